@@ -1,0 +1,74 @@
+#include "platform/foundation/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace vorlo {
+
+namespace {
+
+LogLevel levelFromEnvironment()
+{
+    const char* value = std::getenv("VORLO_LOG_LEVEL");
+    if (!value)
+        return LogLevel::Info;
+    static constexpr std::pair<const char*, LogLevel> names[] = {
+        { "debug", LogLevel::Debug }, { "info", LogLevel::Info }, { "warning", LogLevel::Warning },
+        { "error", LogLevel::Error }, { "off", LogLevel::Off },
+    };
+    for (auto& [name, level] : names) {
+        if (std::strcmp(value, name) == 0)
+            return level;
+    }
+    return LogLevel::Info;
+}
+
+std::atomic<LogLevel>& currentLevel()
+{
+    static std::atomic<LogLevel> level { levelFromEnvironment() };
+    return level;
+}
+
+std::mutex g_sinkMutex;
+Log::Sink g_sink;
+
+}
+
+const char* Log::levelName(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    case LogLevel::Off: return "off";
+    }
+    return "?";
+}
+
+void Log::write(LogLevel level, std::string_view tag, std::string_view text)
+{
+    if (level < currentLevel().load() || level == LogLevel::Off)
+        return;
+    std::lock_guard lock(g_sinkMutex);
+    if (g_sink) {
+        g_sink(level, tag, text);
+        return;
+    }
+    std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), static_cast<int>(tag.size()), tag.data(),
+        static_cast<int>(text.size()), text.data());
+}
+
+void Log::setLevel(LogLevel level) { currentLevel() = level; }
+LogLevel Log::level() { return currentLevel().load(); }
+
+void Log::setSink(Sink sink)
+{
+    std::lock_guard lock(g_sinkMutex);
+    g_sink = std::move(sink);
+}
+
+}

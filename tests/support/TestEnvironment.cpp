@@ -1,0 +1,35 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace vorlo::test {
+
+TestEnvironment::TestEnvironment()
+    : m_clock(std::make_shared<ManualClock>())
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a test folder");
+    m_root = pattern;
+    Clock::setCurrent(m_clock);
+    RunLoop::main().reset();
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    RunLoop::main().reset();
+    Clock::setCurrent(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+std::filesystem::path TestEnvironment::sourceDir()
+{
+    if (const char* dir = std::getenv("VORLO_SOURCE_DIR"))
+        return dir;
+    return VORLO_SOURCE_DIR;
+}
+
+}
