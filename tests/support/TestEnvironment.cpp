@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/foundation/DelayedPerform.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -15,11 +17,13 @@ TestEnvironment::TestEnvironment()
     m_root = pattern;
     Clock::setCurrent(m_clock);
     RunLoop::main().reset();
+    DelayedPerform::reset();
 }
 
 TestEnvironment::~TestEnvironment()
 {
     RunLoop::main().reset();
+    DelayedPerform::reset();
     Clock::setCurrent(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);
