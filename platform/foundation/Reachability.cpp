@@ -107,21 +107,6 @@ std::optional<std::string> readFile(const std::string& path)
 
 }
 
-const char* reachabilityStatusName(ReachabilityStatus status)
-{
-    switch (status) {
-    case ReachabilityStatus::NotReachable:
-        return "NotReachable";
-    case ReachabilityStatus::ReachableViaWWAN:
-        return "ReachableViaWWAN";
-    case ReachabilityStatus::ReachableViaWiFi:
-        return "ReachableViaWiFi";
-    case ReachabilityStatus::Unknown:
-        break;
-    }
-    return "Unknown";
-}
-
 bool Reachability::isCellularInterface(std::string_view name)
 {
     static constexpr std::array<std::string_view, 4> prefixes { "ww", "rmnet", "ppp", "ccmni" };

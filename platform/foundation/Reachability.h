@@ -96,6 +96,4 @@ private:
     std::shared_ptr<NotificationCenter> m_observers { NotificationCenter::create() };
 };
 
-const char* reachabilityStatusName(ReachabilityStatus status);
-
 }

@@ -61,13 +61,12 @@ bool RunLoop::runOne(bool allowDelayed)
     Task task;
     {
         std::lock_guard lock(m_mutex);
-        Duration now = Clock::current().now();
-        // A due delayed task that was scheduled before the oldest ready task was posted would be
-        // unfair to starve; posted tasks go first, then due timers, as the platform's loop does.
+        // Posted tasks go first, then due timers, as the platform's loop does. The clock is read only
+        // when a timer could be due, which keeps the posting path cheap.
         if (!m_ready.empty()) {
             task = std::move(m_ready.front());
             m_ready.pop_front();
-        } else if (allowDelayed && !m_delayed.empty() && m_delayed.begin()->first.first <= now) {
+        } else if (allowDelayed && !m_delayed.empty() && m_delayed.begin()->first.first <= Clock::current().now()) {
             auto node = m_delayed.begin();
             task = std::move(node->second.second);
             m_delayedById.erase(node->second.first);

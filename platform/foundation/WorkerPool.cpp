@@ -36,7 +36,7 @@ WorkerPool& WorkerPool::shared()
 
 void WorkerPool::submit(std::function<void()> job, std::function<void()> completion)
 {
-    Job entry { std::move(job), std::move(completion), std::make_unique<RunLoop::PendingWork>(m_loop) };
+    Job entry { std::move(job), std::move(completion), std::make_shared<RunLoop::PendingWork>(m_loop) };
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping)
@@ -66,15 +66,15 @@ void WorkerPool::workerMain()
         }
         if (job.work)
             job.work();
-        // The completion is on the loop's queue before the pending mark goes, so a waiting runUntil
-        // never sees the work finished without its answer. What the job captured (often a screen or
-        // a service) is released there as well.
-        m_loop.post([work = std::move(job.work), completion = std::move(job.completion)]() mutable {
+        // The pending mark goes with the completion and is given back once it has run, so a waiting
+        // runUntil never sees the work finished without its answer. What the job captured (often a
+        // screen or a service) is released on the loop as well.
+        m_loop.post([work = std::move(job.work), completion = std::move(job.completion), pending = std::move(job.pending)]() mutable {
             work = nullptr;
             if (completion)
                 completion();
+            pending.reset();
         });
-        job.pending.reset();
     }
 }
 

@@ -1,12 +1,12 @@
 // WorkerPool: a few threads that run jobs off the main loop. A job's completion is posted back to the
-// loop, so it runs where every screen and model lives. From submission until its completion is posted a
+// loop, so it runs where every screen and model lives. From submission until its completion has run a
 // job holds a RunLoop::PendingWork, so runUntil on a manual clock waits for it rather than jumping timers.
 //
 //     WorkerPool::shared().submit([path] { return decode(path); },
 //                                 [self](Image image) { self->show(image); });   // on the main loop
 //
-// A job's captures are released on the loop too, never on a worker. Jobs still queued when the pool is destroyed are dropped (their completions never run); running jobs
-// finish first.
+// A job's captures are released on the loop too, never on a worker. Jobs still queued when the pool is
+// destroyed are dropped (their completions never run); running jobs finish first.
 #pragma once
 
 #include "platform/foundation/RunLoop.h"
@@ -56,7 +56,7 @@ private:
     struct Job {
         std::function<void()> work;
         std::function<void()> completion;
-        std::unique_ptr<RunLoop::PendingWork> pending;
+        std::shared_ptr<RunLoop::PendingWork> pending;
     };
 
     void workerMain();
