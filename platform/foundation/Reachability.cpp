@@ -165,10 +165,10 @@ void Reachability::startMonitoring()
     if (m_monitoring)
         return;
     m_monitoring = true;
-    RunLoop::main().post([weak = weak_from_this()] {
-        if (auto self = weak.lock(); self && self->m_monitoring) {
+    // A stop and a new start before this first look runs make it stale: the new start has its own.
+    RunLoop::main().post([weak = weak_from_this(), run = ++m_run] {
+        if (auto self = weak.lock(); self && self->m_monitoring && self->m_run == run)
             self->update(self->look(), true);
-        }
     });
     restartTimer();
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +91,7 @@ private:
     ReachabilityStatus m_status { ReachabilityStatus::Unknown };
     std::optional<ReachabilityStatus> m_override;
     bool m_monitoring { false };
+    std::uint64_t m_run { 0 };
     Duration m_pollInterval { defaultPollInterval };
     Probe m_probe;
     std::shared_ptr<Timer> m_timer;

@@ -122,6 +122,14 @@ TEST(Reachability, StoppedMonitorReportsNothingAndRestartReportsAgain)
     f.monitor->startMonitoring();
     f.env.runUntilIdle();
     EXPECT_EQ(f.reported, (std::vector<S> { S::ReachableViaWiFi, S::NotReachable }));
+
+    // Stopped and started again before the first look: one report, not two.
+    f.monitor->stopMonitoring();
+    f.monitor->startMonitoring();
+    f.monitor->stopMonitoring();
+    f.monitor->startMonitoring();
+    f.env.runUntilIdle();
+    EXPECT_EQ(f.reported, (std::vector<S> { S::ReachableViaWiFi, S::NotReachable, S::NotReachable }));
     f.monitor->stopMonitoring();
 }
 
