@@ -1,6 +1,7 @@
 #include "platform/foundation/Clock.h"
 
 #include <mutex>
+#include <vector>
 
 namespace vorlo {
 
@@ -23,7 +24,11 @@ std::shared_ptr<Clock> Clock::currentShared()
 
 void Clock::setCurrent(std::shared_ptr<Clock> clock)
 {
+    // A clock once installed is never freed: another thread may still hold the reference that
+    // current() gave it. Tests install one small clock each, so the list stays short.
+    static std::vector<std::shared_ptr<Clock>> retired;
     std::lock_guard lock(g_clockMutex);
+    retired.push_back(clockSlot());
     clockSlot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
