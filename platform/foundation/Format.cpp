@@ -181,6 +181,8 @@ std::string FormatArg::description() const
         return toText(static_cast<long long>(m_integer));
     case Kind::Unsigned:
         return toText(m_integer);
+    case Kind::Float:
+        return toText(static_cast<float>(m_double));
     case Kind::Double:
         return toText(m_double);
     case Kind::Null:
@@ -218,6 +220,7 @@ long long FormatArg::signedValue() const
     case Kind::Signed:
     case Kind::Unsigned:
         return static_cast<long long>(m_integer);
+    case Kind::Float:
     case Kind::Double:
         return clampToSigned(m_double);
     case Kind::Null:
@@ -252,6 +255,7 @@ double FormatArg::doubleValue() const
         return static_cast<double>(static_cast<long long>(m_integer));
     case Kind::Unsigned:
         return static_cast<double>(m_integer);
+    case Kind::Float:
     case Kind::Double:
         return m_double;
     case Kind::Null:

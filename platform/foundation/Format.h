@@ -24,7 +24,7 @@ namespace vorlo {
 // One argument of format(). It refers to the caller's text or Json, so it lives only for the call.
 class FormatArg {
 public:
-    enum class Kind { Text, Signed, Unsigned, Double, JsonValue, Null };
+    enum class Kind { Text, Signed, Unsigned, Float, Double, JsonValue, Null };
 
     FormatArg(std::string_view text)
         : m_kind(Kind::Text)
@@ -49,6 +49,12 @@ public:
     FormatArg(T value)
         : m_kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned)
         , m_integer(static_cast<unsigned long long>(value))
+    {
+    }
+    // A float keeps its own shortest form for "%@" (10.7f prints "10.7", not its double's digits).
+    FormatArg(float value)
+        : m_kind(Kind::Float)
+        , m_double(value)
     {
     }
     FormatArg(double value)

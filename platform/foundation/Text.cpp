@@ -229,7 +229,9 @@ std::string toText(unsigned long long value)
     return std::to_string(value);
 }
 
-std::string toText(double value)
+namespace {
+template <typename Floating>
+std::string floatingText(Floating value)
 {
     if (std::isnan(value))
         return "nan";
@@ -238,6 +240,17 @@ std::string toText(double value)
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+}
+
+std::string toText(double value)
+{
+    return floatingText(value);
+}
+
+std::string toText(float value)
+{
+    return floatingText(value);
 }
 
 }

@@ -59,6 +59,8 @@ std::string upperAscii(std::string_view text);
 std::string toText(long long value);
 std::string toText(unsigned long long value);
 std::string toText(double value);
+// A float in its own shortest form: 10.7f gives "10.7".
+std::string toText(float value);
 template <std::integral T>
     requires(!std::same_as<T, bool>)
 std::string toText(T value)

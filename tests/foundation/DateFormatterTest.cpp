@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 using namespace vorlo;
 
 namespace {
@@ -120,4 +124,47 @@ TEST(Date, NowFollowsTheInstalledClock)
     EXPECT_EQ(Date::now(), Date(newYear2026Utc));
     env.advanceBy(seconds(90));
     EXPECT_EQ(Date::now().secondsSince(Date(newYear2026Utc)), 90.0);
+}
+
+namespace {
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+}
+
+TEST(DeviceDefaults, ZoneFromTzAndLocaleFromLang)
+{
+    ScopedEnv tz("TZ", "Asia/Tokyo");
+    ScopedEnv all("LC_ALL", "");
+    ScopedEnv lang("LANG", "zh_CN.UTF-8");
+    TimeZone::resetCurrent();
+    Locale::resetCurrent();
+    EXPECT_EQ(TimeZone::current().identifier(), "Asia/Tokyo");
+    EXPECT_EQ(Locale::current().identifier(), "zh_CN");
+    EXPECT_EQ(DateFormatter("HH:mm").stringFromDate(Date(newYear2026Utc)), "09:00");
+    TimeZone::setCurrent(TimeZone::gmt());
+    EXPECT_EQ(DateFormatter("HH:mm").stringFromDate(Date(newYear2026Utc)), "00:00");
+    TimeZone::resetCurrent();
+    Locale::resetCurrent();
 }

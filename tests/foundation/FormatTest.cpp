@@ -21,6 +21,8 @@ TEST(Format, ConversionsTable)
         { format("%@", 12), "12" },
         { format("%@", 1.5), "1.5" },
         { format("%@", 3.0), "3" },
+        { format("%@", 107000 / 10000.0f), "10.7" }, // a float prints its own digits
+        { format("%.2f", 10.7f), "10.70" },
         { format("%@", nullptr), "(null)" },
         { format("%@", static_cast<const char*>(nullptr)), "(null)" },
         { format("%@-%@\n", "08:00", "17:30"), "08:00-17:30\n" },

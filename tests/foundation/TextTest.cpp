@@ -118,6 +118,8 @@ TEST(Text, NumbersAsThePlatformPrintsThem)
     EXPECT_EQ(toText(12.345), "12.345");
     EXPECT_EQ(toText(1e20), "1e+20");
     EXPECT_EQ(toText(static_cast<double>(12.3f)), "12.300000190734863");
+    EXPECT_EQ(toText(10.7f), "10.7");
+    EXPECT_EQ(toText(123456 / 10000.0f), "12.3456");
 }
 
 TEST(Text, PercentCodingStillRoundTrips)
