@@ -147,8 +147,10 @@ std::string render(const Conversion& c, const FormatArg& arg)
     std::string spec = "%" + c.flags;
     if (c.width >= 0)
         spec += std::to_string(c.width);
-    if (c.precision >= 0)
-        spec += "." + std::to_string(c.precision);
+    if (c.precision >= 0) {
+        spec.push_back('.');
+        spec += std::to_string(c.precision);
+    }
     switch (c.letter) {
     case 'd':
     case 'i':
