@@ -122,13 +122,13 @@ Conversion parseConversion(std::string_view fmt, std::size_t start)
     return c;
 }
 
-std::string printfText(const std::string& spec, auto value)
+std::string printfText(const std::string& directive, auto value)
 {
-    int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    int size = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (size <= 0)
         return {};
     std::string out(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), directive.c_str(), value);
     out.resize(static_cast<std::size_t>(size));
     return out;
 }
@@ -144,22 +144,22 @@ std::string padded(std::string text, const Conversion& c)
 
 std::string render(const Conversion& c, const FormatArg& arg)
 {
-    std::string spec = "%" + c.flags;
+    std::string directive = "%" + c.flags;
     if (c.width >= 0)
-        spec += std::to_string(c.width);
+        directive += std::to_string(c.width);
     if (c.precision >= 0) {
-        spec.push_back('.');
-        spec += std::to_string(c.precision);
+        directive.push_back('.');
+        directive += std::to_string(c.precision);
     }
     switch (c.letter) {
     case 'd':
     case 'i':
-        return printfText(spec + "lld", arg.signedValue());
+        return printfText(directive + "lld", arg.signedValue());
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-        return printfText(spec + "ll" + c.letter, arg.unsignedValue());
+        return printfText(directive + "ll" + c.letter, arg.unsignedValue());
     case 'c': {
         char ch = static_cast<char>(arg.signedValue());
         return ch ? padded(std::string(1, ch), c) : std::string();
@@ -168,7 +168,7 @@ std::string render(const Conversion& c, const FormatArg& arg)
     case '@':
         return padded(arg.description(), c);
     default:
-        return printfText(spec + c.letter, arg.doubleValue());
+        return printfText(directive + c.letter, arg.doubleValue());
     }
 }
 
