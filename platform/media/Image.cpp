@@ -98,8 +98,8 @@ std::shared_ptr<Image> Image::imageWithColor(const Color& color)
     return withSurface(surface, 1);
 }
 
-int Image::pixelWidth() const { return cairo_image_surface_get_width(m_surface.get()); }
-int Image::pixelHeight() const { return cairo_image_surface_get_height(m_surface.get()); }
+int Image::pixelWidth() const { return m_surface ? cairo_image_surface_get_width(m_surface.get()) : 0; }
+int Image::pixelHeight() const { return m_surface ? cairo_image_surface_get_height(m_surface.get()) : 0; }
 
 Size Image::size() const
 {

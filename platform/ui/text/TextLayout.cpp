@@ -96,7 +96,7 @@ TextLayout::TextLayout(AttributedString text, Options options)
         i = lineEnd - 1;
     }
     // The text after the last line end; after a final line end an empty line, as text frames have.
-    if (!m_done && (start < units.size() || !units.empty()))
+    if (!m_done && !units.empty())
         layoutParagraph(start, units.size(), units.size());
 }
 

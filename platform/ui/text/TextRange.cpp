@@ -4,7 +4,12 @@
 
 namespace vorlo {
 
-std::string TextRange::toString() const { return "{" + std::to_string(location) + ", " + std::to_string(length) + "}"; }
+std::string TextRange::toString() const
+{
+    std::string text = "{";
+    text.append(std::to_string(location)).append(", ").append(std::to_string(length)).append("}");
+    return text;
+}
 
 std::optional<TextRange> TextRange::fromString(std::string_view text)
 {
