@@ -55,7 +55,9 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
 {
     if (path.filename().empty() || !makeParent(path))
         return false;
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name.append(path.filename().string()).append(".XXXXXX");
+    std::string temporary = (path.parent_path() / name).string();
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

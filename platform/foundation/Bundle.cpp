@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
 {
     std::string fileName(name);
     if (!type.empty())
-        fileName += "." + std::string(type);
+        fileName.append(".").append(type);
     if (!isPlainName(name) || !isPlainName(fileName))
         return std::nullopt;
     std::filesystem::path path = resourceDirectory() / fileName;

@@ -205,7 +205,7 @@ void describe(const Json& value, int depth, std::string& out)
         describeCollection(value, depth, out);
         break;
     case Json::value_t::binary:
-        out += "{length = " + std::to_string(value.get_binary().size()) + "}";
+        out.append("{length = ").append(std::to_string(value.get_binary().size())).append("}");
         break;
     case Json::value_t::discarded:
         out += "(null)";
