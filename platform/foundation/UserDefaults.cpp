@@ -71,7 +71,9 @@ UserDefaults::UserDefaults(std::filesystem::path file)
 
 UserDefaults::~UserDefaults()
 {
-    synchronize();
+    // Silent: at exit the log may already be gone.
+    std::lock_guard lock(m_mutex);
+    save();
 }
 
 std::optional<Json> UserDefaults::objectForKey(std::string_view key) const
@@ -173,12 +175,18 @@ void UserDefaults::removeObjectForKey(std::string_view key)
 bool UserDefaults::synchronize()
 {
     std::lock_guard lock(m_mutex);
+    if (save())
+        return true;
+    Log::warning("UserDefaults", "could not write the defaults file");
+    return false;
+}
+
+bool UserDefaults::save()
+{
     if (!m_dirty)
         return true;
-    if (!PropertyList::write(m_values, m_file)) {
-        Log::warning("UserDefaults", "could not write the defaults file");
+    if (!PropertyList::write(m_values, m_file))
         return false;
-    }
     m_dirty = false;
     return true;
 }

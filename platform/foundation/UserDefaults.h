@@ -63,6 +63,8 @@ public:
     bool synchronize();
 
 private:
+    // Writes the values when they changed; the caller holds m_mutex.
+    bool save();
     std::optional<Json> valueIf(std::string_view key, bool (Json::*test)() const noexcept) const;
 
     std::filesystem::path m_file;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace vorlo;
 
 TEST(UserDefaults, AbsentKeyIsDistinctFromZero)
@@ -121,4 +123,14 @@ TEST(UserDefaults, DestructionWritesUnsavedValues)
         defaults.setString("v", "k");
     }
     EXPECT_EQ(UserDefaults(path).stringForKey("k"), "v");
+}
+
+TEST(UserDefaults, FailedWriteIsReportedAndValuesStay)
+{
+    test::TestEnvironment env;
+    std::ofstream(env.root() / "not-a-folder") << "file";
+    UserDefaults defaults(env.root() / "not-a-folder" / "defaults.plist");
+    defaults.setInteger(4, "n");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.integerForKey("n"), 4);
 }
