@@ -12,11 +12,11 @@ namespace vorlo::json {
 
 namespace {
 
-// What `member` and `at` give for a value that is not there: distinct from the JSON null, so that
-// "%@" prints "(null)" for it and "<null>" for a null the server sent.
+// What `member` and `at` give for a value that is not there: a plain null, so that a copy of it
+// stays valid JSON when it is put into a request body.
 const Json& missingValue()
 {
-    static const Json missing(Json::value_t::discarded);
+    static const Json missing;
     return missing;
 }
 
@@ -298,6 +298,11 @@ long long integerValue(const Json& dictionary, std::string_view key) { return in
 int intValue(const Json& dictionary, std::string_view key) { return intValue(member(dictionary, key)); }
 double doubleValue(const Json& dictionary, std::string_view key) { return doubleValue(member(dictionary, key)); }
 bool boolValue(const Json& dictionary, std::string_view key) { return boolValue(member(dictionary, key)); }
-std::string description(const Json& dictionary, std::string_view key) { return description(member(dictionary, key)); }
+std::string description(const Json& dictionary, std::string_view key)
+{
+    if (!dictionary.is_object() || !dictionary.contains(key))
+        return "(null)";
+    return description(member(dictionary, key));
+}
 
 }

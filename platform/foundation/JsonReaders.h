@@ -13,12 +13,14 @@
 
 namespace vorlo::json {
 
-// The value under `key` of a dictionary, or a null value when `value` is no dictionary or lacks it.
+// The value under `key` of a dictionary, or a null value when `value` is no dictionary or lacks it
+// (a plain JSON null: copying it into a body keeps the body valid).
 const Json& member(const Json& value, std::string_view key);
 // The element at `index` of an array, or a null value when `value` is no array or too short.
 const Json& at(const Json& value, std::size_t index);
 
-// Missing (as `member` gives it) or the JSON null. The empty text is not null here.
+// Missing (as `member` gives it) or the JSON null (or a discarded parse). The empty text is not null
+// here.
 bool isNull(const Json& value);
 
 // A number's value (doubles truncated toward zero, clamped to the range), a bool's 1 or 0, or the
@@ -39,6 +41,8 @@ long long integerValue(const Json& dictionary, std::string_view key);
 int intValue(const Json& dictionary, std::string_view key);
 double doubleValue(const Json& dictionary, std::string_view key);
 bool boolValue(const Json& dictionary, std::string_view key);
+// Like the others, except that an absent key prints "(null)", as "%@" prints nothing, where a null
+// the server sent prints "<null>".
 std::string description(const Json& dictionary, std::string_view key);
 
 }

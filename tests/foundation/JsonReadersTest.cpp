@@ -105,6 +105,9 @@ TEST(JsonReaders, MissingIsNullAndPrintsDifferentlyFromJsonNull)
     EXPECT_FALSE(json::isNull(json::member(answer, "b")));
     EXPECT_EQ(json::description(answer, "a"), "<null>");
     EXPECT_EQ(json::description(answer, "missing"), "(null)");
+    EXPECT_EQ(json::description(Json("not a dictionary"), "a"), "(null)");
+    Json body = { { "copied", json::member(answer, "missing") } };
+    EXPECT_EQ(body.dump(), R"({"copied":null})");
     EXPECT_EQ(json::integerValue(json::at(json::member(json::member(answer, "c"), "d"), 1)), 20);
 }
 
