@@ -1,5 +1,5 @@
 // JsonReaders: read server answers, plists and defaults with the platform's value semantics. None of
-// them throws: a missing key, a JSON null or a value of another type reads as null, 0 or the empty text.
+// them throws: a missing key, a JSON null or a value of another type reads as null, 0 or false.
 //
 //     long long count = json::integerValue(answer, "count");   // 12 for 12, 12.7, "12abc"; 0 for "abc"
 //     std::string name = json::description(json::member(answer, "name"));

@@ -28,7 +28,8 @@ public:
     // Writes the XML text atomically (temporary file, fsync, rename); false when nothing was written.
     static bool write(const Json& value, const std::filesystem::path& path);
 
-    // The Json form of a date: {"$date": seconds since 1970-01-01 UTC, fractions kept to microseconds}.
+    // The Json form of a date: {"$date": seconds since 1970-01-01 UTC}. Binary lists keep microseconds,
+    // XML ones whole seconds. A dictionary of that one key with a number is always taken for a date.
     static Json date(double secondsSince1970);
     static bool isDate(const Json& value);
     static double dateSeconds(const Json& value);
