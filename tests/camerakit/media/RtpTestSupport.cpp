@@ -65,6 +65,23 @@ std::vector<Bytes> readFilesInOrder(const std::filesystem::path& folder)
     return files;
 }
 
+std::vector<Bytes> readFramedPackets(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    Bytes all { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::vector<Bytes> packets;
+    std::size_t at = 0;
+    while (at + 2 <= all.size()) {
+        std::size_t size = std::size_t(all[at]) << 8 | all[at + 1];
+        at += 2;
+        if (size > all.size() - at)
+            break;
+        packets.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    return packets;
+}
+
 void writeFile(const std::filesystem::path& path, const Bytes& data)
 {
     std::ofstream out(path, std::ios::binary);

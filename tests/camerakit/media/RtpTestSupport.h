@@ -30,6 +30,8 @@ bool gstreamerHas(std::initializer_list<const char*> elements);
 bool runPipeline(const std::string& pipeline);
 // The files of a folder in name order, read whole.
 std::vector<Bytes> readFilesInOrder(const std::filesystem::path& folder);
+// Splits a stream framed as RFC 4571 (16-bit length before each packet), as rtpstreampay writes it.
+std::vector<Bytes> readFramedPackets(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& path, const Bytes& data);
 
 }
