@@ -162,10 +162,13 @@ bool RtspAuthorization::setChallenge(std::string_view challenge)
         m_nonceCount = 0;
     m_nonce = parameters["nonce"];
     m_opaque = parameters["opaque"];
-    m_qop = chooseQop(parameters["qop"]);
-    // A server that offers only auth-int would need the body hashed; it is not answered.
-    if (m_qop.empty() && parameters.count("qop") > 0)
-        return false;
+    auto qop = parameters.find("qop");
+    if (qop != parameters.end()) {
+        m_qop = chooseQop(qop->second);
+        // A server that offers only auth-int would need the body hashed; it is not answered.
+        if (m_qop.empty())
+            return false;
+    }
     m_type = Type::Digest;
     return true;
 }
