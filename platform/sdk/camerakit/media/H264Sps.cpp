@@ -20,7 +20,7 @@ void skipScalingList(BitReader& reader, int size)
     int nextScale = 8;
     for (int j = 0; j < size && !reader.failed(); ++j) {
         if (nextScale != 0)
-            nextScale = (lastScale + reader.se() + 256) % 256;
+            nextScale = static_cast<int>(((std::int64_t(lastScale) + reader.se()) % 256 + 256) % 256);
         lastScale = nextScale == 0 ? lastScale : nextScale;
     }
 }
