@@ -5,6 +5,7 @@
 #include "platform/sdk/camerakit/media/Mpeg4VideoAssembler.h"
 #include "platform/sdk/camerakit/media/MpegAudioAssembler.h"
 #include "platform/sdk/camerakit/media/MpegVideoAssembler.h"
+#include "platform/sdk/camerakit/media/RtpDepacketizer.h"
 
 #include "tests/camerakit/media/RtpTestSupport.h"
 
@@ -166,6 +167,26 @@ TEST(AacAssembler, RefusesBadAuHeaders)
         AacAssembler assembler(48000, 1);
         EXPECT_EQ(assemble(assembler, { c.payload }), RtpPayloadAssembler::kBroken) << c.what;
     }
+}
+
+TEST(AacAssembler, AfterALossOnlyWholeUnitsBeginAFrame)
+{
+    auto aac = std::make_unique<AacAssembler>(48000, 1);
+    RtpDepacketizer depacketizer(std::move(aac), MediaKind::Audio);
+    std::vector<MediaFrame> frames;
+    depacketizer.onFrame = [&](const MediaFrame& f) { frames.push_back(f); };
+    Bytes whole = bytes({ 0, 16, 0, 2 << 3, 0xA1, 0xA2 });
+    Bytes fragment = bytes({ 0, 16, 0, 4 << 3, 0xB1, 0xB2 });
+    depacketizer.input(rtp({ 1, 0, true }, whole));
+    depacketizer.input(rtp({ 3, 1024, true }, whole)); // 2 lost: a whole unit still counts
+    depacketizer.input(rtp({ 5, 2048, false }, fragment)); // 4 lost: half a unit does not
+    depacketizer.input(rtp({ 6, 2048, true }, fragment));
+    depacketizer.input(rtp({ 7, 3072, true }, whole));
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].timestamp, 1024u);
+    EXPECT_EQ(frames[2].timestamp, 3072u);
+    EXPECT_EQ(frames[2].type, 'A');
+    EXPECT_EQ(depacketizer.packetsLost(), 2u);
 }
 
 TEST(MpegAudioAssembler, JoinsFragmentsInOffsetOrder)

@@ -79,6 +79,18 @@ bool AacAssembler::readHeaders(std::span<const std::uint8_t> payload, std::vecto
     return true;
 }
 
+bool AacAssembler::beginsFrame(std::span<const std::uint8_t> payload) const
+{
+    std::vector<AuHeader> headers;
+    std::size_t offset = 0;
+    if (!readHeaders(payload, headers, offset))
+        return false;
+    std::size_t total = 0;
+    for (const auto& header : headers)
+        total += header.size;
+    return total <= payload.size() - offset;
+}
+
 bool AacAssembler::writeAdts(std::span<const std::uint8_t> unit, std::vector<std::uint8_t>& out) const
 {
     std::size_t length = unit.size() + kAdtsHeaderSize;

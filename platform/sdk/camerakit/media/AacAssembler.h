@@ -26,6 +26,8 @@ public:
     // The AudioSpecificConfig (fmtp "config", as bytes): object type, rate index and channels.
     void setCodecConfig(std::span<const std::uint8_t> config) override;
     void setParameters(const AacParameters& parameters) { m_parameters = parameters; }
+    // A payload whose access units are all whole (not the first fragment of a longer one).
+    bool beginsFrame(std::span<const std::uint8_t> payload) const override;
 
     // The sampling-frequency index of ISO/IEC 14496-3 for a rate, or -1.
     static int frequencyIndex(int rate);
