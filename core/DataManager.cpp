@@ -64,14 +64,15 @@ void closeDatabase()
 class OpenConnection {
 public:
     OpenConnection()
-        : m_open(openDatabase())
+        : m_owned(!connection())
+        , m_open(openDatabase())
     {
         if (!m_open)
             Log::warning(logTag, "open database failed");
     }
     ~OpenConnection()
     {
-        if (m_open)
+        if (m_open && m_owned)
             closeDatabase();
     }
     OpenConnection(const OpenConnection&) = delete;
@@ -80,6 +81,7 @@ public:
     explicit operator bool() const { return m_open; }
 
 private:
+    bool m_owned { false }; // a connection already open stays open for its owner
     bool m_open { false };
 };
 
