@@ -27,7 +27,7 @@ void initialiseCurlOnce()
 std::string loggableUrl(const std::string& text)
 {
     auto url = Url::parse(text);
-    return url ? url->loggable() : std::string("(invalid URL)");
+    return url && url->isAbsolute() ? url->loggable() : std::string("(invalid URL)");
 }
 
 HttpError errorKind(CURLcode code)
