@@ -127,6 +127,21 @@ TEST_F(FakeSchoolServerTest, ADelayedAnswerComesAfterItsDelay)
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
 }
 
+TEST_F(FakeSchoolServerTest, AStalledRequestAnswersOnceReleased)
+{
+    Answer stall = Answer::text("released");
+    stall.stall = true;
+    server.answer("GET", "stall", stall);
+    std::optional<HttpResponse> answer;
+    client->send(HttpRequest(HttpMethod::Get, server.baseUrl() + "stall"), [&](const HttpResponse& r) { answer = r; });
+    ASSERT_TRUE(env.runUntil([&] { return server.requestCount() == 1; }));
+    env.runUntilIdle();
+    EXPECT_FALSE(answer.has_value());
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->body(), "released");
+}
+
 TEST_F(FakeSchoolServerTest, StopReleasesAStalledRequest)
 {
     Answer stall;
