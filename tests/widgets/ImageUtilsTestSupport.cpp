@@ -166,6 +166,7 @@ void PictureServer::answer(int connection)
     std::istringstream lines(request);
     std::string method, path, line, range;
     lines >> method >> path;
+    path = path.substr(0, path.find('?'));
     std::getline(lines, line);
     while (std::getline(lines, line) && line != "\r") {
         if (strncasecmp(line.c_str(), "Range: ", 7) == 0)
