@@ -2,15 +2,37 @@
 
 #include "core/Encryption.h"
 
+#include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Settings.h"
 
 namespace vorlo {
 
+namespace {
+
+// The key and IV settings, or none when either is not the 16 characters that the server shares: a
+// body sealed under a widened or empty key would only be refused by it.
+struct BodyKey {
+    std::string key;
+    std::string iv;
+};
+
+std::optional<BodyKey> bodyKey()
+{
+    BodyKey settings { Settings::value(SettingKey::requestBodyKey), Settings::value(SettingKey::requestBodyIv) };
+    if (settings.key.size() != Aes128Cbc::keySize || settings.iv.size() != Aes128Cbc::blockSize)
+        return std::nullopt;
+    return settings;
+}
+
+}
+
 std::optional<std::string> SecurityUtil::encryptAESData(std::string_view text)
 {
-    auto sealed = Encryption::AES128EncryptWithKey(bytesOf(text), Settings::value(SettingKey::requestBodyKey),
-        Settings::value(SettingKey::requestBodyIv));
+    auto settings = bodyKey();
+    if (!settings)
+        return std::nullopt;
+    auto sealed = Encryption::AES128EncryptWithKey(bytesOf(text), settings->key, settings->iv);
     if (!sealed)
         return std::nullopt;
     return encodeBase64Data(*sealed);
@@ -21,8 +43,10 @@ std::optional<std::string> SecurityUtil::decryptAESData(std::string_view base64)
     auto cipher = base64Decode(base64);
     if (!cipher)
         return std::nullopt;
-    auto plain = Encryption::AES128DecryptWithKey(*cipher, Settings::value(SettingKey::requestBodyKey),
-        Settings::value(SettingKey::requestBodyIv));
+    auto settings = bodyKey();
+    if (!settings)
+        return std::nullopt;
+    auto plain = Encryption::AES128DecryptWithKey(*cipher, settings->key, settings->iv);
     if (!plain)
         return std::nullopt;
     return textOf(*plain);

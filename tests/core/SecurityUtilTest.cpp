@@ -87,6 +87,23 @@ TEST_F(SecurityUtilTest, DecryptionFailuresGiveNothing)
     EXPECT_EQ(Encryption::AES128DecryptWithKey(*sealed, "pqrvbnmtyuiwexcz", "7158461584615847"), (Bytes { 'a', 'b' }));
 }
 
+TEST_F(SecurityUtilTest, KeyOrIvOfTheWrongLengthSealsNothing)
+{
+    const std::pair<const char*, const char*> cases[] = { { "VORLO_REQUEST_BODY_KEY", "" },
+        { "VORLO_REQUEST_BODY_KEY", "pqrvbnmtyuiwexc" }, { "VORLO_REQUEST_BODY_IV", "71584615846158470" } };
+    auto sealed = SecurityUtil::encryptAESData("{}");
+    ASSERT_TRUE(sealed);
+    for (const auto& [variable, value] : cases) {
+        setenv(variable, value, 1);
+        Settings::reload();
+        EXPECT_FALSE(SecurityUtil::encryptAESData("{}")) << variable << "=" << value;
+        EXPECT_FALSE(SecurityUtil::decryptAESData(*sealed));
+        unsetenv(variable);
+        Settings::reload();
+    }
+    EXPECT_EQ(SecurityUtil::encryptAESData("{}"), sealed);
+}
+
 TEST_F(SecurityUtilTest, Base64Family)
 {
     EXPECT_EQ(SecurityUtil::encodeBase64String("家长"), "5a626ZW/");
