@@ -59,7 +59,9 @@ Json VLSessionManager::acceptedAnswer(const HttpResponse& response, AnswerKind k
     Json answer = AnswerDecoding::parse(response.body());
     bool right = kind == AnswerKind::Dictionary ? answer.is_object() : answer.is_array();
     // An empty or wrongly shaped answer is a failure, never an envelope whose "result" reads 0.
-    return right ? answer : Json(Json::value_t::discarded);
+    if (!right)
+        return Json(Json::value_t::discarded);
+    return answer;
 }
 
 HttpClient::Handle VLSessionManager::POST(std::string_view path, const Json& parameters, AnswerKind kind, Success success, Failure failure)
@@ -79,8 +81,10 @@ HttpClient::Handle VLSessionManager::GET(std::string_view path, const Json& para
             items.emplace_back(key, queryValue(value));
     }
     std::string url(path);
-    if (!items.empty())
-        url += (url.find('?') == std::string::npos ? "?" : "&") + Url::queryString(items);
+    if (!items.empty()) {
+        url += url.find('?') == std::string::npos ? '?' : '&';
+        url += Url::queryString(items);
+    }
     HttpRequest request(HttpMethod::Get, url);
     request.headers().set("Accept", "application/json");
     return start(std::move(request), kind, std::move(success), std::move(failure));

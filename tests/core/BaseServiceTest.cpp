@@ -363,5 +363,31 @@ TEST_F(BaseServiceTest, CancelStopsAnUploadWithoutAToast)
     EXPECT_NE(m_log.find("request canceled"), std::string::npos);
 }
 
+TEST_F(BaseServiceTest, NoSenderLogsParametersBodiesOrAnswers)
+{
+    const std::string secrets[] = { "pw-7731", "pay-5582", "code-9014", "token-3bd2", "sig-77aa", "answer-token-19" };
+    Json params = { { "password", secrets[0] }, { "payPasswd", secrets[1] }, { "verifyCode", secrets[2] }, { "token", secrets[3] } };
+    FakeSchoolServer::Answer answer = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "token", secrets[5] } } } });
+    for (const char* method : { "GET", "POST", "PUT" })
+        m_server.answer(method, "member.do", answer);
+    auto file = Sandbox::documents() / "p.jpg";
+    ASSERT_TRUE(Sandbox::writeFile(file, "jpeg"));
+    auto sender = service();
+    sender->sendGetHttp(url("member.do?login&password=" + secrets[0] + "&token=" + secrets[3]), 1);
+    sender->sendPostHttpByBody(url("member.do?login"), 2, params);
+    sender->sendPostHttpByBody(url("member.do?pay"), 3, params, true);
+    sender->sendPostHttpByParamInBody(url("member.do?login"), 4, params);
+    sender->sendPostHttpByParam(url("member.do"), 5, params);
+    sender->sendPostImage({}, url("member.do?logo"), 6, params);
+    sender->putDataToOss(file, url("member.do?signature=" + secrets[4]), 3038, "image/jpg");
+    ASSERT_TRUE(waitForEvents(7));
+    for (const auto& event : m_delegate->events)
+        EXPECT_TRUE(event.complete) << event.tag;
+    for (const auto& secret : secrets)
+        EXPECT_EQ(m_log.find(secret), std::string::npos) << secret << " in\n" << m_log;
+    EXPECT_EQ(m_log.find(Settings::value(SettingKey::requestBodyKey)), std::string::npos);
+    EXPECT_EQ(m_log.find(Settings::value(SettingKey::requestBodyIv)), std::string::npos);
+}
+
 }
 }
