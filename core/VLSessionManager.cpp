@@ -68,7 +68,6 @@ HttpClient::Handle VLSessionManager::POST(std::string_view path, const Json& par
 {
     HttpRequest request(HttpMethod::Post, std::string(path));
     request.headers().set("Content-Type", "application/json");
-    request.headers().set("Accept", "application/json");
     request.setBody(parameters.is_object() ? parameters.dump() : Json::object().dump());
     return start(std::move(request), kind, std::move(success), std::move(failure));
 }
@@ -86,7 +85,6 @@ HttpClient::Handle VLSessionManager::GET(std::string_view path, const Json& para
         url += Url::queryString(items);
     }
     HttpRequest request(HttpMethod::Get, url);
-    request.headers().set("Accept", "application/json");
     return start(std::move(request), kind, std::move(success), std::move(failure));
 }
 
