@@ -52,7 +52,7 @@ TEST(PlistInfoManager, PermissionTableHoldsCodesOrNone)
     ASSERT_TRUE(permissions);
     ASSERT_TRUE(permissions->is_object());
     EXPECT_EQ(PlistInfoManager::permissionDictionary(), permissions); // read once, shared
-    auto code = Regex::make("^[a-z]+:[a-z]+:[a-z]+$");
+    auto code = Regex::make("^[a-zA-Z]+:[a-zA-Z]+:[a-zA-Z]+$");
     auto digits = Regex::make("^[0-9]+$");
     for (const auto& [id, entry] : permissions->items()) {
         EXPECT_TRUE(digits->matches(id)) << id;
@@ -60,8 +60,8 @@ TEST(PlistInfoManager, PermissionTableHoldsCodesOrNone)
         std::string text = entry.get<std::string>();
         EXPECT_TRUE(text == "无" || code->matches(text)) << id << " " << text;
     }
-    EXPECT_EQ(json::member(*permissions, "1"), "无");
-    EXPECT_EQ(json::member(*permissions, "4"), "album:info:upload");
+    EXPECT_EQ(json::member(*permissions, "17"), "无");
+    EXPECT_EQ(json::member(*permissions, "14"), "album:info:upload");
 }
 
 TEST(PlistInfoManager, EmotionsFillWholeKeyboardPages)

@@ -1,0 +1,31 @@
+#include "core/ResponseEnvelope.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+ResponseEnvelope::ResponseEnvelope(Json answer)
+    : m_answer(std::move(answer))
+{
+}
+
+long long ResponseEnvelope::result() const { return json::integerValue(m_answer, "result"); }
+
+const Json& ResponseEnvelope::resultInfo() const { return json::member(m_answer, "resultInfo"); }
+
+std::string ResponseEnvelope::failInfo() const
+{
+    const Json& text = json::member(m_answer, "failInfo");
+    if (json::isNull(text))
+        return {};
+    return text.is_string() ? text.get<std::string>() : json::description(text);
+}
+
+Json ResponseEnvelope::storagePutAnswer(int status)
+{
+    if (status == 200)
+        return { { "result", 0 } };
+    return { { "result", 1 }, { "resultInfo", "上传失败" }, { "resultCode", status } };
+}
+
+}
