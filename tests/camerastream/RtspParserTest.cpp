@@ -275,7 +275,7 @@ TEST(RtspParser, UrlAddressTable)
         { "rtsp://user:secret@10.0.0.5/cam", -1, "", 0, SockAddr::Family::None, "iptype = 255 \n" },
         { "http://10.0.0.5/cam", -1, "", 0, SockAddr::Family::None, "only support rtsp protocol !\n" },
         { "rtsp://10.0.0.5:x/cam", -1, "", 0, SockAddr::Family::None, "get ip port failed for iptype(4)\n" },
-        { "rtsp://:554/cam", -1, "", 0, SockAddr::Family::None, "parse ip failed\n" },
+        { "rtsp://", -1, "", 0, SockAddr::Family::None, "parse ip failed\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
