@@ -28,6 +28,13 @@ long long FrameworkTimer::tickCount() const
     return m_ticks;
 }
 
+void FrameworkTimer::restart()
+{
+    std::lock_guard dispatch(m_dispatch);
+    std::lock_guard lock(m_mutex);
+    m_nextDue = Clock::current().now() + m_period;
+}
+
 int FrameworkTimer::poll()
 {
     std::lock_guard dispatch(m_dispatch);

@@ -23,6 +23,8 @@ public:
     void attach(const std::shared_ptr<NTimerEvent>& event);
     // Fires every tick that is due; returns how many ticks fired.
     int poll();
+    // Starts counting periods afresh from now (a new clock was installed).
+    void restart();
     long long tickCount() const;
 
 private:
