@@ -21,6 +21,8 @@ NetFramework& NetFramework::instance()
 
 NetFramework::NetFramework()
 {
+    // The clock the network thread reads must outlive the framework (statics end in reverse order).
+    Clock::current();
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event event {};

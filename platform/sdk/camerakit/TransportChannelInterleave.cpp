@@ -192,14 +192,20 @@ void TransportChannelInterleave::handleInput(int fd)
             raiseException();
             return;
         }
-        int slots = separator->separate(static_cast<std::size_t>(got));
-        if (slots < 0) {
-            KIT_LOG(KitLogLevel::Err, kModule, "state_code:%d m_stream_separator->separate failed, this=%p\n", slots,
-                static_cast<void*>(this));
-            raiseException();
-            return;
-        }
-        dispatch(slots);
+        // A read that filled every slot may hold more items: cut again before reading on.
+        std::size_t count = static_cast<std::size_t>(got);
+        int slots;
+        do {
+            slots = separator->separate(count);
+            count = 0;
+            if (slots < 0) {
+                KIT_LOG(KitLogLevel::Err, kModule, "state_code:%d m_stream_separator->separate failed, this=%p\n", slots,
+                    static_cast<void*>(this));
+                raiseException();
+                return;
+            }
+            dispatch(slots);
+        } while (slots == StreamSeparator::kMaxSlots);
     }
 }
 
