@@ -5,6 +5,7 @@
 #include "platform/sdk/camerakit/Socket.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,10 @@ int TransportChannelInterleave::setInterleaveChannelSock(int fd, int /*flag*/)
 {
     std::lock_guard lock(m_mutex);
     if (fd < 0 || m_fd >= 0)
+        return -1;
+    // Reads run on the network thread and must never block it.
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
         return -1;
     m_fd = fd;
     return NetFramework::instance().registerSocket(id(), fd, NetFramework::Read) ? 0 : -1;
