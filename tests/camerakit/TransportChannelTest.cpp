@@ -102,3 +102,21 @@ TEST(TransportChannel, StreamErrorAndPeerCloseRaiseExceptions)
     g.peer = -1;
     EXPECT_TRUE(g.waitFor([&] { return g.exceptions.load() >= 1; }));
 }
+
+TEST(TransportChannel, ANewSeparatorTakesOverUncutBytes)
+{
+    ChannelFixture f;
+    auto replacement = std::make_shared<RtspSeparator>();
+    f.channel->setCommandCallback([&](const MemoryPacketRef& m) {
+        std::lock_guard lock(f.mutex);
+        f.messages.emplace_back(reinterpret_cast<const char*>(m->data()), m->length() - 1);
+        if (f.messages.size() == 1)
+            f.channel->setStreamSeparator(replacement, 1);
+    });
+    std::string second = "RTSP/1.0 200 OK\r\nCSeq: 2\r\nContent-Length: 4\r\n\r\nwxyz";
+    f.send("RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n" + second.substr(0, 20));
+    ASSERT_TRUE(f.waitFor([&] { return f.messages.size() == 1; }));
+    f.send(second.substr(20));
+    ASSERT_TRUE(f.waitFor([&] { return f.messages.size() == 2; }));
+    EXPECT_EQ(f.messages[1], second);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/sdk/camerakit/StrParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -22,6 +23,14 @@ void StreamSeparator::clearSlots()
 void StreamSeparator::putSlot(MemoryPacketRef packet, int channel, int length)
 {
     m_slots[static_cast<std::size_t>(m_slotCount++)] = Slot { std::move(packet), channel, length };
+}
+
+void StreamSeparator::adopt(StreamSeparator& from)
+{
+    std::size_t count = std::min(from.m_receivedLength, freeSpaceSize());
+    std::memcpy(freeSpace(), from.m_buffer.data(), count);
+    m_receivedLength += count;
+    from.keepFrom(count);
 }
 
 void StreamSeparator::keepFrom(std::size_t consumed)

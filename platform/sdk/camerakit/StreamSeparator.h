@@ -34,6 +34,8 @@ public:
     virtual int separate(std::size_t received) = 0;
     const Slot& slot(int index) const { return m_slots[static_cast<std::size_t>(index)]; }
     std::size_t receivedLength() const { return m_receivedLength; }
+    // Moves the bytes `from` holds but has not cut yet to the end of this one's buffer (as much as fits).
+    void adopt(StreamSeparator& from);
 
     // The length of the RTSP message at `data` (start line, headers, blank line and a body of the
     // first run of digits after "Content-Length"), 0 while it is incomplete, -1 when the bytes do not

@@ -149,22 +149,18 @@ void TransportChannelInterleave::raiseException()
         callback();
 }
 
-void TransportChannelInterleave::dispatch(int slots)
+void TransportChannelInterleave::dispatch(const std::shared_ptr<StreamSeparator>& separator, int slots)
 {
+    // The slots belong to the separator that cut them, even if a callback installs another one.
     for (int i = 0; i < slots; ++i) {
-        std::shared_ptr<StreamSeparator> separator;
         CommandCallback command;
         MediaSink media;
+        const auto& slot = separator->slot(i);
         bool known;
         {
             std::lock_guard lock(m_mutex);
-            separator = m_separator;
             command = m_command;
             media = m_media;
-        }
-        const auto& slot = separator->slot(i);
-        {
-            std::lock_guard lock(m_mutex);
             known = m_channels.count(slot.channel) != 0;
         }
         if (slot.channel < 0 && command)
@@ -172,6 +168,24 @@ void TransportChannelInterleave::dispatch(int slots)
         else if (slot.channel >= 0 && known && media)
             media(slot.channel, slot.packet);
     }
+}
+
+bool TransportChannelInterleave::cut(const std::shared_ptr<StreamSeparator>& separator, std::size_t count)
+{
+    // A read that filled every slot may hold more items: cut again before reading on.
+    int slots;
+    do {
+        slots = separator->separate(count);
+        count = 0;
+        if (slots < 0) {
+            KIT_LOG(KitLogLevel::Err, kModule, "state_code:%d m_stream_separator->separate failed, this=%p\n", slots,
+                static_cast<void*>(this));
+            raiseException();
+            return false;
+        }
+        dispatch(separator, slots);
+    } while (slots == StreamSeparator::kMaxSlots);
+    return true;
 }
 
 void TransportChannelInterleave::handleInput(int fd)
@@ -197,20 +211,19 @@ void TransportChannelInterleave::handleInput(int fd)
             raiseException();
             return;
         }
-        // A read that filled every slot may hold more items: cut again before reading on.
-        std::size_t count = static_cast<std::size_t>(got);
-        int slots;
-        do {
-            slots = separator->separate(count);
-            count = 0;
-            if (slots < 0) {
-                KIT_LOG(KitLogLevel::Err, kModule, "state_code:%d m_stream_separator->separate failed, this=%p\n", slots,
-                    static_cast<void*>(this));
-                raiseException();
+        if (!cut(separator, static_cast<std::size_t>(got)))
+            return;
+        // A separator installed by a callback takes over the bytes the old one had not cut yet.
+        std::shared_ptr<StreamSeparator> current;
+        {
+            std::lock_guard lock(m_mutex);
+            current = m_separator;
+        }
+        if (current != separator && separator->receivedLength() > 0) {
+            current->adopt(*separator);
+            if (!cut(current, 0))
                 return;
-            }
-            dispatch(slots);
-        } while (slots == StreamSeparator::kMaxSlots);
+        }
     }
 }
 

@@ -34,7 +34,8 @@ public:
     // Takes the connected descriptor (the channel closes it) and starts reading; 0 or -1.
     int setInterleaveChannelSock(int fd, int flag);
     int setCommandCallback(CommandCallback callback);
-    // Replaces the separator; bytes not yet cut by the old one are dropped. 0 or -1 (no separator).
+    // Replaces the separator (also from within a callback); the new one takes over the bytes the old
+    // one had not cut yet. 0 or -1 (no separator).
     int setStreamSeparator(std::shared_ptr<StreamSeparator> separator, int flag);
     int setExceptionCallback(ExceptionCallback callback);
     void setMediaSink(MediaSink sink);
@@ -57,7 +58,8 @@ public:
 private:
     TransportChannelInterleave() = default;
     int sendAll(const std::uint8_t* data, std::size_t length);
-    void dispatch(int slots);
+    void dispatch(const std::shared_ptr<StreamSeparator>& separator, int slots);
+    bool cut(const std::shared_ptr<StreamSeparator>& separator, std::size_t count);
     void raiseException();
 
     std::recursive_mutex m_mutex;
