@@ -66,6 +66,7 @@ bool CDHAVStream::isSyncWord(std::uint32_t value)
 
 bool CDHAVStream::walkExtensions(const std::uint8_t* ext, std::size_t length, DhavFrameInfo& info)
 {
+    m_has89 = false;
     m_has95 = false;
     std::size_t at = 0;
     while (at < length) {
@@ -87,7 +88,7 @@ bool CDHAVStream::walkExtensions(const std::uint8_t* ext, std::size_t length, Dh
         case 0x84: info.has84 = true; break;
         case 0x85: std::memcpy(info.ext85, e + 1, 3); break;
         case 0x88: info.hasChecksum = true; info.checksum = le32(e + 1); info.checksumKind = e[7]; break;
-        case 0x89: info.encryptKind = encryptionKind(e[1]); info.encryptOffset = 0; info.encryptLength = 0xFFFFFFFFu; break;
+        case 0x89: m_has89 = true; info.encryptKind = encryptionKind(e[1]); info.encryptOffset = 0; break;
         case 0x8A: info.videoCodec = e[2]; info.ext8A[0] = le16(e + 4); info.ext8A[1] = le16(e + 6); break;
         case 0x8B: info.ext8B = e[1]; break;
         case 0x91: std::memcpy(info.ext91, e + 1, 3); break;
@@ -154,7 +155,8 @@ void CDHAVStream::inherit(DhavFrameInfo& info)
 
 void CDHAVStream::decrypt(std::uint8_t* frame, DhavFrameInfo& info)
 {
-    if (info.encryptLength == 0xFFFFFFFFu)
+    // 0x89 marks the whole payload as encrypted.
+    if (m_has89)
         info.encryptLength = info.payloadLength;
     if (!m_has95 || info.encryptKind != 1 || info.encryptLength == 0 || !m_decryptor || !m_decryptor->hasKey())
         return;

@@ -70,6 +70,7 @@ private:
     std::vector<std::uint8_t> m_pending;
     std::uint64_t m_consumed { 0 };
     bool m_sawTrailerWord { false };
+    bool m_has89 { false };
     bool m_has95 { false };
     bool m_hasKeyFrame { false };
     DhavFrameInfo m_keyFrame;

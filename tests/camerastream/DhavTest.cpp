@@ -438,3 +438,17 @@ TEST(DhavReader, SyncWordsAndKey)
     EXPECT_EQ(stream.setDecryptionKey(1, key, 16), 6) << "no decryption facility";
     EXPECT_TRUE(stream.resync());
 }
+
+TEST(DhavReader, EncryptedPayloadIsNotChecksummed)
+{
+    Bytes frame = makeFrame({ 'A' }, randomPayload(64, 4));
+    frame[28] = 0x89; // the 0x96 block becomes "whole payload encrypted", kind 0 -> 1
+    frame[29] = 0;
+    frame[40] ^= 0xFF;
+    Reader reader;
+    reader.feed(frame);
+    ASSERT_EQ(reader.frames.size(), 1u);
+    EXPECT_EQ(reader.frames[0].encryptKind, 1);
+    EXPECT_EQ(reader.frames[0].encryptLength, 64u);
+    EXPECT_EQ(reader.frames[0].error, DHAV_OK);
+}
