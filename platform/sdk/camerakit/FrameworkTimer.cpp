@@ -32,13 +32,13 @@ void FrameworkTimer::restart()
 {
     std::lock_guard dispatch(m_dispatch);
     std::lock_guard lock(m_mutex);
-    m_nextDue = Clock::current().now() + m_period;
+    m_nextDue = Clock::currentShared()->now() + m_period;
 }
 
 int FrameworkTimer::poll()
 {
     std::lock_guard dispatch(m_dispatch);
-    Duration now = Clock::current().now();
+    Duration now = Clock::currentShared()->now();
     int fired = 0;
     for (;;) {
         std::vector<std::shared_ptr<NTimerEvent>> due;

@@ -4,8 +4,8 @@
 
 namespace vorlo {
 
-std::int64_t KitClock::milliseconds() { return Clock::current().now().count() / 1000; }
-std::int64_t KitClock::microseconds() { return Clock::current().now().count(); }
-std::int64_t KitClock::secondsSince1970() { return static_cast<std::int64_t>(Clock::current().secondsSince1970()); }
+std::int64_t KitClock::milliseconds() { return Clock::currentShared()->now().count() / 1000; }
+std::int64_t KitClock::microseconds() { return Clock::currentShared()->now().count(); }
+std::int64_t KitClock::secondsSince1970() { return static_cast<std::int64_t>(Clock::currentShared()->secondsSince1970()); }
 
 }

@@ -123,7 +123,7 @@ bool NetFramework::registerSocket(long id, int fd, unsigned events, Duration tim
     bool known = m_watches.count(fd) != 0;
     if (epoll_ctl(m_epoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &event) != 0)
         return false;
-    Duration deadline = timeout.count() > 0 ? Clock::current().now() + timeout : Duration(-1);
+    Duration deadline = timeout.count() > 0 ? Clock::currentShared()->now() + timeout : Duration(-1);
     m_watches[fd] = Watch { id, events, deadline };
     return true;
 }
@@ -211,7 +211,7 @@ void NetFramework::checkTimeouts()
     std::vector<std::shared_ptr<FrameworkTimer>> timers;
     {
         std::lock_guard lock(m_mutex);
-        Duration now = Clock::current().now();
+        Duration now = Clock::currentShared()->now();
         for (auto it = m_watches.begin(); it != m_watches.end();) {
             if (it->second.deadline.count() >= 0 && now >= it->second.deadline) {
                 auto h = m_handlers.find(it->second.owner);
