@@ -88,7 +88,7 @@ void NotificationCenter::post(const Notification& notification)
         bool stillObserving;
         {
             std::lock_guard lock(m_mutex);
-            stillObserving = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.id == id; });
+            stillObserving = std::any_of(m_entries.begin(), m_entries.end(), [&, id = id](const Entry& e) { return e.id == id; });
         }
         if (stillObserving)
             (*handler)(notification);

@@ -1,0 +1,16 @@
+// Text helpers of the RTSP message layer: printf-style formatting into a string, and the forms in
+// which messages and URLs may be logged (Authorization values masked, URLs without credentials).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlo {
+
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The message with the value of every Authorization header replaced by "******".
+std::string maskAuthorization(std::string_view message);
+// The URL with any "user:password@" (or "user@") after the scheme removed.
+std::string urlWithoutCredentials(std::string_view url);
+
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""A small RTSP server for tests: serves one GStreamer launch pipeline at /test on 127.0.0.1.
+
+    rtsp_server.py --port 0 --pipeline "videotestsrc ! x264enc tune=zerolatency ! rtph264pay name=pay0"
+
+Prints "READY <port>" on standard output once it listens (port 0 picks a free port), and runs until
+it is killed or its standard input closes.
+"""
+import argparse
+import sys
+
+import gi
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstRtspServer", "1.0")
+from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
+
+DEFAULT_PIPELINE = "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=10/1 ! x264enc tune=zerolatency ! rtph264pay name=pay0 pt=96"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--pipeline", default=DEFAULT_PIPELINE)
+    parser.add_argument("--path", default="/test")
+    args = parser.parse_args()
+
+    Gst.init(None)
+    server = GstRtspServer.RTSPServer()
+    server.set_address("127.0.0.1")
+    server.set_service(str(args.port))
+    factory = GstRtspServer.RTSPMediaFactory()
+    factory.set_launch("( " + args.pipeline + " )")
+    factory.set_shared(True)
+    server.get_mount_points().add_factory(args.path, factory)
+    if server.attach(None) == 0:
+        print("FAILED", flush=True)
+        return 1
+    print("READY %d" % server.get_bound_port(), flush=True)
+
+    loop = GLib.MainLoop()
+    # Quit when the test that started us goes away.
+    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, lambda *a: loop.quit() or False)
+    loop.run()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
