@@ -270,10 +270,11 @@ std::shared_ptr<View> View::viewWithTag(int tag)
 void View::setNeedsLayout()
 {
     m_needsLayout = true;
-    if (m_layoutScheduled)
+    std::weak_ptr<View> weak = weak_from_this();
+    // Not yet owned (still being made): the first layoutIfNeeded or later request lays it out.
+    if (m_layoutScheduled || weak.expired())
         return;
     m_layoutScheduled = true;
-    std::weak_ptr<View> weak = weak_from_this();
     RunLoop::main().post([weak] {
         if (auto view = weak.lock()) {
             view->m_layoutScheduled = false;
