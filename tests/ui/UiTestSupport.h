@@ -60,6 +60,13 @@ private:
 
 using Log = std::vector<std::string>;
 
+// Stands in for the media layer's image where only its identity matters (it is never looked into).
+inline std::shared_ptr<Image> fakeImage()
+{
+    auto owner = std::make_shared<int>(0);
+    return std::shared_ptr<Image>(owner, reinterpret_cast<Image*>(owner.get()));
+}
+
 // Logs "<name>.<call>" for each life-cycle call into a shared log.
 class LoggingController : public ViewController {
 public:
