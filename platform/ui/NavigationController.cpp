@@ -15,9 +15,7 @@ constexpr double statusBarHeight = 20;
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
     : m_navigationBar(std::make_shared<NavigationBar>(Rect { 0, statusBarHeight, Screen::main().size().width, NavigationBar::height }))
 {
-    m_popGesture->addTarget(this, &NavigationController::handlePopGesture);
     m_navigationBar->setAutoresizingMask(Autoresizing::FlexibleWidth);
-    m_navigationBar->onBack = [this] { popViewController(true); };
     if (root)
         m_stack.push_back(std::move(root));
 }
@@ -29,6 +27,16 @@ void NavigationController::loadView()
     setView(view);
     view->addSubview(m_navigationBar);
     view->addGestureRecognizer(m_popGesture);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<NavigationController>(weak.lock()); };
+    m_popGesture->addTarget([self](GestureRecognizer& gesture) {
+        if (auto navigation = self())
+            navigation->handlePopGesture(gesture);
+    });
+    m_navigationBar->onBack = [self] {
+        if (auto navigation = self())
+            navigation->popViewController(true);
+    };
     for (auto& controller : m_stack)
         addChildViewController(controller);
     if (auto top = topViewController()) {
@@ -98,8 +106,12 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     }
     updateBar();
     updateTabBarVisibility();
-    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
-    runTransition(animated, transitionDuration, [self, from, to, animated, visible, finishRemoval] {
+    // The pending step is kept by this controller, so it holds the controller weakly.
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    runTransition(animated, transitionDuration, [weak, from, to, animated, visible, finishRemoval] {
+        auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+        if (!self)
+            return;
         if (from && from != to && from->isViewLoaded())
             from->view()->removeFromSuperview();
         if (from && from != to && visible)

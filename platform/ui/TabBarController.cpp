@@ -10,7 +10,6 @@ TabBarController::TabBarController()
     Size screen = Screen::main().size();
     m_tabBar = std::make_shared<TabBar>(Rect { 0, screen.height - TabBar::height, screen.width, TabBar::height });
     m_tabBar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
-    m_tabBar->onSelectItem = [this](std::size_t index) { userSelect(index); };
 }
 
 void TabBarController::loadView()
@@ -18,6 +17,11 @@ void TabBarController::loadView()
     auto view = std::make_shared<View>(Screen::main().bounds());
     setView(view);
     view->addSubview(m_tabBar);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    m_tabBar->onSelectItem = [weak](std::size_t index) {
+        if (auto tabs = std::static_pointer_cast<TabBarController>(weak.lock()))
+            tabs->userSelect(index);
+    };
     if (m_selected)
         show(*m_selected);
 }

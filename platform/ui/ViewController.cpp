@@ -168,7 +168,11 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     presenter->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     window->addSubview(view);
-    presenter->runTransition(animated, presentationDuration, [presenter, controller, completion] {
+    std::weak_ptr<ViewController> weakPresenter = presenter;
+    presenter->runTransition(animated, presentationDuration, [weakPresenter, controller, completion] {
+        auto presenter = weakPresenter.lock();
+        if (!presenter)
+            return;
         if (presenter->m_view)
             presenter->m_view->removeFromSuperview();
         presenter->endAppearanceTransition();
@@ -194,7 +198,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     target->beginAppearanceTransition(true, animated);
     if (window)
         window->insertSubviewBelow(target->view(), chain.front()->m_view);
-    target->runTransition(animated, presentationDuration, [target, chain, top, completion] {
+    std::weak_ptr<ViewController> weakTarget = target;
+    target->runTransition(animated, presentationDuration, [weakTarget, chain, top, completion] {
+        auto target = weakTarget.lock();
+        if (!target)
+            return;
         for (auto& c : chain) {
             if (c->m_view)
                 c->m_view->removeFromSuperview();
