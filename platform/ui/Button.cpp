@@ -80,13 +80,13 @@ void Button::didMoveToSuperview()
 
 void Button::refresh()
 {
-    if (!m_partsAdded) {
-        // The parts join the tree once the button itself is owned by a shared pointer.
-        if (weak_from_this().expired())
-            return;
-        m_partsAdded = true;
-        addSubview(m_imageView);
-        addSubview(m_titleLabel);
+    // The image view and the title label join the tree once there is something for them to show
+    // (and the button itself is owned by a shared pointer).
+    if (!weak_from_this().expired()) {
+        if (!m_images.empty() && !m_imageView->superview())
+            insertSubview(m_imageView, 0);
+        if (!m_titles.empty() && !m_titleLabel->superview())
+            addSubview(m_titleLabel);
     }
     m_titleLabel->setText(currentTitle());
     m_titleLabel->setTextColor(currentTitleColor());

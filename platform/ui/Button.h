@@ -72,7 +72,6 @@ private:
     EdgeInsets m_contentEdgeInsets;
     EdgeInsets m_imageEdgeInsets;
     EdgeInsets m_titleEdgeInsets;
-    bool m_partsAdded { false };
 };
 
 }

@@ -18,7 +18,6 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items)
     std::weak_ptr<View> weak = weak_from_this();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         auto button = std::make_shared<Button>(ButtonType::Custom);
-        button->setTag(static_cast<int>(i));
         button->addTarget([this, i](Control&) { tapItem(i); }, ControlEvent::TouchUpInside);
         // The item buttons lie under any view added to the bar later.
         insertSubview(button, i);
@@ -53,7 +52,8 @@ void TabBar::refreshButtons()
         bool selected = m_selected == i;
         auto& button = m_buttons[i];
         button->setSelected(selected);
-        button->setTitle(item->title(), ControlState::Normal);
+        if (!item->title().empty() || !button->titleForState(ControlState::Normal).empty())
+            button->setTitle(item->title(), ControlState::Normal);
         button->setImage(selected && item->selectedImage() ? item->selectedImage() : item->image(), ControlState::Normal);
         button->setImageEdgeInsets(item->imageInsets());
         button->setEnabled(item->isEnabled());
