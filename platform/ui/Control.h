@@ -59,10 +59,14 @@ public:
     {
         return addTarget([target, method](Control&) { (target->*method)(); }, events, target);
     }
+    // The action runs only when the sender is a `Sender`.
     template<class T, class Sender>
     TargetId addTarget(T* target, void (T::*method)(Sender&), ControlEvents events)
     {
-        return addTarget([target, method](Control& sender) { (target->*method)(static_cast<Sender&>(sender)); }, events, target);
+        return addTarget([target, method](Control& sender) {
+            if (auto* typed = dynamic_cast<Sender*>(&sender))
+                (target->*method)(*typed);
+        }, events, target);
     }
     // Removes the actions of `target` (every target when null) for the events.
     void removeTarget(const void* target, ControlEvents events = ControlEvent::AllEvents);

@@ -319,3 +319,81 @@ TEST_F(ControllerTest, NavigationBarShowsTheTopItem)
 
 }
 }
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(ControllerTest, ReplacingTheWindowRootSwapsWhatShows)
+{
+    auto login = make("Login"), home = make("Home");
+    auto window = env.showWindow(std::make_shared<NavigationController>(login));
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({ std::make_shared<NavigationController>(home) });
+    take();
+    window->setRootViewController(tabs);
+    EXPECT_EQ(take(), (Log { "Login.viewWillDisappear", "Login.viewDidDisappear", "Home.viewDidLoad", "Home.viewWillAppear", "Home.viewDidAppear" }));
+    EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<View>> { tabs->view() }));
+    EXPECT_EQ(tabs->view()->frame(), window->bounds());
+}
+
+class LayoutCounting : public ViewController {
+public:
+    std::vector<std::string> calls;
+    void viewWillLayoutSubviews() override { calls.push_back("will"); }
+    void viewDidLayoutSubviews() override { calls.push_back("did"); }
+};
+
+TEST_F(ControllerTest, ViewLayoutReachesItsController)
+{
+    auto screen = std::make_shared<LayoutCounting>();
+    auto window = env.showWindow(screen);
+    env.runUntilIdle();
+    screen->calls.clear();
+    screen->view()->setNeedsLayout();
+    env.runUntilIdle();
+    EXPECT_EQ(screen->calls, (std::vector<std::string> { "will", "did" }));
+}
+
+class ShowLog : public NavigationControllerDelegate {
+public:
+    std::vector<std::string> calls;
+    void willShowViewController(NavigationController&, ViewController& c, bool animated) override
+    {
+        calls.push_back("will " + c.title() + (animated ? " animated" : ""));
+    }
+    void didShowViewController(NavigationController&, ViewController& c, bool) override { calls.push_back("did " + c.title()); }
+};
+
+TEST_F(ControllerTest, NavigationDelegateHearsEachShownScreen)
+{
+    auto a = make("A"), b = make("B");
+    a->setTitle("a");
+    b->setTitle("b");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto delegate = std::make_shared<ShowLog>();
+    nav->setDelegate(delegate);
+    auto window = env.showWindow(nav);
+    nav->pushViewController(b, true);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "will b animated" }));
+    env.advanceBy(seconds(1));
+    nav->popViewController(false);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "will b animated", "did b", "will a", "did a" }));
+}
+
+TEST_F(ControllerTest, HiddenBarGivesTheScreenTheWholeHeight)
+{
+    auto a = make("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    nav->navigationBar()->setTranslucent(false);
+    auto window = env.showWindow(nav);
+    EXPECT_EQ(a->view()->frame().y(), 64);
+    nav->setNavigationBarHidden(true);
+    EXPECT_EQ(a->view()->frame(), window->bounds());
+    auto custom = std::make_shared<View>(Rect { 0, 0, 44, 44 });
+    a->navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(custom));
+    EXPECT_EQ(custom->superview(), nav->navigationBar());
+    EXPECT_EQ(custom->frame(), (Rect { 8, 0, 44, 44 }));
+}
+
+}
+}
