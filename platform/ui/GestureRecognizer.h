@@ -25,7 +25,6 @@ struct GestureRecognizerDelegate {
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
     virtual bool shouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
-    virtual bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) { return false; }
 };
 
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {

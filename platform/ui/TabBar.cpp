@@ -56,6 +56,8 @@ void TabBar::refreshButtons()
             button->setTitle(item->title(), ControlState::Normal);
         button->setImage(selected && item->selectedImage() ? item->selectedImage() : item->image(), ControlState::Normal);
         button->setImageEdgeInsets(item->imageInsets());
+        const Offset& offset = item->titlePositionAdjustment();
+        button->setTitleEdgeInsets({ offset.vertical, offset.horizontal, -offset.vertical, -offset.horizontal });
         button->setEnabled(item->isEnabled());
     }
 }

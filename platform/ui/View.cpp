@@ -34,8 +34,9 @@ void resizeAxis(double& origin, double& size, double oldLength, double newLength
 }
 
 View::View(const Rect& frame)
+    : m_center(frame.center())
+    , m_bounds(0, 0, frame.width(), frame.height())
 {
-    setFrame(frame);
 }
 
 View::~View() = default;
@@ -198,6 +199,9 @@ void View::attach(std::shared_ptr<View> view, std::size_t index)
         view->notifyWindowChange(newWindow.get(), true);
     view->didMoveToSuperview();
     didAddSubview(view.get());
+    // A view new to a tree is laid out on the next pass, and so is its new superview.
+    view->setNeedsLayout();
+    setNeedsLayout();
 }
 
 void View::notifyWindowChange(Window* newWindow, bool did)

@@ -174,7 +174,7 @@ private:
     ContentMode m_contentMode { ContentMode::ScaleToFill };
     AutoresizingMask m_autoresizingMask { Autoresizing::None };
     bool m_autoresizesSubviews { true };
-    bool m_needsLayout { false };
+    bool m_needsLayout { true };
     bool m_layoutScheduled { false };
     std::shared_ptr<Layer> m_layer { std::make_shared<Layer>() };
     std::weak_ptr<View> m_superview;

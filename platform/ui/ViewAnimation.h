@@ -1,7 +1,8 @@
 // ViewAnimation: one block of animated view changes (View::animate). The changes apply at once;
-// the completion runs after delay + duration on the run loop's clock with finished true, or with
-// finished false as soon as a changed view leaves its superview, its layer's animations are
-// removed, or a newer animation takes over one of its properties.
+// the completion runs after delay + duration on the run loop's clock with finished true, or, on the
+// loop's next turn, with finished false once a changed view leaves its superview, its layer's
+// animations are removed, or a newer animation takes over one of its properties. The options are
+// kept (curve, begin-from-current-state); only end states are modelled, not in-between frames.
 #pragma once
 
 #include "platform/foundation/RunLoop.h"

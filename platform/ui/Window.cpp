@@ -70,24 +70,23 @@ bool Window::isKeyWindow() const
 std::shared_ptr<View> Window::tapAt(Point point)
 {
     auto hit = hitTest(point);
-    if (!hit)
-        return nullptr;
+    // From the view under the finger upwards: a control or a text view takes the tap itself (a
+    // button is not robbed by its superview's tap gesture); otherwise the first tap gesture that
+    // recognises it.
     for (auto view = hit; view; view = view->superview()) {
-        for (auto& recognizer : view->gestureRecognizers()) {
-            auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer);
-            if (tap && tap->tap(view->convertPointFrom(point, this)) && tap->cancelsTouchesInView())
-                return hit;
-        }
-    }
-    // The nearest control or text view under the finger takes the tap.
-    for (auto view = hit; view; view = view->superview()) {
+        Point local = view->convertPointFrom(point, this);
         if (auto control = std::dynamic_pointer_cast<Control>(view)) {
-            control->tap(control->convertPointFrom(point, this));
-            break;
+            control->tap(local);
+            return hit;
         }
         if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
             textView->tap();
-            break;
+            return hit;
+        }
+        for (auto& recognizer : view->gestureRecognizers()) {
+            auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer);
+            if (tap && tap->tap(local) && tap->cancelsTouchesInView())
+                return hit;
         }
     }
     return hit;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace vorlo::test {
@@ -269,6 +270,80 @@ TEST(ImageViewAnimation, PlaysFramesOnTheClockAndStopsAfterItsRepeats)
     env.advanceBy(milliseconds(500));
     EXPECT_FALSE(view->isAnimating());
     EXPECT_FALSE(view->currentAnimationFrame());
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+// A popup that is its own animation's delegate and removes itself when the animation ends, as
+// the toast does; and a card that animates out before it leaves, as the alert card does.
+class SelfRemovingPopup : public View, public AnimationDelegate {
+public:
+    int stops { 0 };
+    void show(const std::shared_ptr<View>& host)
+    {
+        host->addSubview(shared_from_this());
+        auto fade = BasicAnimation::animationWithKeyPath("opacity");
+        fade->setFromValue(1.0);
+        fade->setToValue(0.0);
+        fade->setDuration(2.3);
+        fade->setRemovedOnCompletion(false);
+        fade->setFillMode(FillMode::Forwards);
+        fade->setDelegate(std::dynamic_pointer_cast<AnimationDelegate>(shared_from_this()));
+        layer()->addAnimation(fade, "popup");
+    }
+    void animationDidStop(Animation&, bool finished) override
+    {
+        ++stops;
+        if (finished)
+            removeFromSuperview();
+    }
+};
+
+class FallingCard : public View {
+public:
+    using View::View;
+    void removeFromSuperview() override
+    {
+        auto self = shared_from_this();
+        View::animate(0.35, 0, AnimationOption::CurveEaseOut, [&] { setTransform(AffineTransform::rotation(0.2122065907891938)); },
+            [self](bool) { self->View::removeFromSuperview(); });
+    }
+};
+
+TEST(AnimationFlows, APopupRemovesItselfOnceItsAnimationEnds)
+{
+    UiEnvironment env;
+    auto host = std::make_shared<View>(Rect { 0, 0, 320, 568 });
+    std::weak_ptr<SelfRemovingPopup> weak;
+    {
+        auto popup = std::make_shared<SelfRemovingPopup>();
+        popup->show(host);
+        weak = popup;
+    }
+    env.advanceBy(milliseconds(2299));
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(host->subviews().size(), 1u);
+    env.advanceBy(milliseconds(1));
+    env.runUntilIdle();
+    EXPECT_TRUE(host->subviews().empty());
+    EXPECT_TRUE(weak.expired());  // the tree was all that kept it
+}
+
+TEST(AnimationFlows, ACardAnimatesOutBeforeItLeaves)
+{
+    UiEnvironment env;
+    auto host = std::make_shared<View>(Rect { 0, 0, 320, 568 });
+    auto card = std::make_shared<FallingCard>(Rect { 37.5, 209, 245, 150 });
+    host->addSubview(card);
+    card->removeFromSuperview();
+    EXPECT_EQ(card->superview(), host);
+    EXPECT_NEAR(card->transform().b, std::sin(0.2122065907891938), 1e-12);
+    env.advanceBy(milliseconds(350));
+    EXPECT_EQ(card->superview(), nullptr);
 }
 
 }

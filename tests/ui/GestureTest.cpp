@@ -143,3 +143,26 @@ TEST(Gestures, SwipeByDirectionAndPinchByScale)
 
 }
 }
+
+namespace vorlo::test {
+namespace {
+
+TEST(Gestures, AButtonKeepsItsTapFromItsSuperviewsGesture)
+{
+    UiEnvironment env;
+    auto window = env.showWindow();
+    auto card = std::make_shared<View>(Rect { 0, 0, 200, 200 });
+    auto button = std::make_shared<Button>(ButtonType::Custom, Rect { 10, 10, 50, 30 });
+    card->addSubview(button);
+    window->addSubview(card);
+    int cardTaps = 0, buttonTaps = 0;
+    card->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++cardTaps; }));
+    button->addTarget([&](Control&) { ++buttonTaps; }, ControlEvent::TouchUpInside);
+    window->tapAt({ 20, 20 });
+    window->tapAt({ 150, 150 });
+    EXPECT_EQ(buttonTaps, 1);
+    EXPECT_EQ(cardTaps, 1);
+}
+
+}
+}
