@@ -53,7 +53,7 @@ public:
     bool openURL(Application&, const std::string& url, const std::string& source, const Json& annotation) override
     {
         calls.push_back("open " + url + " from " + source + " " + annotation.dump());
-        return url.rfind("wx", 0) == 0;
+        return url.rfind("vorlopay", 0) == 0;
     }
     void didReceiveRemoteNotification(Application&, const Json&, std::function<void(BackgroundFetchResult)> completion) override
     {
@@ -108,17 +108,17 @@ TEST(Application, UrlsReachTheOlderOrTheNewerCall)
 {
     UiEnvironment env;
     auto& app = Application::shared();
-    EXPECT_FALSE(app.deliverOpenURL("wx123://pay"));  // no delegate
+    EXPECT_FALSE(app.deliverOpenURL("vorlopay://result"));  // no delegate
     auto older = std::make_shared<RecordingAppDelegate>();
     app.setDelegate(older);
-    EXPECT_TRUE(app.deliverOpenURL("wx123://pay", "com.tencent.xin", nullptr));
-    EXPECT_TRUE(app.deliverHandleOpenURL("tencent1://x"));
-    EXPECT_EQ(older->calls, (std::vector<std::string> { "handle wx123://pay", "handle tencent1://x" }));
+    EXPECT_TRUE(app.deliverOpenURL("vorlopay://result", "com.example.wallet", nullptr));
+    EXPECT_TRUE(app.deliverHandleOpenURL("share1://x"));
+    EXPECT_EQ(older->calls, (std::vector<std::string> { "handle vorlopay://result", "handle share1://x" }));
     auto newer = std::make_shared<NewerAppDelegate>();
     app.setDelegate(newer);
-    EXPECT_TRUE(app.deliverOpenURL("wx123://pay", "com.tencent.xin", { { "k", 1 } }));
+    EXPECT_TRUE(app.deliverOpenURL("vorlopay://result", "com.example.wallet", { { "k", 1 } }));
     EXPECT_FALSE(app.deliverOpenURL("other://x"));
-    EXPECT_EQ(newer->calls.front(), "open wx123://pay from com.tencent.xin {\"k\":1}");
+    EXPECT_EQ(newer->calls.front(), "open vorlopay://result from com.example.wallet {\"k\":1}");
     EXPECT_TRUE(app.openURL("tel://10086"));
     EXPECT_FALSE(app.openURL("no scheme"));
     EXPECT_EQ(app.openedURLs(), (std::vector<std::string> { "tel://10086" }));
@@ -144,7 +144,7 @@ TEST(Application, RemoteRegistrationHasAnOlderAndANewerForm)
     EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
     app.deliverDeviceToken({ 0xab, 0x01 });
     EXPECT_EQ(delegate->token, (std::vector<std::uint8_t> { 0xab, 0x01 }));
-    app.deliverRegistrationFailure({ "NSCocoaErrorDomain", 3010, "no push in the simulator" });
+    app.deliverRegistrationFailure({ "PushRegistration", 3010, "no push in the simulator" });
     EXPECT_EQ(delegate->failure, "no push in the simulator");
 }
 

@@ -1,4 +1,4 @@
-// Shared pieces of the UI tests: an environment that also resets the UI singletons, and a screen
+// Shared parts of the UI tests: an environment that also resets the UI singletons, and a screen
 // that logs its life-cycle calls.
 #pragma once
 
