@@ -1,9 +1,6 @@
-// Animation: a layer animation (basic or group) with duration, begin time, pacing, fill mode and a
-// delegate told when it starts and stops. Times are in seconds on the run loop's clock.
-//
-//     auto grow = BasicAnimation::animationWithKeyPath("transform.scale");
-//     grow->setFromValue(0.0); grow->setToValue(1.0); grow->setDuration(0.4);
-//     view->layer()->addAnimation(grow, "grow");
+// Animation: the base of layer animations (BasicAnimation, AnimationGroup): duration, begin time,
+// pacing, fill mode and a delegate told when it starts and stops. Times are in seconds on the run
+// loop's clock.
 #pragma once
 
 #include "platform/foundation/Geometry.h"
@@ -13,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 namespace vorlo {
 
@@ -65,44 +61,6 @@ private:
     FillMode m_fillMode { FillMode::Removed };
     bool m_removedOnCompletion { true };
     std::weak_ptr<AnimationDelegate> m_delegate;
-};
-
-class BasicAnimation : public Animation {
-public:
-    static std::shared_ptr<BasicAnimation> animationWithKeyPath(std::string keyPath);
-
-    const std::string& keyPath() const { return m_keyPath; }
-    void setKeyPath(std::string keyPath) { m_keyPath = std::move(keyPath); }
-    const std::optional<AnimationValue>& fromValue() const { return m_fromValue; }
-    void setFromValue(AnimationValue value) { m_fromValue = value; }
-    const std::optional<AnimationValue>& toValue() const { return m_toValue; }
-    void setToValue(AnimationValue value) { m_toValue = value; }
-
-    bool animates(const std::string& keyPath) const override { return keyPath == m_keyPath; }
-
-protected:
-    std::optional<AnimationValue> valueAtProgress(const std::string& keyPath, double progress, double activeTime) const override;
-
-private:
-    std::string m_keyPath;
-    std::optional<AnimationValue> m_fromValue;
-    std::optional<AnimationValue> m_toValue;
-};
-
-class AnimationGroup : public Animation {
-public:
-    static std::shared_ptr<AnimationGroup> animation() { return std::make_shared<AnimationGroup>(); }
-
-    const std::vector<std::shared_ptr<Animation>>& animations() const { return m_animations; }
-    void setAnimations(std::vector<std::shared_ptr<Animation>> animations) { m_animations = std::move(animations); }
-
-    bool animates(const std::string& keyPath) const override;
-
-protected:
-    std::optional<AnimationValue> valueAtProgress(const std::string& keyPath, double progress, double activeTime) const override;
-
-private:
-    std::vector<std::shared_ptr<Animation>> m_animations;
 };
 
 }

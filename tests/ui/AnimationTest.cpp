@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "platform/ui/Animation.h"
+#include "platform/ui/AnimationGroup.h"
+#include "platform/ui/BasicAnimation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MediaTimingFunction.h"
 #include "platform/ui/View.h"
