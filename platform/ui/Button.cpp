@@ -1,0 +1,113 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/TextMeasurer.h"
+
+namespace vorlo {
+
+Button::Button(ButtonType type, const Rect& frame)
+    : Control(frame)
+    , m_type(type)
+{
+    m_titleColors[ControlState::Normal] = type == ButtonType::Custom ? Color::whiteColor() : Color::rgb(0, 122, 255);
+    m_titleLabel->setFont(FontDescriptor::systemFont(type == ButtonType::Custom ? 18 : 15));
+}
+
+std::shared_ptr<Button> Button::buttonWithType(ButtonType type)
+{
+    return std::make_shared<Button>(type);
+}
+
+template<class T>
+T Button::lookup(const std::map<ControlStates, T>& values, ControlStates state, T fallback)
+{
+    if (auto it = values.find(state); it != values.end())
+        return it->second;
+    if (auto it = values.find(ControlState::Normal); it != values.end())
+        return it->second;
+    return fallback;
+}
+
+void Button::setTitle(std::string title, ControlStates state)
+{
+    m_titles[state] = std::move(title);
+    refresh();
+}
+
+std::string Button::titleForState(ControlStates state) const { return lookup(m_titles, state, std::string {}); }
+
+void Button::setTitleColor(const Color& color, ControlStates state)
+{
+    m_titleColors[state] = color;
+    refresh();
+}
+
+Color Button::titleColorForState(ControlStates state) const { return lookup(m_titleColors, state, Color::whiteColor()); }
+
+void Button::setImage(std::shared_ptr<Image> image, ControlStates state)
+{
+    m_images[state] = std::move(image);
+    refresh();
+}
+
+std::shared_ptr<Image> Button::imageForState(ControlStates state) const { return lookup(m_images, state, std::shared_ptr<Image> {}); }
+
+void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlStates state)
+{
+    m_backgroundImages[state] = std::move(image);
+    refresh();
+}
+
+std::shared_ptr<Image> Button::backgroundImageForState(ControlStates state) const
+{
+    return lookup(m_backgroundImages, state, std::shared_ptr<Image> {});
+}
+
+std::shared_ptr<Image> Button::debugImage() const
+{
+    auto image = currentImage();
+    return image ? image : currentBackgroundImage();
+}
+
+void Button::stateDidChange()
+{
+    refresh();
+}
+
+void Button::didMoveToSuperview()
+{
+    refresh();
+}
+
+void Button::refresh()
+{
+    // The image view and the title label join the tree once there is something for them to show
+    // (and the button itself is owned by a shared pointer).
+    if (!weak_from_this().expired()) {
+        if (!m_images.empty() && !m_imageView->superview())
+            insertSubview(m_imageView, 0);
+        if (!m_titles.empty() && !m_titleLabel->superview())
+            addSubview(m_titleLabel);
+    }
+    m_titleLabel->setText(currentTitle());
+    m_titleLabel->setTextColor(currentTitleColor());
+    m_imageView->setImage(currentImage());
+    setNeedsLayout();
+}
+
+void Button::layoutSubviews()
+{
+    Rect content = bounds().inset(m_contentEdgeInsets);
+    Size title = m_titleLabel->sizeThatFits(content.size);
+    title.width = std::min(title.width, content.width());
+    m_titleLabel->setFrame(Rect { content.midX() - title.width / 2, content.midY() - title.height / 2, title.width, title.height }.inset(m_titleEdgeInsets));
+    m_imageView->setFrame(content.inset(m_imageEdgeInsets));
+}
+
+Size Button::sizeThatFits(const Size&) const
+{
+    Size title = TextMeasurer::measure(currentTitle(), m_titleLabel->font(), 0, 1);
+    return { title.width + m_contentEdgeInsets.left + m_contentEdgeInsets.right,
+        std::max(title.height, 30.0) + m_contentEdgeInsets.top + m_contentEdgeInsets.bottom };
+}
+
+}

@@ -1,0 +1,95 @@
+#include "platform/ui/Control.h"
+
+#include <algorithm>
+
+namespace vorlo {
+
+Control::TargetId Control::addTarget(Action action, ControlEvents events, const void* target)
+{
+    TargetId id = m_nextId++;
+    m_targets.push_back({ id, events, target, std::move(action) });
+    return id;
+}
+
+void Control::removeTarget(const void* target, ControlEvents events)
+{
+    for (auto& entry : m_targets) {
+        if (!target || entry.target == target)
+            entry.events &= ~events;
+    }
+    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(), [](auto& t) { return t.events == 0; }), m_targets.end());
+}
+
+void Control::removeTarget(TargetId id)
+{
+    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(), [id](auto& t) { return t.id == id; }), m_targets.end());
+}
+
+std::size_t Control::actionCount(ControlEvents events) const
+{
+    return static_cast<std::size_t>(std::count_if(m_targets.begin(), m_targets.end(), [events](auto& t) { return t.events & events; }));
+}
+
+void Control::sendActions(ControlEvents events)
+{
+    auto keep = shared_from_this();
+    auto targets = m_targets;
+    for (auto& entry : targets) {
+        if (entry.events & events)
+            entry.action(*this);
+    }
+}
+
+void Control::setEnabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    stateDidChange();
+}
+
+void Control::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    stateDidChange();
+}
+
+void Control::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    stateDidChange();
+}
+
+ControlStates Control::state() const
+{
+    ControlStates s = ControlState::Normal;
+    if (m_highlighted)
+        s |= ControlState::Highlighted;
+    if (!m_enabled)
+        s |= ControlState::Disabled;
+    if (m_selected)
+        s |= ControlState::Selected;
+    return s;
+}
+
+void Control::tap(Point location)
+{
+    if (!m_enabled)
+        return;
+    handleTap(location);
+}
+
+void Control::handleTap(Point)
+{
+    auto keep = shared_from_this();
+    setHighlighted(true);
+    sendActions(ControlEvent::TouchDown);
+    setHighlighted(false);
+    sendActions(ControlEvent::TouchUpInside);
+}
+
+}

@@ -1,0 +1,34 @@
+#include "platform/ui/Device.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <cstdlib>
+
+namespace vorlo {
+
+Device& Device::current()
+{
+    static Device device;
+    return device;
+}
+
+double Device::systemVersionNumber() const
+{
+    return std::strtod(m_systemVersion.c_str(), nullptr);
+}
+
+void Device::setOrientation(DeviceOrientation orientation)
+{
+    if (orientation == m_orientation)
+        return;
+    m_orientation = orientation;
+    NotificationCenter::defaultCenter().post(OrientationDidChangeNotification, nullptr, nullptr, this);
+}
+
+void Device::reset()
+{
+    m_systemVersion = "8.4";
+    m_orientation = DeviceOrientation::Portrait;
+}
+
+}

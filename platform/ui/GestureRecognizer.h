@@ -1,0 +1,80 @@
+// GestureRecognizer: the base of the gestures attached to a view. It keeps its state and its
+// actions (called in the order added) and asks its delegate before it takes a touch or begins.
+// Tests drive the concrete gestures through their own calls (tap, pan steps, press and release).
+#pragma once
+
+#include "platform/foundation/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vorlo {
+
+class GestureRecognizer;
+class View;
+
+enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
+
+struct Touch {
+    Point locationInView;
+    std::weak_ptr<View> view;
+};
+
+struct GestureRecognizerDelegate {
+    virtual ~GestureRecognizerDelegate() = default;
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+    virtual bool shouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
+};
+
+class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+public:
+    using Action = std::function<void(GestureRecognizer&)>;
+
+    GestureRecognizer() = default;
+    explicit GestureRecognizer(Action action) { addTarget(std::move(action)); }
+    GestureRecognizer(const GestureRecognizer&) = delete;
+    GestureRecognizer& operator=(const GestureRecognizer&) = delete;
+    virtual ~GestureRecognizer() = default;
+
+    void addTarget(Action action) { m_actions.push_back(std::move(action)); }
+    template<class T>
+    void addTarget(T* target, void (T::*method)(GestureRecognizer&))
+    {
+        addTarget([target, method](GestureRecognizer& g) { (target->*method)(g); });
+    }
+    void removeAllTargets() { m_actions.clear(); }
+
+    GestureState state() const { return m_state; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool cancelsTouchesInView() const { return m_cancelsTouchesInView; }
+    void setCancelsTouchesInView(bool cancels) { m_cancelsTouchesInView = cancels; }
+    std::shared_ptr<GestureRecognizerDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { m_delegate = std::move(delegate); }
+    std::shared_ptr<View> view() const { return m_view.lock(); }
+
+    // Where the gesture is, in `view`'s coordinates (the attached view's when null).
+    Point locationInView(const View* view) const;
+
+protected:
+    // The checks before a gesture starts at `location` (attached view's coordinates): attached,
+    // enabled, the delegate takes the touch and lets it begin. Fails the gesture otherwise.
+    bool tryBegin(Point location);
+    void moveTo(Point location) { m_location = location; }
+    // Enters `state` and calls the actions for every state but Possible and Failed.
+    void setState(GestureState state);
+
+private:
+    friend class View;
+
+    std::vector<Action> m_actions;
+    GestureState m_state { GestureState::Possible };
+    bool m_enabled { true };
+    bool m_cancelsTouchesInView { true };
+    std::weak_ptr<GestureRecognizerDelegate> m_delegate;
+    std::weak_ptr<View> m_view;
+    Point m_location;
+};
+
+}

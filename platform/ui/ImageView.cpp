@@ -1,0 +1,64 @@
+#include "platform/ui/ImageView.h"
+
+#include <cmath>
+
+namespace vorlo {
+
+ImageView::ImageView(const Rect& frame)
+    : View(frame)
+{
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(std::shared_ptr<Image> image)
+    : ImageView(Rect {})
+{
+    m_image = std::move(image);
+}
+
+double ImageView::cycleDuration() const
+{
+    if (m_animationDuration > 0)
+        return m_animationDuration;
+    return static_cast<double>(m_animationImages.size()) / 30.0;
+}
+
+void ImageView::startAnimating()
+{
+    if (m_animationImages.empty())
+        return;
+    m_animating = true;
+    m_animationStart = Clock::current().now();
+}
+
+bool ImageView::isAnimating() const
+{
+    if (!m_animating || m_animationImages.empty())
+        return false;
+    if (m_animationRepeatCount == 0)
+        return true;
+    double elapsed = toSeconds(Clock::current().now() - m_animationStart);
+    return elapsed < cycleDuration() * m_animationRepeatCount;
+}
+
+std::optional<std::size_t> ImageView::currentAnimationFrame() const
+{
+    if (!isAnimating())
+        return std::nullopt;
+    double cycle = cycleDuration();
+    double elapsed = toSeconds(Clock::current().now() - m_animationStart);
+    double phase = cycle > 0 ? std::fmod(elapsed, cycle) / cycle : 0;
+    auto index = static_cast<std::size_t>(phase * static_cast<double>(m_animationImages.size()));
+    return std::min(index, m_animationImages.size() - 1);
+}
+
+std::shared_ptr<Image> ImageView::displayedImage() const
+{
+    if (auto frame = currentAnimationFrame())
+        return m_animationImages[*frame];
+    if (m_highlighted && m_highlightedImage)
+        return m_highlightedImage;
+    return m_image;
+}
+
+}

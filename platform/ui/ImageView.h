@@ -1,0 +1,56 @@
+// ImageView: shows an image (or its highlighted image), or plays a list of images as frames over
+// the animation duration on the run loop's clock.
+#pragma once
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/View.h"
+
+namespace vorlo {
+
+class Image;
+
+class ImageView : public View {
+public:
+    explicit ImageView(const Rect& frame = {});
+    explicit ImageView(std::shared_ptr<Image> image);
+
+    const std::shared_ptr<Image>& image() const { return m_image; }
+    void setImage(std::shared_ptr<Image> image) { m_image = std::move(image); }
+    const std::shared_ptr<Image>& highlightedImage() const { return m_highlightedImage; }
+    void setHighlightedImage(std::shared_ptr<Image> image) { m_highlightedImage = std::move(image); }
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+
+    const std::vector<std::shared_ptr<Image>>& animationImages() const { return m_animationImages; }
+    void setAnimationImages(std::vector<std::shared_ptr<Image>> images) { m_animationImages = std::move(images); }
+    // Seconds for one cycle of every frame; 0 means a thirtieth of a second per frame.
+    double animationDuration() const { return m_animationDuration; }
+    void setAnimationDuration(double seconds) { m_animationDuration = seconds; }
+    // 0 repeats for ever.
+    int animationRepeatCount() const { return m_animationRepeatCount; }
+    void setAnimationRepeatCount(int count) { m_animationRepeatCount = count; }
+    void startAnimating();
+    void stopAnimating() { m_animating = false; }
+    // True from startAnimating until stopAnimating or the last repeat has played.
+    bool isAnimating() const;
+    // The frame showing now, or nothing when no frame animation plays.
+    std::optional<std::size_t> currentAnimationFrame() const;
+
+    // What is showing now: the current frame, the highlighted image or the image.
+    std::shared_ptr<Image> displayedImage() const;
+    std::shared_ptr<Image> debugImage() const override { return displayedImage(); }
+
+private:
+    double cycleDuration() const;
+
+    std::shared_ptr<Image> m_image;
+    std::shared_ptr<Image> m_highlightedImage;
+    bool m_highlighted { false };
+    std::vector<std::shared_ptr<Image>> m_animationImages;
+    double m_animationDuration { 0 };
+    int m_animationRepeatCount { 0 };
+    bool m_animating { false };
+    Duration m_animationStart { 0 };
+};
+
+}

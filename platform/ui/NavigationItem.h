@@ -1,0 +1,56 @@
+// NavigationItem: what a screen shows in the navigation bar while it is on top: title or title
+// view, left and right bar button items, and whether the back button shows.
+#pragma once
+
+#include "platform/ui/BarButtonItem.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+class View;
+
+class NavigationItem {
+public:
+    NavigationItem() = default;
+    NavigationItem(const NavigationItem&) = delete;
+    NavigationItem& operator=(const NavigationItem&) = delete;
+
+    const std::string& title() const { return m_title; }
+    void setTitle(std::string title) { m_title = std::move(title); changed(); }
+    const std::shared_ptr<View>& titleView() const { return m_titleView; }
+    void setTitleView(std::shared_ptr<View> view) { m_titleView = std::move(view); changed(); }
+    std::shared_ptr<BarButtonItem> leftBarButtonItem() const { return m_left.empty() ? nullptr : m_left.front(); }
+    void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) { setLeftBarButtonItems(item ? std::vector { item } : std::vector<std::shared_ptr<BarButtonItem>> {}); }
+    const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return m_left; }
+    void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) { m_left = std::move(items); changed(); }
+    std::shared_ptr<BarButtonItem> rightBarButtonItem() const { return m_right.empty() ? nullptr : m_right.front(); }
+    void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) { setRightBarButtonItems(item ? std::vector { item } : std::vector<std::shared_ptr<BarButtonItem>> {}); }
+    const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return m_right; }
+    void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) { m_right = std::move(items); changed(); }
+    const std::shared_ptr<BarButtonItem>& backBarButtonItem() const { return m_back; }
+    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) { m_back = std::move(item); }
+    bool hidesBackButton() const { return m_hidesBackButton; }
+    void setHidesBackButton(bool hides) { m_hidesBackButton = hides; changed(); }
+
+    void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
+
+private:
+    void changed()
+    {
+        if (m_changeHandler)
+            m_changeHandler();
+    }
+
+    std::string m_title;
+    std::shared_ptr<View> m_titleView;
+    std::vector<std::shared_ptr<BarButtonItem>> m_left;
+    std::vector<std::shared_ptr<BarButtonItem>> m_right;
+    std::shared_ptr<BarButtonItem> m_back;
+    bool m_hidesBackButton { false };
+    std::function<void()> m_changeHandler;
+};
+
+}

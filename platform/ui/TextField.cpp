@@ -1,0 +1,191 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+
+namespace vorlo {
+
+TextField::TextField(const Rect& frame)
+    : Control(frame)
+{
+}
+
+void TextField::setText(std::string text)
+{
+    m_text = std::move(text);
+    m_selection = { utf16Length(m_text), 0 };
+}
+
+void TextField::setSelectedRange(Utf16Range range)
+{
+    std::size_t length = utf16Length(m_text);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    m_selection = range;
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view)
+{
+    if (m_leftView)
+        m_leftView->removeFromSuperview();
+    m_leftView = std::move(view);
+    if (m_leftView)
+        addSubview(m_leftView);
+    setNeedsLayout();
+}
+
+bool TextField::modeShows(TextFieldViewMode mode) const
+{
+    switch (mode) {
+    case TextFieldViewMode::Never:
+        return false;
+    case TextFieldViewMode::WhileEditing:
+        return isEditing();
+    case TextFieldViewMode::UnlessEditing:
+        return !isEditing();
+    case TextFieldViewMode::Always:
+        return true;
+    }
+    return false;
+}
+
+bool TextField::isClearButtonShown() const
+{
+    return !m_text.empty() && modeShows(m_clearButtonMode);
+}
+
+bool TextField::isLeftViewShown() const
+{
+    return m_leftView && modeShows(m_leftViewMode);
+}
+
+void TextField::layoutSubviews()
+{
+    if (!m_leftView)
+        return;
+    Rect f = m_leftView->frame();
+    m_leftView->setFrame({ 0, (bounds().height() - f.height()) / 2, f.width(), f.height() });
+    m_leftView->setHidden(!isLeftViewShown());
+}
+
+void TextField::postNotification(const std::string& name)
+{
+    NotificationCenter::defaultCenter().post(name, nullptr, nullptr, this);
+}
+
+bool TextField::replace(Utf16Range range, const std::string& text)
+{
+    if (!isEditing())
+        return false;
+    auto changed = replaceUtf16Range(m_text, range, text);
+    if (!changed)
+        return false;
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, text))
+        return false;
+    auto keep = shared_from_this();
+    m_text = std::move(*changed);
+    m_selection = { range.location + utf16Length(text), 0 };
+    sendActions(ControlEvent::EditingChanged);
+    postNotification(TextDidChangeNotification);
+    return true;
+}
+
+bool TextField::insertText(const std::string& text)
+{
+    return replace(m_selection, text);
+}
+
+bool TextField::deleteBackward()
+{
+    Utf16Range range = m_selection;
+    if (range.length == 0) {
+        if (range.location == 0)
+            return false;
+        auto head = utf8OffsetOfUtf16Index(m_text, range.location);
+        range = lastCharacterRange(std::string_view(m_text).substr(0, head.value_or(0)));
+    }
+    return replace(range, "");
+}
+
+bool TextField::tapClearButton()
+{
+    if (!isClearButtonShown())
+        return false;
+    if (auto d = delegate(); d && !d->textFieldShouldClear(*this))
+        return false;
+    m_text.clear();
+    m_selection = {};
+    sendActions(ControlEvent::EditingChanged);
+    postNotification(TextDidChangeNotification);
+    return true;
+}
+
+bool TextField::tapReturnKey()
+{
+    if (!isEditing())
+        return false;
+    bool answer = true;
+    if (auto d = delegate())
+        answer = d->textFieldShouldReturn(*this);
+    sendActions(ControlEvent::EditingDidEndOnExit);
+    return answer;
+}
+
+bool TextField::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder() || !window())
+        return false;
+    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this))
+        return false;
+    return Control::becomeFirstResponder();
+}
+
+bool TextField::canResignFirstResponder() const
+{
+    auto d = delegate();
+    return !d || d->textFieldShouldEndEditing(const_cast<TextField&>(*this));
+}
+
+void TextField::didBecomeFirstResponder()
+{
+    m_selection = { utf16Length(m_text), 0 };
+    if (auto d = delegate())
+        d->textFieldDidBeginEditing(*this);
+    sendActions(ControlEvent::EditingDidBegin);
+    postNotification(TextDidBeginEditingNotification);
+    Keyboard::shared().show();
+    setNeedsLayout();
+}
+
+void TextField::didResignFirstResponder()
+{
+    if (auto d = delegate())
+        d->textFieldDidEndEditing(*this);
+    sendActions(ControlEvent::EditingDidEnd);
+    postNotification(TextDidEndEditingNotification);
+    auto w = window();
+    View* incoming = w ? w->incomingFirstResponder() : nullptr;
+    if (!incoming || !incoming->isTextInput())
+        Keyboard::shared().hide();
+    setNeedsLayout();
+}
+
+void TextField::handleTap(Point)
+{
+    becomeFirstResponder();
+}
+
+std::string TextField::debugText() const
+{
+    if (!m_secure)
+        return m_text;
+    std::string dots;
+    for (std::size_t i = 0, n = decodeUtf8(m_text).size(); i < n; ++i)
+        dots += "\u2022";
+    return dots;
+}
+
+}

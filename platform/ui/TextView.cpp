@@ -1,0 +1,152 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace vorlo {
+
+TextView::TextView(const Rect& frame)
+    : View(frame)
+{
+    updateContentSize();
+}
+
+void TextView::setText(std::string text)
+{
+    m_text = std::move(text);
+    m_selection = { utf16Length(m_text), 0 };
+    updateContentSize();
+}
+
+void TextView::setFont(const FontDescriptor& font)
+{
+    m_font = font;
+    updateContentSize();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& insets)
+{
+    m_textContainerInset = insets;
+    updateContentSize();
+}
+
+void TextView::updateContentSize()
+{
+    double width = bounds().width() - m_textContainerInset.left - m_textContainerInset.right;
+    Size text = TextMeasurer::measure(m_text, m_font, std::max(width, 1.0), 0);
+    double lineHeight = TextMeasurer::measure("M", m_font, 0, 1).height;
+    m_contentSize = { bounds().width(), std::max(text.height, lineHeight) + m_textContainerInset.top + m_textContainerInset.bottom };
+}
+
+void TextView::setSelectedRange(Utf16Range range)
+{
+    std::size_t length = utf16Length(m_text);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    if (range == m_selection)
+        return;
+    m_selection = range;
+    if (auto d = delegate())
+        d->textViewDidChangeSelection(*this);
+}
+
+void TextView::scrollRangeToVisible(Utf16Range range)
+{
+    auto end = utf8OffsetOfUtf16Index(m_text, std::min(range.end(), utf16Length(m_text)));
+    double width = std::max(bounds().width() - m_textContainerInset.left - m_textContainerInset.right, 1.0);
+    double bottom = TextMeasurer::measure(m_text.substr(0, end.value_or(m_text.size())), m_font, width, 0).height + m_textContainerInset.top;
+    double lineHeight = TextMeasurer::measure("M", m_font, 0, 1).height;
+    double visibleBottom = m_contentOffset.y + bounds().height();
+    if (bottom > visibleBottom)
+        m_contentOffset.y = std::max(0.0, bottom + m_textContainerInset.bottom - bounds().height());
+    else if (bottom - lineHeight < m_contentOffset.y)
+        m_contentOffset.y = std::max(0.0, bottom - lineHeight - m_textContainerInset.top);
+}
+
+void TextView::postNotification(const std::string& name)
+{
+    NotificationCenter::defaultCenter().post(name, nullptr, nullptr, this);
+}
+
+bool TextView::replace(Utf16Range range, const std::string& text)
+{
+    if (!isEditing())
+        return false;
+    auto changed = replaceUtf16Range(m_text, range, text);
+    if (!changed)
+        return false;
+    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, text))
+        return false;
+    m_text = std::move(*changed);
+    m_selection = { range.location + utf16Length(text), 0 };
+    updateContentSize();
+    if (auto d = delegate())
+        d->textViewDidChange(*this);
+    postNotification(TextDidChangeNotification);
+    return true;
+}
+
+bool TextView::insertText(const std::string& text)
+{
+    return replace(m_selection, text);
+}
+
+bool TextView::deleteBackward()
+{
+    Utf16Range range = m_selection;
+    if (range.length == 0) {
+        if (range.location == 0)
+            return false;
+        auto head = utf8OffsetOfUtf16Index(m_text, range.location);
+        range = lastCharacterRange(std::string_view(m_text).substr(0, head.value_or(0)));
+    }
+    return replace(range, "");
+}
+
+void TextView::tap()
+{
+    if (m_editable)
+        becomeFirstResponder();
+}
+
+bool TextView::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder() || !window())
+        return false;
+    if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this))
+        return false;
+    return View::becomeFirstResponder();
+}
+
+bool TextView::canResignFirstResponder() const
+{
+    auto d = delegate();
+    return !d || d->textViewShouldEndEditing(const_cast<TextView&>(*this));
+}
+
+void TextView::didBecomeFirstResponder()
+{
+    if (auto d = delegate())
+        d->textViewDidBeginEditing(*this);
+    postNotification(TextDidBeginEditingNotification);
+    Keyboard::shared().show();
+}
+
+void TextView::didResignFirstResponder()
+{
+    if (auto d = delegate())
+        d->textViewDidEndEditing(*this);
+    postNotification(TextDidEndEditingNotification);
+    auto w = window();
+    View* incoming = w ? w->incomingFirstResponder() : nullptr;
+    if (!incoming || !incoming->isTextInput())
+        Keyboard::shared().hide();
+}
+
+}

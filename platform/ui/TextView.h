@@ -1,0 +1,101 @@
+// TextView: a scrolling multi-line text input. It asks its delegate before editing and before each
+// change (range and text in UTF-16 units; the return key types "\n"), tells it of changes and
+// selection moves, keeps the content size of its text and scrolls a range into view.
+#pragma once
+
+#include "platform/ui/FontDescriptor.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInputTraits.h"
+#include "platform/ui/Utf16Range.h"
+#include "platform/ui/View.h"
+
+namespace vorlo {
+
+class TextView;
+
+struct TextViewDelegate {
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) { }
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) { }
+    virtual bool shouldChangeTextInRange(TextView&, Utf16Range, const std::string& /*text*/) { return true; }
+    virtual void textViewDidChange(TextView&) { }
+    virtual void textViewDidChangeSelection(TextView&) { }
+};
+
+class TextView : public View {
+public:
+    inline static const std::string TextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+    inline static const std::string TextDidChangeNotification = "UITextViewTextDidChangeNotification";
+    inline static const std::string TextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
+
+    explicit TextView(const Rect& frame = {});
+
+    const std::string& text() const { return m_text; }
+    void setText(std::string text);
+    const FontDescriptor& font() const { return m_font; }
+    void setFont(const FontDescriptor& font);
+    const Color& textColor() const { return m_textColor; }
+    void setTextColor(const Color& color) { m_textColor = color; }
+    TextAlignment textAlignment() const { return m_textAlignment; }
+    void setTextAlignment(TextAlignment alignment) { m_textAlignment = alignment; }
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable) { m_editable = editable; }
+    KeyboardType keyboardType() const { return m_keyboardType; }
+    void setKeyboardType(KeyboardType type) { m_keyboardType = type; }
+    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
+    void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
+    std::shared_ptr<TextViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    Utf16Range selectedRange() const { return m_selection; }
+    void setSelectedRange(Utf16Range range);
+    const EdgeInsets& textContainerInset() const { return m_textContainerInset; }
+    void setTextContainerInset(const EdgeInsets& insets);
+    // The text's height plus the insets, at the view's width.
+    const Size& contentSize() const { return m_contentSize; }
+    const Point& contentOffset() const { return m_contentOffset; }
+    void setContentOffset(Point offset) { m_contentOffset = offset; }
+    // Scrolls so that the end of `range` is inside the visible part.
+    void scrollRangeToVisible(Utf16Range range);
+
+    bool isEditing() const { return isFirstResponder(); }
+    bool insertText(const std::string& text);
+    bool deleteBackward();
+    bool replace(Utf16Range range, const std::string& text);
+    // The return key types a line break (through the delegate like any text).
+    bool tapReturnKey() { return insertText("\n"); }
+    // A finger's tap: editing begins when the text view is editable.
+    void tap();
+
+    bool canBecomeFirstResponder() const override { return m_editable; }
+    bool becomeFirstResponder() override;
+    bool canResignFirstResponder() const override;
+    bool isTextInput() const override { return true; }
+    std::string debugText() const override { return m_text; }
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+    void layoutSubviews() override { updateContentSize(); }
+
+private:
+    void updateContentSize();
+    void postNotification(const std::string& name);
+
+    std::string m_text;
+    FontDescriptor m_font { FontDescriptor::systemFont(12) };
+    Color m_textColor { Color::black() };
+    TextAlignment m_textAlignment { TextAlignment::Natural };
+    bool m_editable { true };
+    KeyboardType m_keyboardType { KeyboardType::Default };
+    ReturnKeyType m_returnKeyType { ReturnKeyType::Default };
+    std::weak_ptr<TextViewDelegate> m_delegate;
+    Utf16Range m_selection;
+    EdgeInsets m_textContainerInset { 8, 0, 8, 0 };
+    Size m_contentSize;
+    Point m_contentOffset;
+};
+
+}

@@ -1,0 +1,123 @@
+// ViewController: one screen. It loads its view on first use (from its nib's builder or as a plain
+// view), gets the appear and disappear calls in the platform's order from the window, the
+// navigation and tab bar controllers and from presenting, carries the navigation item and tab bar
+// item the bars show, and presents and dismisses other screens.
+//
+//     class NoticeListViewController : public BaseViewController {
+//         void viewDidLoad() override { BaseViewController::viewDidLoad(); ... }
+//     };
+#pragma once
+
+#include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+class NavigationController;
+class TabBarController;
+
+class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
+public:
+    // Seconds that an animated present or dismiss takes on the run loop's clock.
+    static constexpr double presentationDuration = 0.4;
+
+    explicit ViewController(std::string nibName = {});
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+    ~ViewController() override;
+
+    // The view, loaded (loadView, then viewDidLoad) on first use.
+    std::shared_ptr<View> view();
+    bool isViewLoaded() const { return m_view != nullptr; }
+    void setView(std::shared_ptr<View> view);
+    const std::string& nibName() const { return m_nibName; }
+
+    const std::string& title() const { return m_title; }
+    // Also the navigation item's and the tab bar item's title.
+    void setTitle(std::string title);
+    NavigationItem& navigationItem();
+    std::shared_ptr<TabBarItem> tabBarItem();
+    void setTabBarItem(std::shared_ptr<TabBarItem> item);
+    bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
+    void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
+
+    // Containment.
+    std::shared_ptr<ViewController> parentViewController() const { return m_parent.lock(); }
+    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return m_children; }
+    void addChildViewController(std::shared_ptr<ViewController> child);
+    void removeFromParentViewController();
+    virtual void willMoveToParentViewController(ViewController* /*parent*/) { }
+    virtual void didMoveToParentViewController(ViewController* /*parent*/) { }
+    // The nearest navigation or tab bar controller above this screen.
+    std::shared_ptr<NavigationController> navigationController() const;
+    std::shared_ptr<TabBarController> tabBarController() const;
+
+    // Presenting: the screen covers the window; the completion runs when the transition ends.
+    void presentViewController(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion = {});
+    // Dismisses what this screen (or its container) presented, with everything above it; called on
+    // a presented screen, dismisses that screen.
+    void dismissViewController(bool animated, std::function<void()> completion = {});
+    std::shared_ptr<ViewController> presentedViewController() const;
+    std::shared_ptr<ViewController> presentingViewController() const;
+
+    virtual bool shouldAutorotate() const { return true; }
+    virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMask::AllButUpsideDown; }
+    virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const { return InterfaceOrientation::Portrait; }
+
+    // The life-cycle calls that screens override (the base does nothing).
+    virtual void loadView();
+    virtual void viewDidLoad() { }
+    virtual void viewWillAppear(bool /*animated*/) { }
+    virtual void viewDidAppear(bool /*animated*/) { }
+    virtual void viewWillDisappear(bool /*animated*/) { }
+    virtual void viewDidDisappear(bool /*animated*/) { }
+    virtual void viewWillLayoutSubviews() { }
+    virtual void viewDidLayoutSubviews() { }
+    virtual void didReceiveMemoryWarning() { }
+
+    // Appearance as containers drive it: a begin (will) and its end (did); repeated or unbalanced
+    // calls are ignored, and each is passed on to the children that show.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+    bool isVisible() const { return m_appearance == Appearance::Appeared; }
+
+protected:
+    // The children whose appearance follows this screen's: by default those whose view is inside
+    // this screen's view.
+    virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
+    // Runs `finish` now, or after `duration` on the clock when animated. A transition still pending
+    // on this controller finishes first.
+    void runTransition(bool animated, double duration, std::function<void()> finish);
+    void finishPendingTransition();
+
+private:
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+
+    std::shared_ptr<ViewController> rootAncestor();
+    std::shared_ptr<ViewController> rootAncestor() const;
+
+    std::string m_nibName;
+    std::string m_title;
+    std::shared_ptr<View> m_view;
+    std::unique_ptr<NavigationItem> m_navigationItem;
+    std::shared_ptr<TabBarItem> m_tabBarItem;
+    bool m_hidesBottomBarWhenPushed { false };
+    std::weak_ptr<ViewController> m_parent;
+    std::vector<std::shared_ptr<ViewController>> m_children;
+    std::shared_ptr<ViewController> m_presented;
+    std::weak_ptr<ViewController> m_presenting;
+    Appearance m_appearance { Appearance::Disappeared };
+    bool m_transitionAnimated { false };
+    std::function<void()> m_pendingFinish;
+    RunLoop::TaskId m_pendingTask { 0 };
+};
+
+}

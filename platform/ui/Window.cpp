@@ -1,0 +1,95 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+
+namespace vorlo {
+
+Window::Window(const Rect& frame)
+    : View(frame)
+{
+    setHidden(true);
+}
+
+Window::~Window() = default;
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    if (controller == m_rootViewController)
+        return;
+    auto old = std::move(m_rootViewController);
+    m_rootViewController = std::move(controller);
+    if (old) {
+        bool wasShown = old->isViewLoaded() && old->view()->superview().get() == this;
+        if (wasShown && m_visible)
+            old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded())
+            old->view()->removeFromSuperview();
+        if (wasShown && m_visible)
+            old->endAppearanceTransition();
+    }
+    if (m_rootViewController && m_visible)
+        showRoot();
+}
+
+void Window::showRoot()
+{
+    auto root = m_rootViewController;
+    auto view = root->view();
+    if (view->superview().get() == this)
+        return;
+    view->setFrame(bounds());
+    view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    root->beginAppearanceTransition(true, false);
+    addSubview(view);
+    root->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    setHidden(false);
+    m_visible = true;
+    makeKeyWindow();
+    if (m_rootViewController)
+        showRoot();
+}
+
+void Window::makeKeyWindow()
+{
+    Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::shared().keyWindow().get() == this;
+}
+
+std::shared_ptr<View> Window::tapAt(Point point)
+{
+    auto hit = hitTest(point);
+    // From the view under the finger upwards: a control or a text view takes the tap itself (a
+    // button is not robbed by its superview's tap gesture); otherwise the first tap gesture that
+    // recognises it.
+    for (auto view = hit; view; view = view->superview()) {
+        Point local = view->convertPointFrom(point, this);
+        if (auto control = std::dynamic_pointer_cast<Control>(view)) {
+            control->tap(local);
+            return hit;
+        }
+        if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
+            textView->tap();
+            return hit;
+        }
+        for (auto& recognizer : view->gestureRecognizers()) {
+            auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer);
+            if (tap && tap->tap(local) && tap->cancelsTouchesInView())
+                return hit;
+        }
+    }
+    return hit;
+}
+
+}
