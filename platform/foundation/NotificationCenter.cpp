@@ -83,7 +83,8 @@ void NotificationCenter::post(const Notification& notification)
                 matching.emplace_back(e.id, e.handler);
         }
     }
-    for (auto& [id, handler] : matching) {
+    for (auto& [entryId, handler] : matching) {
+        const std::uint64_t id = entryId;
         bool stillObserving;
         {
             std::lock_guard lock(m_mutex);

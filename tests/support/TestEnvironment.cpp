@@ -1,6 +1,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -15,6 +17,8 @@ TestEnvironment::TestEnvironment()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a test folder");
     m_root = pattern;
+    Sandbox::setRoot(m_root);
+    UserDefaults::resetStandard();
     Clock::setCurrent(m_clock);
     RunLoop::main().reset();
     DelayedPerform::reset();
@@ -25,6 +29,8 @@ TestEnvironment::~TestEnvironment()
     RunLoop::main().reset();
     DelayedPerform::reset();
     Clock::setCurrent(nullptr);
+    UserDefaults::resetStandard();
+    Sandbox::setRoot({});
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);
 }

@@ -1,6 +1,7 @@
-// TestEnvironment: what every test stands on. It gives a fresh sandbox root folder, installs a
-// ManualClock and starts the main run loop clean; on destruction it restores the system clock and
-// removes the folder.
+// TestEnvironment: what every test stands on. It gives a fresh sandbox root folder (Sandbox's root,
+// with the standard UserDefaults reloaded from it), installs a ManualClock and starts the main run
+// loop clean; on destruction it restores the system clock and the default sandbox root and removes
+// the folder.
 //
 //     TEST(Timeout, FiresAfter200Seconds) {
 //         TestEnvironment env;

@@ -1,0 +1,308 @@
+#include "platform/foundation/JsonReaders.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace vorlo::json {
+
+namespace {
+
+// What `member` and `at` give for a value that is not there: a plain null, so that a copy of it
+// stays valid JSON when it is put into a request body.
+const Json& missingValue()
+{
+    static const Json missing;
+    return missing;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view skipBlanks(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return text.substr(i);
+}
+
+std::size_t digitsAt(std::string_view text, std::size_t i)
+{
+    std::size_t start = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i - start;
+}
+
+long long integerPrefix(std::string_view text)
+{
+    text = skipBlanks(text);
+    bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    long long value = 0;
+    for (std::size_t i = 0; i < text.size() && isDigit(text[i]); ++i) {
+        int digit = text[i] - '0';
+        if (value > (LLONG_MAX - digit) / 10)
+            return negative ? LLONG_MIN : LLONG_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// The longest prefix of the form [+-]digits[.digits][e[+-]digits] with at least one mantissa digit.
+double doublePrefix(std::string_view text)
+{
+    text = skipBlanks(text);
+    std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    std::size_t mantissa = digitsAt(text, i);
+    i += mantissa;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t fraction = digitsAt(text, i + 1);
+        mantissa += fraction;
+        i += 1 + fraction;
+    }
+    if (mantissa == 0)
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+'))
+            ++j;
+        if (std::size_t exponent = digitsAt(text, j))
+            i = j + exponent;
+    }
+    std::size_t sign = text[0] == '+' ? 1 : 0;
+    std::string_view number = text.substr(sign, i - sign);
+    double value = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range) {
+        std::size_t e = number.find_first_of("eE");
+        bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+        return tiny ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+    }
+    return value;
+}
+
+long long clampToInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return LLONG_MAX;
+    if (value <= -9223372036854775808.0)
+        return LLONG_MIN;
+    return static_cast<long long>(value);
+}
+
+bool textBoolValue(std::string_view text)
+{
+    text = skipBlanks(text);
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    while (!text.empty() && text[0] == '0')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    char c = text[0];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+std::string doubleText(double value)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Texts inside a collection are quoted unless they are made only of letters, digits and "_.$/".
+std::string quotedInCollection(const std::string& text)
+{
+    bool plain = !text.empty();
+    for (unsigned char c : text)
+        plain = plain && (std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == '/');
+    if (plain)
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out.push_back('\\');
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+void describe(const Json& value, int depth, std::string& out);
+
+void describeElement(const Json& value, int depth, std::string& out)
+{
+    if (value.is_string())
+        out += quotedInCollection(value.get_ref<const std::string&>());
+    else
+        describe(value, depth, out);
+}
+
+void describeCollection(const Json& value, int depth, std::string& out)
+{
+    bool isArray = value.is_array();
+    const std::string indent(4 * (depth + 1), ' ');
+    out += isArray ? "(\n" : "{\n";
+    std::size_t index = 0;
+    for (auto it = value.begin(); it != value.end(); ++it, ++index) {
+        out += indent;
+        if (!isArray) {
+            out += quotedInCollection(it.key());
+            out += " = ";
+        }
+        describeElement(*it, depth + 1, out);
+        if (!isArray)
+            out += ";";
+        else if (index + 1 < value.size())
+            out += ",";
+        out += "\n";
+    }
+    out += std::string(4 * depth, ' ');
+    out += isArray ? ")" : "}";
+}
+
+void describe(const Json& value, int depth, std::string& out)
+{
+    switch (value.type()) {
+    case Json::value_t::string:
+        out += value.get_ref<const std::string&>();
+        break;
+    case Json::value_t::number_integer:
+        out += std::to_string(value.get<long long>());
+        break;
+    case Json::value_t::number_unsigned:
+        out += std::to_string(value.get<unsigned long long>());
+        break;
+    case Json::value_t::number_float:
+        out += doubleText(value.get<double>());
+        break;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "1" : "0";
+        break;
+    case Json::value_t::null:
+        out += "<null>";
+        break;
+    case Json::value_t::array:
+    case Json::value_t::object:
+        describeCollection(value, depth, out);
+        break;
+    case Json::value_t::binary:
+        out.append("{length = ").append(std::to_string(value.get_binary().size())).append("}");
+        break;
+    case Json::value_t::discarded:
+        out += "(null)";
+        break;
+    }
+}
+
+}
+
+const Json& member(const Json& value, std::string_view key)
+{
+    if (!value.is_object())
+        return missingValue();
+    auto it = value.find(key);
+    return it == value.end() ? missingValue() : *it;
+}
+
+const Json& at(const Json& value, std::size_t index)
+{
+    if (!value.is_array() || index >= value.size())
+        return missingValue();
+    return value[index];
+}
+
+bool isNull(const Json& value)
+{
+    return value.is_null() || value.is_discarded();
+}
+
+long long integerValue(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        return value.get<long long>();
+    case Json::value_t::number_unsigned: {
+        auto number = value.get<unsigned long long>();
+        return number > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(number);
+    }
+    case Json::value_t::number_float:
+        return clampToInteger(value.get<double>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    case Json::value_t::string:
+        return integerPrefix(value.get_ref<const std::string&>());
+    default:
+        return 0;
+    }
+}
+
+int intValue(const Json& value)
+{
+    long long number = integerValue(value);
+    if (number > INT_MAX)
+        return INT_MAX;
+    if (number < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(number);
+}
+
+double doubleValue(const Json& value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_boolean())
+        return value.get<bool>() ? 1.0 : 0.0;
+    if (value.is_string())
+        return doublePrefix(value.get_ref<const std::string&>());
+    return 0;
+}
+
+bool boolValue(const Json& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return doubleValue(value) != 0;
+    if (value.is_string())
+        return textBoolValue(value.get_ref<const std::string&>());
+    return false;
+}
+
+std::string description(const Json& value)
+{
+    std::string out;
+    describe(value, 0, out);
+    return out;
+}
+
+long long integerValue(const Json& dictionary, std::string_view key) { return integerValue(member(dictionary, key)); }
+int intValue(const Json& dictionary, std::string_view key) { return intValue(member(dictionary, key)); }
+double doubleValue(const Json& dictionary, std::string_view key) { return doubleValue(member(dictionary, key)); }
+bool boolValue(const Json& dictionary, std::string_view key) { return boolValue(member(dictionary, key)); }
+std::string description(const Json& dictionary, std::string_view key)
+{
+    if (!dictionary.is_object() || !dictionary.contains(key))
+        return "(null)";
+    return description(member(dictionary, key));
+}
+
+}

@@ -1,0 +1,48 @@
+// JsonReaders: read server answers, plists and defaults with the platform's value semantics. None of
+// them throws: a missing key, a JSON null or a value of another type reads as null, 0 or false.
+//
+//     long long count = json::integerValue(answer, "count");   // 12 for 12, 12.7, "12abc"; 0 for "abc"
+//     std::string name = json::description(json::member(answer, "name"));
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vorlo::json {
+
+// The value under `key` of a dictionary, or a null value when `value` is no dictionary or lacks it
+// (a plain JSON null: copying it into a body keeps the body valid).
+const Json& member(const Json& value, std::string_view key);
+// The element at `index` of an array, or a null value when `value` is no array or too short.
+const Json& at(const Json& value, std::size_t index);
+
+// Missing (as `member` gives it) or the JSON null (or a discarded parse). The empty text is not null
+// here.
+bool isNull(const Json& value);
+
+// A number's value (doubles truncated toward zero, clamped to the range), a bool's 1 or 0, or the
+// prefix parse of a text ("  12abc" gives 12, "abc" gives 0). Anything else gives 0.
+long long integerValue(const Json& value);
+int intValue(const Json& value);
+// Like integerValue, with a decimal prefix ("1.5e3x" gives 1500).
+double doubleValue(const Json& value);
+// Numbers: not zero. Texts: after blanks, an optional sign and leading zeros, one of Y y T t 1-9.
+bool boolValue(const Json& value);
+
+// The text of a value as "%@" prints it: texts as they are, integers without ".0", doubles in their
+// shortest form, true and false as 1 and 0, null as "<null>", arrays as "(\n    1,\n    2\n)" and
+// dictionaries as "{\n    key = value;\n}".
+std::string description(const Json& value);
+
+long long integerValue(const Json& dictionary, std::string_view key);
+int intValue(const Json& dictionary, std::string_view key);
+double doubleValue(const Json& dictionary, std::string_view key);
+bool boolValue(const Json& dictionary, std::string_view key);
+// Like the others, except that an absent key prints "(null)", as "%@" prints nothing, where a null
+// the server sent prints "<null>".
+std::string description(const Json& dictionary, std::string_view key);
+
+}

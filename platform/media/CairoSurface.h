@@ -1,0 +1,39 @@
+// CairoSurface: shared ownership of a cairo image surface, and the pixel format helpers that the
+// codecs share (cairo's ARGB32 is premultiplied, one native-endian 32-bit word per pixel).
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace vorlo {
+
+using SurfacePtr = std::shared_ptr<cairo_surface_t>;
+
+// Takes over one reference of `surface`; an errored or null surface gives null.
+SurfacePtr adoptSurface(cairo_surface_t* surface);
+// A new ARGB32 surface cleared to transparent; null for an empty or too large size.
+SurfacePtr makeSurface(int width, int height);
+
+struct Rgba {
+    std::uint8_t r { 0 };
+    std::uint8_t g { 0 };
+    std::uint8_t b { 0 };
+    std::uint8_t a { 0 };
+    bool operator==(const Rgba&) const = default;
+};
+
+// Premultiplied native word <-> straight RGBA.
+std::uint32_t premultiply(Rgba c);
+Rgba unpremultiply(std::uint32_t word);
+
+}
+
+namespace vorlo {
+
+// `source` drawn into a new width by height surface with a smoothing filter (box-filtered when
+// shrinking); `source` itself when the size already matches.
+SurfacePtr scaleSurface(const SurfacePtr& source, int width, int height);
+
+}

@@ -1,0 +1,81 @@
+#include "platform/media/ImageResources.h"
+
+#include "platform/media/Image.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace vorlo {
+
+namespace {
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::pair<std::string, double>, std::shared_ptr<Image>> images;
+};
+
+Cache& cache()
+{
+    static Cache instance;
+    return instance;
+}
+
+// A resource name is a plain file name: no folders, nothing that climbs out of the folder.
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos
+        && name.find('\0') == std::string::npos && name != "." && name != ".." && name.front() != '.';
+}
+
+}
+
+std::filesystem::path ImageResources::folder()
+{
+    if (const char* dir = std::getenv("VORLO_RESOURCES"); dir && *dir)
+        return dir;
+    return std::filesystem::path(VORLO_SOURCE_DIR) / "resources";
+}
+
+std::optional<std::filesystem::path> ImageResources::find(const std::string& name, double preferredScale)
+{
+    std::string base = name;
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0)
+        base.resize(base.size() - 4);
+    if (!isPlainName(base))
+        return std::nullopt;
+    std::filesystem::path images = folder() / "images";
+    std::filesystem::path one = images / (base + ".png"), two = images / (base + "@2x.png");
+    const std::filesystem::path candidates[2] = { preferredScale >= 2 ? two : one, preferredScale >= 2 ? one : two };
+    for (const auto& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<Image> ImageResources::load(const std::string& name, double preferredScale)
+{
+    double key = preferredScale >= 2 ? 2 : 1;
+    {
+        std::lock_guard lock(cache().mutex);
+        if (auto it = cache().images.find({ name, key }); it != cache().images.end())
+            return it->second;
+    }
+    auto path = find(name, preferredScale);
+    std::shared_ptr<Image> image = path ? Image::contentsOfFile(*path) : nullptr;
+    if (image) {
+        std::lock_guard lock(cache().mutex);
+        cache().images[{ name, key }] = image;
+    }
+    return image;
+}
+
+void ImageResources::clearCache()
+{
+    std::lock_guard lock(cache().mutex);
+    cache().images.clear();
+}
+
+}

@@ -1,0 +1,50 @@
+// FontFace: one real font file opened with FreeType: its design metrics, glyph lookup and advances
+// in font units (no hinting, so the numbers are the same on every machine), and a cairo face for
+// drawing with the same glyphs.
+#pragma once
+
+#include <cairo.h>
+
+#include <mutex>
+#include <string>
+
+struct FT_FaceRec_;
+
+namespace vorlo {
+
+class FontFace {
+public:
+    FontFace(std::string path, int index);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    bool isLoaded() const { return m_face != nullptr; }
+    const std::string& path() const { return m_path; }
+    int unitsPerEm() const { return m_unitsPerEm; }
+    int ascender() const { return m_ascender; }
+    int descender() const { return m_descender; }
+    // Ascender − descender + line gap, in font units.
+    int height() const { return m_height; }
+
+    // 0 when the face has no glyph for the code point.
+    unsigned glyphIndex(char32_t c) const;
+    int advanceUnits(unsigned glyph) const;
+
+    // A cairo face over a FreeType face of its own (cairo locks it while drawing); null when the
+    // file could not be opened. Owned by this object.
+    cairo_font_face_t* cairoFace() const;
+
+private:
+    std::string m_path;
+    int m_index { 0 };
+    ::FT_FaceRec_* m_face { nullptr };
+    int m_unitsPerEm { 1000 };
+    int m_ascender { 800 };
+    int m_descender { -200 };
+    int m_height { 1000 };
+    mutable std::mutex m_mutex;
+    mutable cairo_font_face_t* m_cairoFace { nullptr };
+};
+
+}

@@ -1,0 +1,327 @@
+#include "platform/ui/text/TextLayout.h"
+
+#include "platform/ui/text/Utf16.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace vorlo {
+
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+constexpr char16_t kEllipsis = u'\u2026';
+
+struct Metric {
+    double ascent { 0 };
+    double descent { 0 };
+    double leading { 0 };
+};
+
+Metric metricOf(const Font& font) { return { font.ascender(), -font.descender(), font.leading() }; }
+
+bool isParagraphSeparator(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029'; }
+
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\u00A0'; }
+
+// A line-break iterator per thread, made once (making one reads the rule data).
+icu::BreakIterator* lineBreaker()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return iterator.get();
+}
+
+// Marks, relative to `text`, the positions before which a line may break.
+void markWordBreaks(std::u16string_view text, std::vector<bool>& breakBefore)
+{
+    breakBefore.assign(text.size() + 1, false);
+    icu::BreakIterator* iterator = lineBreaker();
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUChars(nullptr, text.data(), int64_t(text.size()), &status);
+    if (!iterator || U_FAILURE(status)) {
+        utext_close(ut);
+        for (std::size_t i = 1; i < text.size(); ++i)
+            breakBefore[i] = isSpace(text[i - 1]) && !isSpace(text[i]);
+        return;
+    }
+    iterator->setText(ut, status);
+    for (int32_t b = iterator->first(); b != icu::BreakIterator::DONE; b = iterator->next())
+        breakBefore[std::size_t(b)] = true;
+    utext_close(ut);
+}
+
+}
+
+struct TextLayout::Item {
+    std::size_t pos { 0 };
+    std::size_t len { 1 };
+    double advance { 0 };
+    int metric { 0 };
+    bool space { false };
+    bool breakBefore { false };
+    std::size_t end() const { return pos + len; }
+};
+
+struct TextLayout::Paragraph {
+    std::size_t from { 0 };
+    std::size_t to { 0 };
+    ParagraphStyle style;
+    LineBreakMode mode { LineBreakMode::WordWrap };
+    std::vector<Item> items;
+    std::vector<Metric> metrics;
+    Metric emptyMetric;
+};
+
+TextLayout::TextLayout(AttributedString text, Options options)
+    : m_text(std::move(text))
+    , m_options(std::move(options))
+{
+    const std::u16string& units = m_text.units();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < units.size() && !m_done; ++i) {
+        if (!isParagraphSeparator(units[i]))
+            continue;
+        std::size_t lineEnd = i + 1;
+        if (units[i] == u'\r' && lineEnd < units.size() && units[lineEnd] == u'\n')
+            ++lineEnd;
+        layoutParagraph(start, i, lineEnd);
+        start = lineEnd;
+        i = lineEnd - 1;
+    }
+    // The text after the last line end; after a final line end an empty line, as text frames have.
+    if (!m_done && !units.empty())
+        layoutParagraph(start, units.size(), units.size());
+}
+
+const Font& TextLayout::fontAt(std::size_t index) const
+{
+    const TextAttributes& a = m_text.attributesAt(index);
+    return a.font ? *a.font : m_options.defaultFont;
+}
+
+const ParagraphStyle& TextLayout::styleAt(std::size_t index) const
+{
+    const TextAttributes& a = m_text.attributesAt(index);
+    return a.paragraphStyle ? *a.paragraphStyle : m_options.defaultParagraphStyle;
+}
+
+TextLayout::Paragraph TextLayout::prepare(std::size_t from, std::size_t to) const
+{
+    Paragraph p;
+    p.from = from, p.to = to;
+    std::size_t styleIndex = from < m_text.length() ? from : (from > 0 ? from - 1 : 0);
+    p.style = styleAt(styleIndex);
+    p.mode = m_options.lineBreakMode.value_or(p.style.lineBreakMode);
+    p.emptyMetric = metricOf(fontAt(styleIndex));
+    std::u16string_view units(m_text.units());
+    std::u16string_view text = units.substr(from, to - from);
+    std::vector<bool> breakBefore;
+    bool byWord = p.mode != LineBreakMode::CharWrap;
+    if (byWord)
+        markWordBreaks(text, breakBefore);
+    std::size_t i = from;
+    while (i < to) {
+        TextRange runRange;
+        const TextAttributes& a = m_text.attributesAt(i, &runRange);
+        const Font& font = a.font ? *a.font : m_options.defaultFont;
+        const FontFaceChain& chain = font.faces();
+        p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(font));
+        int metric = int(p.metrics.size() - 1);
+        std::size_t runEnd = std::min(runRange.end(), to);
+        while (i < runEnd) {
+            std::size_t next = 0;
+            char32_t c = codePointAt(units, i, next);
+            Item item;
+            item.pos = i, item.len = next - i, item.metric = metric, item.space = isSpace(c);
+            item.advance = a.attachment && c == AttributedString::kAttachmentCharacter ? a.attachment->width
+                                                                                     : chain.glyph(c).advanceEm * font.pointSize();
+            item.breakBefore = byWord ? breakBefore[i - from] : true;
+            p.items.push_back(item);
+            i = next;
+        }
+    }
+    return p;
+}
+
+void TextLayout::layoutParagraph(std::size_t from, std::size_t to, std::size_t lineEnd)
+{
+    Paragraph p = prepare(from, to);
+    bool limited = m_options.maximumLines > 0;
+    if (!wraps(p.mode) && !limited) {
+        emitTruncated(p, 0, lineEnd, true, false);
+        return;
+    }
+    bool byChar = p.mode == LineBreakMode::CharWrap;
+    std::size_t first = 0;
+    bool firstLine = true;
+    if (p.items.empty()) {
+        emitLine(p, 0, 0, lineEnd, true);
+        return;
+    }
+    while (first < p.items.size() && !m_done) {
+        double available = m_options.width - (firstLine ? p.style.firstLineHeadIndent : p.style.headIndent);
+        double width = 0;
+        std::size_t last = first, lastBreak = first;
+        for (; last < p.items.size(); ++last) {
+            const Item& item = p.items[last];
+            if (last > first && item.breakBefore)
+                lastBreak = last;
+            if (!item.space && last > first && width + item.advance > available + kEpsilon)
+                break;
+            width += item.advance;
+        }
+        std::size_t end = last;
+        if (last < p.items.size() && !byChar && lastBreak > first)
+            end = lastBreak;
+        bool atEnd = end >= p.items.size();
+        bool moreAfter = !atEnd || lineEnd < m_text.length();
+        if (limited && int(m_lines.size()) + 1 >= m_options.maximumLines && moreAfter) {
+            m_done = m_cut = true;
+            if (!wraps(p.mode) && p.mode != LineBreakMode::Clip && !atEnd)
+                emitTruncated(p, first, lineEnd, firstLine, true);
+            else
+                emitLine(p, first, end, atEnd ? lineEnd : p.items[end].pos, firstLine);
+            return;
+        }
+        if (!emitLine(p, first, end, atEnd ? lineEnd : p.items[end].pos, firstLine))
+            return;
+        first = end;
+        firstLine = false;
+    }
+}
+
+bool TextLayout::emitLine(const Paragraph& p, std::size_t first, std::size_t last, std::size_t rangeEnd, bool firstLine, double clipTo)
+{
+    TextLine line;
+    std::size_t start = first < p.items.size() ? p.items[first].pos : p.to;
+    line.range = { start, rangeEnd - start };
+    std::size_t visibleEnd = last > first ? p.items[last - 1].end() : start;
+    if (visibleEnd > start)
+        line.visible.push_back({ start, visibleEnd - start });
+    double width = 0, running = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        running += p.items[i].advance;
+        if (!p.items[i].space)
+            width = running;
+    }
+    line.width = std::min(width, clipTo);
+    return place(std::move(line), p, first, last, firstLine);
+}
+
+// One line from `first` to the paragraph's end, cut to the width as the mode says (an ellipsis at
+// the head, middle or tail, or clipped). With `always` the ellipsis shows even when the rest fits.
+bool TextLayout::emitTruncated(const Paragraph& p, std::size_t first, std::size_t rangeEnd, bool firstLine, bool always)
+{
+    double available = m_options.width - (firstLine ? p.style.firstLineHeadIndent : p.style.headIndent);
+    std::size_t count = p.items.size();
+    double natural = 0;
+    for (std::size_t i = first; i < count; ++i)
+        natural += p.items[i].advance;
+    if (p.mode == LineBreakMode::Clip || (natural <= available + kEpsilon && !always) || first >= count)
+        return emitLine(p, first, count, rangeEnd, firstLine, available);
+    std::size_t cutAt = p.mode == LineBreakMode::TruncateHead ? count - 1 : first;
+    Font ellipsisFont = fontAt(p.items[cutAt].pos);
+    double budget = std::max(0.0, available - ellipsisFont.advance(kEllipsis));
+    double headBudget = p.mode == LineBreakMode::TruncateTail ? budget : p.mode == LineBreakMode::TruncateMiddle ? budget / 2 : 0;
+    std::size_t head = first;
+    double used = 0;
+    while (head < count && used + p.items[head].advance <= headBudget + kEpsilon)
+        used += p.items[head++].advance;
+    std::size_t tail = count;
+    while (p.mode != LineBreakMode::TruncateTail && tail > head && used + p.items[tail - 1].advance <= budget + kEpsilon)
+        used += p.items[--tail].advance;
+    // Spaces next to the ellipsis are not drawn.
+    while (head > first && p.items[head - 1].space)
+        used -= p.items[--head].advance;
+    while (tail < count && p.items[tail].space)
+        used -= p.items[tail++].advance;
+    TextLine line;
+    std::size_t start = p.items[first].pos;
+    line.range = { start, rangeEnd - start };
+    if (head > first)
+        line.visible.push_back({ start, p.items[head - 1].end() - start });
+    line.ellipsisBefore = int(line.visible.size());
+    if (tail < count)
+        line.visible.push_back({ p.items[tail].pos, p.items[count - 1].end() - p.items[tail].pos });
+    line.ellipsisFont = ellipsisFont;
+    line.width = used + ellipsisFont.advance(kEllipsis);
+    m_cut = true;
+    return place(std::move(line), p, first, count, firstLine);
+}
+
+bool TextLayout::place(TextLine line, const Paragraph& p, std::size_t first, std::size_t last, bool firstLine)
+{
+    Metric m { 0, 0, 0 };
+    if (first >= last)
+        m = p.emptyMetric;
+    for (std::size_t i = first; i < last; ++i) {
+        const Metric& item = p.metrics[std::size_t(p.items[i].metric)];
+        m.ascent = std::max(m.ascent, item.ascent);
+        m.descent = std::max(m.descent, item.descent);
+        m.leading = std::max(m.leading, item.leading);
+    }
+    if (line.ellipsisBefore >= 0) {
+        Metric e = metricOf(line.ellipsisFont);
+        m = { std::max(m.ascent, e.ascent), std::max(m.descent, e.descent), std::max(m.leading, e.leading) };
+    }
+    double natural = m.ascent + m.descent + m.leading;
+    double height = p.style.lineHeightMultiple > 0 ? natural * p.style.lineHeightMultiple : natural;
+    if (!m_lines.empty() && m_y + height > m_options.height + kEpsilon) {
+        m_done = m_cut = true;
+        return false;
+    }
+    line.indent = firstLine ? p.style.firstLineHeadIndent : p.style.headIndent;
+    double available = m_options.width - line.indent;
+    double free = available >= TextLayout::kUnbounded / 2 ? 0 : std::max(0.0, available - line.width);
+    double shift = p.style.alignment == TextAlignment::Center ? free / 2 : p.style.alignment == TextAlignment::Right ? free : 0;
+    line.x = line.indent + shift;
+    line.y = m_y;
+    line.ascent = m.ascent;
+    line.descent = m.descent;
+    line.height = height;
+    // Extra height from the multiple goes above the glyphs; the leading below them.
+    line.baseline = m_y + height - m.leading - m.descent;
+    m_y += height + p.style.lineSpacing;
+    m_used.width = std::max(m_used.width, line.indent + line.width);
+    m_used.height = m_y;
+    m_lines.push_back(std::move(line));
+    return true;
+}
+
+Size TextLayout::measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit)
+{
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.paragraphStyle = style;
+    Options options;
+    options.width = limit.width > 0 ? limit.width : kUnbounded;
+    options.height = limit.height > 0 ? limit.height : kUnbounded;
+    options.defaultFont = font;
+    options.defaultParagraphStyle = style;
+    return TextLayout(AttributedString(text, attributes), options).usedSize();
+}
+
+std::vector<AttributedString> TextLayout::splitLines(const AttributedString& text, double width, const Font& defaultFont)
+{
+    Options options;
+    options.width = width > 0 ? width : kUnbounded;
+    options.defaultFont = defaultFont;
+    TextLayout layout(text, options);
+    std::vector<AttributedString> lines;
+    if (text.empty())
+        return lines;
+    for (const TextLine& line : layout.lines()) {
+        if (line.range.length > 0)
+            lines.push_back(text.substring(line.range));
+    }
+    return lines;
+}
+
+}
