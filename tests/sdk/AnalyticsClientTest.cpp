@@ -81,9 +81,10 @@ TEST(AnalyticsClient, TheAppKeyIsNeitherLoggedNorWritten)
     test::TestEnvironment env;
     test::LogCapture log;
     AnalyticsClient client;
-    client.setLogFile(env.root() / "analytics.log");
     ASSERT_TRUE(client.startWithAppKey(kAppKey, 1, "web"));
     client.beginLogPageView("设置");
+    EXPECT_EQ(client.logFile(), env.root() / "Library" / "Analytics" / "events.log") << "the sandbox by default";
+    ASSERT_TRUE(std::filesystem::exists(client.logFile()));
 
     EXPECT_FALSE(log.lines().empty());
     EXPECT_FALSE(log.contains(kAppKey));

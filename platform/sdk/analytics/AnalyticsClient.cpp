@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
 #include <fstream>
@@ -137,10 +138,14 @@ void AnalyticsClient::record(AnalyticsRecord record)
     m_records.push_back(std::move(record));
 }
 
+std::filesystem::path AnalyticsClient::logFile() const
+{
+    return m_logFile.empty() ? Sandbox::library() / "Analytics" / "events.log" : m_logFile;
+}
+
 void AnalyticsClient::append(const AnalyticsRecord& record)
 {
-    if (m_logFile.empty())
-        return;
+    std::filesystem::path file = logFile();
     Json line { { "kind", kindName(record.kind) }, { "name", record.name }, { "time", record.time } };
     if (record.duration)
         line["duration"] = *record.duration;
@@ -149,8 +154,8 @@ void AnalyticsClient::append(const AnalyticsRecord& record)
     if (!m_appVersion.empty())
         line["appVersion"] = m_appVersion;
     std::error_code ignored;
-    std::filesystem::create_directories(m_logFile.parent_path(), ignored);
-    std::ofstream out(m_logFile, std::ios::app);
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream out(file, std::ios::app);
     out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     if (!out)
         Log::warning("Analytics", "cannot write the analytics log");

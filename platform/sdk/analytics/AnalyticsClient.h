@@ -60,8 +60,8 @@ public:
     // The pages begun and not yet ended, in the order they began.
     std::vector<std::string> openPages() const;
 
-    // Where the JSON lines go; no file while it is empty.
-    const std::filesystem::path& logFile() const { return m_logFile; }
+    // Where the JSON lines go: Library/Analytics/events.log in the sandbox unless set.
+    std::filesystem::path logFile() const;
     void setLogFile(const std::filesystem::path& file) { m_logFile = file; }
 
     // Compares dotted version texts part by part as numbers ("1.10" is newer than "1.9").

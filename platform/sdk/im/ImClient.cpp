@@ -2,13 +2,14 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
-#include <random>
 
 namespace vorlo {
 
@@ -45,11 +46,10 @@ std::string safeName(const std::string& name)
 
 std::string randomHex(int digits)
 {
-    static std::mt19937_64 generator { std::random_device {}() };
     std::string text;
     while (static_cast<int>(text.size()) < digits) {
         char part[17];
-        std::snprintf(part, sizeof part, "%016llx", static_cast<unsigned long long>(generator()));
+        std::snprintf(part, sizeof part, "%016llx", static_cast<unsigned long long>(Random::uint64()));
         text += part;
     }
     return text.substr(0, static_cast<std::size_t>(digits));
@@ -80,7 +80,7 @@ std::shared_ptr<ImClient> ImClient::shared()
 {
     static std::shared_ptr<ImClient> client = [] {
         std::lock_guard lock(g_sharedMutex);
-        return create(g_sharedFolder.empty() ? std::filesystem::temp_directory_path() / "vorlo-im" : g_sharedFolder);
+        return create(g_sharedFolder.empty() ? Sandbox::library() / "IM" : g_sharedFolder);
     }();
     return client;
 }

@@ -42,7 +42,8 @@ public:
 
     // A client whose database and files live in `folder`.
     static std::shared_ptr<ImClient> create(std::filesystem::path folder);
-    // The app's client; its folder must be set (setSharedFolder) before the first call.
+    // The app's client, in Library/IM of the sandbox unless setSharedFolder chose another folder
+    // before the first call.
     static std::shared_ptr<ImClient> shared();
     static void setSharedFolder(std::filesystem::path folder);
 

@@ -1,5 +1,6 @@
 #include "platform/sdk/map/MapFixture.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@ std::filesystem::path g_file;
 
 std::filesystem::path defaultFile()
 {
-    return std::filesystem::path(VORLO_SOURCE_DIR) / "resources" / "map_pois.json";
+    return Bundle::pathForResource("map_pois", "json").value_or(std::filesystem::path {});
 }
 
 Json load()

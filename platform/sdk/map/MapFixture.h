@@ -1,5 +1,5 @@
 // MapFixture: the small table of places and addresses that reverse geocoding and the place search
-// answer from (resources/map_pois.json unless another file is set). A missing or broken file reads
+// answer from (map_pois.json of the app's resources unless another file is set). A missing or broken file reads
 // as an empty table.
 //
 //     { "addresses": [ { "address": "广东省深圳市南山区科技园", "lat": 22.54, "lng": 113.95 } ],

@@ -1,12 +1,12 @@
 #include "platform/sdk/push/PushClient.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <cstdio>
 #include <functional>
 #include <mutex>
-#include <random>
 
 namespace vorlo {
 
@@ -20,9 +20,8 @@ std::string g_refusal;
 const std::string& installationSeed()
 {
     static const std::string seed = [] {
-        std::random_device random;
         char text[17];
-        std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Random::uint64()));
         return std::string(text);
     }();
     return seed;
