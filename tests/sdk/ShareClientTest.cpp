@@ -127,6 +127,22 @@ TEST(ShareClient, KeepsRegistrationsItemsAndActivations)
     EXPECT_EQ(client.becameActiveCount(), 2);
 }
 
+TEST(ShareClient, ADefaultCodeHoldsUntilChangedAndANextCodeOnce)
+{
+    test::TestEnvironment env;
+    ShareClient client;
+    configure(client);
+    client.setDefaultResponseCode(5052);
+    std::vector<int> codes;
+    auto record = [&](const ShareResponse& r) { codes.push_back(r.responseCode); };
+    client.unOauth("qq", record);
+    client.setNextResponseCode(200);
+    client.unOauth("qq", record);
+    client.unOauth("qq", record);
+    env.runUntilIdle();
+    EXPECT_EQ(codes, (std::vector<int> { 5052, 200, 5052 }));
+}
+
 TEST(ShareClient, NoKeySecretOrTokenIsLogged)
 {
     test::TestEnvironment env;

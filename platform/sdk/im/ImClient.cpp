@@ -5,6 +5,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,7 +81,10 @@ std::shared_ptr<ImClient> ImClient::shared()
 {
     static std::shared_ptr<ImClient> client = [] {
         std::lock_guard lock(g_sharedMutex);
-        return create(g_sharedFolder.empty() ? Sandbox::library() / "IM" : g_sharedFolder);
+        auto made = create(g_sharedFolder.empty() ? Sandbox::library() / "IM" : g_sharedFolder);
+        std::string outcome = Settings::value("messagingSendOutcome");
+        made->setSendOutcome(outcome == "fail" ? SendOutcome::Fail : outcome == "hold" ? SendOutcome::Hold : SendOutcome::Deliver);
+        return made;
     }();
     return client;
 }

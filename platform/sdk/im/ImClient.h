@@ -43,7 +43,8 @@ public:
     // A client whose database and files live in `folder`.
     static std::shared_ptr<ImClient> create(std::filesystem::path folder);
     // The app's client, in Library/IM of the sandbox unless setSharedFolder chose another folder
-    // before the first call.
+    // before the first call. Its send outcome starts as the setting "messagingSendOutcome"
+    // ("deliver", "fail" or "hold"; VORLO_MESSAGING_SEND_OUTCOME), so that a person can choose it.
     static std::shared_ptr<ImClient> shared();
     static void setSharedFolder(std::filesystem::path folder);
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -64,7 +65,11 @@ std::optional<std::string> queryValue(const std::string& url, std::string_view n
 
 PaymentClient& PaymentClient::shared()
 {
-    static PaymentClient client;
+    static PaymentClient& client = [] () -> PaymentClient& {
+        static PaymentClient instance;
+        instance.setNextOutcome(outcomeFromText(Settings::value("paymentOutcome")).value_or(PaymentOutcome::Success));
+        return instance;
+    }();
     return client;
 }
 

@@ -33,6 +33,8 @@ public:
     PaymentClient(const PaymentClient&) = delete;
     PaymentClient& operator=(const PaymentClient&) = delete;
 
+    // The app's client. Its outcome starts as the setting "paymentOutcome" ("success", "cancel" or
+    // "fail"; VORLO_PAYMENT_OUTCOME), so that a person running the app can choose it too.
     static PaymentClient& shared();
 
     // Starts a payment; `completion` runs once on the main loop (unless the payment returns through
@@ -52,6 +54,7 @@ public:
     std::string returnUrl(PaymentOutcome outcome) const;
 
     // --- Chosen by a test or a person ---
+    // The outcome of every payment from now on (success until set).
     void setNextOutcome(PaymentOutcome outcome) { m_nextOutcome = outcome; }
     void setWeChatInstalled(bool installed) { m_weChatInstalled = installed; }
     void setReturnsThroughUrl(bool throughUrl) { m_throughUrl = throughUrl; }

@@ -2,9 +2,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace vorlo {
 
@@ -32,7 +34,15 @@ std::string lowered(std::string text)
 
 ShareClient& ShareClient::shared()
 {
-    static ShareClient client;
+    static ShareClient& client = [] () -> ShareClient& {
+        static ShareClient instance;
+        std::string chosen = Settings::value("shareResponseCode");
+        int code = 0;
+        auto [end, failure] = std::from_chars(chosen.data(), chosen.data() + chosen.size(), code);
+        if (failure == std::errc() && end == chosen.data() + chosen.size() && !chosen.empty())
+            instance.setDefaultResponseCode(code);
+        return instance;
+    }();
     return client;
 }
 
@@ -68,7 +78,7 @@ std::optional<ShareItem> ShareClient::shareItem(const std::string& platform) con
 int ShareClient::takeResponseCode(const std::string& platform)
 {
     int code = m_nextCode;
-    m_nextCode = ShareResponse::success;
+    m_nextCode = m_defaultCode;
     // A platform whose handler was never given its ids cannot be reached (510).
     if (!isRegistered(platform) && code == ShareResponse::success)
         code = 510;

@@ -66,6 +66,8 @@ public:
     ShareClient(const ShareClient&) = delete;
     ShareClient& operator=(const ShareClient&) = delete;
 
+    // The app's client. Its default response code is the setting "shareResponseCode"
+    // (VORLO_SHARE_RESPONSE_CODE) when that is a number, so that a person can choose it too.
     static ShareClient& shared();
 
     void setAppKey(const std::string& appKey) { m_appKey = appKey; }
@@ -102,8 +104,10 @@ public:
     int becameActiveCount() const { return m_becameActiveCount; }
 
     // --- Chosen by a test or a person ---
-    // The response code of the next share, login or unbinding (200 again after it).
+    // The response code of the next share, login or unbinding (the default one again after it).
     void setNextResponseCode(int code) { m_nextCode = code; }
+    // The response code when no next one was chosen (200 until set).
+    void setDefaultResponseCode(int code) { m_defaultCode = m_nextCode = code; }
     // The account that the next successful login on `platform` gives.
     void setLoginAccount(const std::string& platform, const SocialAccount& account) { m_loginAccounts[platform] = account; }
 
@@ -131,6 +135,7 @@ private:
     std::map<std::string, SocialAccount> m_accounts;
     std::map<std::string, SocialAccount> m_loginAccounts;
     std::vector<SharedContent> m_shares;
+    int m_defaultCode { ShareResponse::success };
     int m_nextCode { ShareResponse::success };
     int m_becameActiveCount { 0 };
 };
