@@ -1,3 +1,4 @@
+#include "platform/foundation/WorkerPool.h"
 #include "platform/sdk/im/ImClient.h"
 #include "tests/sdk/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -642,4 +643,45 @@ TEST_F(ImClientTest, VoiceGoesThroughTheAudioSeam)
     env.runUntilIdle();
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "near", "interrupted" }));
     EXPECT_EQ(client->audioOutputDevice(), ImAudioOutput::Earpiece);
+}
+
+TEST_F(ImClientTest, HistoryLoadsAndReceiptsRunOnAWorker)
+{
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_TRUE(client->receiveWireMessage(textFromPeer("m", i * 1000, "w" + std::to_string(i))));
+    env.runUntilIdle();
+    auto conversation = client->conversationForChatter(kPeer, ImConversationType::Chat);
+    WorkerPool pool(2);
+    std::size_t loaded = 0;
+    bool done = false;
+    pool.submit(
+        [conversation, im = client] {
+            auto page = conversation->loadNumbersOfMessages(20, 0);
+            for (auto& message : page)
+                im->sendReadAck(message);
+            conversation->markAllMessagesAsRead();
+            return page.size();
+        },
+        [&](std::size_t count) {
+            loaded = count;
+            done = true;
+        });
+    // The main loop keeps taking messages meanwhile.
+    for (int i = 31; i <= 40; ++i)
+        client->receiveWireMessage(textFromPeer("m", i * 1000, "w" + std::to_string(i)));
+    ASSERT_TRUE(env.runUntil([&] { return done; }));
+    EXPECT_EQ(loaded, 20u);
+    EXPECT_EQ(client->sentReadAcks().size(), 20u);
+    EXPECT_LE(client->unreadMessagesCount(), 10);
+}
+
+TEST_F(ImClientTest, SigningInAgainWithTheSameAccountSucceeds)
+{
+    std::vector<int> codes;
+    auto record = [&](const Json&, const std::optional<ImError>& e) { codes.push_back(e ? e->code : 0); };
+    client->asyncLogin(kMe, kPassword, record);
+    client->asyncLogin("parent02", kPassword, record);
+    env.runUntilIdle();
+    EXPECT_EQ(codes, (std::vector<int> { 0, ImError::alreadyLoggedIn }));
+    EXPECT_EQ(client->currentUsername(), kMe);
 }

@@ -119,11 +119,11 @@ void ImClient::asyncLogin(const std::string& username, const std::string& passwo
         failure = error(ImError::invalidArgument, "the client is not registered");
     else if (username.empty() || password.empty())
         failure = error(ImError::invalidArgument, "username or password is empty");
-    else if (isLoggedIn())
-        failure = error(ImError::alreadyLoggedIn, "already logged in");
+    else if (isLoggedIn() && owner() != username)
+        failure = error(ImError::alreadyLoggedIn, "another account is logged in");
     else if (m_loginError)
         failure = std::exchange(m_loginError, std::nullopt);
-    if (!failure)
+    if (!failure && owner() != username)
         signIn(username);
     Log::info("ImClient", failure ? "login failed: " + failure->description : std::string("login succeeded"));
     post([completion = std::move(completion), failure](ImClient& self) {
@@ -134,10 +134,13 @@ void ImClient::asyncLogin(const std::string& username, const std::string& passwo
 
 void ImClient::signIn(const std::string& username)
 {
-    m_username = username;
+    {
+        std::lock_guard lock(m_mutex);
+        m_username = username;
+        m_live.clear();
+    }
     m_loginTime = Clock::current().secondsSince1970();
     m_conversations.clear();
-    m_live.clear();
     m_store.setValue(kLastUserKey, username);
     if (!m_deviceToken.empty())
         m_tokenBound = true;
@@ -145,9 +148,12 @@ void ImClient::signIn(const std::string& username)
 
 void ImClient::signOut()
 {
-    m_username.clear();
+    {
+        std::lock_guard lock(m_mutex);
+        m_username.clear();
+        m_live.clear();
+    }
     m_conversations.clear();
-    m_live.clear();
     m_held.clear();
     m_store.removeValue(kLastUserKey);
 }
@@ -175,7 +181,7 @@ Json ImClient::loginInfo() const
 {
     if (!isLoggedIn())
         return nullptr;
-    return Json { { "username", m_username }, { "loginTime", m_loginTime } };
+    return Json { { "username", owner() }, { "loginTime", m_loginTime } };
 }
 
 void ImClient::setIsAutoLoginEnabled(bool enabled)
@@ -384,14 +390,55 @@ int ImClient::unreadMessagesCount()
 
 // --- Messages ---
 
+std::string ImClient::owner() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_username;
+}
+
 std::shared_ptr<ImMessage> ImClient::adopt(std::shared_ptr<ImMessage> message)
 {
+    std::lock_guard lock(m_mutex);
+    // Entries of messages nobody holds any more are dropped now and then.
+    if (m_live.size() >= 1024 && m_live.size() % 256 == 0)
+        std::erase_if(m_live, [](auto& entry) { return entry.second.expired(); });
     auto& slot = m_live[message->messageId];
     if (auto live = slot.lock())
         return live;
     message->m_client = weak_from_this();
     slot = message;
     return message;
+}
+
+void ImClient::markLiveRead(const std::string& chatter, ImConversationType type)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto& [id, weak] : m_live) {
+        auto live = weak.lock();
+        if (live && live->conversationChatter == chatter && live->conversationType == type)
+            live->isRead = true;
+    }
+}
+
+void ImClient::forgetLive(const std::string& messageId)
+{
+    std::lock_guard lock(m_mutex);
+    m_live.erase(messageId);
+}
+
+void ImClient::forgetLive(const std::string& chatter, ImConversationType type)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_live, [&](auto& entry) {
+        auto live = entry.second.lock();
+        return !live || (live->conversationChatter == chatter && live->conversationType == type);
+    });
+}
+
+std::vector<std::string> ImClient::sentReadAcks() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sentReadAcks;
 }
 
 std::vector<std::shared_ptr<ImMessage>> ImClient::adopt(std::vector<std::shared_ptr<ImMessage>> messages)
@@ -516,6 +563,7 @@ bool ImClient::sendReadAck(const std::shared_ptr<ImMessage>& message)
         return false;
     message->isReadAcked = true;
     m_store.saveMessage(owner(), *message);
+    std::lock_guard lock(m_mutex);
     m_sentReadAcks.push_back(message->messageId);
     return true;
 }

@@ -10,7 +10,9 @@
 //     im->asyncLogin(account, password, [](const Json& info, const std::optional<ImError>& error) { ... });
 //     auto token = im->addDelegate(screen);
 //
-// Main loop only.
+// Main loop, except what the chat screen's work queue calls: loading messages and conversation
+// counts, marking read, read acknowledgements and saving an extension may run on any thread.
+// Delegates and completions are always called on the main loop.
 #pragma once
 
 #include "platform/foundation/Json.h"
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +64,8 @@ public:
 
     void asyncLogin(const std::string& username, const std::string& password, LoginCompletion completion);
     void asyncLogoff(bool unbindDeviceToken, LoginCompletion completion);
-    bool isLoggedIn() const { return !m_username.empty(); }
-    const std::string& currentUsername() const { return m_username; }
+    bool isLoggedIn() const { return !owner().empty(); }
+    std::string currentUsername() const { return owner(); }
     // {"username": …, "loginTime": …} while signed in, else null.
     Json loginInfo() const;
     bool isAutoLoginEnabled() const { return m_autoLogin; }
@@ -151,15 +154,19 @@ public:
     void removeFromServer();
     void interruptRecording();
     void proximityChanged(bool isCloseToUser);
-    const std::vector<std::string>& sentReadAcks() const { return m_sentReadAcks; }
+    std::vector<std::string> sentReadAcks() const;
 
 private:
     explicit ImClient(std::filesystem::path folder);
 
     friend class ImConversation;
     ImStore& store() { return m_store; }
-    const std::string& owner() const { return m_username; }
+    std::string owner() const;
     std::shared_ptr<ImMessage> adopt(std::shared_ptr<ImMessage> message);
+    // The live messages of one conversation: marked read, or forgotten when removed.
+    void markLiveRead(const std::string& chatter, ImConversationType type);
+    void forgetLive(const std::string& messageId);
+    void forgetLive(const std::string& chatter, ImConversationType type);
     std::vector<std::shared_ptr<ImMessage>> adopt(std::vector<std::shared_ptr<ImMessage>> messages);
     void unreadChanged();
     std::shared_ptr<ImConversation> findConversation(const std::string& chatter, ImConversationType type) const;
@@ -188,6 +195,8 @@ private:
 
     std::filesystem::path m_folder;
     ImStore m_store;
+    // Guards the account name, the live messages and the sent acknowledgements.
+    mutable std::mutex m_mutex;
     bool m_registered { false };
     std::string m_certName;
     std::string m_username;

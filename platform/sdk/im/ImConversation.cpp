@@ -34,11 +34,7 @@ bool ImConversation::markAllMessagesAsRead(bool read)
     int before = unreadMessagesCount();
     if (!client->store().markAllRead(client->owner(), { m_chatter, m_type }))
         return false;
-    for (auto& [id, weak] : client->m_live) {
-        auto live = weak.lock();
-        if (live && live->conversationChatter == m_chatter && live->conversationType == m_type)
-            live->isRead = true;
-    }
+    client->markLiveRead(m_chatter, m_type);
     if (before > 0)
         client->unreadChanged();
     return true;
@@ -90,7 +86,7 @@ bool ImConversation::removeMessageWithId(const std::string& messageId)
         return false;
     bool wasUnread = !message->isRead && message->isIncoming;
     client->store().removeMessage(client->owner(), messageId);
-    client->m_live.erase(messageId);
+    client->forgetLive(messageId);
     if (wasUnread)
         client->unreadChanged();
     return true;
@@ -103,10 +99,7 @@ bool ImConversation::removeAllMessages()
         return false;
     int unread = unreadMessagesCount();
     bool removed = client->store().removeMessages(client->owner(), { m_chatter, m_type });
-    std::erase_if(client->m_live, [&](auto& entry) {
-        auto live = entry.second.lock();
-        return !live || (live->conversationChatter == m_chatter && live->conversationType == m_type);
-    });
+    client->forgetLive(m_chatter, m_type);
     if (unread > 0)
         client->unreadChanged();
     return removed;

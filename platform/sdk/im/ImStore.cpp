@@ -110,6 +110,7 @@ ImStore::~ImStore()
 
 bool ImStore::open(const std::filesystem::path& file)
 {
+    std::lock_guard lock(m_mutex);
     close();
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
@@ -127,6 +128,7 @@ bool ImStore::open(const std::filesystem::path& file)
 
 void ImStore::close()
 {
+    std::lock_guard lock(m_mutex);
     if (m_db)
         sqlite3_close(m_db);
     m_db = nullptr;
@@ -145,6 +147,7 @@ bool ImStore::execute(const char* sql)
 
 bool ImStore::saveMessage(const std::string& owner, const ImMessage& message)
 {
+    std::lock_guard lock(m_mutex);
     Json bodies = Json::array();
     for (auto& body : message.bodies)
         bodies.push_back(body.toStore());
@@ -161,6 +164,7 @@ bool ImStore::saveMessage(const std::string& owner, const ImMessage& message)
 
 std::shared_ptr<ImMessage> ImStore::message(const std::string& owner, const std::string& messageId)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, (std::string("SELECT ") + kMessageColumns + " FROM messages WHERE owner = ? AND id = ?").c_str());
     statement.bind(owner).bind(messageId);
     return statement.row() ? messageFromRow(statement) : nullptr;
@@ -169,6 +173,7 @@ std::shared_ptr<ImMessage> ImStore::message(const std::string& owner, const std:
 std::vector<std::shared_ptr<ImMessage>> ImStore::messages(const std::string& owner, const ConversationKey& key,
     std::int64_t beforeMs, int limit)
 {
+    std::lock_guard lock(m_mutex);
     std::string sql = std::string("SELECT ") + kMessageColumns + " FROM messages WHERE owner = ? AND chatter = ? AND type = ? "
                                                                  "AND timestamp < ? ORDER BY timestamp DESC, rowid DESC LIMIT ?";
     Statement statement(m_db, sql.c_str());
@@ -181,12 +186,14 @@ std::vector<std::shared_ptr<ImMessage>> ImStore::messages(const std::string& own
 
 std::shared_ptr<ImMessage> ImStore::latestMessage(const std::string& owner, const ConversationKey& key)
 {
+    std::lock_guard lock(m_mutex);
     auto last = messages(owner, key, 0, 1);
     return last.empty() ? nullptr : last.front();
 }
 
 int ImStore::unreadCount(const std::string& owner, const ConversationKey& key)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "SELECT COUNT(*) FROM messages WHERE owner = ? AND chatter = ? AND type = ? AND incoming = 1 AND is_read = 0");
     statement.bind(owner).bind(key);
     return statement.row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -194,6 +201,7 @@ int ImStore::unreadCount(const std::string& owner, const ConversationKey& key)
 
 bool ImStore::markAllRead(const std::string& owner, const ConversationKey& key)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "UPDATE messages SET is_read = 1 WHERE owner = ? AND chatter = ? AND type = ? AND is_read = 0");
     statement.bind(owner).bind(key);
     return statement.run();
@@ -201,6 +209,7 @@ bool ImStore::markAllRead(const std::string& owner, const ConversationKey& key)
 
 bool ImStore::markRead(const std::string& owner, const std::string& messageId)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "UPDATE messages SET is_read = 1 WHERE owner = ? AND id = ?");
     statement.bind(owner).bind(messageId);
     return statement.run();
@@ -208,6 +217,7 @@ bool ImStore::markRead(const std::string& owner, const std::string& messageId)
 
 bool ImStore::updateExt(const std::string& owner, const std::string& messageId, const Json& ext)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "UPDATE messages SET ext = ? WHERE owner = ? AND id = ?");
     statement.bind(ext.is_object() ? dump(ext) : std::string {}).bind(owner).bind(messageId);
     return statement.run() && sqlite3_changes(m_db) > 0;
@@ -215,6 +225,7 @@ bool ImStore::updateExt(const std::string& owner, const std::string& messageId, 
 
 bool ImStore::removeMessage(const std::string& owner, const std::string& messageId)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "DELETE FROM messages WHERE owner = ? AND id = ?");
     statement.bind(owner).bind(messageId);
     return statement.run() && sqlite3_changes(m_db) > 0;
@@ -222,6 +233,7 @@ bool ImStore::removeMessage(const std::string& owner, const std::string& message
 
 bool ImStore::removeMessages(const std::string& owner, const ConversationKey& key)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "DELETE FROM messages WHERE owner = ? AND chatter = ? AND type = ?");
     statement.bind(owner).bind(key);
     return statement.run();
@@ -229,6 +241,7 @@ bool ImStore::removeMessages(const std::string& owner, const ConversationKey& ke
 
 bool ImStore::saveConversation(const std::string& owner, const ConversationKey& key)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "INSERT OR IGNORE INTO conversations (owner, chatter, type) VALUES (?, ?, ?)");
     statement.bind(owner).bind(key);
     return statement.run();
@@ -236,6 +249,7 @@ bool ImStore::saveConversation(const std::string& owner, const ConversationKey& 
 
 bool ImStore::removeConversation(const std::string& owner, const ConversationKey& key)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "DELETE FROM conversations WHERE owner = ? AND chatter = ? AND type = ?");
     statement.bind(owner).bind(key);
     return statement.run();
@@ -243,6 +257,7 @@ bool ImStore::removeConversation(const std::string& owner, const ConversationKey
 
 std::vector<ImStore::ConversationKey> ImStore::conversations(const std::string& owner)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "SELECT chatter, type FROM conversations WHERE owner = ? ORDER BY rowid");
     statement.bind(owner);
     std::vector<ConversationKey> keys;
@@ -253,6 +268,7 @@ std::vector<ImStore::ConversationKey> ImStore::conversations(const std::string& 
 
 std::optional<std::string> ImStore::value(const std::string& key)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "SELECT value FROM client_values WHERE key = ?");
     statement.bind(key);
     if (!statement.row())
@@ -262,6 +278,7 @@ std::optional<std::string> ImStore::value(const std::string& key)
 
 bool ImStore::setValue(const std::string& key, const std::string& value)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "INSERT OR REPLACE INTO client_values (key, value) VALUES (?, ?)");
     statement.bind(key).bind(value);
     return statement.run();
@@ -269,6 +286,7 @@ bool ImStore::setValue(const std::string& key, const std::string& value)
 
 bool ImStore::removeValue(const std::string& key)
 {
+    std::lock_guard lock(m_mutex);
     Statement statement(m_db, "DELETE FROM client_values WHERE key = ?");
     statement.bind(key);
     return statement.run();

@@ -1,5 +1,6 @@
 // ImStore: the messaging client's SQLite database (messages, conversations and a few client values,
-// per signed-in account). Every statement is prepared with bound values. Main loop only.
+// per signed-in account). Every statement is prepared with bound values. Calls may come from any
+// thread; they are taken one at a time.
 #pragma once
 
 #include "platform/sdk/im/ImMessage.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,6 +59,7 @@ public:
 private:
     bool execute(const char* sql);
 
+    std::recursive_mutex m_mutex;
     sqlite3* m_db { nullptr };
 };
 
