@@ -412,12 +412,22 @@ std::shared_ptr<ImMessage> ImClient::adopt(std::shared_ptr<ImMessage> message)
 
 void ImClient::markLiveRead(const std::string& chatter, ImConversationType type)
 {
-    std::lock_guard lock(m_mutex);
-    for (auto& [id, weak] : m_live) {
-        auto live = weak.lock();
-        if (live && live->conversationChatter == chatter && live->conversationType == type)
-            live->isRead = true;
-    }
+    onMainLoop([chatter, type](ImClient& self) {
+        std::lock_guard lock(self.m_mutex);
+        for (auto& [id, weak] : self.m_live) {
+            auto live = weak.lock();
+            if (live && live->conversationChatter == chatter && live->conversationType == type)
+                live->isRead = true;
+        }
+    });
+}
+
+void ImClient::onMainLoop(std::function<void(ImClient&)> change)
+{
+    if (RunLoop::main().isOnLoopThread())
+        change(*this);
+    else
+        post(std::move(change));
 }
 
 void ImClient::forgetLive(const std::string& messageId)
@@ -561,10 +571,19 @@ bool ImClient::sendReadAck(const std::shared_ptr<ImMessage>& message)
 {
     if (!message || !isLoggedIn() || !message->isIncoming || message->isReadAcked)
         return false;
-    message->isReadAcked = true;
-    m_store.saveMessage(owner(), *message);
-    std::lock_guard lock(m_mutex);
-    m_sentReadAcks.push_back(message->messageId);
+    std::string id = message->messageId;
+    {
+        std::lock_guard lock(m_mutex);
+        if (std::find(m_sentReadAcks.begin(), m_sentReadAcks.end(), id) != m_sentReadAcks.end())
+            return false;
+    }
+    if (!m_store.markReadAcked(owner(), id))
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_sentReadAcks.push_back(id);
+    }
+    onMainLoop([message](ImClient&) { message->isReadAcked = true; });
     return true;
 }
 

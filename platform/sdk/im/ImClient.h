@@ -180,6 +180,9 @@ private:
     std::filesystem::path serviceFolder() const { return m_folder / "service"; }
     std::string newMessageId();
     void post(std::function<void(ImClient&)> call);
+    // Runs `change` of live messages now on the main loop, or posts it there from another thread,
+    // so that only the main loop ever writes to a message the screens hold.
+    void onMainLoop(std::function<void(ImClient&)> change);
     void toDelegates(std::function<void(ImClientDelegate&)> call);
 
     struct HeldSend {

@@ -47,8 +47,8 @@ bool ImConversation::markMessageWithId(const std::string& messageId, bool read)
     if (!client || !message || !read)
         return false;
     bool wasUnread = !message->isRead && message->isIncoming;
-    message->isRead = true;
     client->store().markRead(client->owner(), messageId);
+    client->onMainLoop([message](ImClient&) { message->isRead = true; });
     if (wasUnread)
         client->unreadChanged();
     return true;

@@ -215,6 +215,14 @@ bool ImStore::markRead(const std::string& owner, const std::string& messageId)
     return statement.run();
 }
 
+bool ImStore::markReadAcked(const std::string& owner, const std::string& messageId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement statement(m_db, "UPDATE messages SET is_read_acked = 1 WHERE owner = ? AND id = ?");
+    statement.bind(owner).bind(messageId);
+    return statement.run() && sqlite3_changes(m_db) > 0;
+}
+
 bool ImStore::updateExt(const std::string& owner, const std::string& messageId, const Json& ext)
 {
     std::lock_guard lock(m_mutex);

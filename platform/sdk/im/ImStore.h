@@ -44,6 +44,7 @@ public:
     int unreadCount(const std::string& owner, const ConversationKey& key);
     bool markAllRead(const std::string& owner, const ConversationKey& key);
     bool markRead(const std::string& owner, const std::string& messageId);
+    bool markReadAcked(const std::string& owner, const std::string& messageId);
     bool updateExt(const std::string& owner, const std::string& messageId, const Json& ext);
     bool removeMessage(const std::string& owner, const std::string& messageId);
     bool removeMessages(const std::string& owner, const ConversationKey& key);
