@@ -685,3 +685,22 @@ TEST_F(ImClientTest, SigningInAgainWithTheSameAccountSucceeds)
     EXPECT_EQ(codes, (std::vector<int> { 0, ImError::alreadyLoggedIn }));
     EXPECT_EQ(client->currentUsername(), kMe);
 }
+
+TEST_F(ImClientTest, SendsThatHadNotGoneFailWhenTheAccountSignsOut)
+{
+    client->setSendOutcome(ImClient::SendOutcome::Hold);
+    std::optional<ImError> heldOutcome, inFlightOutcome;
+    auto held = send(ImMessageBody::makeText("held"), &heldOutcome);
+    client->setSendOutcome(ImClient::SendOutcome::Deliver);
+    auto inFlight = send(ImMessageBody::makeText("in flight"), &inFlightOutcome);
+    client->asyncLogoff(true, nullptr);
+    env.runUntilIdle();
+
+    ASSERT_TRUE(heldOutcome);
+    ASSERT_TRUE(inFlightOutcome);
+    EXPECT_EQ(held->deliveryState, ImDeliveryState::Failed);
+    EXPECT_EQ(inFlight->deliveryState, ImDeliveryState::Failed);
+    login(client);
+    for (auto& message : client->conversationForChatter(kPeer, ImConversationType::Chat)->loadNumbersOfMessages(10, 0))
+        EXPECT_EQ(message->deliveryState, ImDeliveryState::Failed) << message->firstBody()->text;
+}

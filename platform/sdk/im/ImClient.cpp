@@ -141,6 +141,7 @@ void ImClient::signIn(const std::string& username)
     }
     m_loginTime = Clock::current().secondsSince1970();
     m_conversations.clear();
+    m_store.failUndelivered(username);
     m_store.setValue(kLastUserKey, username);
     if (!m_deviceToken.empty())
         m_tokenBound = true;
@@ -148,13 +149,17 @@ void ImClient::signIn(const std::string& username)
 
 void ImClient::signOut()
 {
+    std::string leaving = owner();
     {
         std::lock_guard lock(m_mutex);
         m_username.clear();
         m_live.clear();
     }
     m_conversations.clear();
-    m_held.clear();
+    // Sends that had not gone yet fail: in the store now, and for their callers on the loop.
+    m_store.failUndelivered(leaving);
+    for (auto& send : std::exchange(m_held, {}))
+        finishSend(send.message, false, std::move(send.progress), std::move(send.completion));
     m_store.removeValue(kLastUserKey);
 }
 
@@ -543,9 +548,13 @@ void ImClient::finishSend(const std::shared_ptr<ImMessage>& message, bool delive
         failure = error(ImError::sendFailed, "the message was not delivered");
     std::string sender = message->from;
     post([message, delivered, failure, sender, progress = std::move(progress), completion = std::move(completion)](ImClient& self) {
-        // A client signed out (or into another account) meanwhile leaves the stored message as it was.
-        if (self.owner() != sender)
+        // The account signed out meanwhile: the send failed (the store was told at the sign-out).
+        if (self.owner() != sender) {
+            message->deliveryState = ImDeliveryState::Failed;
+            if (completion)
+                completion(message, error(ImError::notLoggedIn, "signed out before the message went"));
             return;
+        }
         message->deliveryState = delivered ? ImDeliveryState::Delivered : ImDeliveryState::Failed;
         self.m_store.saveMessage(self.owner(), *message);
         if (delivered && progress)

@@ -223,6 +223,14 @@ bool ImStore::markReadAcked(const std::string& owner, const std::string& message
     return statement.run() && sqlite3_changes(m_db) > 0;
 }
 
+int ImStore::failUndelivered(const std::string& owner)
+{
+    std::lock_guard lock(m_mutex);
+    Statement statement(m_db, "UPDATE messages SET state = 3 WHERE owner = ? AND incoming = 0 AND state IN (0, 1)");
+    statement.bind(owner);
+    return statement.run() ? sqlite3_changes(m_db) : 0;
+}
+
 bool ImStore::updateExt(const std::string& owner, const std::string& messageId, const Json& ext)
 {
     std::lock_guard lock(m_mutex);

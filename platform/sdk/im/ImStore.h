@@ -45,6 +45,9 @@ public:
     bool markAllRead(const std::string& owner, const ConversationKey& key);
     bool markRead(const std::string& owner, const std::string& messageId);
     bool markReadAcked(const std::string& owner, const std::string& messageId);
+    // Messages still pending or delivering (the account signed out, or the app ended, before they
+    // went) become failed, so that they can be sent again. Answers how many.
+    int failUndelivered(const std::string& owner);
     bool updateExt(const std::string& owner, const std::string& messageId, const Json& ext);
     bool removeMessage(const std::string& owner, const std::string& messageId);
     bool removeMessages(const std::string& owner, const ConversationKey& key);
