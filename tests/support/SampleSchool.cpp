@@ -1,0 +1,109 @@
+#include "tests/support/SampleSchool.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <fstream>
+
+namespace vorlo::test {
+
+namespace {
+
+std::optional<Json> readJson(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    if (!in)
+        return std::nullopt;
+    Json value = Json::parse(in, nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+// Puts the server's address into the data's texts, so that picture paths point at this server.
+Json withBaseUrl(Json value, const std::string& baseUrl)
+{
+    if (value.is_string()) {
+        std::string text = value.get<std::string>();
+        const std::string mark = "{baseUrl}";
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + baseUrl.size()))
+            text.replace(at, mark.size(), baseUrl);
+        return text;
+    }
+    if (value.is_structured()) {
+        for (auto& item : value)
+            item = withBaseUrl(item, baseUrl);
+    }
+    return value;
+}
+
+std::string textOf(const Json& body, const char* key)
+{
+    if (!body.is_object() || !body.contains(key))
+        return {};
+    const Json& value = body[key];
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+}
+
+std::filesystem::path SampleSchool::defaultFolder()
+{
+    return TestEnvironment::sourceDir() / "tests" / "support" / "sample";
+}
+
+bool SampleSchool::load(const std::filesystem::path& folder)
+{
+    auto accounts = readJson(folder / "accounts.json");
+    auto school = readJson(folder / "school.json");
+    auto notices = readJson(folder / "notices.json");
+    if (!accounts || !school || !notices || !accounts->is_array() || !notices->is_array())
+        return false;
+    m_folder = folder;
+    m_accounts = std::move(*accounts);
+    m_school = std::move(*school);
+    m_notices = std::move(*notices);
+    return true;
+}
+
+Json SampleSchool::loginAnswer(const Json& body, const std::string& baseUrl) const
+{
+    const std::string account = textOf(body, "account");
+    const std::string password = textOf(body, "password");
+    for (const Json& entry : m_accounts) {
+        if (entry.value("account", "") != account || entry.value("password", "") != password)
+            continue;
+        Json answer = withBaseUrl(entry.value("user", Json::object()), baseUrl);
+        answer["account"] = account;
+        answer["result"] = 0;
+        return answer;
+    }
+    return { { "result", 1 }, { "failInfo", "账号或密码错误" } };
+}
+
+Json SampleSchool::noticePage(const Json& body, const std::string& baseUrl) const
+{
+    int page = 1;
+    if (body.is_object() && body.contains("pageIndex")) {
+        const Json& index = body["pageIndex"];
+        page = index.is_number() ? index.get<int>() : std::atoi(textOf(body, "pageIndex").c_str());
+    }
+    Json records = Json::array();
+    const long first = static_cast<long>(std::max(page, 1) - 1) * kPageSize;
+    for (long i = first; i < first + kPageSize && i < static_cast<long>(m_notices.size()); ++i)
+        records.push_back(withBaseUrl(m_notices[static_cast<std::size_t>(i)], baseUrl));
+    return { { "result", 0 }, { "resultInfo", records } };
+}
+
+void SampleSchool::install(FakeSchoolServer& server) const
+{
+    const std::string baseUrl = server.baseUrl();
+    server.respond("POST", "member.do?login", [this, baseUrl](const FakeSchoolServer::Request& request) {
+        return FakeSchoolServer::Answer::envelope(loginAnswer(request.json(), baseUrl));
+    });
+    server.respond("POST", "app/garden/getNoticeList", [this, baseUrl](const FakeSchoolServer::Request& request) {
+        return FakeSchoolServer::Answer::envelope(noticePage(request.json(), baseUrl));
+    });
+    server.serveFolder("pictures/", m_folder / "pictures");
+}
+
+}

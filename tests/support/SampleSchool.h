@@ -1,0 +1,54 @@
+// SampleSchool: a small school to run the program against: a parent and a teacher account, a
+// school, a class and a few notices with pictures, read from the JSON files of a folder
+// (tests/support/sample) and served by a FakeSchoolServer.
+//
+//     FakeSchoolServer server;
+//     server.start();
+//     SampleSchool school;
+//     school.load(SampleSchool::defaultFolder());
+//     school.install(server);   // login, notice list and pictures now answer
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "tests/support/FakeSchoolServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace vorlo::test {
+
+class SampleSchool {
+public:
+    // Notices per page of "app/garden/getNoticeList".
+    static constexpr int kPageSize = 10;
+
+    static std::filesystem::path defaultFolder();
+
+    // Reads accounts.json, school.json and notices.json; false when one is missing or not JSON.
+    bool load(const std::filesystem::path& folder);
+
+    // Scripts the server: "member.do?login" (POST, account and password in a JSON body),
+    // "app/garden/getNoticeList" (POST, "pageIndex" from 1) and the pictures under "pictures/".
+    // "{baseUrl}" in any text of the data becomes the server's base URL.
+    void install(FakeSchoolServer& server) const;
+
+    const Json& accounts() const { return m_accounts; }
+    const Json& school() const { return m_school; }
+    const Json& notices() const { return m_notices; }
+
+    // The login answer for an account and password: the user's fields at the top level with
+    // "result" 0, or "result" 1 and "failInfo".
+    Json loginAnswer(const Json& body, const std::string& baseUrl) const;
+    // One page of notices (1-based); an empty list after the last page.
+    Json noticePage(const Json& body, const std::string& baseUrl) const;
+
+private:
+    std::filesystem::path m_folder;
+    Json m_accounts = Json::array();
+    Json m_school = Json::object();
+    Json m_notices = Json::array();
+};
+
+}

@@ -1,0 +1,50 @@
+// vorlo_sample_server: serves the sample school on 127.0.0.1 until it is stopped (SIGINT or
+// SIGTERM). Prints "port <n>" on its first line, so that a script can point the program at it.
+//
+//     vorlo_sample_server [--port N] [--data FOLDER]
+#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/SampleSchool.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <pthread.h>
+
+int main(int argc, char** argv)
+{
+    int port = 0;
+    std::filesystem::path folder = vorlo::test::SampleSchool::defaultFolder();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--port") == 0)
+            port = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--data") == 0)
+            folder = argv[i + 1];
+    }
+    vorlo::test::SampleSchool school;
+    if (!school.load(folder)) {
+        std::fprintf(stderr, "vorlo_sample_server: cannot read the sample data in %s\n", folder.c_str());
+        return 1;
+    }
+    // The server's threads inherit the blocked set, so the signals wait for sigwait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    vorlo::test::FakeSchoolServer server;
+    if (!server.start(port)) {
+        std::fprintf(stderr, "vorlo_sample_server: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    school.install(server);
+    std::printf("port %d\n", server.port());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    std::printf("vorlo_sample_server: stopped\n");
+    return 0;
+}
