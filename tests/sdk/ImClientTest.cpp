@@ -567,6 +567,11 @@ TEST(ImMessageBody, WireFormOfEveryKind)
         EXPECT_EQ(stored->attachmentDownloadStatus, c.body.attachmentDownloadStatus);
     }
     EXPECT_FALSE(ImMessageBody::fromWire(Json { { "type", "sticker" } }));
+    // Numbers from a peer are cut to their fields' range.
+    auto huge = ImMessageBody::fromWire(Json { { "type", "audio" }, { "length", 1e300 }, { "file_length", -5e300 } });
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->duration, std::numeric_limits<int>::max());
+    EXPECT_EQ(huge->fileLength, 0);
     EXPECT_FALSE(ImMessageBody::fromWire(Json::array()));
 }
 

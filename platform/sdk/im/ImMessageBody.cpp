@@ -1,6 +1,9 @@
 #include "platform/sdk/im/ImMessageBody.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vorlo {
@@ -53,6 +56,21 @@ double number(const Json& object, const char* key)
     return found != object.end() && found->is_number() ? found->get<double>() : 0.0;
 }
 
+// A number from outside as an integer of type T: cut to T's range, so no cast can overflow.
+template <typename T>
+T integer(const Json& object, const char* key)
+{
+    double value = number(object, key);
+    if (!std::isfinite(value))
+        return 0;
+    constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
+    // T's maximum when a double holds it exactly, else the largest double below it.
+    constexpr bool exact = std::numeric_limits<T>::digits <= std::numeric_limits<double>::digits;
+    const double max = static_cast<double>(std::numeric_limits<T>::max());
+    const double high = exact ? max : std::nextafter(max, 0.0);
+    return static_cast<T>(std::clamp(value, low, high));
+}
+
 Json sizeJson(Size size)
 {
     return Json { { "width", size.width }, { "height", size.height } };
@@ -68,7 +86,7 @@ Size sizeFrom(const Json& object, const char* key)
 
 ImDownloadStatus statusFrom(const Json& object, const char* key)
 {
-    int value = static_cast<int>(number(object, key));
+    int value = integer<int>(object, key);
     return value >= 0 && value <= 3 ? static_cast<ImDownloadStatus>(value) : ImDownloadStatus::Pending;
 }
 
@@ -197,8 +215,8 @@ std::optional<ImMessageBody> ImMessageBody::fromWire(const Json& wire)
     body.remotePath = vorlo::text(wire, "url");
     body.displayName = vorlo::text(wire, "filename");
     body.secret = vorlo::text(wire, "secret");
-    body.fileLength = static_cast<std::int64_t>(number(wire, "file_length"));
-    body.duration = static_cast<int>(number(wire, "length"));
+    body.fileLength = std::max<std::int64_t>(0, integer<std::int64_t>(wire, "file_length"));
+    body.duration = std::max(0, integer<int>(wire, "length"));
     body.thumbnailRemotePath = vorlo::text(wire, "thumb");
     body.thumbnailSecret = vorlo::text(wire, "thumb_secret");
     body.size = sizeFrom(wire, "size");
