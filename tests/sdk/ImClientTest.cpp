@@ -35,8 +35,8 @@ struct Recorder : ImClientDelegate {
         received.push_back(m);
     }
     void didReceiveCmdMessage(const std::shared_ptr<ImMessage>& m) override { calls.push_back("cmd " + m->firstBody()->action); }
-    void didReceiveHasReadResponse(const ImReadReceipt& r) override { calls.push_back("receipt " + r.messageId); }
-    void didMessageAttachmentsStatusChanged(const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) override
+    void didReceiveReadReceipt(const ImReadReceipt& r) override { calls.push_back("receipt " + r.messageId); }
+    void didChangeAttachmentStatus(const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) override
     {
         calls.push_back(e ? "attachment error" : "attachment");
     }
@@ -44,11 +44,11 @@ struct Recorder : ImClientDelegate {
     {
         calls.push_back("offline " + std::to_string(list.size()));
     }
-    void didFinishedReceiveOfflineMessages() override { calls.push_back("offline done"); }
+    void didFinishReceivingOfflineMessages() override { calls.push_back("offline done"); }
     void didUnreadMessagesCountChanged() override { calls.push_back("unread"); }
     void didAutoLogin(const Json& info, const std::optional<ImError>&) override { calls.push_back("autoLogin " + info.value("username", "")); }
     void didLoginFromOtherDevice() override { calls.push_back("otherDevice"); }
-    void didRemovedFromServer() override { calls.push_back("removed"); }
+    void didRemoveFromServer() override { calls.push_back("removed"); }
     void didInterruptRecording() override { calls.push_back("interrupted"); }
     void didProximitySensorChanged(bool near) override { calls.push_back(near ? "near" : "far"); }
 };
@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         client = ImClient::create(folder());
-        ASSERT_FALSE(client->registerSDK(kAppKey, "production"));
+        ASSERT_FALSE(client->registerApp(kAppKey, "production"));
         login(client);
         token = client->addDelegate(recorder);
     }
@@ -77,7 +77,7 @@ protected:
     void login(const std::shared_ptr<ImClient>& im, const std::string& user = kMe)
     {
         std::optional<ImError> error { ImError {} };
-        im->asyncLogin(user, kPassword, [&](const Json&, const std::optional<ImError>& e) { error = e; });
+        im->login(user, kPassword, [&](const Json&, const std::optional<ImError>& e) { error = e; });
         env.runUntilIdle();
         ASSERT_FALSE(error) << error->description;
     }
@@ -85,7 +85,7 @@ protected:
     std::shared_ptr<ImMessage> send(ImMessageBody body, std::optional<ImError>* outcome = nullptr)
     {
         auto message = ImMessage::make(kPeer, std::move(body));
-        client->asyncSendMessage(message, nullptr, [outcome](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) {
+        client->sendMessage(message, nullptr, [outcome](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) {
             if (outcome)
                 *outcome = e;
         });
@@ -112,11 +112,11 @@ TEST(ImClientAccount, RegistrationNeedsAnOrganisationAndAnAppName)
     test::TestEnvironment env;
     auto client = ImClient::create(env.root() / "im");
     for (auto* key : { "", "noseparator", "#app", "org#" })
-        EXPECT_TRUE(client->registerSDK(key, "production")) << key;
+        EXPECT_TRUE(client->registerApp(key, "production")) << key;
     EXPECT_FALSE(client->isRegistered());
-    EXPECT_FALSE(client->registerSDK(kAppKey, "production"));
+    EXPECT_FALSE(client->registerApp(kAppKey, "production"));
     EXPECT_TRUE(client->isRegistered());
-    EXPECT_EQ(client->apnsCertName(), "production");
+    EXPECT_EQ(client->pushCertificateName(), "production");
 }
 
 TEST(ImClientAccount, LoginAndLogoffCompleteOnTheMainLoop)
@@ -130,12 +130,12 @@ TEST(ImClientAccount, LoginAndLogoffCompleteOnTheMainLoop)
             events.push_back(std::string(what) + (e ? " error " + std::to_string(e->code) : " " + info.value("username", "")));
         };
     };
-    client->asyncLogin(kMe, kPassword, record("login"));
-    ASSERT_FALSE(client->registerSDK(kAppKey, "production"));
+    client->login(kMe, kPassword, record("login"));
+    ASSERT_FALSE(client->registerApp(kAppKey, "production"));
     client->setLoginOutcome(ImError { ImError::authenticationFailed, "wrong password" });
-    client->asyncLogin(kMe, kPassword, record("login"));
-    client->asyncLogin(kMe, "", record("login"));
-    client->asyncLogin(kMe, kPassword, record("login"));
+    client->login(kMe, kPassword, record("login"));
+    client->login(kMe, "", record("login"));
+    client->login(kMe, kPassword, record("login"));
     EXPECT_TRUE(events.empty()) << "completions never run inside the call";
     EXPECT_TRUE(client->isLoggedIn());
     client->didRegisterForRemoteNotificationsWithDeviceToken({ 0xab, 0x01 });
@@ -145,11 +145,11 @@ TEST(ImClientAccount, LoginAndLogoffCompleteOnTheMainLoop)
     EXPECT_EQ(client->currentUsername(), kMe);
     EXPECT_EQ(client->loginInfo()["username"], kMe);
 
-    client->asyncLogoff(true, record("logoff"));
+    client->logoff(true, record("logoff"));
     EXPECT_FALSE(client->isLoggedIn());
     EXPECT_FALSE(client->isDeviceTokenBound());
     EXPECT_EQ(client->deviceToken(), "ab01");
-    client->asyncLogoff(false, record("logoff"));
+    client->logoff(false, record("logoff"));
     env.runUntilIdle();
     EXPECT_EQ(events.back(), "logoff error 1002");
     EXPECT_EQ(events[events.size() - 2], "logoff parent01");
@@ -160,12 +160,12 @@ TEST(ImClientAccount, LogoffWithoutUnbindingKeepsTheDeviceToken)
 {
     test::TestEnvironment env;
     auto client = ImClient::create(env.root() / "im");
-    ASSERT_FALSE(client->registerSDK(kAppKey, "production"));
+    ASSERT_FALSE(client->registerApp(kAppKey, "production"));
     client->didRegisterForRemoteNotificationsWithDeviceToken({ 1, 2, 3 });
-    client->asyncLogin(kMe, kPassword, nullptr);
+    client->login(kMe, kPassword, nullptr);
     EXPECT_TRUE(client->isDeviceTokenBound());
     bool done = false;
-    client->asyncLogoff(false, [&](const Json&, const std::optional<ImError>& e) { done = !e; });
+    client->logoff(false, [&](const Json&, const std::optional<ImError>& e) { done = !e; });
     env.runUntilIdle();
     EXPECT_TRUE(done);
     EXPECT_TRUE(client->isDeviceTokenBound());
@@ -182,7 +182,7 @@ TEST_F(ImClientTest, AutoLoginResumesTheAccountAfterARestart)
     client.reset();
 
     auto restarted = ImClient::create(folder());
-    ASSERT_FALSE(restarted->registerSDK(kAppKey, "production"));
+    ASSERT_FALSE(restarted->registerApp(kAppKey, "production"));
     auto again = restarted->addDelegate(recorder);
     EXPECT_TRUE(restarted->isAutoLoginEnabled());
     EXPECT_FALSE(restarted->isLoggedIn());
@@ -212,7 +212,7 @@ TEST_F(ImClientTest, SendingStoresTheMessageAndReportsInOrder)
     std::vector<std::string> order;
     auto message = ImMessage::make(kPeer, ImMessageBody::makeText("你好[):]"));
     message->ext = { { "fromChatName", "小明的妈妈" } };
-    client->asyncSendMessage(
+    client->sendMessage(
         message, [&](double p) { order.push_back("progress " + std::to_string(static_cast<int>(p * 100))); },
         [&](const std::shared_ptr<ImMessage>& m, const std::optional<ImError>& e) {
             order.push_back(e ? "failed" : "completed " + std::to_string(static_cast<int>(m->deliveryState)));
@@ -245,7 +245,7 @@ TEST_F(ImClientTest, AFailedSendIsStateThreeAndAnsweredWithAnError)
 
     client->setSendOutcome(ImClient::SendOutcome::Deliver);
     outcome.reset();
-    client->asyncResendMessage(message, nullptr, nullptr);
+    client->resendMessage(message, nullptr, nullptr);
     env.runUntilIdle();
     EXPECT_EQ(message->deliveryState, ImDeliveryState::Delivered);
 }
@@ -266,9 +266,9 @@ TEST_F(ImClientTest, HeldSendsWaitForTheTest)
 TEST_F(ImClientTest, ASendNeedsASignedInAccount)
 {
     bool done = false;
-    client->asyncLogoff(true, nullptr);
+    client->logoff(true, nullptr);
     auto message = ImMessage::make(kPeer, ImMessageBody::makeText("x"));
-    client->asyncSendMessage(message, nullptr, [&](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) {
+    client->sendMessage(message, nullptr, [&](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) {
         done = e && e->code == ImError::notLoggedIn;
     });
     env.runUntilIdle();
@@ -312,11 +312,11 @@ TEST_F(ImClientTest, LoadsPagesOfOlderMessagesOldestFirst)
             out.push_back(m->messageId);
         return out;
     };
-    EXPECT_EQ(ids(conversation->loadNumbersOfMessages(2, 0)), (std::vector<std::string> { "id4", "id5" }));
-    EXPECT_EQ(ids(conversation->loadNumbersOfMessages(2, 4000)), (std::vector<std::string> { "id2", "id3" }));
-    EXPECT_EQ(ids(conversation->loadNumbersOfMessages(10, 2000)), (std::vector<std::string> { "id1" }));
-    EXPECT_TRUE(conversation->loadNumbersOfMessages(10, 1000).empty());
-    EXPECT_EQ(conversation->loadNumbersOfMessages(20, 0).size(), 5u);
+    EXPECT_EQ(ids(conversation->loadMessages(2, 0)), (std::vector<std::string> { "id4", "id5" }));
+    EXPECT_EQ(ids(conversation->loadMessages(2, 4000)), (std::vector<std::string> { "id2", "id3" }));
+    EXPECT_EQ(ids(conversation->loadMessages(10, 2000)), (std::vector<std::string> { "id1" }));
+    EXPECT_TRUE(conversation->loadMessages(10, 1000).empty());
+    EXPECT_EQ(conversation->loadMessages(20, 0).size(), 5u);
 }
 
 TEST_F(ImClientTest, RemovesMessagesAndConversations)
@@ -324,7 +324,7 @@ TEST_F(ImClientTest, RemovesMessagesAndConversations)
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(client->receiveWireMessage(textFromPeer("m", i * 1000, "id" + std::to_string(i))));
     auto other = ImMessage::make("teacher08", ImMessageBody::makeText("hi"));
-    client->asyncSendMessage(other, nullptr, nullptr);
+    client->sendMessage(other, nullptr, nullptr);
     env.runUntilIdle();
     auto conversation = client->conversationForChatter(kPeer, ImConversationType::Chat);
 
@@ -348,12 +348,12 @@ TEST_F(ImClientTest, TheStoreSurvivesARestart)
 {
     ASSERT_TRUE(client->receiveWireMessage(textFromPeer("未读", 1000, "in1")));
     auto voice = ImMessage::make(kPeer, ImMessageBody::makeLocation(22.5, 113.9, "南山区"));
-    client->asyncSendMessage(voice, nullptr, nullptr);
+    client->sendMessage(voice, nullptr, nullptr);
     client->conversationForChatter("group-1", ImConversationType::GroupChat);
     env.runUntilIdle();
     auto received = client->conversationForChatter(kPeer, ImConversationType::Chat)->loadMessageWithId("in1");
     received->ext = { { "isPlayed", true } };
-    EXPECT_TRUE(received->updateMessageExtToDB());
+    EXPECT_TRUE(received->saveExt());
     client->setIsAutoLoginEnabled(false);
     std::string sentId = voice->messageId;
     token.reset();
@@ -362,15 +362,15 @@ TEST_F(ImClientTest, TheStoreSurvivesARestart)
     voice.reset();
 
     auto reopened = ImClient::create(folder());
-    ASSERT_FALSE(reopened->registerSDK(kAppKey, "production"));
+    ASSERT_FALSE(reopened->registerApp(kAppKey, "production"));
     EXPECT_TRUE(reopened->conversations().empty()) << "nothing before the account signs in";
     login(reopened);
-    EXPECT_FALSE(reopened->importDataToNewDatabase());
-    EXPECT_TRUE(reopened->loadDataFromDatabase());
+    EXPECT_FALSE(reopened->importOlderDatabase());
+    EXPECT_TRUE(reopened->loadFromDatabase());
     ASSERT_EQ(reopened->conversations().size(), 2u);
     EXPECT_EQ(reopened->unreadMessagesCount(), 1);
     auto conversation = reopened->conversationForChatter(kPeer, ImConversationType::Chat);
-    auto messages = conversation->loadNumbersOfMessages(10, 0);
+    auto messages = conversation->loadMessages(10, 0);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0]->ext["isPlayed"], true);
     EXPECT_EQ(messages[0]->firstBody()->text, "未读");
@@ -380,7 +380,7 @@ TEST_F(ImClientTest, TheStoreSurvivesARestart)
     EXPECT_TRUE(reopened->conversationForChatter("group-1", ImConversationType::GroupChat)->isGroup());
 
     // Another account on the same phone sees none of it.
-    reopened->asyncLogoff(true, nullptr);
+    reopened->logoff(true, nullptr);
     login(reopened, "parent02");
     reopened->loadAllConversationsFromDatabase();
     EXPECT_TRUE(reopened->conversations().empty());
@@ -428,15 +428,15 @@ TEST_F(ImClientTest, AttachmentsTravelThroughTheFileService)
     ASSERT_TRUE(client->receiveWireMessage(incoming));
     env.runUntilIdle();
     auto message = recorder->received.back();
-    EXPECT_EQ(message->firstBody()->attachmentDownloadStatus, ImDownloadStatus::Pending);
-    EXPECT_EQ(message->firstBody()->thumbnailDownloadStatus, ImDownloadStatus::Pending);
+    EXPECT_EQ(message->firstBody()->attachmentDownloadStatus, ImDownloadStatus::NotStarted);
+    EXPECT_EQ(message->firstBody()->thumbnailDownloadStatus, ImDownloadStatus::NotStarted);
     recorder->calls.clear();
 
     std::optional<ImError> error { ImError {} };
-    client->asyncFetchMessageThumbnail(message, [&](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) { error = e; });
+    client->fetchThumbnail(message, [&](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) { error = e; });
     env.runUntilIdle();
     EXPECT_FALSE(error);
-    EXPECT_EQ(message->firstBody()->thumbnailDownloadStatus, ImDownloadStatus::Successed);
+    EXPECT_EQ(message->firstBody()->thumbnailDownloadStatus, ImDownloadStatus::Downloaded);
     std::ifstream in(message->firstBody()->thumbnailLocalPath, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -444,7 +444,7 @@ TEST_F(ImClientTest, AttachmentsTravelThroughTheFileService)
     EXPECT_EQ(recorder->calls, std::vector<std::string> { "attachment" });
 
     client->setFetchFails(true);
-    client->asyncFetchMessage(message, nullptr);
+    client->fetchAttachment(message, nullptr);
     env.runUntilIdle();
     EXPECT_EQ(message->firstBody()->attachmentDownloadStatus, ImDownloadStatus::Failed);
     EXPECT_EQ(recorder->calls.back(), "attachment error");
@@ -459,7 +459,7 @@ TEST_F(ImClientTest, AFetchNeverLeavesTheFileService)
         ASSERT_TRUE(client->receiveWireMessage(wire));
         env.runUntilIdle();
         std::optional<ImError> error;
-        client->asyncFetchMessage(recorder->received.back(), [&](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) { error = e; });
+        client->fetchAttachment(recorder->received.back(), [&](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) { error = e; });
         env.runUntilIdle();
         ASSERT_TRUE(error) << url;
         EXPECT_EQ(error->code, ImError::fileNotFound) << url;
@@ -476,9 +476,9 @@ TEST_F(ImClientTest, RemoteFilesThatATestPutsCanBeFetched)
     env.runUntilIdle();
     auto message = recorder->received.back();
     EXPECT_EQ(message->firstBody()->duration, 3);
-    client->asyncFetchMessage(message, nullptr);
+    client->fetchAttachment(message, nullptr);
     env.runUntilIdle();
-    EXPECT_EQ(message->firstBody()->attachmentDownloadStatus, ImDownloadStatus::Successed);
+    EXPECT_EQ(message->firstBody()->attachmentDownloadStatus, ImDownloadStatus::Downloaded);
     EXPECT_TRUE(std::filesystem::exists(message->firstBody()->localPath));
 }
 
@@ -604,7 +604,7 @@ TEST_F(ImClientTest, VoiceGoesThroughTheAudioSeam)
 {
     std::vector<int> codes;
     auto code = [&](const std::optional<ImError>& e) { codes.push_back(e ? e->code : 0); };
-    client->asyncStartRecordingAudio("v1", code);
+    client->startRecording("v1", code);
     env.runUntilIdle();
     EXPECT_EQ(codes, std::vector<int> { ImError::recordingFailure }) << "no audio device";
 
@@ -615,10 +615,10 @@ TEST_F(ImClientTest, VoiceGoesThroughTheAudioSeam)
         voice = v;
         codes.push_back(e ? e->code : 0);
     };
-    client->asyncStopRecordingAudio(take);
-    client->asyncStartRecordingAudio("../v1", code);
-    EXPECT_DOUBLE_EQ(client->peekRecorderVoiceMeter(), 1.0);
-    client->asyncStopRecordingAudio(take);
+    client->stopRecording(take);
+    client->startRecording("../v1", code);
+    EXPECT_DOUBLE_EQ(client->recorderInputLevel(), 1.0);
+    client->stopRecording(take);
     env.runUntilIdle();
     EXPECT_EQ(codes, (std::vector<int> { ImError::recordingFailure, ImError::recordingNotStarted, 0, 0 }));
     ASSERT_TRUE(voice);
@@ -626,13 +626,13 @@ TEST_F(ImClientTest, VoiceGoesThroughTheAudioSeam)
     EXPECT_EQ(std::filesystem::path(voice->localPath).parent_path(), folder() / "recordings");
 
     audio->length = 0.3;
-    client->asyncStartRecordingAudio("v2", nullptr);
-    client->asyncStopRecordingAudio(take);
+    client->startRecording("v2", nullptr);
+    client->stopRecording(take);
     env.runUntilIdle();
     EXPECT_EQ(codes.back(), ImError::recordingTooShort);
 
     bool played = false;
-    client->asyncPlayAudio(*ImMessageBody::fromStore(ImMessageBody::makeVoice("/x.wav", 2).toStore()), [&](const std::optional<ImError>& e) { played = !e; });
+    client->playAudio(*ImMessageBody::fromStore(ImMessageBody::makeVoice("/x.wav", 2).toStore()), [&](const std::optional<ImError>& e) { played = !e; });
     EXPECT_TRUE(client->isPlayingAudio());
     audio->finished(true);
     EXPECT_TRUE(played);
@@ -641,13 +641,13 @@ TEST_F(ImClientTest, VoiceGoesThroughTheAudioSeam)
     client->proximityChanged(true);
     client->enableProximitySensor();
     client->proximityChanged(true);
-    client->switchAudioOutputDevice(ImAudioOutput::Earpiece);
-    client->asyncStartRecordingAudio("v3", nullptr);
+    client->setAudioOutput(ImAudioOutput::Earpiece);
+    client->startRecording("v3", nullptr);
     client->interruptRecording();
     EXPECT_FALSE(client->isRecording());
     env.runUntilIdle();
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "near", "interrupted" }));
-    EXPECT_EQ(client->audioOutputDevice(), ImAudioOutput::Earpiece);
+    EXPECT_EQ(client->audioOutput(), ImAudioOutput::Earpiece);
 }
 
 TEST_F(ImClientTest, HistoryLoadsAndReceiptsRunOnAWorker)
@@ -661,7 +661,7 @@ TEST_F(ImClientTest, HistoryLoadsAndReceiptsRunOnAWorker)
     bool done = false;
     pool.submit(
         [conversation, im = client] {
-            auto page = conversation->loadNumbersOfMessages(20, 0);
+            auto page = conversation->loadMessages(20, 0);
             for (auto& message : page)
                 im->sendReadAck(message);
             conversation->markAllMessagesAsRead();
@@ -684,8 +684,8 @@ TEST_F(ImClientTest, SigningInAgainWithTheSameAccountSucceeds)
 {
     std::vector<int> codes;
     auto record = [&](const Json&, const std::optional<ImError>& e) { codes.push_back(e ? e->code : 0); };
-    client->asyncLogin(kMe, kPassword, record);
-    client->asyncLogin("parent02", kPassword, record);
+    client->login(kMe, kPassword, record);
+    client->login("parent02", kPassword, record);
     env.runUntilIdle();
     EXPECT_EQ(codes, (std::vector<int> { 0, ImError::alreadyLoggedIn }));
     EXPECT_EQ(client->currentUsername(), kMe);
@@ -698,7 +698,7 @@ TEST_F(ImClientTest, SendsThatHadNotGoneFailWhenTheAccountSignsOut)
     auto held = send(ImMessageBody::makeText("held"), &heldOutcome);
     client->setSendOutcome(ImClient::SendOutcome::Deliver);
     auto inFlight = send(ImMessageBody::makeText("in flight"), &inFlightOutcome);
-    client->asyncLogoff(true, nullptr);
+    client->logoff(true, nullptr);
     env.runUntilIdle();
 
     ASSERT_TRUE(heldOutcome);
@@ -706,6 +706,6 @@ TEST_F(ImClientTest, SendsThatHadNotGoneFailWhenTheAccountSignsOut)
     EXPECT_EQ(held->deliveryState, ImDeliveryState::Failed);
     EXPECT_EQ(inFlight->deliveryState, ImDeliveryState::Failed);
     login(client);
-    for (auto& message : client->conversationForChatter(kPeer, ImConversationType::Chat)->loadNumbersOfMessages(10, 0))
+    for (auto& message : client->conversationForChatter(kPeer, ImConversationType::Chat)->loadMessages(10, 0))
         EXPECT_EQ(message->deliveryState, ImDeliveryState::Failed) << message->firstBody()->text;
 }

@@ -1,9 +1,9 @@
-#include "platform/sdk/map/GeoCodeSearch.h"
+#include "platform/sdk/map/ReverseGeocoder.h"
 #include "platform/sdk/map/LocationService.h"
 #include "platform/sdk/map/MapFixture.h"
 #include "platform/sdk/map/MapManager.h"
 #include "platform/sdk/map/MapView.h"
-#include "platform/sdk/map/PoiSearch.h"
+#include "platform/sdk/map/PlaceSearch.h"
 #include "tests/sdk/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -18,28 +18,28 @@ const Coordinate kBeijing { 39.9836, 116.3164 };
 const std::string kMapKey = "abcdefghijklmnopqrstuvwx";
 
 // Stands for the location-search screen: the delegate of all three services.
-struct Screen : MapGeneralListener, LocationServiceDelegate, GeoCodeSearchDelegate, PoiSearchDelegate {
+struct Screen : MapListener, LocationServiceDelegate, ReverseGeocoderDelegate, PlaceSearchDelegate {
     std::vector<std::string> calls;
     std::vector<Coordinate> locations;
-    ReverseGeoCodeResult lastAddress;
-    PoiResult lastPois;
+    GeocodedAddress lastAddress;
+    PlaceResult lastPois;
     MapSearchError lastError { MapSearchError::NoError };
 
-    void onGetNetworkState(int error) override { calls.push_back("network " + std::to_string(error)); }
-    void onGetPermissionState(int error) override { calls.push_back("permission " + std::to_string(error)); }
-    void didUpdateUserLocation(LocationService&, const Coordinate& location) override
+    void networkStateChanged(int error) override { calls.push_back("network " + std::to_string(error)); }
+    void permissionChecked(int error) override { calls.push_back("permission " + std::to_string(error)); }
+    void didUpdateLocation(LocationService&, const Coordinate& location) override
     {
         calls.push_back("location");
         locations.push_back(location);
     }
-    void didFailToLocateUserWithError(LocationService&, const std::string&) override { calls.push_back("location error"); }
-    void onGetReverseGeoCodeResult(GeoCodeSearch&, const ReverseGeoCodeResult& result, MapSearchError error) override
+    void didFailToLocate(LocationService&, const std::string&) override { calls.push_back("location error"); }
+    void didReverseGeocode(ReverseGeocoder&, const GeocodedAddress& result, MapSearchError error) override
     {
         calls.push_back("address " + std::to_string(static_cast<int>(error)));
         lastAddress = result;
         lastError = error;
     }
-    void onGetPoiResult(PoiSearch&, const PoiResult& result, MapSearchError error) override
+    void didFindPlaces(PlaceSearch&, const PlaceResult& result, MapSearchError error) override
     {
         calls.push_back("pois " + std::to_string(static_cast<int>(error)));
         lastPois = result;
@@ -86,14 +86,14 @@ TEST_F(MapFixtureTest, WatchersHearEveryPositionUntilTheyStop)
     ASSERT_TRUE(manager.start(kMapKey, {}));
     auto service = LocationService::create();
     service->setDelegate(screen);
-    service->startUserLocationService();
+    service->startWatching();
     env.runUntilIdle();
     EXPECT_EQ(screen->calls, std::vector<std::string> { "location error" }) << "no position yet";
 
     LocationService::setDeviceLocation(kShenzhen);
     env.runUntilIdle();
     LocationService::setDeviceLocation(kBeijing);
-    service->stopUserLocationService();
+    service->stopWatching();
     env.runUntilIdle();
     EXPECT_EQ(screen->locations, std::vector<Coordinate> { kShenzhen }) << "a stopped service hears nothing more";
     EXPECT_EQ(service->lastLocation(), kShenzhen);
@@ -101,26 +101,26 @@ TEST_F(MapFixtureTest, WatchersHearEveryPositionUntilTheyStop)
 
 TEST_F(MapFixtureTest, ReverseGeocodingAnswersFromTheFixture)
 {
-    auto search = GeoCodeSearch::create();
+    auto search = ReverseGeocoder::create();
     search->setDelegate(screen);
-    EXPECT_FALSE(search->reverseGeoCode(kShenzhen)) << "not sent before the manager starts";
+    EXPECT_FALSE(search->reverseGeocode(kShenzhen)) << "not sent before the manager starts";
 
     MapManager manager;
     ASSERT_TRUE(manager.start(kMapKey, {}));
-    EXPECT_FALSE(search->reverseGeoCode({ 91, 0 }));
-    ASSERT_TRUE(search->reverseGeoCode({ 22.5410, 113.9530 }));
+    EXPECT_FALSE(search->reverseGeocode({ 91, 0 }));
+    ASSERT_TRUE(search->reverseGeocode({ 22.5410, 113.9530 }));
     EXPECT_TRUE(screen->calls.empty()) << "answered later, on the main loop";
     env.runUntilIdle();
     EXPECT_EQ(screen->lastError, MapSearchError::NoError);
     EXPECT_EQ(screen->lastAddress.address, "广东省深圳市南山区科技园");
 
-    ASSERT_TRUE(search->reverseGeoCode({ 0, 0 }));
+    ASSERT_TRUE(search->reverseGeocode({ 0, 0 }));
     env.runUntilIdle();
     EXPECT_EQ(screen->lastError, MapSearchError::ResultNotFound);
     EXPECT_EQ(screen->lastAddress.location, (Coordinate { 0, 0 }));
 
-    GeoCodeSearch::forceNextError(MapSearchError::NetworkError);
-    ASSERT_TRUE(search->reverseGeoCode(kShenzhen));
+    ReverseGeocoder::forceNextError(MapSearchError::NetworkError);
+    ASSERT_TRUE(search->reverseGeocode(kShenzhen));
     env.runUntilIdle();
     EXPECT_EQ(screen->lastError, MapSearchError::NetworkError);
     EXPECT_EQ(search->requestCount(), 3);
@@ -130,11 +130,11 @@ TEST_F(MapFixtureTest, PlaceSearchPagesThroughTheCity)
 {
     MapManager manager;
     ASSERT_TRUE(manager.start(kMapKey, {}));
-    auto search = PoiSearch::create();
+    auto search = PlaceSearch::create();
     search->setDelegate(screen);
 
     struct Case {
-        CitySearchOption option;
+        CitySearch option;
         MapSearchError error;
         std::vector<std::string> names;
     };
@@ -145,19 +145,19 @@ TEST_F(MapFixtureTest, PlaceSearchPagesThroughTheCity)
              Case { { 0, 10, "北京", "海淀区中关村" }, MapSearchError::NoError, { "中关村广场", "中关村第一幼儿园" } },
              Case { { 0, 10, "", "中关村" }, MapSearchError::ResultNotFound, {} },
          }) {
-        ASSERT_TRUE(search->poiSearchInCity(c.option));
+        ASSERT_TRUE(search->searchInCity(c.option));
         env.runUntilIdle();
         EXPECT_EQ(screen->lastError, c.error) << c.option.city << c.option.pageIndex;
         std::vector<std::string> names;
-        for (auto& poi : screen->lastPois.poiInfoList)
+        for (auto& poi : screen->lastPois.places)
             names.push_back(poi.name);
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(screen->lastPois.pageIndex, c.option.pageIndex);
     }
-    EXPECT_FALSE(search->poiSearchInCity({ -1, 10, "深圳", "" }));
-    EXPECT_FALSE(search->poiSearchInCity({ 0, 0, "深圳", "" }));
-    PoiSearch::forceNextError(MapSearchError::AmbiguousStartPoint);
-    ASSERT_TRUE(search->poiSearchInCity({ 0, 10, "深圳", "" }));
+    EXPECT_FALSE(search->searchInCity({ -1, 10, "深圳", "" }));
+    EXPECT_FALSE(search->searchInCity({ 0, 0, "深圳", "" }));
+    PlaceSearch::forceNextError(MapSearchError::AmbiguousStartPoint);
+    ASSERT_TRUE(search->searchInCity({ 0, 10, "深圳", "" }));
     env.runUntilIdle();
     EXPECT_EQ(screen->lastError, MapSearchError::AmbiguousStartPoint);
     EXPECT_EQ(search->requests().size(), 6u);

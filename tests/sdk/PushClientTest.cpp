@@ -80,11 +80,11 @@ TEST(PushClient, PayloadBytesAreGivenOnceAfterTheCallback)
     std::string id = client->deliverPayload(std::string("13#抽奖#1"), "app-1");
     env.runUntilIdle();
     ASSERT_EQ(delegate->calls, std::vector<std::string> { "payload " + id + " app-1" });
-    auto bytes = client->retrievePayloadById(id);
+    auto bytes = client->payloadBytes(id);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "13#抽奖#1");
-    EXPECT_FALSE(client->retrievePayloadById(id));
-    EXPECT_FALSE(client->retrievePayloadById("payload-unknown"));
+    EXPECT_FALSE(client->payloadBytes(id));
+    EXPECT_FALSE(client->payloadBytes("payload-unknown"));
 }
 
 TEST(PushClient, NothingReachesTheDelegateAfterDestroy)

@@ -28,12 +28,12 @@ TEST(SettingsKeys, EveryClientStartsWithTheSettingsFileAndLogsNoneOfIt)
     EXPECT_TRUE(push) << error;
 
     auto im = ImClient::create(env.root() / "im");
-    EXPECT_FALSE(im->registerSDK(Settings::value(SettingKey::messagingAppKey), Settings::value(SettingKey::messagingCertificateName)));
+    EXPECT_FALSE(im->registerApp(Settings::value(SettingKey::messagingAppKey), Settings::value(SettingKey::messagingCertificateName)));
 
     ShareClient share;
     share.setQQ(Settings::value(SettingKey::qqAppId), Settings::value(SettingKey::qqAppKey), Settings::value(SettingKey::shareDefaultUrl));
     share.setWeChat(Settings::value(SettingKey::wechatAppId), Settings::value(SettingKey::wechatAppSecret), Settings::value(SettingKey::shareDefaultUrl));
-    share.setSinaSSO(Settings::value(SettingKey::sinaAppKey), Settings::value(SettingKey::sinaRedirectUrl));
+    share.setSinaWeibo(Settings::value(SettingKey::sinaAppKey), Settings::value(SettingKey::sinaRedirectUrl));
     EXPECT_TRUE(share.isRegistered("qq") && share.isRegistered("wxsession") && share.isRegistered("sina"));
 
     MapManager map;

@@ -21,7 +21,7 @@ void configure(ShareClient& client)
     client.setAppKey("0123456789abcdef01234567");
     client.setQQ(kQQId, kQQKey, "http://share.example/app");
     client.setWeChat(kWxId, kWxSecret, "http://share.example/app");
-    client.setSinaSSO(kSinaKey, "http://share.example/sina2/callback");
+    client.setSinaWeibo(kSinaKey, "http://share.example/sina2/callback");
 }
 
 }
@@ -76,10 +76,10 @@ TEST(ShareClient, LoginStoresTheAccountAndUnbindingRemovesIt)
     EXPECT_FALSE(client.account("wxsession")) << "no account was chosen for WeChat";
 
     client.setNextResponseCode(500);
-    client.unOauth("qq", record);
+    client.revokeAuthorization("qq", record);
     env.runUntilIdle();
     EXPECT_TRUE(client.account("qq")) << "a refused unbinding keeps the account";
-    client.unOauth("qq", record);
+    client.revokeAuthorization("qq", record);
     env.runUntilIdle();
     EXPECT_FALSE(client.account("qq"));
     EXPECT_EQ(codes, (std::vector<int> { 5052, 200, 500, 500, 200 }));
@@ -135,10 +135,10 @@ TEST(ShareClient, ADefaultCodeHoldsUntilChangedAndANextCodeOnce)
     client.setDefaultResponseCode(5052);
     std::vector<int> codes;
     auto record = [&](const ShareResponse& r) { codes.push_back(r.responseCode); };
-    client.unOauth("qq", record);
+    client.revokeAuthorization("qq", record);
     client.setNextResponseCode(200);
-    client.unOauth("qq", record);
-    client.unOauth("qq", record);
+    client.revokeAuthorization("qq", record);
+    client.revokeAuthorization("qq", record);
     env.runUntilIdle();
     EXPECT_EQ(codes, (std::vector<int> { 5052, 200, 5052 }));
 }

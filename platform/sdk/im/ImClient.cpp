@@ -100,19 +100,19 @@ ImClient::~ImClient() = default;
 
 // --- Registration and account ---
 
-std::optional<ImError> ImClient::registerSDK(const std::string& appKey, const std::string& apnsCertName)
+std::optional<ImError> ImClient::registerApp(const std::string& appKey, const std::string& pushCertificateName)
 {
     // The key has the form "organisation#app".
     auto hash = appKey.find('#');
     if (hash == std::string::npos || hash == 0 || hash + 1 == appKey.size())
         return error(ImError::invalidArgument, "invalid app key");
     m_registered = true;
-    m_certName = apnsCertName;
+    m_certName = pushCertificateName;
     Log::info("ImClient", "registered");
     return std::nullopt;
 }
 
-void ImClient::asyncLogin(const std::string& username, const std::string& password, LoginCompletion completion)
+void ImClient::login(const std::string& username, const std::string& password, LoginCompletion completion)
 {
     std::optional<ImError> failure;
     if (!m_registered)
@@ -163,7 +163,7 @@ void ImClient::signOut()
     m_store.removeValue(kLastUserKey);
 }
 
-void ImClient::asyncLogoff(bool unbindDeviceToken, LoginCompletion completion)
+void ImClient::logoff(bool unbindDeviceToken, LoginCompletion completion)
 {
     std::optional<ImError> failure;
     Json info;
@@ -195,13 +195,13 @@ void ImClient::setIsAutoLoginEnabled(bool enabled)
     m_store.setValue(kAutoLoginKey, enabled ? "1" : "0");
 }
 
-bool ImClient::importDataToNewDatabase()
+bool ImClient::importOlderDatabase()
 {
     // This client has only ever had one database: there is nothing older to move.
     return false;
 }
 
-bool ImClient::loadDataFromDatabase()
+bool ImClient::loadFromDatabase()
 {
     if (!isLoggedIn())
         return false;
@@ -501,7 +501,7 @@ std::optional<ImError> ImClient::uploadAttachments(ImMessage& message)
     return std::nullopt;
 }
 
-void ImClient::asyncSendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion)
+void ImClient::sendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion)
 {
     if (!message || message->bodies.empty() || message->to.empty() || !isLoggedIn()) {
         auto failure = error(isLoggedIn() ? ImError::invalidArgument : ImError::notLoggedIn, "the message cannot be sent");
@@ -536,9 +536,9 @@ void ImClient::asyncSendMessage(const std::shared_ptr<ImMessage>& message, SendP
     finishSend(message, true, std::move(progress), std::move(completion));
 }
 
-void ImClient::asyncResendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion)
+void ImClient::resendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion)
 {
-    asyncSendMessage(message, std::move(progress), std::move(completion));
+    sendMessage(message, std::move(progress), std::move(completion));
 }
 
 void ImClient::finishSend(const std::shared_ptr<ImMessage>& message, bool delivered, SendProgress progress, MessageCompletion completion)
@@ -650,7 +650,7 @@ void ImClient::receiveOfflineMessages(const std::vector<std::shared_ptr<ImMessag
     }
     toDelegates([taken](ImClientDelegate& delegate) {
         delegate.didReceiveOfflineMessages(taken);
-        delegate.didFinishedReceiveOfflineMessages();
+        delegate.didFinishReceivingOfflineMessages();
     });
     if (!taken.empty())
         unreadChanged();
@@ -667,7 +667,7 @@ bool ImClient::receiveReadReceipt(const std::string& messageId, const std::strin
     message->isReadAcked = true;
     m_store.saveMessage(owner(), *message);
     ImReadReceipt receipt { messageId, message->conversationChatter, from };
-    toDelegates([receipt](ImClientDelegate& delegate) { delegate.didReceiveHasReadResponse(receipt); });
+    toDelegates([receipt](ImClientDelegate& delegate) { delegate.didReceiveReadReceipt(receipt); });
     return true;
 }
 
@@ -681,12 +681,12 @@ std::string ImClient::putRemoteFile(const std::string& displayName, const std::s
     return kRemoteScheme + name;
 }
 
-void ImClient::asyncFetchMessage(const std::shared_ptr<ImMessage>& message, MessageCompletion completion)
+void ImClient::fetchAttachment(const std::shared_ptr<ImMessage>& message, MessageCompletion completion)
 {
     fetch(message, false, std::move(completion));
 }
 
-void ImClient::asyncFetchMessageThumbnail(const std::shared_ptr<ImMessage>& message, MessageCompletion completion)
+void ImClient::fetchThumbnail(const std::shared_ptr<ImMessage>& message, MessageCompletion completion)
 {
     fetch(message, true, std::move(completion));
 }
@@ -709,7 +709,7 @@ void ImClient::fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, 
             failure = error(ImError::downloadFailed, "download failed");
     }
     if (body) {
-        auto status = failure ? ImDownloadStatus::Failed : ImDownloadStatus::Successed;
+        auto status = failure ? ImDownloadStatus::Failed : ImDownloadStatus::Downloaded;
         (thumbnail ? body->thumbnailDownloadStatus : body->attachmentDownloadStatus) = status;
         if (!failure)
             (thumbnail ? body->thumbnailLocalPath : body->localPath) = target.string();
@@ -719,13 +719,13 @@ void ImClient::fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, 
     post([message, failure, completion = std::move(completion)](ImClient& self) {
         if (completion)
             completion(message, failure);
-        self.toDelegates([message, failure](ImClientDelegate& delegate) { delegate.didMessageAttachmentsStatusChanged(message, failure); });
+        self.toDelegates([message, failure](ImClientDelegate& delegate) { delegate.didChangeAttachmentStatus(message, failure); });
     });
 }
 
 // --- Voice ---
 
-void ImClient::asyncStartRecordingAudio(const std::string& fileName, ErrorCompletion completion)
+void ImClient::startRecording(const std::string& fileName, ErrorCompletion completion)
 {
     std::optional<ImError> failure;
     auto file = m_folder / "recordings" / (safeName(fileName) + ".wav");
@@ -743,7 +743,7 @@ void ImClient::asyncStartRecordingAudio(const std::string& fileName, ErrorComple
     });
 }
 
-void ImClient::asyncStopRecordingAudio(VoiceCompletion completion)
+void ImClient::stopRecording(VoiceCompletion completion)
 {
     std::optional<ImMessageBody> voice;
     std::optional<ImError> failure;
@@ -765,7 +765,7 @@ void ImClient::asyncStopRecordingAudio(VoiceCompletion completion)
     });
 }
 
-void ImClient::asyncCancelRecordingAudio(ErrorCompletion completion)
+void ImClient::cancelRecording(ErrorCompletion completion)
 {
     std::optional<ImError> failure;
     if (!m_recordingFile || !m_audio)
@@ -779,12 +779,12 @@ void ImClient::asyncCancelRecordingAudio(ErrorCompletion completion)
     });
 }
 
-double ImClient::peekRecorderVoiceMeter() const
+double ImClient::recorderInputLevel() const
 {
     return m_audio && isRecording() ? std::clamp(m_audio->inputLevel(), 0.0, 1.0) : 0.0;
 }
 
-void ImClient::asyncPlayAudio(const ImMessageBody& voice, ErrorCompletion completion)
+void ImClient::playAudio(const ImMessageBody& voice, ErrorCompletion completion)
 {
     if (!m_audio || voice.kind != ImBodyKind::Voice || voice.localPath.empty()) {
         post([completion = std::move(completion)](ImClient&) {
@@ -834,7 +834,7 @@ void ImClient::removeFromServer()
     if (!isLoggedIn())
         return;
     signOut();
-    toDelegates([](ImClientDelegate& delegate) { delegate.didRemovedFromServer(); });
+    toDelegates([](ImClientDelegate& delegate) { delegate.didRemoveFromServer(); });
 }
 
 void ImClient::interruptRecording()

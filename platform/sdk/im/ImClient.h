@@ -6,8 +6,8 @@
 // or token is logged or stored.
 //
 //     auto im = ImClient::create(folder);
-//     im->registerSDK(Settings::value(SettingKey::messagingAppKey), "production");
-//     im->asyncLogin(account, password, [](const Json& info, const std::optional<ImError>& error) { ... });
+//     im->registerApp(Settings::value(SettingKey::messagingAppKey), "production");
+//     im->login(account, password, [](const Json& info, const std::optional<ImError>& error) { ... });
 //     auto token = im->addDelegate(screen);
 //
 // Main loop, except what the chat screen's work queue calls: loading messages and conversation
@@ -58,12 +58,12 @@ public:
     const std::filesystem::path& folder() const { return m_folder; }
 
     // --- Registration and account ---
-    std::optional<ImError> registerSDK(const std::string& appKey, const std::string& apnsCertName);
+    std::optional<ImError> registerApp(const std::string& appKey, const std::string& pushCertificateName);
     bool isRegistered() const { return m_registered; }
-    const std::string& apnsCertName() const { return m_certName; }
+    const std::string& pushCertificateName() const { return m_certName; }
 
-    void asyncLogin(const std::string& username, const std::string& password, LoginCompletion completion);
-    void asyncLogoff(bool unbindDeviceToken, LoginCompletion completion);
+    void login(const std::string& username, const std::string& password, LoginCompletion completion);
+    void logoff(bool unbindDeviceToken, LoginCompletion completion);
     bool isLoggedIn() const { return !owner().empty(); }
     std::string currentUsername() const { return owner(); }
     // {"username": …, "loginTime": …} while signed in, else null.
@@ -71,11 +71,11 @@ public:
     bool isAutoLoginEnabled() const { return m_autoLogin; }
     void setIsAutoLoginEnabled(bool enabled);
     // The older database's data moved into this one; false when there was nothing to move.
-    bool importDataToNewDatabase();
+    bool importOlderDatabase();
     // Loads the signed-in account's conversations from the database; false when none is signed in.
-    bool loadDataFromDatabase();
-    void setApnsNickname(const std::string& nickname) { m_apnsNickname = nickname; }
-    const std::string& apnsNickname() const { return m_apnsNickname; }
+    bool loadFromDatabase();
+    void setPushNickname(const std::string& nickname) { m_pushNickname = nickname; }
+    const std::string& pushNickname() const { return m_pushNickname; }
 
     // --- Application life cycle (the app delegate hands them on) ---
     void applicationDidFinishLaunching(const Json& launchOptions);
@@ -108,30 +108,30 @@ public:
     // --- Messages ---
     // Sends from the signed-in account; the message is stored at once with state delivering.
     // `progress` and then `completion` run on the main loop, then the delegates' didSendMessage.
-    void asyncSendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion);
-    void asyncResendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion);
+    void sendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion);
+    void resendMessage(const std::shared_ptr<ImMessage>& message, SendProgress progress, MessageCompletion completion);
     // Acknowledges a received message as read (its read-acknowledged flag is set and stored).
     bool sendReadAck(const std::shared_ptr<ImMessage>& message);
     // Fetches a received message's file, or its thumbnail, into the client's folder.
-    void asyncFetchMessage(const std::shared_ptr<ImMessage>& message, MessageCompletion completion);
-    void asyncFetchMessageThumbnail(const std::shared_ptr<ImMessage>& message, MessageCompletion completion);
+    void fetchAttachment(const std::shared_ptr<ImMessage>& message, MessageCompletion completion);
+    void fetchThumbnail(const std::shared_ptr<ImMessage>& message, MessageCompletion completion);
     bool updateMessageExt(const ImMessage& message);
 
     // --- Voice (through the audio seam) ---
     void setAudioDevice(std::shared_ptr<ImAudioDevice> device) { m_audio = std::move(device); }
-    void asyncStartRecordingAudio(const std::string& fileName, ErrorCompletion completion);
-    void asyncStopRecordingAudio(VoiceCompletion completion);
-    void asyncCancelRecordingAudio(ErrorCompletion completion);
+    void startRecording(const std::string& fileName, ErrorCompletion completion);
+    void stopRecording(VoiceCompletion completion);
+    void cancelRecording(ErrorCompletion completion);
     bool isRecording() const { return m_recordingFile.has_value(); }
-    double peekRecorderVoiceMeter() const;
-    void asyncPlayAudio(const ImMessageBody& voice, ErrorCompletion completion);
+    double recorderInputLevel() const;
+    void playAudio(const ImMessageBody& voice, ErrorCompletion completion);
     void stopPlayingAudio();
     bool isPlayingAudio() const { return m_playing; }
     void enableProximitySensor() { m_proximitySensor = true; }
     void disableProximitySensor() { m_proximitySensor = false; }
     bool isProximitySensorEnabled() const { return m_proximitySensor; }
-    void switchAudioOutputDevice(ImAudioOutput output) { m_audioOutput = output; }
-    ImAudioOutput audioOutputDevice() const { return m_audioOutput; }
+    void setAudioOutput(ImAudioOutput output) { m_audioOutput = output; }
+    ImAudioOutput audioOutput() const { return m_audioOutput; }
 
     // --- The service side, for a test or a person ---
     enum class SendOutcome { Deliver, Fail, Hold };
@@ -205,7 +205,7 @@ private:
     std::string m_username;
     double m_loginTime { 0 };
     bool m_autoLogin { false };
-    std::string m_apnsNickname;
+    std::string m_pushNickname;
     std::vector<std::string> m_lifecycle;
     std::string m_deviceToken;
     bool m_tokenBound { false };

@@ -22,19 +22,19 @@ struct ImClientDelegate {
         const std::optional<ImError>& /*error*/) { }
     virtual void didReceiveMessage(const std::shared_ptr<ImMessage>& /*message*/) { }
     virtual void didReceiveCmdMessage(const std::shared_ptr<ImMessage>& /*message*/) { }
-    virtual void didReceiveHasReadResponse(const ImReadReceipt& /*receipt*/) { }
-    virtual void didMessageAttachmentsStatusChanged(const std::shared_ptr<ImMessage>& /*message*/,
+    virtual void didReceiveReadReceipt(const ImReadReceipt& /*receipt*/) { }
+    virtual void didChangeAttachmentStatus(const std::shared_ptr<ImMessage>& /*message*/,
         const std::optional<ImError>& /*error*/) { }
-    virtual void didFetchingMessageAttachments(const std::shared_ptr<ImMessage>& /*message*/, double /*progress*/) { }
+    virtual void didFetchAttachmentProgress(const std::shared_ptr<ImMessage>& /*message*/, double /*progress*/) { }
     virtual void didReceiveOfflineMessages(const std::vector<std::shared_ptr<ImMessage>>& /*messages*/) { }
-    virtual void didFinishedReceiveOfflineMessages() { }
+    virtual void didFinishReceivingOfflineMessages() { }
     virtual void didUnreadMessagesCountChanged() { }
     virtual void didUpdateConversationList() { }
 
     // Device and account events.
     virtual void didAutoLogin(const Json& /*loginInfo*/, const std::optional<ImError>& /*error*/) { }
     virtual void didLoginFromOtherDevice() { }
-    virtual void didRemovedFromServer() { }
+    virtual void didRemoveFromServer() { }
     virtual void didInterruptRecording() { }
     virtual void didProximitySensorChanged(bool /*isCloseToUser*/) { }
 };

@@ -54,7 +54,7 @@ bool ImConversation::markMessageWithId(const std::string& messageId, bool read)
     return true;
 }
 
-std::vector<std::shared_ptr<ImMessage>> ImConversation::loadNumbersOfMessages(int count, std::int64_t beforeMs) const
+std::vector<std::shared_ptr<ImMessage>> ImConversation::loadMessages(int count, std::int64_t beforeMs) const
 {
     auto client = m_client.lock();
     if (!client || count < 0)

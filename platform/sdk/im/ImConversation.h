@@ -33,7 +33,7 @@ public:
     bool markMessageWithId(const std::string& messageId, bool read);
 
     // Up to `count` messages older than `beforeMs` (every message when it is 0), oldest first.
-    std::vector<std::shared_ptr<ImMessage>> loadNumbersOfMessages(int count, std::int64_t beforeMs) const;
+    std::vector<std::shared_ptr<ImMessage>> loadMessages(int count, std::int64_t beforeMs) const;
     std::shared_ptr<ImMessage> loadMessageWithId(const std::string& messageId) const;
 
     bool removeMessage(const std::shared_ptr<ImMessage>& message);

@@ -26,7 +26,7 @@ std::shared_ptr<ImMessage> ImMessage::make(const std::string& receiver, ImMessag
     return message;
 }
 
-bool ImMessage::updateMessageExtToDB() const
+bool ImMessage::saveExt() const
 {
     auto client = m_client.lock();
     return client && client->updateMessageExt(*this);

@@ -45,7 +45,7 @@ public:
 
     // Saves the extension dictionary to the client's local store; false when the message is not
     // stored there (or the client is gone).
-    bool updateMessageExtToDB() const;
+    bool saveExt() const;
 
     // The message as peers receive it: {"from", "to", "bodies", "ext"} (and its id and time).
     Json toWire() const;

@@ -87,7 +87,7 @@ Size sizeFrom(const Json& object, const char* key)
 ImDownloadStatus statusFrom(const Json& object, const char* key)
 {
     int value = integer<int>(object, key);
-    return value >= 0 && value <= 3 ? static_cast<ImDownloadStatus>(value) : ImDownloadStatus::Pending;
+    return value >= 0 && value <= 3 ? static_cast<ImDownloadStatus>(value) : ImDownloadStatus::NotStarted;
 }
 
 }
@@ -222,9 +222,9 @@ std::optional<ImMessageBody> ImMessageBody::fromWire(const Json& wire)
     body.size = sizeFrom(wire, "size");
     body.thumbnailSize = body.size;
     if (body.hasAttachment())
-        body.attachmentDownloadStatus = ImDownloadStatus::Pending;
+        body.attachmentDownloadStatus = ImDownloadStatus::NotStarted;
     if (body.hasThumbnail())
-        body.thumbnailDownloadStatus = ImDownloadStatus::Pending;
+        body.thumbnailDownloadStatus = ImDownloadStatus::NotStarted;
     return body;
 }
 

@@ -30,8 +30,8 @@ struct ImMessageBody {
     std::string thumbnailRemotePath;
     std::string thumbnailSecret;
     Size thumbnailSize;
-    ImDownloadStatus attachmentDownloadStatus { ImDownloadStatus::Successed };
-    ImDownloadStatus thumbnailDownloadStatus { ImDownloadStatus::Successed };
+    ImDownloadStatus attachmentDownloadStatus { ImDownloadStatus::Downloaded };
+    ImDownloadStatus thumbnailDownloadStatus { ImDownloadStatus::Downloaded };
     double latitude { 0 };           // location
     double longitude { 0 };
     std::string address;

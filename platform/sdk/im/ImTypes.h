@@ -8,7 +8,7 @@ namespace vorlo {
 
 enum class ImBodyKind { Text = 1, Image = 2, Video = 3, Location = 4, Voice = 5, File = 6, Command = 7 };
 enum class ImDeliveryState { Pending = 0, Delivering = 1, Delivered = 2, Failed = 3 };
-enum class ImDownloadStatus { Downloading = 0, Successed = 1, Failed = 2, Pending = 3 };
+enum class ImDownloadStatus { Downloading = 0, Downloaded = 1, Failed = 2, NotStarted = 3 };
 enum class ImConversationType { Chat = 0, GroupChat = 1 };
 enum class ImAudioOutput { Earpiece, Speaker };
 

@@ -26,10 +26,10 @@ std::vector<std::weak_ptr<LocationService>>& watchers()
 
 LocationService::~LocationService()
 {
-    stopUserLocationService();
+    stopWatching();
 }
 
-void LocationService::startUserLocationService()
+void LocationService::startWatching()
 {
     if (m_watching)
         return;
@@ -38,7 +38,7 @@ void LocationService::startUserLocationService()
     report();
 }
 
-void LocationService::stopUserLocationService()
+void LocationService::stopWatching()
 {
     m_watching = false;
     auto& list = watchers();
@@ -59,9 +59,9 @@ void LocationService::report()
         if (position && MapManager::anyStarted()) {
             self->m_last = position;
             if (delegate)
-                delegate->didUpdateUserLocation(*self, *position);
+                delegate->didUpdateLocation(*self, *position);
         } else if (delegate) {
-            delegate->didFailToLocateUserWithError(*self, MapManager::anyStarted() ? "location unknown" : "map client not started");
+            delegate->didFailToLocate(*self, MapManager::anyStarted() ? "location unknown" : "map client not started");
         }
     });
 }

@@ -15,8 +15,8 @@ class LocationService;
 
 struct LocationServiceDelegate {
     virtual ~LocationServiceDelegate() = default;
-    virtual void didUpdateUserLocation(LocationService& /*service*/, const Coordinate& /*location*/) { }
-    virtual void didFailToLocateUserWithError(LocationService& /*service*/, const std::string& /*error*/) { }
+    virtual void didUpdateLocation(LocationService& /*service*/, const Coordinate& /*location*/) { }
+    virtual void didFailToLocate(LocationService& /*service*/, const std::string& /*error*/) { }
 };
 
 class LocationService : public std::enable_shared_from_this<LocationService> {
@@ -30,8 +30,8 @@ public:
 
     // Starts watching: the current position (or a failure when there is none, or when no map
     // manager has started) is reported at once on the main loop, then every change.
-    void startUserLocationService();
-    void stopUserLocationService();
+    void startWatching();
+    void stopWatching();
     bool isWatching() const { return m_watching; }
     std::optional<Coordinate> lastLocation() const { return m_last; }
 

@@ -71,9 +71,9 @@ double MapFixture::distanceMeters(const Coordinate& a, const Coordinate& b)
     return 2 * radius * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
-std::optional<ReverseGeoCodeResult> MapFixture::addressNear(const Coordinate& location, double radiusMeters)
+std::optional<GeocodedAddress> MapFixture::addressNear(const Coordinate& location, double radiusMeters)
 {
-    std::optional<ReverseGeoCodeResult> best;
+    std::optional<GeocodedAddress> best;
     double bestDistance = radiusMeters;
     for (auto& entry : listOf(load(), "addresses")) {
         if (!entry.is_object())
@@ -82,19 +82,19 @@ std::optional<ReverseGeoCodeResult> MapFixture::addressNear(const Coordinate& lo
         double distance = distanceMeters(location, at);
         if (distance <= bestDistance) {
             bestDistance = distance;
-            best = ReverseGeoCodeResult { textOf(entry, "address"), at };
+            best = GeocodedAddress { textOf(entry, "address"), at };
         }
     }
     return best;
 }
 
-std::vector<PoiInfo> MapFixture::places(const std::string& city, const std::string& keyword)
+std::vector<Place> MapFixture::places(const std::string& city, const std::string& keyword)
 {
-    std::vector<PoiInfo> found;
+    std::vector<Place> found;
     for (auto& entry : listOf(load(), "places")) {
         if (!entry.is_object() || textOf(entry, "city") != city)
             continue;
-        PoiInfo place { textOf(entry, "name"), textOf(entry, "address"), city, { numberOf(entry, "lat"), numberOf(entry, "lng") } };
+        Place place { textOf(entry, "name"), textOf(entry, "address"), city, { numberOf(entry, "lat"), numberOf(entry, "lng") } };
         if (keyword.empty() || place.name.find(keyword) != std::string::npos || place.address.find(keyword) != std::string::npos)
             found.push_back(std::move(place));
     }

@@ -1,6 +1,6 @@
 // MapFixture: the small table of places and addresses that reverse geocoding and the place search
-// answer from (map_pois.json of the app's resources unless another file is set). A missing or broken file reads
-// as an empty table.
+// answer from (map_pois.json of the app's resources unless another file is set). A missing or
+// broken file reads as an empty table.
 //
 //     { "addresses": [ { "address": "广东省深圳市南山区科技园", "lat": 22.54, "lng": 113.95 } ],
 //       "places": [ { "city": "深圳", "name": "...", "address": "...", "lat": 22.5, "lng": 113.9 } ] }
@@ -22,9 +22,9 @@ public:
     static std::filesystem::path file();
 
     // The address nearest to `location` within `radiusMeters`, or none.
-    static std::optional<ReverseGeoCodeResult> addressNear(const Coordinate& location, double radiusMeters = 2000);
+    static std::optional<GeocodedAddress> addressNear(const Coordinate& location, double radiusMeters = 2000);
     // Places in `city` whose name or address holds `keyword` (every place of the city for an empty one).
-    static std::vector<PoiInfo> places(const std::string& city, const std::string& keyword);
+    static std::vector<Place> places(const std::string& city, const std::string& keyword);
 
     // Great-circle distance in metres.
     static double distanceMeters(const Coordinate& a, const Coordinate& b);

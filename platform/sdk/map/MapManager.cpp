@@ -16,7 +16,7 @@ MapManager::~MapManager()
     stop();
 }
 
-bool MapManager::start(const std::string& key, std::weak_ptr<MapGeneralListener> listener)
+bool MapManager::start(const std::string& key, std::weak_ptr<MapListener> listener)
 {
     bool accepted = !key.empty();
     RunLoop::main().post([listener, accepted] {
@@ -24,8 +24,8 @@ bool MapManager::start(const std::string& key, std::weak_ptr<MapGeneralListener>
         if (!target)
             return;
         if (accepted)
-            target->onGetNetworkState(0);
-        target->onGetPermissionState(accepted ? 0 : 6);
+            target->networkStateChanged(0);
+        target->permissionChecked(accepted ? 0 : 6);
     });
     if (!accepted || m_started)
         return accepted;

@@ -7,10 +7,10 @@
 
 namespace vorlo {
 
-struct MapGeneralListener {
-    virtual ~MapGeneralListener() = default;
-    virtual void onGetNetworkState(int /*error*/) { }
-    virtual void onGetPermissionState(int /*error*/) { }
+struct MapListener {
+    virtual ~MapListener() = default;
+    virtual void networkStateChanged(int /*error*/) { }
+    virtual void permissionChecked(int /*error*/) { }
 };
 
 class MapManager {
@@ -22,7 +22,7 @@ public:
 
     // False for an empty key; the listener then hears of a permission error (code 6) on the main
     // loop. Otherwise the listener hears 0 twice (network, then permission). The key is not logged.
-    bool start(const std::string& key, std::weak_ptr<MapGeneralListener> listener);
+    bool start(const std::string& key, std::weak_ptr<MapListener> listener);
     bool stop();
     bool isStarted() const { return m_started; }
 

@@ -23,22 +23,22 @@ enum class MapSearchError {
     NetworkError = 8,
 };
 
-struct PoiInfo {
+struct Place {
     std::string name;
     std::string address;
     std::string city;
     Coordinate location;
 };
 
-struct PoiResult {
-    int totalPoiNum { 0 };
-    int currPoiNum { 0 };
-    int pageNum { 0 };
+struct PlaceResult {
+    int total { 0 };
+    int count { 0 };
+    int pageCount { 0 };
     int pageIndex { 0 };
-    std::vector<PoiInfo> poiInfoList;
+    std::vector<Place> places;
 };
 
-struct ReverseGeoCodeResult {
+struct GeocodedAddress {
     std::string address;
     Coordinate location;
 };

@@ -120,7 +120,7 @@ bool PushClient::unbindAlias(const std::string& alias)
     return true;
 }
 
-std::optional<PushClient::Bytes> PushClient::retrievePayloadById(const std::string& payloadId)
+std::optional<PushClient::Bytes> PushClient::payloadBytes(const std::string& payloadId)
 {
     auto found = m_payloads.find(payloadId);
     if (found == m_payloads.end())

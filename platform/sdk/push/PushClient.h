@@ -56,7 +56,7 @@ public:
     const std::string& alias() const { return m_alias; }
 
     // The bytes of a payload that arrived, once; none for an unknown id.
-    std::optional<Bytes> retrievePayloadById(const std::string& payloadId);
+    std::optional<Bytes> payloadBytes(const std::string& payloadId);
 
     // Sends bytes to another app of the service; the result (1 delivered) arrives on the main loop.
     std::string sendMessage(const Bytes& body, const std::string& targetAppId);

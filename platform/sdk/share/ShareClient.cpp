@@ -56,7 +56,7 @@ void ShareClient::setWeChat(const std::string& appId, const std::string& appSecr
     m_registrations["wechat"] = { appId, appSecret, url };
 }
 
-void ShareClient::setSinaSSO(const std::string& appKey, const std::string& redirectURL)
+void ShareClient::setSinaWeibo(const std::string& appKey, const std::string& redirectURL)
 {
     m_registrations["sina"] = { appKey, {}, redirectURL };
 }
@@ -128,7 +128,7 @@ std::optional<SocialAccount> ShareClient::account(const std::string& platform) c
     return found->second;
 }
 
-void ShareClient::unOauth(const std::string& platform, Completion completion)
+void ShareClient::revokeAuthorization(const std::string& platform, Completion completion)
 {
     int code = takeResponseCode(platform);
     if (code == ShareResponse::success)

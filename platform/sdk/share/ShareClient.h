@@ -74,7 +74,7 @@ public:
     bool hasAppKey() const { return !m_appKey.empty(); }
     void setQQ(const std::string& appId, const std::string& appKey, const std::string& url);
     void setWeChat(const std::string& appId, const std::string& appSecret, const std::string& url);
-    void setSinaSSO(const std::string& appKey, const std::string& redirectURL);
+    void setSinaWeibo(const std::string& appKey, const std::string& redirectURL);
     // Whether the platform's handler was given its ids ("qq"/"qzone", "wxsession"/"wxtimeline", "sina").
     bool isRegistered(const std::string& platform) const;
 
@@ -91,7 +91,7 @@ public:
     void login(const std::string& platform, std::weak_ptr<void> controller, Completion completion);
     std::optional<SocialAccount> account(const std::string& platform) const;
     // Revokes the platform's authorisation: with code 200 its account is removed.
-    void unOauth(const std::string& platform, Completion completion);
+    void revokeAuthorization(const std::string& platform, Completion completion);
 
     // Whether the URL is a return from one of the registered platforms: its scheme is the platform's
     // ("tencent" and the QQ app id, the WeChat app id, "wb" and the Sina Weibo app key; letters

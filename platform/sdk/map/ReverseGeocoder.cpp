@@ -1,4 +1,4 @@
-#include "platform/sdk/map/GeoCodeSearch.h"
+#include "platform/sdk/map/ReverseGeocoder.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/sdk/map/MapFixture.h"
@@ -10,17 +10,17 @@ namespace {
 std::optional<MapSearchError> g_forced;
 }
 
-void GeoCodeSearch::forceNextError(std::optional<MapSearchError> error)
+void ReverseGeocoder::forceNextError(std::optional<MapSearchError> error)
 {
     g_forced = error;
 }
 
-bool GeoCodeSearch::reverseGeoCode(const Coordinate& location)
+bool ReverseGeocoder::reverseGeocode(const Coordinate& location)
 {
     if (!MapManager::anyStarted() || !location.isValid())
         return false;
     ++m_requests;
-    ReverseGeoCodeResult result { {}, location };
+    GeocodedAddress result { {}, location };
     MapSearchError error = MapSearchError::ResultNotFound;
     if (g_forced) {
         error = *g_forced;
@@ -34,7 +34,7 @@ bool GeoCodeSearch::reverseGeoCode(const Coordinate& location)
         if (!self)
             return;
         if (auto delegate = self->m_delegate.lock())
-            delegate->onGetReverseGeoCodeResult(*self, result, error);
+            delegate->didReverseGeocode(*self, result, error);
     });
     return true;
 }
