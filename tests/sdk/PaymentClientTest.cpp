@@ -99,10 +99,6 @@ TEST(PaymentClient, APaymentInAnotherAppReturnsThroughItsUrl)
     EXPECT_TRUE(direct.empty());
     EXPECT_TRUE(client.hasOpenPayment());
 
-    client.createPayment(charge("alipay"), {}, kScheme, collect(direct));
-    env.runUntilIdle();
-    ASSERT_EQ(direct.size(), 1u);
-    EXPECT_EQ(direct[0].error->code, PaymentError::InProgress);
 
     EXPECT_FALSE(client.handleOpenURL("tencent123://share?platform=qq", collect(returned)));
     EXPECT_FALSE(client.handleOpenURL(kScheme + "://oauth?code=1", collect(returned)));
@@ -115,6 +111,23 @@ TEST(PaymentClient, APaymentInAnotherAppReturnsThroughItsUrl)
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned[0].result, "cancel");
     EXPECT_EQ(returned[0].error->code, PaymentError::Cancelled);
+}
+
+TEST(PaymentClient, ANewPaymentReplacesOneTheUserLeftInTheOtherApp)
+{
+    test::TestEnvironment env;
+    PaymentClient client;
+    client.setReturnsThroughUrl(true);
+    client.createPayment(charge("alipay"), {}, "schemeone", nullptr);
+    std::string abandoned = client.returnUrl(PaymentOutcome::Success);
+    client.createPayment(R"({"id":"ch_2","channel":"upacp"})", {}, "schemetwo", nullptr);
+    std::vector<Answer> returned;
+    EXPECT_FALSE(client.handleOpenURL(abandoned, collect(returned)));
+    EXPECT_TRUE(client.handleOpenURL(client.returnUrl(PaymentOutcome::Success), collect(returned)));
+    env.runUntilIdle();
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0].result, "success");
+    EXPECT_EQ(client.requests().size(), 2u);
 }
 
 TEST(PaymentClient, AReturnWithAnUnknownResultIsAFailure)

@@ -93,10 +93,6 @@ void PaymentClient::createPayment(const std::string& charge, std::weak_ptr<void>
         answer(std::move(completion), "fail", PaymentError { PaymentError::Invalid, "invalid charge or URL scheme" });
         return;
     }
-    if (m_open) {
-        answer(std::move(completion), "fail", PaymentError { PaymentError::InProgress, "a payment is already open" });
-        return;
-    }
     Request request { object["id"].get<std::string>(), object["channel"].get<std::string>(), urlScheme, !controller.expired() };
     m_requests.push_back(request);
     Log::info("Payment", "payment on channel " + request.channel);

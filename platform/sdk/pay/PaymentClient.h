@@ -18,7 +18,7 @@ namespace vorlo {
 
 struct PaymentError {
     // The codes the app relies on: 3 WeChat is not installed, 5 cancelled by the user.
-    enum Code { Invalid = 1, Failed = 2, WeChatNotInstalled = 3, InProgress = 4, Cancelled = 5 };
+    enum Code { Invalid = 1, Failed = 2, WeChatNotInstalled = 3, Cancelled = 5 };
     int code { Failed };
     std::string message;
 };
@@ -39,8 +39,9 @@ public:
 
     // Starts a payment; `completion` runs once on the main loop (unless the payment returns through
     // a URL, see above). A charge that is not a JSON object with an "id" and a "channel" fails with
-    // code 1; one for the WeChat channel ("wx") while WeChat is absent fails with code 3; one started
-    // while another is open fails with code 4.
+    // code 1; one for the WeChat channel ("wx") while WeChat is absent fails with code 3. A payment
+    // started while another is still out in the other app replaces it: the user left that one, and
+    // its return URL is no longer taken.
     void createPayment(const std::string& charge, std::weak_ptr<void> controller, const std::string& urlScheme,
         Completion completion);
 
