@@ -2,6 +2,8 @@
 // the platform's text length counts), trims, splits, replacement, prefix tests and number texts.
 #pragma once
 
+#include "platform/foundation/TextRange.h"
+
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +13,6 @@
 #include <vector>
 
 namespace vorlo {
-
-// A range of UTF-16 code units, as the platform's text ranges are.
-struct TextRange {
-    std::size_t location { 0 };
-    std::size_t length { 0 };
-
-    std::size_t end() const { return location + length; }
-    bool operator==(const TextRange&) const = default;
-};
 
 // Percent-encodes every byte except the unreserved ones (A-Z a-z 0-9 - . _ ~), so that a key or a
 // value can never add or override a query or form parameter.

@@ -9,7 +9,7 @@ Button::Button(ButtonType type, const Rect& frame)
     , m_type(type)
 {
     m_titleColors[ControlState::Normal] = type == ButtonType::Custom ? Color::whiteColor() : Color::rgb(0, 122, 255);
-    m_titleLabel->setFont(FontDescriptor::systemFont(type == ButtonType::Custom ? 18 : 15));
+    m_titleLabel->setFont(Font::systemFont(type == ButtonType::Custom ? 18 : 15));
 }
 
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type)

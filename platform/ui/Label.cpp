@@ -41,12 +41,12 @@ Size Label::sizeThatFits(const Size& size) const
 double Label::displayedFontSize() const
 {
     if (!m_adjustsFontSizeToFitWidth || m_numberOfLines != 1 || m_text.empty())
-        return m_font.size;
+        return m_font.pointSize();
     double natural = TextMeasurer::measure(m_text, m_font, 0, 1).width;
     if (natural <= bounds().width() || natural <= 0)
-        return m_font.size;
+        return m_font.pointSize();
     double factor = std::max(bounds().width() / natural, m_minimumScaleFactor);
-    return m_font.size * factor;
+    return m_font.pointSize() * factor;
 }
 
 }

@@ -3,15 +3,14 @@
 // TextMeasurer.
 #pragma once
 
-#include "platform/ui/FontDescriptor.h"
+#include "platform/ui/text/ParagraphStyle.h"
+
+#include "platform/ui/text/Font.h"
 #include "platform/ui/View.h"
 
 namespace vorlo {
 
 class AttributedString;
-
-enum class TextAlignment { Left, Center, Right, Justified, Natural };
-enum class LineBreakMode { WordWrapping, CharWrapping, Clipping, TruncatingHead, TruncatingTail, TruncatingMiddle };
 
 class Label : public View {
 public:
@@ -22,8 +21,8 @@ public:
     const std::shared_ptr<const AttributedString>& attributedText() const { return m_attributedText; }
     // The attributed text, with its plain text (for measuring and the dump) given beside it.
     void setAttributedText(std::shared_ptr<const AttributedString> text, std::string plainText = {});
-    const FontDescriptor& font() const { return m_font; }
-    void setFont(const FontDescriptor& font) { m_font = font; }
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font) { m_font = font; }
     const Color& textColor() const { return m_textColor; }
     void setTextColor(const Color& color) { m_textColor = color; }
     const Color& highlightedTextColor() const { return m_highlightedTextColor; }
@@ -54,12 +53,12 @@ public:
 private:
     std::string m_text;
     std::shared_ptr<const AttributedString> m_attributedText;
-    FontDescriptor m_font { FontDescriptor::systemFont(17) };
+    Font m_font { Font::systemFont(17) };
     Color m_textColor { Color::black() };
     Color m_highlightedTextColor { Color::black() };
     TextAlignment m_textAlignment { TextAlignment::Natural };
     int m_numberOfLines { 1 };
-    LineBreakMode m_lineBreakMode { LineBreakMode::TruncatingTail };
+    LineBreakMode m_lineBreakMode { LineBreakMode::TruncateTail };
     bool m_enabled { true };
     bool m_highlighted { false };
     bool m_adjustsFontSizeToFitWidth { false };

@@ -21,7 +21,7 @@ NavigationBar::NavigationBar(const Rect& frame)
         m_titleTextAttributes = *defaults.titleTextAttributes;
     m_backgroundImage = defaults.backgroundImage;
     m_shadowImage = defaults.shadowImage;
-    m_titleLabel->setFont(FontDescriptor::boldSystemFont(17));
+    m_titleLabel->setFont(Font::boldSystemFont(17));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
 }
 
@@ -86,7 +86,7 @@ void NavigationBar::showItem(NavigationItem* top, NavigationItem* back)
     } else {
         m_titleLabel->setText(top->title());
         m_titleLabel->setTextColor(m_titleTextAttributes.foregroundColor.value_or(Color::black()));
-        m_titleLabel->setFont(m_titleTextAttributes.font.value_or(FontDescriptor::boldSystemFont(17)));
+        m_titleLabel->setFont(m_titleTextAttributes.font.value_or(Font::boldSystemFont(17)));
         m_titleLabel->sizeToFit();
         m_titleView = m_titleLabel;
     }

@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextAttributes.h"
+#include "platform/ui/text/TextAttributes.h"
 #include "platform/ui/View.h"
 
 #include <optional>

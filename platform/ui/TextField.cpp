@@ -17,7 +17,7 @@ void TextField::setText(std::string text)
     m_selection = { utf16Length(m_text), 0 };
 }
 
-void TextField::setSelectedRange(Utf16Range range)
+void TextField::setSelectedRange(TextRange range)
 {
     std::size_t length = utf16Length(m_text);
     range.location = std::min(range.location, length);
@@ -74,7 +74,7 @@ void TextField::postNotification(const std::string& name)
     NotificationCenter::defaultCenter().post(name, nullptr, nullptr, this);
 }
 
-bool TextField::replace(Utf16Range range, const std::string& text)
+bool TextField::replace(TextRange range, const std::string& text)
 {
     if (!isEditing())
         return false;
@@ -98,7 +98,7 @@ bool TextField::insertText(const std::string& text)
 
 bool TextField::deleteBackward()
 {
-    Utf16Range range = m_selection;
+    TextRange range = m_selection;
     if (range.length == 0) {
         if (range.location == 0)
             return false;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "platform/ui/Control.h"
-#include "platform/ui/FontDescriptor.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInputTraits.h"
-#include "platform/ui/Utf16Range.h"
+#include "platform/ui/TextEditing.h"
 
 namespace vorlo {
 
@@ -23,7 +23,7 @@ struct TextFieldDelegate {
     virtual void textFieldDidBeginEditing(TextField&) { }
     virtual bool textFieldShouldEndEditing(TextField&) { return true; }
     virtual void textFieldDidEndEditing(TextField&) { }
-    virtual bool shouldChangeCharactersInRange(TextField&, Utf16Range, const std::string& /*replacement*/) { return true; }
+    virtual bool shouldChangeCharactersInRange(TextField&, TextRange, const std::string& /*replacement*/) { return true; }
     virtual bool textFieldShouldClear(TextField&) { return true; }
     virtual bool textFieldShouldReturn(TextField&) { return true; }
 };
@@ -41,8 +41,8 @@ public:
     void setText(std::string text);
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(std::string placeholder) { m_placeholder = std::move(placeholder); }
-    const FontDescriptor& font() const { return m_font; }
-    void setFont(const FontDescriptor& font) { m_font = font; }
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font) { m_font = font; }
     const Color& textColor() const { return m_textColor; }
     void setTextColor(const Color& color) { m_textColor = color; }
     TextAlignment textAlignment() const { return m_textAlignment; }
@@ -63,8 +63,8 @@ public:
     void setLeftViewMode(TextFieldViewMode mode) { m_leftViewMode = mode; }
     std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
-    Utf16Range selectedRange() const { return m_selection; }
-    void setSelectedRange(Utf16Range range);
+    TextRange selectedRange() const { return m_selection; }
+    void setSelectedRange(TextRange range);
 
     bool isEditing() const { return isFirstResponder(); }
     bool isClearButtonShown() const;
@@ -73,7 +73,7 @@ public:
     // Typing while editing. Each answers whether the text changed.
     bool insertText(const std::string& text);
     bool deleteBackward();
-    bool replace(Utf16Range range, const std::string& text);
+    bool replace(TextRange range, const std::string& text);
     bool tapClearButton();
     bool tapReturnKey();
 
@@ -96,7 +96,7 @@ private:
 
     std::string m_text;
     std::string m_placeholder;
-    FontDescriptor m_font { FontDescriptor::systemFont(17) };
+    Font m_font { Font::systemFont(17) };
     Color m_textColor { Color::black() };
     TextAlignment m_textAlignment { TextAlignment::Natural };
     bool m_secure { false };
@@ -107,7 +107,7 @@ private:
     std::shared_ptr<View> m_leftView;
     TextFieldViewMode m_leftViewMode { TextFieldViewMode::Never };
     std::weak_ptr<TextFieldDelegate> m_delegate;
-    Utf16Range m_selection;
+    TextRange m_selection;
 };
 
 }

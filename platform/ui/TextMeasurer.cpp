@@ -1,6 +1,6 @@
 #include "platform/ui/TextMeasurer.h"
 
-#include "platform/ui/Utf16Range.h"
+#include "platform/ui/TextEditing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ TextMeasurer::Function& installed()
 
 }
 
-Size TextMeasurer::measure(const std::string& text, const FontDescriptor& font, double maxWidth, int numberOfLines)
+Size TextMeasurer::measure(const std::string& text, const Font& font, double maxWidth, int numberOfLines)
 {
     if (auto& function = installed())
         return function(text, font, maxWidth, numberOfLines);
@@ -29,11 +29,11 @@ void TextMeasurer::setFunction(Function function)
     installed() = std::move(function);
 }
 
-Size TextMeasurer::defaultMeasure(const std::string& text, const FontDescriptor& font, double maxWidth, int numberOfLines)
+Size TextMeasurer::defaultMeasure(const std::string& text, const Font& font, double maxWidth, int numberOfLines)
 {
     if (text.empty())
         return {};
-    double lineHeight = std::ceil(font.size * 1.2);
+    double lineHeight = std::ceil(font.pointSize() * 1.2);
     double widest = 0, line = 0;
     int lines = 1;
     for (char32_t cp : decodeUtf8(text)) {
@@ -43,7 +43,7 @@ Size TextMeasurer::defaultMeasure(const std::string& text, const FontDescriptor&
             ++lines;
             continue;
         }
-        double advance = font.size * (cp < 0x80 ? 0.55 : 1.0) * (font.bold ? 1.05 : 1.0);
+        double advance = font.pointSize() * (cp < 0x80 ? 0.55 : 1.0) * (font.isBold() ? 1.05 : 1.0);
         if (maxWidth > 0 && line > 0 && line + advance > maxWidth) {
             widest = std::max(widest, line);
             line = 0;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/foundation/Geometry.h"
-#include "platform/ui/FontDescriptor.h"
+#include "platform/ui/text/Font.h"
 
 #include <functional>
 #include <string>
@@ -16,12 +16,12 @@ class TextMeasurer {
 public:
     // The size of `text` in `font`, wrapped at `maxWidth` (0 for no limit), with at most
     // `numberOfLines` lines (0 for no limit).
-    using Function = std::function<Size(const std::string& text, const FontDescriptor& font, double maxWidth, int numberOfLines)>;
+    using Function = std::function<Size(const std::string& text, const Font& font, double maxWidth, int numberOfLines)>;
 
-    static Size measure(const std::string& text, const FontDescriptor& font, double maxWidth, int numberOfLines);
+    static Size measure(const std::string& text, const Font& font, double maxWidth, int numberOfLines);
     // A null function restores the default.
     static void setFunction(Function function);
-    static Size defaultMeasure(const std::string& text, const FontDescriptor& font, double maxWidth, int numberOfLines);
+    static Size defaultMeasure(const std::string& text, const Font& font, double maxWidth, int numberOfLines);
 };
 
 }

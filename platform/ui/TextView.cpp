@@ -22,7 +22,7 @@ void TextView::setText(std::string text)
     updateContentSize();
 }
 
-void TextView::setFont(const FontDescriptor& font)
+void TextView::setFont(const Font& font)
 {
     m_font = font;
     updateContentSize();
@@ -42,7 +42,7 @@ void TextView::updateContentSize()
     m_contentSize = { bounds().width(), std::max(text.height, lineHeight) + m_textContainerInset.top + m_textContainerInset.bottom };
 }
 
-void TextView::setSelectedRange(Utf16Range range)
+void TextView::setSelectedRange(TextRange range)
 {
     std::size_t length = utf16Length(m_text);
     range.location = std::min(range.location, length);
@@ -54,7 +54,7 @@ void TextView::setSelectedRange(Utf16Range range)
         d->textViewDidChangeSelection(*this);
 }
 
-void TextView::scrollRangeToVisible(Utf16Range range)
+void TextView::scrollRangeToVisible(TextRange range)
 {
     auto end = utf8OffsetOfUtf16Index(m_text, std::min(range.end(), utf16Length(m_text)));
     double width = std::max(bounds().width() - m_textContainerInset.left - m_textContainerInset.right, 1.0);
@@ -72,7 +72,7 @@ void TextView::postNotification(const std::string& name)
     NotificationCenter::defaultCenter().post(name, nullptr, nullptr, this);
 }
 
-bool TextView::replace(Utf16Range range, const std::string& text)
+bool TextView::replace(TextRange range, const std::string& text)
 {
     if (!isEditing())
         return false;
@@ -97,7 +97,7 @@ bool TextView::insertText(const std::string& text)
 
 bool TextView::deleteBackward()
 {
-    Utf16Range range = m_selection;
+    TextRange range = m_selection;
     if (range.length == 0) {
         if (range.location == 0)
             return false;

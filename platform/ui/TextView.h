@@ -3,10 +3,10 @@
 // selection moves, keeps the content size of its text and scrolls a range into view.
 #pragma once
 
-#include "platform/ui/FontDescriptor.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInputTraits.h"
-#include "platform/ui/Utf16Range.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/View.h"
 
 namespace vorlo {
@@ -19,7 +19,7 @@ struct TextViewDelegate {
     virtual void textViewDidBeginEditing(TextView&) { }
     virtual bool textViewShouldEndEditing(TextView&) { return true; }
     virtual void textViewDidEndEditing(TextView&) { }
-    virtual bool shouldChangeTextInRange(TextView&, Utf16Range, const std::string& /*text*/) { return true; }
+    virtual bool shouldChangeTextInRange(TextView&, TextRange, const std::string& /*text*/) { return true; }
     virtual void textViewDidChange(TextView&) { }
     virtual void textViewDidChangeSelection(TextView&) { }
 };
@@ -34,8 +34,8 @@ public:
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
-    const FontDescriptor& font() const { return m_font; }
-    void setFont(const FontDescriptor& font);
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font);
     const Color& textColor() const { return m_textColor; }
     void setTextColor(const Color& color) { m_textColor = color; }
     TextAlignment textAlignment() const { return m_textAlignment; }
@@ -49,8 +49,8 @@ public:
     std::shared_ptr<TextViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    Utf16Range selectedRange() const { return m_selection; }
-    void setSelectedRange(Utf16Range range);
+    TextRange selectedRange() const { return m_selection; }
+    void setSelectedRange(TextRange range);
     const EdgeInsets& textContainerInset() const { return m_textContainerInset; }
     void setTextContainerInset(const EdgeInsets& insets);
     // The text's height plus the insets, at the view's width.
@@ -58,12 +58,12 @@ public:
     const Point& contentOffset() const { return m_contentOffset; }
     void setContentOffset(Point offset) { m_contentOffset = offset; }
     // Scrolls so that the end of `range` is inside the visible part.
-    void scrollRangeToVisible(Utf16Range range);
+    void scrollRangeToVisible(TextRange range);
 
     bool isEditing() const { return isFirstResponder(); }
     bool insertText(const std::string& text);
     bool deleteBackward();
-    bool replace(Utf16Range range, const std::string& text);
+    bool replace(TextRange range, const std::string& text);
     // The return key types a line break (through the delegate like any text).
     bool tapReturnKey() { return insertText("\n"); }
     // A finger's tap: editing begins when the text view is editable.
@@ -85,14 +85,14 @@ private:
     void postNotification(const std::string& name);
 
     std::string m_text;
-    FontDescriptor m_font { FontDescriptor::systemFont(12) };
+    Font m_font { Font::systemFont(12) };
     Color m_textColor { Color::black() };
     TextAlignment m_textAlignment { TextAlignment::Natural };
     bool m_editable { true };
     KeyboardType m_keyboardType { KeyboardType::Default };
     ReturnKeyType m_returnKeyType { ReturnKeyType::Default };
     std::weak_ptr<TextViewDelegate> m_delegate;
-    Utf16Range m_selection;
+    TextRange m_selection;
     EdgeInsets m_textContainerInset { 8, 0, 8, 0 };
     Size m_contentSize;
     Point m_contentOffset;

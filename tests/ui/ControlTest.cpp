@@ -197,7 +197,7 @@ TEST(Label, MeasuresThroughThePluggableMeasurer)
 {
     UiEnvironment env;
     auto label = std::make_shared<Label>(Rect { 0, 0, 300, 20 });
-    label->setFont(FontDescriptor::systemFont(20));
+    label->setFont(Font::systemFont(20));
     label->setText("abcd");
     label->sizeToFit();
     EXPECT_EQ(label->frame().size, (Size { 44, 24 }));  // 4 x 0.55 em, 1.2 em high
@@ -207,7 +207,7 @@ TEST(Label, MeasuresThroughThePluggableMeasurer)
     EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 40, 72 }));  // two characters a line
     label->setNumberOfLines(2);
     EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 40, 48 }));
-    TextMeasurer::setFunction([](const std::string&, const FontDescriptor&, double, int) { return Size { 7, 9 }; });
+    TextMeasurer::setFunction([](const std::string&, const Font&, double, int) { return Size { 7, 9 }; });
     EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 7, 9 }));
     TextMeasurer::setFunction(nullptr);
     label->setText("");
@@ -218,7 +218,7 @@ TEST(Label, AdjustsTheFontSizeDownToTheMinimumScale)
 {
     UiEnvironment env;
     auto label = std::make_shared<Label>(Rect { 0, 0, 55, 20 });
-    label->setFont(FontDescriptor::systemFont(20));
+    label->setFont(Font::systemFont(20));
     label->setText("abcdefghij");  // 110 points wide at 20
     EXPECT_EQ(label->displayedFontSize(), 20);
     label->setAdjustsFontSizeToFitWidth(true);

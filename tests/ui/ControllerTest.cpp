@@ -291,7 +291,9 @@ TEST_F(ControllerTest, NavigationBarShowsTheTopItem)
     bar->setTranslucent(false);
     bar->setShadowImage(fakeImage());
     bar->setBackgroundImage(fakeImage());
-    bar->setTitleTextAttributes({ Color::whiteColor(), FontDescriptor::boldSystemFont(20) });
+    TextAttributes titleAttributes = TextAttributes::withFont(Font::boldSystemFont(20));
+    titleAttributes.foregroundColor = Color::whiteColor();
+    bar->setTitleTextAttributes(titleAttributes);
     auto window = env.showWindow(nav);
     EXPECT_EQ(a->view()->frame(), (Rect { 0, 64, 375, 603 }));
     EXPECT_EQ(bar->titleItemView()->debugText(), "首页");

@@ -44,7 +44,7 @@ public:
         backBtn->addTarget(this, &DemoBaseScreen::backClick, ControlEvent::TouchUpInside);
         titleLabel = std::make_shared<Label>(Rect { (w - 200) / 2, 0, 200, 44 });
         titleLabel->setTextAlignment(TextAlignment::Center);
-        titleLabel->setFont(FontDescriptor::boldSystemFont(20));
+        titleLabel->setFont(Font::boldSystemFont(20));
         navigationItem().setTitleView(titleLabel);
     }
     void viewWillAppear(bool) override

@@ -3,7 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/Utf16Range.h"
+#include "platform/ui/TextEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace vorlo::test {
 namespace {
 
 struct Change {
-    Utf16Range range;
+    TextRange range;
     std::string replacement;
     bool operator==(const Change&) const = default;
 };
@@ -26,7 +26,7 @@ public:
 
     bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }
     bool textFieldShouldEndEditing(TextField&) override { return allowEnd; }
-    bool shouldChangeCharactersInRange(TextField& field, Utf16Range range, const std::string& text) override
+    bool shouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& text) override
     {
         changes.push_back({ range, text });
         return utf16Length(field.text()) - range.length + utf16Length(text) <= limit;
@@ -41,7 +41,7 @@ public:
 struct Utf16Case {
     std::string text;
     std::size_t length;
-    Utf16Range last;
+    TextRange last;
 };
 
 class Utf16 : public ::testing::TestWithParam<Utf16Case> { };
@@ -156,7 +156,7 @@ TEST(TextField, LeftViewShowsByItsMode)
 class ViewDelegate : public TextViewDelegate {
 public:
     std::vector<std::string> calls;
-    bool shouldChangeTextInRange(TextView&, Utf16Range range, const std::string& text) override
+    bool shouldChangeTextInRange(TextView&, TextRange range, const std::string& text) override
     {
         calls.push_back("change " + std::to_string(range.location) + " " + (text == "\n" ? "return" : text));
         return text != "\n";  // the comment bar sends on return instead
@@ -187,7 +187,7 @@ TEST(TextView, ContentSizeGrowsWithTheTextAndScrollsToARange)
 {
     UiEnvironment env;
     auto textView = std::make_shared<TextView>(Rect { 0, 0, 60, 40 });
-    textView->setFont(FontDescriptor::systemFont(10));  // 12-point lines; 10 ASCII letters are 55 points
+    textView->setFont(Font::systemFont(10));  // 12-point lines; 10 ASCII letters are 55 points
     EXPECT_EQ(textView->contentSize(), (Size { 60, 28 }));
     textView->setText("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");  // 50 letters, 10 a line: 5 lines
     EXPECT_EQ(textView->contentSize(), (Size { 60, 76 }));

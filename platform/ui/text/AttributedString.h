@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/ui/text/TextAttributes.h"
-#include "platform/ui/text/TextRange.h"
+#include "platform/foundation/TextRange.h"
 
 #include <functional>
 #include <string>

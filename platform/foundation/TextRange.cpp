@@ -1,4 +1,4 @@
-#include "platform/ui/text/TextRange.h"
+#include "platform/foundation/TextRange.h"
 
 #include <charconv>
 

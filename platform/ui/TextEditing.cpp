@@ -1,4 +1,4 @@
-#include "platform/ui/Utf16Range.h"
+#include "platform/ui/TextEditing.h"
 
 namespace vorlo {
 
@@ -39,14 +39,6 @@ std::vector<char32_t> decodeUtf8(std::string_view text)
     return out;
 }
 
-std::size_t utf16Length(std::string_view text)
-{
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();)
-        units += unitsOf(decodeOne(text, i));
-    return units;
-}
-
 std::optional<std::size_t> utf8OffsetOfUtf16Index(std::string_view text, std::size_t index)
 {
     std::size_t units = 0, i = 0;
@@ -57,7 +49,7 @@ std::optional<std::size_t> utf8OffsetOfUtf16Index(std::string_view text, std::si
     return i;
 }
 
-std::optional<std::string> replaceUtf16Range(std::string_view text, Utf16Range range, std::string_view replacement)
+std::optional<std::string> replaceUtf16Range(std::string_view text, TextRange range, std::string_view replacement)
 {
     auto begin = utf8OffsetOfUtf16Index(text, range.location);
     auto end = utf8OffsetOfUtf16Index(text, range.end());
@@ -69,7 +61,7 @@ std::optional<std::string> replaceUtf16Range(std::string_view text, Utf16Range r
     return out;
 }
 
-Utf16Range lastCharacterRange(std::string_view text)
+TextRange lastCharacterRange(std::string_view text)
 {
     auto points = decodeUtf8(text);
     if (points.empty())
