@@ -140,7 +140,7 @@ bool CaptureSession::encode(const std::filesystem::path& path, double seconds, S
     int audioBuffers = std::max(1, int(std::lround(seconds * kAudioBuffersPerSecond)));
     // Only numbers of our own go into the description; the file name is set as a property.
     std::string description = format(
-        "videotestsrc pattern=%@ num-buffers=%d ! video/x-raw,width=%d,height=%d,framerate=%d/1 ! videoconvert"
+        "videotestsrc pattern=%@ num-buffers=%d ! video/x-raw,width=%d,height=%d,framerate=%d/1 ! videoconvert ! video/x-raw,format=I420"
         " ! x264enc speed-preset=ultrafast key-int-max=%d ! h264parse ! mp4mux name=mux ! filesink name=out",
         front ? "ball" : "smpte", frames, int(size.width), int(size.height), kFramesPerSecond, kFramesPerSecond);
     if (sound)
