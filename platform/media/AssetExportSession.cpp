@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace vorlo {
@@ -79,11 +80,13 @@ private:
     bool m_ended { false };
 };
 
-// Lays the segments out one after another into the encoder's two sources.
+// Lays the segments out one after another into the encoder's two sources: the pictures from this
+// thread, the sound from a second one, so that neither waits for the muxer to want the other.
 class Writer {
 public:
-    Writer(const Composition& composition, GstAppSrc* video, GstAppSrc* audio, int fpsNum, int fpsDen, Size render)
+    Writer(const Composition& composition, GstElement* pipeline, GstAppSrc* video, GstAppSrc* audio, int fpsNum, int fpsDen, Size render)
         : m_composition(composition)
+        , m_pipeline(pipeline)
         , m_video(video)
         , m_audio(audio)
         , m_fpsNum(fpsNum)
@@ -92,51 +95,50 @@ public:
     {
     }
 
-    // False when the encoder refused data or `cancelled` became true.
+    // False when the encoder refused data or `cancelled` became true; the pipeline is then stopped.
     bool writeAll(const std::atomic<bool>& cancelled, std::atomic<float>& progress)
     {
-        double total = m_composition.duration().seconds(), start = 0;
-        for (auto& segment : m_composition.segments()) {
-            double end = start + segment.duration.seconds();
-            if (!writeSegment(segment, start, end, cancelled))
-                return false;
-            start = end;
-            progress = total > 0 ? float(start / total) : 1.f;
-        }
-        gst_app_src_end_of_stream(m_video);
+        bool soundWritten = true;
+        std::thread sound;
         if (m_audio)
-            gst_app_src_end_of_stream(m_audio);
-        return true;
+            sound = std::thread([&] { soundWritten = writeSound(cancelled); });
+        bool picturesWritten = writePictures(cancelled, progress);
+        if (!picturesWritten)
+            gst_element_set_state(m_pipeline, GST_STATE_NULL); // unblocks the sound thread
+        if (sound.joinable())
+            sound.join();
+        if (picturesWritten && !soundWritten)
+            gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        return picturesWritten && soundWritten;
     }
 
 private:
     std::int64_t frameAt(double seconds) const { return std::llround(seconds * m_fpsNum / m_fpsDen); }
     GstClockTime frameTime(std::int64_t frame) const { return gst_util_uint64_scale(frame, GST_SECOND * m_fpsDen, m_fpsNum); }
 
-    bool writeSegment(const CompositionSegment& segment, double start, double end, const std::atomic<bool>& cancelled)
+    bool writePictures(const std::atomic<bool>& cancelled, std::atomic<float>& progress)
     {
-        Decoder pictures(segment.file, format("videoconvert ! videorate ! video/x-raw,format=BGRA,framerate=%d/%d", m_fpsNum, m_fpsDen));
-        std::unique_ptr<Decoder> sound;
-        if (m_audio && segment.hasAudio)
-            sound = std::make_unique<Decoder>(segment.file, std::string("audioconvert ! audioresample ! ") + kAudioCaps);
-        m_pending.clear();
-        SurfacePtr last;
-        std::int64_t endSample = std::llround(end * kAudioRate);
-        for (std::int64_t frame = frameAt(start); frame < frameAt(end); ++frame) {
-            if (cancelled)
-                return false;
-            if (GstSample* sample = pictures.next()) {
-                last = GstSupport::surfaceOfSample(sample);
-                gst_sample_unref(sample);
+        double total = m_composition.duration().seconds(), start = 0;
+        for (auto& segment : m_composition.segments()) {
+            double end = start + segment.duration.seconds();
+            Decoder pictures(segment.file, format("videoconvert ! videorate ! video/x-raw,format=BGRA,framerate=%d/%d", m_fpsNum, m_fpsDen));
+            SurfacePtr last;
+            for (std::int64_t frame = frameAt(start); frame < frameAt(end); ++frame) {
+                if (cancelled)
+                    return false;
+                if (GstSample* sample = pictures.next()) {
+                    last = GstSupport::surfaceOfSample(sample);
+                    gst_sample_unref(sample);
+                }
+                // A picture track shorter than its time range holds its last picture.
+                if (!pushFrame(last, segment.transform, frame))
+                    return false;
             }
-            // A picture track shorter than its time range holds its last picture.
-            if (!pushFrame(last, segment.transform, frame))
-                return false;
-            std::int64_t until = std::llround(double(frameTime(frame + 1)) / GST_SECOND * kAudioRate);
-            if (!pushSound(sound.get(), std::min(until, endSample)))
-                return false;
+            start = end;
+            progress = total > 0 ? float(start / total) : 1.f;
         }
-        return pushSound(sound.get(), endSample);
+        gst_app_src_end_of_stream(m_video);
+        return true;
     }
 
     bool pushFrame(const SurfacePtr& picture, const AffineTransform& t, std::int64_t frame)
@@ -166,53 +168,66 @@ private:
         return gst_app_src_push_buffer(m_video, buffer) == GST_FLOW_OK;
     }
 
-    // Sound up to the sample `until` of the timeline: the segment's own while it lasts, then silence.
-    bool pushSound(Decoder* sound, std::int64_t until)
+    // Each segment's own sound while it lasts, silence for the rest of its time range.
+    bool writeSound(const std::atomic<bool>& cancelled)
     {
-        if (!m_audio)
-            return true;
-        while (m_audioSamples < until) {
-            if (m_pending.empty() && sound)
-                refill(*sound);
-            std::size_t count = std::size_t(std::min<std::int64_t>(kAudioChunk, until - m_audioSamples));
-            std::vector<std::int16_t> chunk(count, 0);
-            for (std::size_t i = 0; i < count && !m_pending.empty(); ++i) {
-                chunk[i] = m_pending.front();
-                m_pending.pop_front();
+        double start = 0;
+        std::int64_t written = 0;
+        for (auto& segment : m_composition.segments()) {
+            double end = start + segment.duration.seconds();
+            std::unique_ptr<Decoder> sound;
+            if (segment.hasAudio)
+                sound = std::make_unique<Decoder>(segment.file, std::string("audioconvert ! audioresample ! ") + kAudioCaps);
+            std::deque<std::int16_t> pending;
+            std::int64_t until = std::llround(end * kAudioRate);
+            while (written < until) {
+                if (cancelled)
+                    return false;
+                if (pending.empty() && sound && !refill(*sound, pending))
+                    sound.reset();
+                std::size_t count = std::size_t(std::min<std::int64_t>(kAudioChunk, until - written));
+                std::vector<std::int16_t> chunk(count, 0);
+                for (std::size_t i = 0; i < count && !pending.empty(); ++i) {
+                    chunk[i] = pending.front();
+                    pending.pop_front();
+                }
+                GstBuffer* buffer = gst_buffer_new_memdup(chunk.data(), chunk.size() * 2);
+                GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(written, GST_SECOND, kAudioRate);
+                GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(count, GST_SECOND, kAudioRate);
+                written += std::int64_t(count);
+                if (gst_app_src_push_buffer(m_audio, buffer) != GST_FLOW_OK)
+                    return false;
             }
-            GstBuffer* buffer = gst_buffer_new_memdup(chunk.data(), chunk.size() * 2);
-            GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(m_audioSamples, GST_SECOND, kAudioRate);
-            GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(count, GST_SECOND, kAudioRate);
-            m_audioSamples += std::int64_t(count);
-            if (gst_app_src_push_buffer(m_audio, buffer) != GST_FLOW_OK)
-                return false;
+            start = end;
         }
+        gst_app_src_end_of_stream(m_audio);
         return true;
     }
 
-    void refill(Decoder& sound)
+    // False at the end of the decoder's sound.
+    static bool refill(Decoder& sound, std::deque<std::int16_t>& pending)
     {
         GstSample* sample = sound.next();
         if (!sample)
-            return;
+            return false;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
         GstMapInfo map;
         if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             const auto* samples = reinterpret_cast<const std::int16_t*>(map.data);
-            m_pending.insert(m_pending.end(), samples, samples + map.size / 2);
+            pending.insert(pending.end(), samples, samples + map.size / 2);
             gst_buffer_unmap(buffer, &map);
         }
         gst_sample_unref(sample);
+        return true;
     }
 
     const Composition& m_composition;
+    GstElement* m_pipeline;
     GstAppSrc* m_video;
     GstAppSrc* m_audio;
     int m_fpsNum;
     int m_fpsDen;
     SurfacePtr m_render;
-    std::deque<std::int16_t> m_pending;
-    std::int64_t m_audioSamples { 0 };
 };
 
 }
@@ -293,7 +308,7 @@ void AssetExportSession::run()
     }
     if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return fail(MediaErrorCode::WriteFailed, "the export pipeline cannot start");
-    Writer writer(m_composition, video, audio, fpsNum, fpsDen, { double(width), double(height) });
+    Writer writer(m_composition, pipeline.get(), video, audio, fpsNum, fpsDen, { double(width), double(height) });
     bool written = writer.writeAll(m_cancelled, m_progress);
     std::string why;
     bool ended = written && GstSupport::runToEnd(pipeline.get(), &why);
