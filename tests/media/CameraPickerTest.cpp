@@ -114,9 +114,11 @@ TEST_F(CameraPickerTest, ADismissedPickerOrAGoneDelegateHearsNothing)
 
     CameraPicker::enqueue(PickerOutcome::picture("shot.jpg"));
     picker->present();
+    std::weak_ptr<RecordingDelegate> gone = delegate;
     delegate.reset();
-    env.runUntilIdle(); // nothing to crash into
-    SUCCEED();
+    EXPECT_TRUE(gone.expired()); // the picker does not keep its delegate ...
+    env.runUntilIdle();          // ... and delivers to nobody
+    EXPECT_TRUE(picker->isPresented());
 }
 
 TEST_F(CameraPickerTest, CameraAvailabilityIsASetting)

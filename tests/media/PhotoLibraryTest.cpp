@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace vorlo;
 using namespace vorlo::test;
 
@@ -305,7 +303,7 @@ TEST_F(PhotoLibraryTest, WritingToSavedPhotosAddsTheNewestAssetDatedNow)
     EXPECT_EQ(asset->defaultRepresentation()->dimensions(), (Size { 20, 10 }));
 }
 
-TEST_F(PhotoLibraryTest, WritingFailsWhenDeniedOrTheFolderIsReadOnly)
+TEST_F(PhotoLibraryTest, WritingFailsWhenDeniedOrTheAlbumCannotBeWritten)
 {
     ImageContext context({ 4, 4 }, true, 1);
     std::shared_ptr<const Image> picture = context.image();
@@ -324,10 +322,9 @@ TEST_F(PhotoLibraryTest, WritingFailsWhenDeniedOrTheFolderIsReadOnly)
     MediaAuthorization::setStatus(MediaAccess::PhotoLibrary, AuthorizationStatus::Denied);
     EXPECT_EQ(write(), MediaErrorCode::AccessDenied);
     MediaAuthorization::setStatus(MediaAccess::PhotoLibrary, AuthorizationStatus::Authorized);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    std::filesystem::create_directories(roll);
-    chmod(roll.c_str(), 0500);
+    // A file where the album's folder should be: nothing can be written into it, even as root.
+    std::filesystem::create_directories(folder);
+    writeBytes(roll, bytesOf("in the way"));
     EXPECT_EQ(write(), MediaErrorCode::WriteFailed);
-    chmod(roll.c_str(), 0700);
+    EXPECT_EQ(textOf(readBytes(roll)), "in the way");
 }
