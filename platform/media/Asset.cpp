@@ -4,6 +4,7 @@
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"
 #include "platform/media/ImageHeader.h"
+#include "platform/media/JpegCodec.h"
 #include "platform/media/VideoAsset.h"
 
 #include <algorithm>
@@ -56,10 +57,17 @@ MediaTime Asset::duration() const
 
 std::shared_ptr<Image> Asset::uprightPicture(int fitPixels) const
 {
-    if (m_type == AssetType::Video)
-        return VideoAsset::firstFrame(m_file);
+    Size box { double(fitPixels), double(fitPixels) };
+    if (m_type == AssetType::Video) {
+        auto frame = VideoAsset::firstFrame(m_file);
+        if (!frame)
+            return nullptr;
+        int w = 0, h = 0;
+        JpegCodec::fitSize(frame->pixelWidth(), frame->pixelHeight(), box, w, h);
+        return Image::withSurface(scaleSurface(frame->surface(), w, h), 1);
+    }
     std::vector<std::uint8_t> bytes = readFile(m_file);
-    return Image::fromDataFitting(bytes, { double(fitPixels), double(fitPixels) });
+    return Image::fromDataFitting(bytes, box);
 }
 
 std::shared_ptr<Image> Asset::thumbnail() const

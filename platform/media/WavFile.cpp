@@ -14,12 +14,6 @@ void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
     out.push_back(std::uint8_t(v >> 8));
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 std::uint32_t get16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 std::uint32_t get32(const std::uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
 
@@ -55,21 +49,29 @@ double WavFile::duration() const
 
 std::vector<std::uint8_t> WavFile::header(const PcmFormat& format, std::uint32_t dataBytes)
 {
-    std::vector<std::uint8_t> out;
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    std::vector<std::uint8_t> out(44);
+    std::size_t at = 0;
+    auto tag = [&](const char* t) {
+        std::memcpy(out.data() + at, t, 4);
+        at += 4;
+    };
+    auto number = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out[at++] = std::uint8_t(v >> (8 * i));
+    };
     tag("RIFF");
-    put32(out, 36 + dataBytes);
+    number(36 + dataBytes, 4);
     tag("WAVE");
     tag("fmt ");
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, std::uint32_t(format.channels));
-    put32(out, std::uint32_t(format.sampleRate));
-    put32(out, std::uint32_t(format.sampleRate * format.bytesPerFrame()));
-    put16(out, std::uint32_t(format.bytesPerFrame()));
-    put16(out, std::uint32_t(format.bitsPerSample));
+    number(16, 4);
+    number(1, 2); // linear PCM
+    number(std::uint32_t(format.channels), 2);
+    number(std::uint32_t(format.sampleRate), 4);
+    number(std::uint32_t(format.sampleRate * format.bytesPerFrame()), 4);
+    number(std::uint32_t(format.bytesPerFrame()), 2);
+    number(std::uint32_t(format.bitsPerSample), 2);
     tag("data");
-    put32(out, dataBytes);
+    number(dataBytes, 4);
     return out;
 }
 

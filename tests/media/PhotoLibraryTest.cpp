@@ -277,6 +277,10 @@ TEST_F(PhotoLibraryTest, VideoAssetsHaveDurationDimensionsAndAPictureOfTheFirstF
     auto thumb = asset->thumbnail();
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->pixelWidth(), Asset::thumbnailPixels);
+    auto fitted = asset->aspectRatioThumbnail();
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(fitted->pixelWidth(), 96); // never enlarged
+    EXPECT_EQ(fitted->pixelHeight(), 64);
     auto full = asset->defaultRepresentation()->fullResolutionImage();
     ASSERT_TRUE(full);
     EXPECT_EQ(full->pixelWidth(), 96);
