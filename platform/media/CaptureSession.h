@@ -56,6 +56,9 @@ public:
     // The picture size of the recordings (even numbers); 640 × 480 unless set.
     Size presetSize() const { return m_presetSize; }
     void setPresetSize(Size pixels);
+    // The camera's clean aperture (the picture it delivers), for converting preview points into
+    // points of interest.
+    Size cleanAperture() const { return m_presetSize; }
 
     void startRunning();
     void stopRunning();
