@@ -1,0 +1,33 @@
+#include "platform/media/FaceDetector.h"
+
+#include <mutex>
+
+namespace vorlo {
+
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<FaceDetector> g_shared;
+
+}
+
+std::vector<Rect> FaceDetector::featuresInImage(const Image&) const
+{
+    return {};
+}
+
+std::shared_ptr<FaceDetector> FaceDetector::shared()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_shared)
+        g_shared = std::make_shared<FaceDetector>();
+    return g_shared;
+}
+
+void FaceDetector::setShared(std::shared_ptr<FaceDetector> detector)
+{
+    std::lock_guard lock(g_mutex);
+    g_shared = std::move(detector);
+}
+
+}
