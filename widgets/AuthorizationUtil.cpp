@@ -1,6 +1,6 @@
 #include "widgets/AuthorizationUtil.h"
 
-#include "widgets/MediaAuthorization.h"
+#include "platform/media/MediaAuthorization.h"
 
 #include <memory>
 
@@ -15,22 +15,19 @@ bool allows(AuthorizationStatus status)
 
 bool AuthorizationUtil::albumAuthorizated()
 {
-    return allows(MediaAuthorization::current()->photoLibraryStatus());
+    return allows(MediaAuthorization::status(MediaAccess::PhotoLibrary));
 }
 
 bool AuthorizationUtil::cameraAuthorizated()
 {
-    return allows(MediaAuthorization::current()->cameraStatus());
+    return allows(MediaAuthorization::status(MediaAccess::Camera));
 }
 
 bool AuthorizationUtil::audioAuthorizated()
 {
-    std::shared_ptr<MediaAuthorization> source = MediaAuthorization::current();
-    if (!source->offersRecordPermissionRequest())
-        return true;
     // The flag outlives this call: an answer that comes later lands in it harmlessly.
     auto granted = std::make_shared<bool>(true);
-    source->requestRecordPermission([granted](bool answer) { *granted = answer; });
+    MediaAuthorization::requestAccess(MediaAccess::Microphone, [granted](bool answer) { *granted = answer; });
     return *granted;
 }
 

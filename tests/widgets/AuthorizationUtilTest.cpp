@@ -1,40 +1,20 @@
 #include "widgets/AuthorizationUtil.h"
 
-#include "widgets/MediaAuthorization.h"
+#include "platform/media/MediaAuthorization.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 using namespace vorlo;
 
 namespace {
 
-struct ScriptedAuthorization : MediaAuthorization {
-    AuthorizationStatus library { AuthorizationStatus::NotDetermined };
-    AuthorizationStatus camera { AuthorizationStatus::NotDetermined };
-    bool offersRequest { true };
-    std::optional<bool> immediateAnswer; // none: the user is being asked
-    std::function<void(bool)> pendingAnswer;
-
-    AuthorizationStatus photoLibraryStatus() const override { return library; }
-    AuthorizationStatus cameraStatus() const override { return camera; }
-    bool offersRecordPermissionRequest() const override { return offersRequest; }
-    void requestRecordPermission(std::function<void(bool)> answer) override
-    {
-        if (immediateAnswer)
-            answer(*immediateAnswer);
-        else
-            pendingAnswer = std::move(answer);
-    }
-};
-
 class AuthorizationUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override { MediaAuthorization::setCurrent(source); }
-    void TearDown() override { MediaAuthorization::setCurrent(nullptr); }
+    void SetUp() override { MediaAuthorization::reset(); }
+    void TearDown() override { MediaAuthorization::reset(); }
 
-    std::shared_ptr<ScriptedAuthorization> source = std::make_shared<ScriptedAuthorization>();
+    test::TestEnvironment env;
 };
 
 }
@@ -49,42 +29,36 @@ TEST_F(AuthorizationUtilTest, LibraryAndCameraSayNoOnlyWhenRefused)
         { AuthorizationStatus::Denied, false },
     };
     for (const Case& c : cases) {
-        source->library = c.status;
-        source->camera = AuthorizationStatus::Authorized;
+        MediaAuthorization::setStatus(MediaAccess::PhotoLibrary, c.status);
+        MediaAuthorization::setStatus(MediaAccess::Camera, AuthorizationStatus::Authorized);
         EXPECT_EQ(AuthorizationUtil::albumAuthorizated(), c.allowed);
         EXPECT_TRUE(AuthorizationUtil::cameraAuthorizated());
-        source->camera = c.status;
-        source->library = AuthorizationStatus::Authorized;
+        MediaAuthorization::setStatus(MediaAccess::Camera, c.status);
+        MediaAuthorization::setStatus(MediaAccess::PhotoLibrary, AuthorizationStatus::Authorized);
         EXPECT_EQ(AuthorizationUtil::cameraAuthorizated(), c.allowed);
     }
 }
 
 TEST_F(AuthorizationUtilTest, MicrophoneAnswerKnownAtOnce)
 {
-    source->immediateAnswer = false;
+    MediaAuthorization::setStatus(MediaAccess::Microphone, AuthorizationStatus::Denied);
     EXPECT_FALSE(AuthorizationUtil::audioAuthorizated());
-    source->immediateAnswer = true;
+    MediaAuthorization::setStatus(MediaAccess::Microphone, AuthorizationStatus::Authorized);
     EXPECT_TRUE(AuthorizationUtil::audioAuthorizated());
 }
 
 TEST_F(AuthorizationUtilTest, MicrophoneFirstQuestionIsYesWhateverTheUserSays)
 {
+    MediaAuthorization::setAnswer(MediaAccess::Microphone, false);
     EXPECT_TRUE(AuthorizationUtil::audioAuthorizated());
-    ASSERT_TRUE(source->pendingAnswer);
-    source->pendingAnswer(false); // after the call returned: must not touch freed memory
-    source->pendingAnswer = nullptr;
+    // The refusal arrives after the call returned; it must not touch freed memory, and it sticks.
+    env.runUntilIdle();
+    EXPECT_EQ(MediaAuthorization::status(MediaAccess::Microphone), AuthorizationStatus::Denied);
+    EXPECT_FALSE(AuthorizationUtil::audioAuthorizated());
 }
 
-TEST_F(AuthorizationUtilTest, MicrophoneWithoutARequestIsYes)
+TEST_F(AuthorizationUtilTest, FreshInstallAllowsEverything)
 {
-    source->offersRequest = false;
-    source->immediateAnswer = false;
-    EXPECT_TRUE(AuthorizationUtil::audioAuthorizated());
-}
-
-TEST(AuthorizationDefault, FreshInstallAllowsEverything)
-{
-    MediaAuthorization::setCurrent(nullptr);
     EXPECT_TRUE(AuthorizationUtil::albumAuthorizated());
     EXPECT_TRUE(AuthorizationUtil::cameraAuthorizated());
     EXPECT_TRUE(AuthorizationUtil::audioAuthorizated());
