@@ -201,3 +201,13 @@ TEST(LoadingAnimation, PlaysItsTwoFramesEveryHalfSecondAndLeavesOnDismiss)
     view->show(); // shows nowhere until its owner adds it again
     EXPECT_EQ(view->superview(), nullptr);
 }
+
+TEST_F(LoadingBoxTest, GoesOnTheFirstWindowEvenWhenAnotherIsKey)
+{
+    auto second = std::make_shared<Window>(Screen::main().bounds());
+    second->makeKeyAndVisible();
+    ASSERT_EQ(app.keyWindow(), second);
+    auto box = ActivityView::initWithShow(true);
+    EXPECT_EQ(box->superview(), window);
+    box->stop();
+}
