@@ -214,3 +214,20 @@ TEST(CustomAlertView, KeyboardObserverGoesWithTheCard)
     Keyboard::shared().show();
     EXPECT_EQ(card->frame(), after);
 }
+
+TEST(CustomAlertView, GoesOnTheLastPresentedScreen)
+{
+    UiEnvironment env;
+    PopupStage stage(env);
+    auto first = std::make_shared<ViewController>();
+    auto second = std::make_shared<ViewController>();
+    stage.root->presentViewController(first, false);
+    first->presentViewController(second, false);
+    env.runUntilIdle();
+    ASSERT_EQ(PopupHost::appRootViewController(), second);
+    Calls calls;
+    auto card = popCard(calls, 70);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->superview(), second->view());
+    EXPECT_EQ(card->backImageView()->superview(), second->view());
+}
