@@ -11,6 +11,7 @@
 #include "widgets/StringUtil.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace vorlo {
@@ -243,6 +244,16 @@ void VLBackgroundTaskManager::loadBackgroundTasksFromSandbox()
     }
     if (!m_taskArr.empty())
         startRunTask();
+}
+
+std::optional<std::vector<VLBackgroundTaskManager::TaskPtr>> VLBackgroundTaskManager::loadBackgroundTasksByTaskType(long type) const
+{
+    std::vector<TaskPtr> tasks;
+    std::copy_if(m_taskArr.begin(), m_taskArr.end(), std::back_inserter(tasks),
+        [type](const TaskPtr& task) { return task->taskType == type && !task->isComplete; });
+    if (tasks.empty())
+        return std::nullopt;
+    return tasks;
 }
 
 void VLBackgroundTaskManager::saveBackgroundTasksToSandbox()

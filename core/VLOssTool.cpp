@@ -174,7 +174,9 @@ void VLOssTool::uploadFile(long index)
     }
     if (!m_ossService)
         m_ossService = std::make_shared<OssService>(nullptr);
-    m_ossService->setDelegate(std::make_shared<PutListener>(shared_from_this(), m_run));
+    // The service keeps its delegate weakly; the request it sends holds this listener until it answers.
+    auto listener = std::make_shared<PutListener>(shared_from_this(), m_run);
+    m_ossService->setDelegate(listener);
     auto self = weak_from_this();
     m_ossService->putDataToOss(file, url.get<std::string>(), OssService::putTag, contentTypeAt(index), [self](double done) {
         if (auto tool = self.lock())

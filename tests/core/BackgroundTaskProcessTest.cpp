@@ -1,5 +1,6 @@
 // The saved queue across processes: a queue saved by one process is loaded by another, and a
 // process killed at any moment while it saves leaves the old or the new queue, never a torn one.
+#include "core/HttpRequestData.h"
 #include "core/VLBackgroundTaskManager.h"
 #include "tests/core/BackgroundTaskFixture.h"
 
@@ -83,7 +84,8 @@ TEST(BackgroundTaskProcessTest, QueueSavedByOneProcessIsPublishedByTheNext)
     std::string base = server.baseUrl();
     server.respond("POST", "member.do?ossUrl", [base](const test::FakeSchoolServer::Request& request) {
         Json urls = Json::object();
-        for (const auto& key : request.json()["keys"])
+        Json body = request.json();
+        for (const auto& key : body["keys"])
             urls[key["name"].get<std::string>()] = base + "oss?name=" + percentEncode(key["name"].get<std::string>());
         return test::FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
     });
@@ -121,12 +123,14 @@ TEST(BackgroundTaskProcessTest, KilledWhileSavingLeavesTheOldOrTheNewQueue)
     const std::size_t initial = list.size();
 
     for (int round = 0; round < 40; ++round) {
-        long delay = static_cast<long>(Random::uniform(300, 25'000));
+        long delay = static_cast<long>(Random::uniform(1'000, 200'000));
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            killSelfAfter(delay);
             prepareChild();
+            // The first request parameters make the device identifier; the clock starts after.
+            HttpRequestData warmUp;
+            killSelfAfter(delay);
             for (long next = 200000 + round * 1000;; ++next) {
                 auto queue = VLBackgroundTaskManager::create();
                 queue->loadBackgroundTasksFromSandbox();

@@ -12,9 +12,9 @@ using test::FakeSchoolServer;
 class BackgroundTaskSessionTest : public BackgroundTaskFixture {
 protected:
     // User 1234 publishes a homework whose add request is held by the server, then logs out.
-    void logoutWithAddRequestOut()
+    void logoutWithAddRequestOut(int lateResult = 0)
     {
-        answerAdd("app/garden/homeworkAdd", 0, true);
+        answerAdd("app/garden/homeworkAdd", lateResult, true);
         m_queue->addTaskToQueue(makeTask(VLBackgroundTask::Homework, 313131, "held", { textItem("x") }));
         ASSERT_TRUE(runUntil([&] { return posts("app/garden/homeworkAdd").size() == 1; }));
         m_queue->saveBackgroundTasksToSandbox();
@@ -59,8 +59,7 @@ TEST_F(BackgroundTaskSessionTest, OwnerBackBeforeTheLateAnswerIsNotPublishedTwic
 
 TEST_F(BackgroundTaskSessionTest, LateFailureAfterLogoutKeepsTheTaskForItsOwner)
 {
-    logoutWithAddRequestOut();
-    answerAdd("app/garden/homeworkAdd", 1);
+    logoutWithAddRequestOut(1);
     test::signIn(5678, 1);
     m_queue->loadBackgroundTasksFromSandbox();
     server().releaseStalls();

@@ -53,6 +53,8 @@ inline void signIn(long long userId, long long userType)
     user->userId = userId;
     user->userType = userType;
     user->account = "acc" + std::to_string(userId);
+    user->schoolId = 10;
+    user->classId = 20;
 }
 
 class UploadFixture : public ::testing::Test {
@@ -98,7 +100,8 @@ protected:
         std::string base = server().baseUrl();
         server().respond("POST", "member.do?ossUrl", [base, withoutUrl, result, stall](const FakeSchoolServer::Request& request) {
             Json urls = Json::object();
-            for (const auto& key : request.json()["keys"]) {
+            Json body = request.json();
+            for (const auto& key : body["keys"]) {
                 std::string name = key["name"].get<std::string>();
                 if (std::find(withoutUrl.begin(), withoutUrl.end(), name) == withoutUrl.end())
                     urls[name] = base + "oss?name=" + percentEncode(name);

@@ -174,14 +174,13 @@ TEST_F(VLOssToolTest, LateAnswerOfCancelledRunDoesNotCountForTheNextRun)
 {
     auto stalled = FakeSchoolServer::Answer::text("", "text/plain", 200);
     stalled.stall = true;
-    server().enqueue("PUT", "oss", stalled);
+    server().answer("PUT", "oss", stalled);
     server().enqueue("PUT", "oss", FakeSchoolServer::Answer::text("", "text/plain", 200));
     auto picture = test::testPicture(4, 4);
     m_tool->uploadDataToOSS(VLOssTool::File { picture }, "/old/1.jpg", "", "image/jpg");
     ASSERT_TRUE(runUntil([&] { return puts().size() == 1; }));
     m_tool->cancelUpload();
     // The new run waits for its signing answer while the old PUT's answer comes back.
-    auto stalledSign = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
     std::string base = server().baseUrl();
     server().respond("POST", "member.do?ossUrl", [base](const FakeSchoolServer::Request&) {
         return FakeSchoolServer::Answer::envelope({ { "result", 0 },
@@ -223,8 +222,9 @@ TEST_F(VLOssToolTest, TimeAlbumToolRedrawsPageFilesOnly)
     tool->uploadDataArrayToOSS({ page, test::testPicture(30, 20) }, { "/timeAlbum/p1.jpg", "/timeAlbum/p2.jpg" }, "", "image/jpg");
     ASSERT_TRUE(runUntilEnded());
     ASSERT_EQ(puts().size(), 2u);
+    auto requests = puts();
     auto sent = [&](std::size_t i) {
-        const std::string& body = puts()[i].body;
+        const std::string& body = requests[i].body;
         return Image::fromData(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
     };
     ASSERT_TRUE(sent(0) && sent(1));
