@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/media/Image.h"
+
 #include <cmath>
 
 namespace vorlo {
@@ -59,6 +61,11 @@ std::shared_ptr<Image> ImageView::displayedImage() const
     if (m_highlighted && m_highlightedImage)
         return m_highlightedImage;
     return m_image;
+}
+
+Size ImageView::sizeThatFits(const Size&) const
+{
+    return m_image ? m_image->size() : Size {};
 }
 
 }

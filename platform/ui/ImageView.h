@@ -39,6 +39,8 @@ public:
     // What is showing now: the current frame, the highlighted image or the image.
     std::shared_ptr<Image> displayedImage() const;
     std::shared_ptr<Image> debugImage() const override { return displayedImage(); }
+    // The image's size in points; zero without an image.
+    Size sizeThatFits(const Size& size) const override;
 
 private:
     double cycleDuration() const;
