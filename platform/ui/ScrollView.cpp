@@ -131,10 +131,11 @@ void ScrollView::moveByFinger(Point from, Point translation, int steps)
 
 void ScrollView::endDragging(Point restTarget, bool fling)
 {
-    Point target = clampedOffset(restTarget);
-    bool decelerate = fling || target != contentOffset();
+    bool decelerate = fling || clampedOffset(restTarget) != contentOffset();
     m_dragging = false;
     tellDelegates([&](ScrollViewDelegate& d) { d.scrollViewDidEndDragging(*this, decelerate); });
+    // The insets may have changed on the way (a refresh header that starts refreshing).
+    Point target = clampedOffset(restTarget);
     if (decelerate)
         decelerateTo(target);
 }
@@ -256,5 +257,59 @@ void ScrollView::pinch(double scale, int steps)
     m_zooming = false;
     tellDelegates([&](ScrollViewDelegate& d) { d.scrollViewDidEndZooming(*this, view.get(), m_zoomScale); });
 }
+
+void ScrollView::replaceRefreshView(std::shared_ptr<RefreshView>& slot, std::shared_ptr<RefreshView> view)
+{
+    if (slot) {
+        removeScrollObserver(slot.get());
+        slot->endRefreshing();
+        slot->removeFromSuperview();
+    }
+    slot = std::move(view);
+    if (slot) {
+        addSubview(slot);
+        addScrollObserver(slot);
+    }
+}
+
+void ScrollView::addHeader(std::function<void()> action)
+{
+    replaceRefreshView(m_header, std::make_shared<RefreshView>(RefreshView::Kind::Header, std::move(action)));
+}
+
+void ScrollView::addFooter(std::function<void()> action)
+{
+    replaceRefreshView(m_footer, std::make_shared<RefreshView>(RefreshView::Kind::Footer, std::move(action)));
+}
+
+void ScrollView::removeHeader() { replaceRefreshView(m_header, nullptr); }
+void ScrollView::removeFooter() { replaceRefreshView(m_footer, nullptr); }
+
+void ScrollView::headerBeginRefreshing()
+{
+    if (m_header)
+        m_header->beginRefreshing();
+}
+
+void ScrollView::headerEndRefreshing()
+{
+    if (m_header)
+        m_header->endRefreshing();
+}
+
+void ScrollView::footerBeginRefreshing()
+{
+    if (m_footer)
+        m_footer->beginRefreshing();
+}
+
+void ScrollView::footerEndRefreshing()
+{
+    if (m_footer)
+        m_footer->endRefreshing();
+}
+
+bool ScrollView::isHeaderRefreshing() const { return m_header && m_header->isRefreshing(); }
+bool ScrollView::isFooterRefreshing() const { return m_footer && m_footer->isRefreshing(); }
 
 }

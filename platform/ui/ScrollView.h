@@ -7,9 +7,11 @@
 //     scroll->flingBy({ 0, -50 }, { 0, -800 });
 #pragma once
 
+#include "platform/ui/RefreshView.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <vector>
 
 namespace vorlo {
@@ -82,6 +84,20 @@ public:
     // A tap on the status bar.
     void scrollToTop();
 
+    // The pull-to-refresh header and the load-more footer: adding one replaces the one before.
+    void addHeader(std::function<void()> action);
+    void addFooter(std::function<void()> action);
+    void removeHeader();
+    void removeFooter();
+    const std::shared_ptr<RefreshView>& header() const { return m_header; }
+    const std::shared_ptr<RefreshView>& footer() const { return m_footer; }
+    void headerBeginRefreshing();
+    void headerEndRefreshing();
+    void footerBeginRefreshing();
+    void footerEndRefreshing();
+    bool isHeaderRefreshing() const;
+    bool isFooterRefreshing() const;
+
 protected:
     // Called after every offset change, before did-scroll.
     virtual void contentOffsetDidChange() { }
@@ -98,6 +114,7 @@ private:
     void decelerateTo(Point target);
     void applyZoom(double scale);
     std::shared_ptr<View> zoomingView();
+    void replaceRefreshView(std::shared_ptr<RefreshView>& slot, std::shared_ptr<RefreshView> view);
 
     std::weak_ptr<ScrollViewDelegate> m_delegate;
     std::vector<std::weak_ptr<ScrollViewDelegate>> m_observers;
@@ -117,6 +134,8 @@ private:
     double m_minimumZoomScale { 1 };
     double m_maximumZoomScale { 1 };
     double m_zoomScale { 1 };
+    std::shared_ptr<RefreshView> m_header;
+    std::shared_ptr<RefreshView> m_footer;
 };
 
 template <typename Call>

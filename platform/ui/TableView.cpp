@@ -4,6 +4,7 @@
 #include "platform/ui/Nib.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorlo {
 
