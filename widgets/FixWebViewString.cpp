@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Screen.h"
 #include "widgets/SignedInUser.h"
 
 namespace vorlo {
@@ -33,8 +34,6 @@ constexpr std::string_view listIndentScript =
     "var len=all.length;for(var i=0;i<len;i++){all[i].parentNode.style.textIndent=0;}}"
     "imageParentNodeStyleFilter();</script>";
 
-constexpr double defaultScreenWidth = 320;
-
 FixWebViewString::WidthSource& widthSource()
 {
     static FixWebViewString::WidthSource source;
@@ -56,7 +55,7 @@ void FixWebViewString::setScreenWidthSource(WidthSource source)
 double FixWebViewString::screenWidth()
 {
     const WidthSource& source = widthSource();
-    return source ? source() : defaultScreenWidth;
+    return source ? source() : Screen::main().size().width;
 }
 
 std::string FixWebViewString::pictureWidth()

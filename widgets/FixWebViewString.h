@@ -25,8 +25,8 @@ public:
     // The parents of lists lose their text indent.
     static std::string fixImgIndent(std::string_view html);
 
-    // Where the main screen's width in points comes from; the headless UI's main screen installs its
-    // own. Until then (or after a null source) the width is the 320-point screen's.
+    // Where the screen width in points comes from: the main screen (Screen::main()) unless a source
+    // is set; a null source restores the main screen.
     using WidthSource = std::function<double()>;
     static void setScreenWidthSource(WidthSource source);
     static double screenWidth();

@@ -1,6 +1,6 @@
-// ImageUtilsScreen: the main screen's size in points and its scale as the image helpers read them at
-// the moment of each call. Settable (start-up, tests) and safe to read from any thread; the headless
-// UI's main screen sets it once it owns the screen.
+// ImageUtilsScreen: the main screen's size in points and its scale (Screen::main()) as the image
+// helpers read them at the moment of each call. Settable (start-up, tests) and safe to read from any
+// thread.
 //
 //     ImageUtilsScreen::set({ 414, 736 }, 3);
 //     bool wide = ImageUtilsScreen::isWide();   // true: 414 points or more
@@ -14,7 +14,7 @@ class ImageUtilsScreen {
 public:
     ImageUtilsScreen() = delete;
 
-    // 375 by 667 points at scale 2 until set.
+    // The main screen's: 375 by 667 points at scale 2 unless the settings or a setter say otherwise.
     static Size size();
     static double scale();
     // Both at once, so a reader on another thread never sees a new size with an old scale.

@@ -78,4 +78,13 @@ void ImageResources::clearCache()
     cache().images.clear();
 }
 
+std::string ImageResources::nameOf(const Image& image)
+{
+    std::lock_guard lock(cache().mutex);
+    for (const auto& [key, cached] : cache().images)
+        if (cached.get() == &image)
+            return key.first;
+    return {};
+}
+
 }

@@ -21,6 +21,8 @@ public:
     // The loaded picture, cached per name and scale for the run.
     static std::shared_ptr<Image> load(const std::string& name, double preferredScale);
     static void clearCache();
+    // The name a cached picture was loaded under (as given to load), or empty for any other image.
+    static std::string nameOf(const Image& image);
 };
 
 }

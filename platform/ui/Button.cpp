@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/ImageLoader.h"
+
 #include "platform/ui/TextMeasurer.h"
 
 namespace vorlo {
@@ -108,6 +110,30 @@ Size Button::sizeThatFits(const Size&) const
     Size title = TextMeasurer::measure(currentTitle(), m_titleLabel->font(), 0, 1);
     return { title.width + m_contentEdgeInsets.left + m_contentEdgeInsets.right,
         std::max(title.height, 30.0) + m_contentEdgeInsets.top + m_contentEdgeInsets.bottom };
+}
+
+void Button::setImageWithURL(const std::string& url, ControlStates state, std::shared_ptr<Image> placeholder)
+{
+    loadImage(url, state, false, std::move(placeholder));
+}
+
+void Button::setBackgroundImageWithURL(const std::string& url, ControlStates state, std::shared_ptr<Image> placeholder)
+{
+    loadImage(url, state, true, std::move(placeholder));
+}
+
+void Button::loadImage(const std::string& url, ControlStates state, bool background, std::shared_ptr<Image> placeholder)
+{
+    unsigned slot = static_cast<unsigned>(state) | (background ? 0x80000000u : 0);
+    unsigned load = m_imageLoads[slot] = ++m_nextImageLoad;
+    background ? setBackgroundImage(std::move(placeholder), state) : setImage(std::move(placeholder), state);
+    std::weak_ptr<View> weak = weak_from_this();
+    ImageLoader::shared().load(url, [weak, slot, load, state, background](std::shared_ptr<Image> image, ImageLoader::Source) {
+        auto self = std::static_pointer_cast<Button>(weak.lock());
+        if (!self || self->m_imageLoads[slot] != load || !image)
+            return;
+        background ? self->setBackgroundImage(image, state) : self->setImage(image, state);
+    });
 }
 
 }

@@ -32,6 +32,10 @@ public:
     std::shared_ptr<Image> imageForState(ControlStates state) const;
     void setBackgroundImage(std::shared_ptr<Image> image, ControlStates state);
     std::shared_ptr<Image> backgroundImageForState(ControlStates state) const;
+    // The placeholder now, the URL's picture for the state once loaded (ImageLoader); a later call
+    // for the same state wins over a load still under way.
+    void setImageWithURL(const std::string& url, ControlStates state, std::shared_ptr<Image> placeholder = nullptr);
+    void setBackgroundImageWithURL(const std::string& url, ControlStates state, std::shared_ptr<Image> placeholder = nullptr);
 
     std::string currentTitle() const { return titleForState(state()); }
     Color currentTitleColor() const { return titleColorForState(state()); }
@@ -67,6 +71,10 @@ private:
     std::map<ControlStates, Color> m_titleColors;
     std::map<ControlStates, std::shared_ptr<Image>> m_images;
     std::map<ControlStates, std::shared_ptr<Image>> m_backgroundImages;
+    // The load each state (and background state, with the high bit) is waiting for.
+    std::map<unsigned, unsigned> m_imageLoads;
+    unsigned m_nextImageLoad { 0 };
+    void loadImage(const std::string& url, ControlStates state, bool background, std::shared_ptr<Image> placeholder);
     std::shared_ptr<Label> m_titleLabel { std::make_shared<Label>() };
     std::shared_ptr<ImageView> m_imageView { std::make_shared<ImageView>() };
     EdgeInsets m_contentEdgeInsets;

@@ -1,5 +1,8 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/media/Image.h"
+#include "platform/ui/ImageLoader.h"
+
 #include <cmath>
 
 namespace vorlo {
@@ -59,6 +62,29 @@ std::shared_ptr<Image> ImageView::displayedImage() const
     if (m_highlighted && m_highlightedImage)
         return m_highlightedImage;
     return m_image;
+}
+
+Size ImageView::sizeThatFits(const Size&) const
+{
+    return m_image ? m_image->size() : Size {};
+}
+
+void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> placeholder,
+    std::function<void(std::shared_ptr<Image>)> completion)
+{
+    m_imageUrl = url;
+    unsigned load = ++m_imageLoad;
+    m_image = std::move(placeholder);
+    std::weak_ptr<View> weak = weak_from_this();
+    ImageLoader::shared().load(url, [weak, load, completion = std::move(completion)](std::shared_ptr<Image> image, ImageLoader::Source) {
+        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        if (!self || self->m_imageLoad != load)
+            return;
+        if (image)
+            self->m_image = image;
+        if (completion)
+            completion(image);
+    });
 }
 
 }

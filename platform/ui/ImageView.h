@@ -5,6 +5,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/View.h"
 
+#include <functional>
+#include <string>
+
 namespace vorlo {
 
 class Image;
@@ -39,6 +42,14 @@ public:
     // What is showing now: the current frame, the highlighted image or the image.
     std::shared_ptr<Image> displayedImage() const;
     std::shared_ptr<Image> debugImage() const override { return displayedImage(); }
+    // Shows `placeholder` now and the URL's picture when it has loaded (ImageLoader); a later call
+    // (a reused cell) wins over a load still under way. The completion gets the picture or null.
+    void setImageWithURL(const std::string& url, std::shared_ptr<Image> placeholder = nullptr,
+        std::function<void(std::shared_ptr<Image>)> completion = {});
+    const std::string& imageUrl() const { return m_imageUrl; }
+
+    // The image's size in points; zero without an image.
+    Size sizeThatFits(const Size& size) const override;
 
 private:
     double cycleDuration() const;
@@ -51,6 +62,8 @@ private:
     int m_animationRepeatCount { 0 };
     bool m_animating { false };
     Duration m_animationStart { 0 };
+    std::string m_imageUrl;
+    unsigned m_imageLoad { 0 };
 };
 
 }

@@ -17,10 +17,10 @@ void Label::setText(std::string text)
     setNeedsLayout();
 }
 
-void Label::setAttributedText(std::shared_ptr<const AttributedString> text, std::string plainText)
+void Label::setAttributedText(AttributedString text)
 {
+    m_text = text.string();
     m_attributedText = std::move(text);
-    m_text = std::move(plainText);
     setNeedsLayout();
 }
 
@@ -28,7 +28,9 @@ Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const
 {
     if (m_text.empty())
         return { bounds.origin, Size {} };
-    Size measured = TextMeasurer::measure(m_text, m_font, bounds.width(), numberOfLines);
+    Size measured = m_attributedText
+        ? TextMeasurer::measureAttributed(*m_attributedText, m_font, bounds.width(), numberOfLines, m_lineBreakMode)
+        : TextMeasurer::measure(m_text, m_font, bounds.width(), numberOfLines);
     return { bounds.origin, measured };
 }
 

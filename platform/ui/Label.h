@@ -1,16 +1,16 @@
 // Label: a view that shows a text (or an attributed text) in one font and colour, with alignment,
 // a line limit and a line-break mode. It takes no touches by default. It sizes itself through
-// TextMeasurer.
+// TextMeasurer (attributed text through the text layer).
 #pragma once
 
+#include "platform/ui/View.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/ParagraphStyle.h"
 
-#include "platform/ui/text/Font.h"
-#include "platform/ui/View.h"
+#include <optional>
 
 namespace vorlo {
-
-class AttributedString;
 
 class Label : public View {
 public:
@@ -18,9 +18,10 @@ public:
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
-    const std::shared_ptr<const AttributedString>& attributedText() const { return m_attributedText; }
-    // The attributed text, with its plain text (for measuring and the dump) given beside it.
-    void setAttributedText(std::shared_ptr<const AttributedString> text, std::string plainText = {});
+    // Set by setAttributedText, cleared by setText; runs without a font or colour take the label's.
+    const std::optional<AttributedString>& attributedText() const { return m_attributedText; }
+    // The text becomes the attributed text's plain string.
+    void setAttributedText(AttributedString text);
     const Font& font() const { return m_font; }
     void setFont(const Font& font) { m_font = font; }
     const Color& textColor() const { return m_textColor; }
@@ -52,7 +53,7 @@ public:
 
 private:
     std::string m_text;
-    std::shared_ptr<const AttributedString> m_attributedText;
+    std::optional<AttributedString> m_attributedText;
     Font m_font { Font::systemFont(17) };
     Color m_textColor { Color::black() };
     Color m_highlightedTextColor { Color::black() };

@@ -1,6 +1,6 @@
 #include "platform/ui/TextMeasurer.h"
 
-#include "platform/ui/TextEditing.h"
+#include "platform/ui/text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,30 +33,24 @@ Size TextMeasurer::defaultMeasure(const std::string& text, const Font& font, dou
 {
     if (text.empty())
         return {};
-    double lineHeight = std::ceil(font.pointSize() * 1.2);
-    double widest = 0, line = 0;
-    int lines = 1;
-    for (char32_t cp : decodeUtf8(text)) {
-        if (cp == '\n') {
-            widest = std::max(widest, line);
-            line = 0;
-            ++lines;
-            continue;
-        }
-        double advance = font.pointSize() * (cp < 0x80 ? 0.55 : 1.0) * (font.isBold() ? 1.05 : 1.0);
-        if (maxWidth > 0 && line > 0 && line + advance > maxWidth) {
-            widest = std::max(widest, line);
-            line = 0;
-            ++lines;
-        }
-        line += advance;
-    }
-    widest = std::max(widest, line);
-    if (numberOfLines > 0)
-        lines = std::min(lines, numberOfLines);
+    return measureAttributed(AttributedString(text), font, maxWidth, numberOfLines);
+}
+
+Size TextMeasurer::measureAttributed(const AttributedString& text, const Font& font, double maxWidth, int numberOfLines,
+    LineBreakMode mode)
+{
+    if (text.empty())
+        return {};
+    TextLayout::Options options;
+    options.width = maxWidth > 0 ? maxWidth : TextLayout::kUnbounded;
+    options.maximumLines = std::max(numberOfLines, 0);
+    options.defaultFont = font;
+    options.defaultParagraphStyle.lineBreakMode = mode;
+    Size used = TextLayout(text, options).usedSize();
+    double width = std::ceil(used.width);
     if (maxWidth > 0)
-        widest = std::min(widest, maxWidth);
-    return { std::ceil(widest), lineHeight * lines };
+        width = std::min(width, std::ceil(maxWidth));
+    return { width, std::ceil(used.height) };
 }
 
 }

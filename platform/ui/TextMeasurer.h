@@ -1,11 +1,12 @@
-// TextMeasurer: how labels and text views measure their text. The measuring function can be
-// replaced (the text layer plugs in measuring by a real font's advances); the default is a simple
-// deterministic model: ASCII characters are 0.55 em wide, others 1 em, lines 1.2 em high, text
-// wraps at the character that would pass the width.
+// TextMeasurer: how labels, buttons and text views measure their text. By default through the text
+// layer's TextLayout (a real font's advances, the platform's line breaking), rounded up to whole
+// points as the platform's size-to-fit does; tests may replace the function.
 #pragma once
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Font.h"
+#include "platform/ui/text/ParagraphStyle.h"
 
 #include <functional>
 #include <string>
@@ -22,6 +23,9 @@ public:
     // A null function restores the default.
     static void setFunction(Function function);
     static Size defaultMeasure(const std::string& text, const Font& font, double maxWidth, int numberOfLines);
+    // Attributed text, runs without a font in `font`; not replaced by setFunction.
+    static Size measureAttributed(const AttributedString& text, const Font& font, double maxWidth, int numberOfLines,
+        LineBreakMode mode = LineBreakMode::WordWrap);
 };
 
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/ViewTreeDump.h"
 
+#include "platform/media/ImageResources.h"
 #include "platform/ui/View.h"
 
 #include <cmath>
@@ -65,7 +66,7 @@ std::string ViewTreeDump::describe(const View& view)
         line += " text=\"" + text + "\"";
     if (auto image = view.debugImage()) {
         auto& describer = imageDescriber();
-        std::string name = describer ? describer(*image) : std::string {};
+        std::string name = describer ? describer(*image) : ImageResources::nameOf(*image);
         line += " image=\"" + (name.empty() ? std::string("?") : name) + "\"";
     }
     return line;

@@ -22,7 +22,8 @@ public:
     static std::string describe(const View& view);
     static std::string className(const View& view);
 
-    // How an image is named in the dump; the media layer installs one (images have no name here).
+    // How an image is named in the dump. By default the name it was loaded under by
+    // Image::imageNamed, else "?"; a null describer restores the default.
     static void setImageDescriber(std::function<std::string(const Image&)> describer);
 };
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vorlo::test {
 namespace {
 
@@ -193,20 +195,24 @@ TEST(SmallControls, SpinnerHidesWhenStoppedAndProgressClamps)
     EXPECT_EQ(progress->progress(), 0);
 }
 
-TEST(Label, MeasuresThroughThePluggableMeasurer)
+TEST(Label, MeasuresThroughTheTextLayoutOrAReplacedMeasurer)
 {
     UiEnvironment env;
+    Font font = Font::systemFont(20);
     auto label = std::make_shared<Label>(Rect { 0, 0, 300, 20 });
-    label->setFont(Font::systemFont(20));
+    label->setFont(font);
     label->setText("abcd");
     label->sizeToFit();
-    EXPECT_EQ(label->frame().size, (Size { 44, 24 }));  // 4 x 0.55 em, 1.2 em high
+    // The font's own advances and line height, rounded up to whole points.
+    EXPECT_EQ(label->frame().size, (Size { std::ceil(font.width("abcd")), std::ceil(font.lineHeight()) }));
     label->setText("通知通知通知");
     label->setNumberOfLines(0);
     label->setFrame({ 0, 0, 50, 0 });
-    EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 40, 72 }));  // two characters a line
+    double cjk = font.advance(U'通');
+    ASSERT_EQ(cjk, 20);   // two characters a line in 50 points
+    EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 40, std::ceil(3 * font.lineHeight()) }));
     label->setNumberOfLines(2);
-    EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 40, 48 }));
+    EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 40, std::ceil(2 * font.lineHeight()) }));
     TextMeasurer::setFunction([](const std::string&, const Font&, double, int) { return Size { 7, 9 }; });
     EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 7, 9 }));
     TextMeasurer::setFunction(nullptr);
@@ -214,12 +220,31 @@ TEST(Label, MeasuresThroughThePluggableMeasurer)
     EXPECT_EQ(label->sizeThatFits({ 50, 1000 }), (Size { 0, 0 }));
 }
 
+TEST(Label, AttributedTextIsMeasuredWithItsOwnFonts)
+{
+    UiEnvironment env;
+    auto label = std::make_shared<Label>();
+    label->setFont(Font::systemFont(10));
+    AttributedString text("abcd");
+    text.addFont({ 0, 2 }, Font::systemFont(30));
+    label->setAttributedText(text);
+    EXPECT_EQ(label->text(), "abcd");
+    ASSERT_TRUE(label->attributedText());
+    Size size = label->sizeThatFits({});
+    EXPECT_EQ(size.width, std::ceil(Font::systemFont(30).width("ab") + Font::systemFont(10).width("cd")));
+    EXPECT_GE(size.height, std::ceil(Font::systemFont(30).lineHeight()));
+    label->setText("x");
+    EXPECT_FALSE(label->attributedText());
+}
+
 TEST(Label, AdjustsTheFontSizeDownToTheMinimumScale)
 {
     UiEnvironment env;
     auto label = std::make_shared<Label>(Rect { 0, 0, 55, 20 });
     label->setFont(Font::systemFont(20));
-    label->setText("abcdefghij");  // 110 points wide at 20
+    label->setText("abcdefghij");
+    // Half as wide as the text's natural width.
+    label->setFrame({ 0, 0, TextMeasurer::measure("abcdefghij", Font::systemFont(20), 0, 1).width / 2, 20 });
     EXPECT_EQ(label->displayedFontSize(), 20);
     label->setAdjustsFontSizeToFitWidth(true);
     EXPECT_DOUBLE_EQ(label->displayedFontSize(), 10);

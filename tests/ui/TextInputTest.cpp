@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vorlo::test {
 namespace {
 
@@ -186,13 +188,18 @@ TEST(TextView, DelegateSeesChangesReturnAndSelection)
 TEST(TextView, ContentSizeGrowsWithTheTextAndScrollsToARange)
 {
     UiEnvironment env;
+    Font font = Font::systemFont(10);
+    double perLine = std::floor(60 / font.advance(U'a'));
+    std::string text(static_cast<std::size_t>(perLine * 5), 'a');   // five full lines
     auto textView = std::make_shared<TextView>(Rect { 0, 0, 60, 40 });
-    textView->setFont(Font::systemFont(10));  // 12-point lines; 10 ASCII letters are 55 points
-    EXPECT_EQ(textView->contentSize(), (Size { 60, 28 }));
-    textView->setText("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");  // 50 letters, 10 a line: 5 lines
-    EXPECT_EQ(textView->contentSize(), (Size { 60, 76 }));
-    textView->scrollRangeToVisible({ 49, 1 });
-    EXPECT_EQ(textView->contentOffset(), (Point { 0, 36 }));
+    textView->setFont(font);
+    double line = std::ceil(font.lineHeight());
+    EXPECT_EQ(textView->contentSize(), (Size { 60, line + 16 }));   // one empty line and the insets
+    textView->setText(text);
+    double five = std::ceil(5 * font.lineHeight());
+    EXPECT_EQ(textView->contentSize(), (Size { 60, five + 16 }));
+    textView->scrollRangeToVisible({ text.size() - 1, 1 });
+    EXPECT_EQ(textView->contentOffset(), (Point { 0, five + 16 - 40 }));
     textView->scrollRangeToVisible({ 0, 1 });
     EXPECT_EQ(textView->contentOffset(), (Point { 0, 0 }));
 }

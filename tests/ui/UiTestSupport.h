@@ -4,6 +4,7 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/media/Image.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -47,8 +48,7 @@ public:
 private:
     static void resetUi()
     {
-        Screen::main().setSize({ 375, 667 });
-        Screen::main().setScale(2);
+        Screen::main().set({ 375, 667 }, 2);
         Device::current().reset();
         Application::shared().reset();
         Keyboard::shared().reset();
@@ -60,11 +60,10 @@ private:
 
 using Log = std::vector<std::string>;
 
-// Stands in for the media layer's image where only its identity matters (it is never looked into).
+// A small real image, for where only an image's identity matters.
 inline std::shared_ptr<Image> fakeImage()
 {
-    auto owner = std::make_shared<int>(0);
-    return std::shared_ptr<Image>(owner, reinterpret_cast<Image*>(owner.get()));
+    return Image::imageWithColor(Color::white(0.5));
 }
 
 // Logs "<name>.<call>" for each life-cycle call into a shared log.

@@ -1,6 +1,7 @@
 #include "widgets/FixWebViewString.h"
 
 #include "platform/foundation/Text.h"
+#include "platform/ui/Screen.h"
 #include "widgets/SignedInUser.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,9 @@ TEST_F(FixWebViewStringTest, PictureWidthFollowsTheScreen)
         EXPECT_EQ(FixWebViewString::pictureWidth(), c.width) << c.screen;
     }
     FixWebViewString::setScreenWidthSource(nullptr);
-    EXPECT_EQ(FixWebViewString::pictureWidth(), "300");
+    Screen::main().setSize({ 414, 736 });
+    EXPECT_EQ(FixWebViewString::pictureWidth(), "394");
+    Screen::main().reset();
 }
 
 TEST_F(FixWebViewStringTest, PictureScriptWithTheBaseAddress)
@@ -59,6 +62,7 @@ TEST_F(FixWebViewStringTest, PictureScriptWithTheBaseAddress)
 
 TEST_F(FixWebViewStringTest, PictureScriptWithoutBase)
 {
+    useWidth(320);
     std::string script = FixWebViewString::fixImgWidth("");
     EXPECT_EQ(script,
         "<script>function fixImgTags(){var all=document.getElementsByTagName('img');var len=all.length;"

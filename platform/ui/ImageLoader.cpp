@@ -1,0 +1,122 @@
+#include "platform/ui/ImageLoader.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Md5.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/Image.h"
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* kTag = "ImageLoader";
+
+std::span<const std::uint8_t> bytesOf(const std::string& text)
+{
+    return { reinterpret_cast<const std::uint8_t*>(text.data()), text.size() };
+}
+
+}
+
+ImageLoader& ImageLoader::shared()
+{
+    static ImageLoader loader;
+    return loader;
+}
+
+std::filesystem::path ImageLoader::diskPath(const std::string& url) const
+{
+    return Sandbox::caches() / "ImageCache" / md5Hex(url);
+}
+
+std::shared_ptr<Image> ImageLoader::cachedImage(const std::string& url) const
+{
+    auto found = m_memory.find(url);
+    return found != m_memory.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<Image> ImageLoader::decode(const std::string& bytes, const std::string& url) const
+{
+    if (m_decoder)
+        return m_decoder(bytes, url);
+    double scale = url.find("@2x") != std::string::npos ? 2 : 1;
+    return Image::fromData(bytesOf(bytes), scale);
+}
+
+void ImageLoader::load(const std::string& url, Completion completion)
+{
+    if (url.empty()) {
+        if (completion)
+            completion(nullptr, Source::None);
+        return;
+    }
+    if (auto image = cachedImage(url)) {
+        if (completion)
+            completion(image, Source::Memory);
+        return;
+    }
+    auto& waiting = m_waiting[url];
+    waiting.push_back(std::move(completion));
+    if (waiting.size() > 1)
+        return;
+    unsigned generation = m_generation;
+    RunLoop::main().post([this, url, generation] {
+        if (generation != m_generation)
+            return;
+        if (auto bytes = Sandbox::readFile(diskPath(url))) {
+            if (auto image = decode(*bytes, url)) {
+                finish(url, image, Source::Disk);
+                return;
+            }
+        }
+        fetch(url);
+    });
+}
+
+void ImageLoader::fetch(const std::string& url)
+{
+    if (!m_client)
+        m_client = std::make_shared<HttpClient>();
+    ++m_networkLoads;
+    unsigned generation = m_generation;
+    m_client->send(HttpRequest(HttpMethod::Get, url), [this, url, generation](const HttpResponse& response) {
+        if (generation != m_generation)
+            return;
+        bool ok = response.completed() && response.status() >= 200 && response.status() < 300;
+        std::shared_ptr<Image> image = ok ? decode(response.body(), url) : nullptr;
+        if (image && !Sandbox::writeFile(diskPath(url), response.body()))
+            Log::warning(kTag, "could not keep a downloaded picture in the disk cache");
+        if (!image)
+            Log::info(kTag, "picture not loaded (status " + std::to_string(response.status()) + ")");
+        finish(url, image, image ? Source::Network : Source::None);
+    });
+}
+
+void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image, Source source)
+{
+    if (image)
+        m_memory[url] = image;
+    auto waiting = std::move(m_waiting[url]);
+    m_waiting.erase(url);
+    for (auto& completion : waiting)
+        if (completion)
+            completion(image, source);
+}
+
+void ImageLoader::clearDisk()
+{
+    Sandbox::removeItem(Sandbox::caches() / "ImageCache");
+}
+
+void ImageLoader::reset()
+{
+    ++m_generation;
+    m_client.reset();
+    m_memory.clear();
+    m_waiting.clear();
+    m_decoder = nullptr;
+    m_networkLoads = 0;
+}
+
+}

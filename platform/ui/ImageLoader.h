@@ -1,0 +1,61 @@
+// ImageLoader: downloads pictures by URL for image views and buttons, with a memory cache and a disk
+// cache in the sandbox's caches folder ("ImageCache", one file per URL named by the URL's MD5).
+// Completions run on the main loop: at once for a memory hit, on a later turn for the disk and the
+// network. Loads of one URL under way together share one request. The app may set the decoder.
+//
+//     ImageLoader::shared().load(url, [](std::shared_ptr<Image> image, ImageLoader::Source) { ... });
+#pragma once
+
+#include "platform/foundation/HttpClient.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+class Image;
+
+class ImageLoader {
+public:
+    enum class Source { None, Memory, Disk, Network };
+    // A null image: the URL could not be loaded or decoded.
+    using Completion = std::function<void(std::shared_ptr<Image> image, Source source)>;
+    using Decoder = std::function<std::shared_ptr<Image>(const std::string& bytes, const std::string& url)>;
+
+    static ImageLoader& shared();
+    ImageLoader(const ImageLoader&) = delete;
+    ImageLoader& operator=(const ImageLoader&) = delete;
+
+    void load(const std::string& url, Completion completion);
+    // The picture if the memory cache holds it.
+    std::shared_ptr<Image> cachedImage(const std::string& url) const;
+    // A null decoder restores the default (JPEG or PNG; "@2x" in the URL gives scale 2).
+    void setDecoder(Decoder decoder) { m_decoder = std::move(decoder); }
+
+    void clearMemory() { m_memory.clear(); }
+    void clearDisk();
+    // Forgets everything and cancels what is under way (tests, sign-out).
+    void reset();
+    std::filesystem::path diskPath(const std::string& url) const;
+    std::size_t networkLoads() const { return m_networkLoads; }
+
+private:
+    ImageLoader() = default;
+
+    std::shared_ptr<Image> decode(const std::string& bytes, const std::string& url) const;
+    void fetch(const std::string& url);
+    void finish(const std::string& url, std::shared_ptr<Image> image, Source source);
+
+    std::map<std::string, std::shared_ptr<Image>> m_memory;
+    std::map<std::string, std::vector<Completion>> m_waiting;
+    Decoder m_decoder;
+    std::shared_ptr<HttpClient> m_client;
+    std::size_t m_networkLoads { 0 };
+    unsigned m_generation { 0 };
+};
+
+}

@@ -1,0 +1,124 @@
+#include "tests/ui/UiTestSupport.h"
+
+#include "tests/support/FakeSchoolServer.h"
+
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorlo;
+using namespace vorlo::test;
+
+namespace {
+
+std::string pngOf(Size size)
+{
+    auto bytes = Image::withSurface(makeSurface(static_cast<int>(size.width), static_cast<int>(size.height)))->pngData();
+    return { bytes.begin(), bytes.end() };
+}
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLoader::shared().reset();
+        ASSERT_TRUE(server.start());
+        server.answer("GET", "logo/7.png", FakeSchoolServer::Answer::text(pngOf({ 40, 30 }), "image/png"));
+        server.answer("GET", "logo/missing.png", FakeSchoolServer::Answer::text("no", "text/plain", 404));
+    }
+    void TearDown() override { ImageLoader::shared().reset(); }
+
+    std::string url(const std::string& path) { return server.baseUrl() + path; }
+
+    // Loads and waits; answers the picture and where it came from.
+    std::pair<std::shared_ptr<Image>, ImageLoader::Source> loadNow(const std::string& address)
+    {
+        bool done = false;
+        std::pair<std::shared_ptr<Image>, ImageLoader::Source> result;
+        ImageLoader::shared().load(address, [&](std::shared_ptr<Image> image, ImageLoader::Source source) {
+            result = { image, source };
+            done = true;
+        });
+        EXPECT_TRUE(env.runUntil([&] { return done; }));
+        return result;
+    }
+
+    UiEnvironment env;
+    FakeSchoolServer server;
+};
+
+}
+
+TEST_F(ImageLoaderTest, NetworkThenMemoryThenDisk)
+{
+    auto [first, source1] = loadNow(url("logo/7.png"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(source1, ImageLoader::Source::Network);
+    EXPECT_EQ(first->size(), (Size { 40, 30 }));
+    EXPECT_TRUE(Sandbox::fileExists(ImageLoader::shared().diskPath(url("logo/7.png"))));
+
+    auto [second, source2] = loadNow(url("logo/7.png"));
+    EXPECT_EQ(source2, ImageLoader::Source::Memory);
+    EXPECT_EQ(second, first);
+
+    ImageLoader::shared().clearMemory();
+    auto [third, source3] = loadNow(url("logo/7.png"));
+    EXPECT_EQ(source3, ImageLoader::Source::Disk);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->size(), (Size { 40, 30 }));
+    EXPECT_EQ(server.requestsTo("GET", "logo/7.png").size(), 1u);
+}
+
+TEST_F(ImageLoaderTest, ConcurrentLoadsShareOneRequestAndFailuresAreNotCached)
+{
+    int answered = 0;
+    for (int i = 0; i < 3; ++i)
+        ImageLoader::shared().load(url("logo/7.png"), [&](std::shared_ptr<Image> image, ImageLoader::Source) { answered += image ? 1 : 0; });
+    EXPECT_TRUE(env.runUntil([&] { return answered == 3; }));
+    EXPECT_EQ(ImageLoader::shared().networkLoads(), 1u);
+
+    auto [missing, source] = loadNow(url("logo/missing.png"));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(source, ImageLoader::Source::None);
+    EXPECT_FALSE(Sandbox::fileExists(ImageLoader::shared().diskPath(url("logo/missing.png"))));
+    loadNow(url("logo/missing.png"));
+    EXPECT_EQ(server.requestsTo("GET", "logo/missing.png").size(), 2u);
+}
+
+TEST_F(ImageLoaderTest, TheAppsDecoderIsUsed)
+{
+    auto marker = Image::imageWithColor(Color::black());
+    std::string seen;
+    ImageLoader::shared().setDecoder([&](const std::string&, const std::string& address) {
+        seen = address;
+        return marker;
+    });
+    auto [image, source] = loadNow(url("logo/7.png"));
+    EXPECT_EQ(image, marker);
+    EXPECT_EQ(seen, url("logo/7.png"));
+}
+
+TEST_F(ImageLoaderTest, AnImageViewShowsThePlaceholderUntilTheLatestUrlLoads)
+{
+    auto placeholder = Image::imageWithColor(Color::whiteColor());
+    auto view = std::make_shared<ImageView>(Rect { 0, 0, 40, 40 });
+    view->setImageWithURL(url("logo/7.png"), placeholder);
+    view->setImageWithURL(url("logo/missing.png"), placeholder);   // the cell was reused
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_TRUE(env.runUntil([&] { return server.requestCount() == 2 && ImageLoader::shared().cachedImage(url("logo/7.png")); }));
+    env.runUntilIdle();
+    EXPECT_EQ(view->image(), placeholder);   // the first load finished but no longer counts
+
+    bool loaded = false;
+    view->setImageWithURL(url("logo/7.png"), placeholder, [&](std::shared_ptr<Image> image) { loaded = image != nullptr; });
+    EXPECT_TRUE(loaded);   // a memory hit completes at once
+    EXPECT_EQ(view->image()->size(), (Size { 40, 30 }));
+
+    auto button = std::make_shared<Button>();
+    button->setImageWithURL(url("logo/7.png"), ControlState::Normal, placeholder);
+    EXPECT_EQ(button->imageForState(ControlState::Normal), ImageLoader::shared().cachedImage(url("logo/7.png")));
+}
