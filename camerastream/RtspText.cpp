@@ -2,6 +2,7 @@
 
 #include "platform/sdk/camerakit/StrParser.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -42,21 +43,38 @@ std::string maskAuthorization(std::string_view message)
     return out;
 }
 
+bool splitUrlCredentials(std::string_view url, UrlCredentials& out)
+{
+    static constexpr std::string_view scheme = "rtsp://";
+    if (url.substr(0, scheme.size()) != scheme)
+        return false;
+    std::string_view after = url.substr(scheme.size());
+    // Only an '@' inside the authority (before the first '/') marks credentials.
+    std::string_view authority = after.substr(0, after.find('/'));
+    std::size_t at = authority.find('@');
+    if (at == std::string_view::npos)
+        return false;
+    std::string_view credentials = authority.substr(0, at);
+    std::size_t colon = credentials.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
+    out.user = std::string(credentials.substr(0, std::min<std::size_t>(colon, 127)));
+    out.password = std::string(credentials.substr(colon + 1, 127));
+    out.url = std::string(scheme) + std::string(after.substr(at + 1, 255));
+    return true;
+}
+
 std::string urlWithoutCredentials(std::string_view url)
 {
     std::size_t scheme = url.find("://");
     if (scheme == std::string_view::npos)
         return std::string(url);
     std::size_t hostStart = scheme + 3;
-    // Credentials run to the first '@' (a password may hold '/'); an '@' later in a path without a
-    // ':' before it is no credential.
-    std::size_t at = url.find('@', hostStart);
+    std::string_view authority = url.substr(hostStart, url.find('/', hostStart) - hostStart);
+    std::size_t at = authority.find('@');
     if (at == std::string_view::npos)
         return std::string(url);
-    std::string_view before = url.substr(hostStart, at - hostStart);
-    if (before.find('/') != std::string_view::npos && before.find(':') == std::string_view::npos)
-        return std::string(url);
-    return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
+    return std::string(url.substr(0, hostStart)) + std::string(url.substr(hostStart + at + 1));
 }
 
 }
