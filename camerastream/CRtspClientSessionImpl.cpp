@@ -524,15 +524,8 @@ void CRtspClientSessionImpl::handleUnauthorized(const std::string& text)
         if (m_authAttempts >= 1)
             postNotice(MSG_RTSP_AUTH_FAILED, 0);
         method = m_info.lastMethod;
-        RtspInfo scratch = m_info;
-        RtspMessageHead head;
-        int length = static_cast<int>(text.size());
-        m_receiveParser.preParse(text.c_str(), length, head);
-        if (m_requestParser.parseReply(head.cseq, method, text.c_str(), &scratch) != 0) {
-            postNotice(MSG_RTSP_ERROR, RTSP_ERR_MESSAGE);
-            SESSION_LOG(Err, "rtspclient paraserResponse failed!\n");
-            return;
-        }
+        // A 401 carries no description: its headers are all that is read (a full DESCRIBE reading
+        // would refuse the missing body and end every authorisation).
         if (method == RTSP_OPTIONS || method == RTSP_DESCRIBE)
             m_challenge = firstHeader(text, "WWW-Authenticate");
     }

@@ -6,18 +6,18 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/Rtsp/Client/RtspTcpSession";
+constexpr const char* kTcpModule = "Src/Rtsp/Client/RtspTcpSession";
 }
 
 CRtspTcpSession::CRtspTcpSession()
     : CRtspClientSessionImpl(1)
 {
-    KIT_LOG(KitLogLevel::Info, kModule, "create RtspTcpSession\n");
+    KIT_LOG(KitLogLevel::Info, kTcpModule, "create RtspTcpSession\n");
 }
 
 CRtspTcpSession::~CRtspTcpSession()
 {
-    KIT_LOG(KitLogLevel::Info, kModule, "destroy RtspTcpSession\n");
+    KIT_LOG(KitLogLevel::Info, kTcpModule, "destroy RtspTcpSession\n");
 }
 
 std::shared_ptr<CRtspTcpSession> CRtspTcpSession::create()
@@ -60,16 +60,16 @@ int CRtspTcpSession::on_trans_chn_create()
 {
     auto transport = channel();
     if (!transport) {
-        KIT_LOG(KitLogLevel::Err, kModule, "CRtspTcpSession::on_trans_chn_create >>> invalid parameter. \n");
+        KIT_LOG(KitLogLevel::Err, kTcpModule, "CRtspTcpSession::on_trans_chn_create >>> invalid parameter. \n");
         return -1;
     }
     auto layer = media();
     if (!layer) {
-        KIT_LOG(KitLogLevel::Err, kModule, "CRtspTcpSession::on_trans_chn_create >>> not initialized. \n");
+        KIT_LOG(KitLogLevel::Err, kTcpModule, "CRtspTcpSession::on_trans_chn_create >>> not initialized. \n");
         return -1;
     }
     if (layer->setTransport(transport) != 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "CRtspTcpSession::on_trans_chn_create >>> setTransport failed. \n");
+        KIT_LOG(KitLogLevel::Err, kTcpModule, "CRtspTcpSession::on_trans_chn_create >>> setTransport failed. \n");
         return -1;
     }
     return 0;
