@@ -70,11 +70,22 @@ std::string urlWithoutCredentials(std::string_view url)
     if (scheme == std::string_view::npos)
         return std::string(url);
     std::size_t hostStart = scheme + 3;
-    std::string_view authority = url.substr(hostStart, url.find('/', hostStart) - hostStart);
-    std::size_t at = authority.find('@');
+    std::size_t at = url.find('@', hostStart);
     if (at == std::string_view::npos)
         return std::string(url);
-    return std::string(url.substr(0, hostStart)) + std::string(url.substr(hostStart + at + 1));
+    std::string_view before = url.substr(hostStart, at - hostStart);
+    std::size_t slash = before.find('/');
+    if (slash != std::string_view::npos) {
+        // An '@' after the first '/' is part of the path, unless what stands before that '/' is
+        // "user:password" (a password may hold '/'), which a host with a numeric port is not.
+        std::size_t colon = before.find(':');
+        if (colon == std::string_view::npos || colon > slash)
+            return std::string(url);
+        std::string_view port = before.substr(colon + 1, slash - colon - 1);
+        if (port.empty() || port.find_first_not_of("0123456789") == std::string_view::npos)
+            return std::string(url);
+    }
+    return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
 }
 
 }
