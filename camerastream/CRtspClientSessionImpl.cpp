@@ -1216,8 +1216,7 @@ void CRtspClientSessionImpl::close()
         std::lock_guard lock(m_noticeMutex);
         m_noticeTarget = 0;
     }
-    if (m_socket.fd() >= 0)
-        NetFramework::instance().removeSocket(m_socket.fd());
+    // A connect still under way ends with the handler: the framework removes its socket then.
     m_resources |= RES_SESSION;
     close_transport();
 }
