@@ -461,7 +461,7 @@ void CRtspClientSessionImpl::SendRequest(std::uint32_t cseq, int method)
     }
     if (observer)
         observer(text);
-    FACADE_LOG(Debug, "CRtspClientSession::SendRequest >>> \n%s \n", maskAuthorization(text).c_str());
+    FACADE_LOG(Debug, "CRtspClientSession::SendRequest >>> \n%s \n", messageForLog(text).c_str());
     if (transport->sendCommand(text) != 0) {
         FACADE_LOG(Err, "CRtspClientSession::SendRequest >>> m_trans_chn_tcp is nil or sendCommand failed.\n");
         postNotice(MSG_RTSP_ERROR, RTSP_ERR_SESSION);
@@ -481,7 +481,7 @@ void CRtspClientSessionImpl::onCommand(const MemoryPacketRef& message)
     if (message->data()[length - 1] == 0)
         --length;
     std::string text(reinterpret_cast<const char*>(message->data()), length);
-    SESSION_LOG(Debug, "RtspClient recv message:\n%s\n", maskAuthorization(text).c_str());
+    SESSION_LOG(Debug, "RtspClient recv message:\n%s\n", messageForLog(text).c_str());
     recv_rtsp_msg(text);
 }
 

@@ -43,6 +43,21 @@ std::string maskAuthorization(std::string_view message)
     return out;
 }
 
+std::string messageForLog(std::string_view message)
+{
+    std::string out = maskAuthorization(message);
+    std::size_t at = 0;
+    while ((at = StrParser::findNoCase(out, "rtsp://", at)) != std::string::npos) {
+        std::size_t end = out.find_first_of(" \r\n", at);
+        if (end == std::string::npos)
+            end = out.size();
+        std::string clean = urlWithoutCredentials(std::string_view(out).substr(at, end - at));
+        out.replace(at, end - at, clean);
+        at += clean.size();
+    }
+    return out;
+}
+
 bool splitUrlCredentials(std::string_view url, UrlCredentials& out)
 {
     static constexpr std::string_view scheme = "rtsp://";

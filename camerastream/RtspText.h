@@ -14,6 +14,10 @@ std::string maskAuthorization(std::string_view message);
 // '/' behind the scheme belongs to the path.
 std::string urlWithoutCredentials(std::string_view url);
 
+// A message as it may be logged: Authorization values masked and every "rtsp://" URL in it (such as
+// a Location) without credentials.
+std::string messageForLog(std::string_view message);
+
 struct UrlCredentials {
     std::string user;
     std::string password;

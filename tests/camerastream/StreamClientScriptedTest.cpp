@@ -238,16 +238,19 @@ TEST(StreamClientScripted, RedirectToAnotherServerDropsTheCredentials)
 TEST(StreamClientScripted, RedirectsAreCapped)
 {
     ScriptedFixture fx;
+    test::LogCapture log;
     std::string self;
     ScriptedRtspServer server([&](const ScriptedMessage& m) {
         return m.method == "OPTIONS" ? optionsReply(m) : ScriptedRtspServer::reply(m, 302, "Location: " + self + "\r\n");
     });
-    self = server.url("/again");
+    self = "rtsp://cam:pw2@127.0.0.1:" + std::to_string(server.port()) + "/again";
     test::StreamClientProbe client;
     ASSERT_EQ(client.start(server.url()), 0);
     ASSERT_TRUE(client.waitState(1));
     EXPECT_EQ(server.connections(), CRtspClientSessionImpl::kMaxRedirects + 1);
     EXPECT_EQ(client.states(), std::vector<int> { 1 });
+    EXPECT_TRUE(log.contains("Location: rtsp://127.0.0.1:"));
+    EXPECT_FALSE(log.contains("pw2"));
 }
 
 TEST(StreamClientScripted, SilentServerTimesOutDuringSetUp)
