@@ -10,7 +10,21 @@ namespace vorlo {
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The message with the value of every Authorization header replaced by "******".
 std::string maskAuthorization(std::string_view message);
-// The URL with any "user:password@" (or "user@") after the scheme removed.
+// The URL with any "user:password@" (or "user@") of its authority removed; an '@' after the first
+// '/' behind the scheme belongs to the path.
 std::string urlWithoutCredentials(std::string_view url);
+
+// A message as it may be logged: Authorization values masked and every "rtsp://" URL in it (such as
+// a Location) without credentials.
+std::string messageForLog(std::string_view message);
+
+struct UrlCredentials {
+    std::string user;
+    std::string password;
+    std::string url; // the URL without them
+};
+// Splits "rtsp://user:password@rest" (the '@' before the first '/', a non-empty user; an empty
+// password is allowed); false when the URL carries no credentials.
+bool splitUrlCredentials(std::string_view url, UrlCredentials& out);
 
 }

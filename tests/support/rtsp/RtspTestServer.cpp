@@ -15,7 +15,7 @@ constexpr int kStartMilliseconds = 30000;
 constexpr int kStopPolls = 50;
 }
 
-RtspTestServer::RtspTestServer(const std::string& pipeline, int port)
+RtspTestServer::RtspTestServer(const std::string& pipeline, int port, const std::vector<std::string>& options)
 {
     int in[2], out[2];
     if (pipe(in) != 0)
@@ -35,8 +35,11 @@ RtspTestServer::RtspTestServer(const std::string& pipeline, int port)
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        execl("/usr/bin/python3", "python3", script.c_str(), "--port", portText.c_str(), "--pipeline", pipeline.c_str(),
-            static_cast<char*>(nullptr));
+        std::vector<const char*> argv { "python3", script.c_str(), "--port", portText.c_str(), "--pipeline", pipeline.c_str() };
+        for (const auto& option : options)
+            argv.push_back(option.c_str());
+        argv.push_back(nullptr);
+        execv("/usr/bin/python3", const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(in[0]);

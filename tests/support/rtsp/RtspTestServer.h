@@ -4,9 +4,11 @@
 //     test::RtspTestServer server("videotestsrc ! x264enc tune=zerolatency ! rtph264pay name=pay0");
 //     ASSERT_TRUE(server.isRunning());
 //     std::string url = server.url();   // rtsp://127.0.0.1:<port>/test
+//     test::RtspTestServer guarded(pipeline, 0, { "--auth", "digest", "--user", "u", "--password", "p" });
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace vorlo::test {
@@ -16,7 +18,8 @@ public:
     static constexpr const char* kDefaultPipeline
         = "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=10/1 ! x264enc tune=zerolatency ! rtph264pay name=pay0 pt=96";
 
-    explicit RtspTestServer(const std::string& pipeline = kDefaultPipeline, int port = 0);
+    explicit RtspTestServer(const std::string& pipeline = kDefaultPipeline, int port = 0,
+        const std::vector<std::string>& options = {});
     ~RtspTestServer();
     RtspTestServer(const RtspTestServer&) = delete;
     RtspTestServer& operator=(const RtspTestServer&) = delete;

@@ -2,6 +2,9 @@
 """A small RTSP server for tests: serves one GStreamer launch pipeline at /test on 127.0.0.1.
 
     rtsp_server.py --port 0 --pipeline "videotestsrc ! x264enc tune=zerolatency ! rtph264pay name=pay0"
+    rtsp_server.py --auth digest --user viewer --password secret ...
+
+With --auth basic or digest, the media is only served to the given user.
 
 Prints "READY <port>" on standard output once it listens (port 0 picks a free port), and runs until
 it is killed or its standard input closes.
@@ -13,9 +16,27 @@ import gi
 
 gi.require_version("Gst", "1.0")
 gi.require_version("GstRtspServer", "1.0")
-from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
+gi.require_version("GstRtsp", "1.0")
+from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
 
 DEFAULT_PIPELINE = "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=10/1 ! x264enc tune=zerolatency ! rtph264pay name=pay0 pt=96"
+
+
+def protect(server, factory, args):
+    auth = GstRtspServer.RTSPAuth()
+    token = GstRtspServer.RTSPToken()
+    token.set_string("media.factory.role", "viewer")
+    if args.auth == "basic":
+        auth.add_basic(GstRtspServer.RTSPAuth.make_basic(args.user, args.password), token)
+        auth.set_supported_methods(GstRtsp.RTSPAuthMethod.BASIC)
+    else:
+        auth.add_digest(args.user, args.password, token)
+        auth.set_supported_methods(GstRtsp.RTSPAuthMethod.DIGEST)
+    server.set_auth(auth)
+    permissions = GstRtspServer.RTSPPermissions()
+    permissions.add_role_from_structure(
+        Gst.Structure.new_from_string("viewer, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"))
+    factory.set_permissions(permissions)
 
 
 def main():
@@ -23,6 +44,9 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--pipeline", default=DEFAULT_PIPELINE)
     parser.add_argument("--path", default="/test")
+    parser.add_argument("--auth", choices=["none", "basic", "digest"], default="none")
+    parser.add_argument("--user", default="")
+    parser.add_argument("--password", default="")
     args = parser.parse_args()
 
     Gst.init(None)
@@ -32,6 +56,8 @@ def main():
     factory = GstRtspServer.RTSPMediaFactory()
     factory.set_launch("( " + args.pipeline + " )")
     factory.set_shared(True)
+    if args.auth != "none":
+        protect(server, factory, args)
     server.get_mount_points().add_factory(args.path, factory)
     if server.attach(None) == 0:
         print("FAILED", flush=True)

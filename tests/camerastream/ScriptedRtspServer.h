@@ -1,0 +1,65 @@
+// ScriptedRtspServer: a loopback RTSP peer for the roads no real server speaks (DH packetization,
+// server notices, redirects, 503). It accepts connections one after another on 127.0.0.1, hands
+// each received message to the responder and sends back what it returns; push() sends bytes of
+// its own on the current connection.
+//
+//     test::ScriptedRtspServer server([](const auto& message) { return okReply(message); });
+//     client.start(server.url());
+//     server.waitFor("DESCRIBE");
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vorlo::test {
+
+struct ScriptedMessage {
+    std::string text;
+    std::string method; // the first word ("RTSP/1.0" for a reply from the client)
+    int cseq { 0 };
+    int connection { 0 };
+    std::string header(const std::string& name) const;
+};
+
+class ScriptedRtspServer {
+public:
+    using Responder = std::function<std::string(const ScriptedMessage& message)>;
+
+    explicit ScriptedRtspServer(Responder responder);
+    ~ScriptedRtspServer();
+    ScriptedRtspServer(const ScriptedRtspServer&) = delete;
+    ScriptedRtspServer& operator=(const ScriptedRtspServer&) = delete;
+
+    int port() const { return m_port; }
+    std::string url(const std::string& path = "/live") const { return "rtsp://127.0.0.1:" + std::to_string(m_port) + path; }
+    void push(const std::string& bytes);
+    bool waitFor(const std::string& method, std::size_t count = 1, std::chrono::seconds timeout = std::chrono::seconds(10));
+    std::vector<ScriptedMessage> messages() const;
+    int connections() const;
+
+    // A reply with the CSeq of `message`, extra header lines (each ending "\r\n") and a body.
+    static std::string reply(const ScriptedMessage& message, int status, const std::string& headers = "", const std::string& body = "");
+
+private:
+    void run();
+    void serve(int fd);
+
+    Responder m_responder;
+    int m_listen { -1 };
+    int m_port { 0 };
+    int m_wake[2] { -1, -1 };
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<ScriptedMessage> m_messages;
+    std::vector<std::string> m_outgoing;
+    int m_connections { 0 };
+    bool m_stop { false };
+    std::thread m_thread;
+};
+
+}
