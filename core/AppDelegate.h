@@ -169,7 +169,6 @@ private:
     std::shared_ptr<NavigationController> m_nav4;
     std::shared_ptr<NavigationController> m_nav5;
     std::shared_ptr<ImageUploadList> m_imageUploadManager;
-    std::shared_ptr<TabPopMenu> m_tabPopView;
 
     std::shared_ptr<PushClient> m_pushClient;
     std::string m_appID;

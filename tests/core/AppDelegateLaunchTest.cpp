@@ -222,6 +222,28 @@ TEST_F(AppDelegateLaunchTest, ARegistrationFailureLeavesThePushClientWithAnEmpty
     EXPECT_TRUE(toasts().empty());
 }
 
+TEST_F(AppDelegateLaunchTest, ToastsAreNotQueuedAndASpecialToastCentresOnItsView)
+{
+    EXPECT_NO_FATAL_FAILURE(m_delegate->showCustomAlert("before the window"));
+    launch();
+    m_delegate->showCustomAlert("one");
+    m_env.advanceBy(seconds(1));
+    m_delegate->showCustomAlert("two");
+    auto shown = toasts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(m_delegate->window()->subviews().back(), shown[1]);
+    EXPECT_EQ(shown[1]->text(), "two");
+    m_env.advanceBy(seconds(1.31));
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0]->text(), "two");
+
+    auto panel = std::make_shared<View>(Rect { 0, 64, 375, 300 });
+    m_delegate->window()->addSubview(panel);
+    m_delegate->showSpecialAlert("inside", panel);
+    ASSERT_EQ(panel->subviews().size(), 1u);
+    EXPECT_EQ(panel->subviews()[0]->center(), (Point { 187.5, 214 }));
+}
+
 TEST_F(AppDelegateLaunchTest, LaunchInstallsTheToastChannel)
 {
     launch();
