@@ -108,7 +108,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration timeout)
     Clock& clock = Clock::current();
     const Duration deadline = clock.now() + timeout;
     const auto realLimit = clock.isManual()
-        ? std::clamp(timeout, seconds(10), seconds(120))
+        ? std::clamp(timeout, seconds(10), seconds(600))
         : timeout;
     const auto realDeadline = std::chrono::steady_clock::now() + realLimit;
     while (true) {

@@ -42,9 +42,9 @@ public:
     // the clock and never waits. Returns how many tasks ran.
     std::size_t runUntilIdle();
     // Runs tasks until `done` holds or `timeout` has passed on the clock. With a manual clock, while
-    // outside work is pending (see PendingWork) real posts are waited for; when none is, the clock
-    // jumps to the next delayed task, or to the deadline when there is none. Returns whether `done`
-    // held.
+    // outside work is pending (see PendingWork) real posts are waited for (up to the timeout in real
+    // time, at least ten seconds); when none is, the clock jumps to the next delayed task, or to the
+    // deadline when there is none. Returns whether `done` held.
     bool runUntil(const std::function<bool()>& done, Duration timeout);
     // Manual clock only: moves the clock forward by `delta`, running each delayed task at its time.
     void advanceBy(Duration delta);

@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vorlo {
 
@@ -133,7 +134,9 @@ std::size_t View::indexOf(const View* view) const
 
 void View::addSubview(std::shared_ptr<View> view)
 {
-    attach(std::move(view), m_subviews.size());
+    // "At the end" as the list stands once the view's move hooks have run: a hook may add a sibling
+    // first (a backdrop under a card), and the new view still lands on top.
+    attach(std::move(view), std::numeric_limits<std::size_t>::max());
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index)

@@ -2,7 +2,7 @@
 #include "camerastream/CDHSeparator.h"
 #include "camerastream/CDHTransformat.h"
 #include "camerastream/DhSdpAttributes.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

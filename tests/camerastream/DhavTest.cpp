@@ -3,7 +3,7 @@
 #include "camerastream/DhavChecksum.h"
 #include "camerastream/DhavHeader.h"
 #include "camerastream/DhavTime.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

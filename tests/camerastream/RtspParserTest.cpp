@@ -1,5 +1,5 @@
 #include "camerastream/CRtspParser.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "camerastream/CRtspRspParser.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

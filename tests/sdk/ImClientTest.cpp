@@ -1,6 +1,6 @@
 #include "platform/foundation/WorkerPool.h"
 #include "platform/sdk/im/ImClient.h"
-#include "tests/sdk/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

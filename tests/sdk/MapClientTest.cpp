@@ -4,7 +4,7 @@
 #include "platform/sdk/map/MapManager.h"
 #include "platform/sdk/map/MapView.h"
 #include "platform/sdk/map/PlaceSearch.h"
-#include "tests/sdk/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/sdk/map/MapManager.h"
 #include "platform/sdk/push/PushClient.h"
 #include "platform/sdk/share/ShareClient.h"
-#include "tests/sdk/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

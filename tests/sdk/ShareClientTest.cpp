@@ -1,5 +1,5 @@
 #include "platform/sdk/share/ShareClient.h"
-#include "tests/sdk/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

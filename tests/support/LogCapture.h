@@ -1,4 +1,5 @@
-// LogCapture: collects the log lines written while it lives, for tests of the fixed log texts.
+// LogCapture: collects every log line ("tag: text") written while it lives, so that a test can look
+// for the fixed log texts and for what must never appear.
 #pragma once
 
 #include "platform/foundation/Log.h"
@@ -15,9 +16,9 @@ public:
     {
         m_level = Log::level();
         Log::setLevel(LogLevel::Debug);
-        Log::setSink([this](LogLevel, std::string_view, std::string_view text) {
+        Log::setSink([this](LogLevel, std::string_view tag, std::string_view text) {
             std::lock_guard lock(m_mutex);
-            m_lines.emplace_back(text);
+            m_lines.push_back(std::string(tag) + ": " + std::string(text));
         });
     }
     ~LogCapture()

@@ -1,0 +1,106 @@
+// ModalButtons: what the system alert and the action sheet share: a list of button titles, a
+// delegate told of the clicked button and of the dismissal, a tag, and the list of those on screen,
+// so that a test finds the one showing and taps a button by its title.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+template<typename Self, typename Delegate>
+class ModalButtons : public std::enable_shared_from_this<Self> {
+public:
+    ModalButtons(const ModalButtons&) = delete;
+    ModalButtons& operator=(const ModalButtons&) = delete;
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    std::shared_ptr<Delegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<Delegate> delegate) { m_delegate = std::move(delegate); }
+
+    int numberOfButtons() const { return static_cast<int>(m_buttons.size()); }
+    std::string buttonTitleAtIndex(int index) const
+    {
+        return index >= 0 && index < numberOfButtons() ? m_buttons[static_cast<std::size_t>(index)] : std::string {};
+    }
+    // -1 when there is no cancel button.
+    int cancelButtonIndex() const { return m_cancelIndex; }
+
+    bool isVisible() const
+    {
+        auto& list = shown();
+        return std::any_of(list.begin(), list.end(), [this](auto& s) { return s.get() == this; });
+    }
+    // Closes it as if button `index` had been chosen, without the clicked call.
+    void dismissWithClickedButtonIndex(int index, bool animated = true)
+    {
+        (void)animated;
+        if (!isVisible())
+            return;
+        auto keep = this->shared_from_this();
+        auto d = delegate();
+        if (d)
+            d->willDismissWithButtonIndex(*keep, index);
+        auto& list = shown();
+        list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+        if (d)
+            d->didDismissWithButtonIndex(*keep, index);
+    }
+
+    // A tap on button `index` or on the button titled `title`; false when there is none or it is
+    // not showing.
+    bool tapButtonAtIndex(int index)
+    {
+        if (!isVisible() || index < 0 || index >= numberOfButtons())
+            return false;
+        auto keep = this->shared_from_this();
+        if (auto d = delegate())
+            d->clickedButtonAtIndex(*keep, index);
+        dismissWithClickedButtonIndex(index);
+        return true;
+    }
+    bool tapButton(const std::string& title)
+    {
+        auto it = std::find(m_buttons.begin(), m_buttons.end(), title);
+        return it != m_buttons.end() && tapButtonAtIndex(static_cast<int>(it - m_buttons.begin()));
+    }
+
+    // Those on screen, oldest first.
+    static std::vector<std::shared_ptr<Self>> visible() { return shown(); }
+    static void dismissAll() { shown().clear(); }
+
+protected:
+    explicit ModalButtons(std::weak_ptr<Delegate> delegate)
+        : m_delegate(std::move(delegate))
+    {
+    }
+
+    int addButton(std::string title)
+    {
+        m_buttons.push_back(std::move(title));
+        return numberOfButtons() - 1;
+    }
+    void setCancelButtonIndex(int index) { m_cancelIndex = index; }
+    void markShown()
+    {
+        if (!isVisible())
+            shown().push_back(this->shared_from_this());
+    }
+
+private:
+    static std::vector<std::shared_ptr<Self>>& shown()
+    {
+        static std::vector<std::shared_ptr<Self>> list;
+        return list;
+    }
+
+    std::weak_ptr<Delegate> m_delegate;
+    std::vector<std::string> m_buttons;
+    int m_cancelIndex { -1 };
+    int m_tag { 0 };
+};
+
+}

@@ -1,0 +1,169 @@
+#include "widgets/UITool.h"
+
+#include "core/UserInfo.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/text/TextLayout.h"
+#include "widgets/PopDialogView.h"
+#include "widgets/StringUtil.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vorlo {
+
+namespace {
+
+constexpr double kSplitHeight = 100000;
+
+UITool::ScreenFactory& bindPhoneFactory()
+{
+    static UITool::ScreenFactory factory;
+    return factory;
+}
+
+bool measuresWithBoundingRect() { return Device::current().systemVersionNumber() >= 7; }
+
+// The bounding size of the text within the limits; older systems measure with character wrapping
+// and no paragraph style.
+Size measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit)
+{
+    if (measuresWithBoundingRect())
+        return TextLayout::measure(text, font, style, limit);
+    ParagraphStyle older;
+    older.lineBreakMode = LineBreakMode::CharWrap;
+    return TextLayout::measure(text, font, older, limit);
+}
+
+std::string repeated(const std::string& piece, std::int64_t times)
+{
+    std::string out;
+    for (std::int64_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+}
+
+std::vector<AttributedString> UITool::getSeparatedLinesFromLabel(const Label& label, bool fromAttributeText)
+{
+    AttributedString text;
+    Font font = label.font();
+    if (fromAttributeText && label.attributedText()) {
+        text = *label.attributedText();
+    } else {
+        font = Font::fontWithName(label.font().fontName(), label.font().pointSize()).value_or(label.font());
+        text = AttributedString(label.text(), TextAttributes::withFont(font));
+    }
+    std::vector<AttributedString> lines;
+    if (text.empty())
+        return lines;
+    TextLayout::Options options;
+    options.width = label.bounds().width();
+    options.height = kSplitHeight;
+    options.defaultFont = font;
+    TextLayout layout(text, options);
+    for (const TextLine& line : layout.lines()) {
+        if (line.range.length == 0)
+            continue;
+        AttributedString piece = text.substring(line.range);
+        lines.push_back(fromAttributeText ? piece : AttributedString(piece.string()));
+    }
+    return lines;
+}
+
+void UITool::resizeLabel(Label& label)
+{
+    if (label.text().empty())
+        return;
+    label.setNumberOfLines(0);
+    Rect frame = label.frame();
+    Size size = measure(label.text(), label.font(), {}, { frame.width(), std::numeric_limits<float>::max() });
+    label.setFrame({ frame.x(), frame.y(), frame.width(), size.height + 20 });
+}
+
+void UITool::resizeLabelWidth(Label& label)
+{
+    if (label.text().empty())
+        return;
+    Rect frame = label.frame();
+    Size size = measure(label.text(), label.font(), {}, { Screen::main().size().width, frame.height() });
+    label.setFrame({ frame.x(), frame.y(), size.width, frame.height() });
+}
+
+void UITool::resizeLabel(Label& label, std::int64_t oldLength, std::int64_t emojiAmount)
+{
+    resizeLabel(label, oldLength, emojiAmount, RichTextStyle {});
+}
+
+void UITool::resizeLabel(Label& label, std::int64_t, std::int64_t emojiAmount, const RichTextStyle& rich)
+{
+    if (label.text().empty())
+        return;
+    label.setNumberOfLines(0);
+    std::string text = label.text();
+    if (emojiAmount >= 3)
+        text += repeated("表", emojiAmount / 3 * 4);
+    ParagraphStyle style;
+    style.alignment = label.textAlignment();
+    style.lineSpacing = rich.lineSpacing;
+    style.lineHeightMultiple = rich.lineHeightMultiple;
+    style.firstLineHeadIndent = rich.firstLineIndent;
+    style.headIndent = rich.firstLineIndent;
+    Rect frame = label.frame();
+    Size limit { frame.width(), std::numeric_limits<float>::max() };
+    Size size = measuresWithBoundingRect() ? measure(text, label.font(), style, limit) : measure(label.text(), label.font(), {}, limit);
+    double width = std::max(size.width, frame.width());
+    double height = size.height + (emojiAmount > 0 ? 21 : 5);
+    label.setFrame({ frame.x(), frame.y(), width, height });
+}
+
+Color UITool::colorByLevel(std::int64_t level)
+{
+    struct Band {
+        std::int64_t from;
+        std::int64_t to;
+        Color color;
+    };
+    static const Band bands[] = {
+        { 0, 1, Color::rgb(217, 217, 217) },
+        { 2, 2, Color::rgb(153, 160, 162) },
+        { 3, 4, Color::rgb(231, 110, 75) },
+        { 5, 6, Color::rgb(61, 180, 80) },
+        { 7, 8, Color::rgb(0, 176, 240) },
+        { 9, 12, Color::rgb(167, 66, 92) },
+        { 13, 16, Color::rgb(255, 158, 33) },
+        { 17, 20, Color::rgb(112, 48, 160) },
+    };
+    for (const Band& band : bands) {
+        if (level >= band.from && level <= band.to)
+            return band.color;
+    }
+    return Color::rgb(235, 65, 65);
+}
+
+bool UITool::checkIfUserBindAccount(const std::string& message, const std::shared_ptr<ViewController>& screen)
+{
+    auto user = UserInfo::sharedUserInfo();
+    if (user->hasBindMobilePhone && !StringUtil::checkIfNull(user->phoneNumber))
+        return true;
+    auto prompt = std::make_shared<PopDialogView>("提示", message, std::nullopt, "去绑定");
+    prompt->rightBlock = [screen] {
+        auto& factory = bindPhoneFactory();
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        if (!factory || !navigation) {
+            Log::warning("UITool", "no bind-phone screen to open");
+            return;
+        }
+        navigation->pushViewController(factory(), true);
+    };
+    prompt->show();
+    return false;
+}
+
+void UITool::setBindPhoneScreenFactory(ScreenFactory factory) { bindPhoneFactory() = std::move(factory); }
+
+}
