@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "widgets/BaseUINavigationController.h"
 #include "widgets/FixWebViewString.h"
 #include "widgets/ImageUtilsScreen.h"
 #include "widgets/SignedInUser.h"
@@ -82,7 +83,7 @@ std::optional<std::string> AppDelegate::payloadText(const Json& userInfo)
 
 std::shared_ptr<NavigationController> AppDelegate::makeNavigationController(std::shared_ptr<ViewController> root)
 {
-    return std::make_shared<NavigationController>(std::move(root));
+    return std::make_shared<BaseUINavigationController>(std::move(root));
 }
 
 // ---- Launch and life cycle ----

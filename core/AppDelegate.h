@@ -138,6 +138,7 @@ private:
     bool hasCenterLayout() const;
     void setSignInRefreshFlags();
     void clearNotificationsAndBadge();
+    void showSignInAgainCard();
     bool isRepeatedPayload(const std::optional<std::string>& payload) const;
     void installSeams();
     void startPushPart(const Json& launchOptions);

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "widgets/PopDialogView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -151,13 +152,8 @@ void AppDelegate::showAlert()
     case 10: {
         auto user = UserInfo::sharedUserInfo();
         bool forThisUser = fields.size() > 1 && fieldInteger(fields[1]) == json::integerValue(user->userId);
-        if (!forThisUser || !user->isVirtualSchoolAccount || !seams.showPopDialog)
-            return;
-        std::weak_ptr<AppDelegate> weak = weak_from_this();
-        seams.showPopDialog({ "提示", "您已经通过幼儿园申请，请退出后重新登录", "暂不退出", "确认退出", [weak] {
-            if (auto self = weak.lock())
-                self->loginOut();
-        } });
+        if (forThisUser && user->isVirtualSchoolAccount)
+            showSignInAgainCard();
         return;
     }
     case 11:
@@ -170,6 +166,24 @@ void AppDelegate::showAlert()
     default:
         return;
     }
+}
+
+// The card of an accepted application; "确认退出" logs out, "暂不退出" only closes it.
+void AppDelegate::showSignInAgainCard()
+{
+    AppSeams::ConfirmDialog dialog { "提示", "您已经通过幼儿园申请，请退出后重新登录", "暂不退出", "确认退出", nullptr };
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    dialog.rightAction = [weak] {
+        if (auto self = weak.lock())
+            self->loginOut();
+    };
+    if (auto& show = AppSeams::shared().showPopDialog) {
+        show(dialog);
+        return;
+    }
+    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, dialog.leftTitle, dialog.rightTitle);
+    card->rightBlock = dialog.rightAction;
+    card->show();
 }
 
 void AppDelegate::goToPushDetail(const std::optional<std::string>&) { showLoginView(); }

@@ -1,6 +1,6 @@
 // AppSeams: where the subsystems built after the application delegate plug in what it creates and
 // calls: the login screen, the tab bar and its tab roots, the centre menu and the screens it opens,
-// the level-up view, the two-button card, the caches cleared at logout and the publish-task queue.
+// the level-up view, the caches cleared at logout and the publish-task queue.
 // Each owner fills its member once at start-up; an unset member gives an empty plain screen where a
 // screen must exist (login, tab bar, tab roots) and does nothing elsewhere.
 //
@@ -39,6 +39,7 @@ struct AppSeams {
     std::function<std::shared_ptr<TabPopMenu>()> makeTabPopView;
     std::function<std::shared_ptr<ViewController>(const CenterMenuScreen& screen)> makeCenterMenuScreen;
     std::function<void(int level)> showLevelUpView;
+    // Replaces the app's PopDialogView card (tests).
     std::function<void(const ConfirmDialog& dialog)> showPopDialog;
     std::function<void()> clearActivityCache;
     std::function<void()> clearComposePhotoFile;

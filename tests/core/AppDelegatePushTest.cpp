@@ -1,6 +1,8 @@
 #include "tests/core/AppDelegateFixture.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "widgets/PopDialogView.h"
 
 namespace vorlo::test {
 namespace {
@@ -135,6 +137,28 @@ TEST_F(AppDelegatePushTest, ConfirmingTheCardLogsOut)
     dialogs[0].rightAction();
     EXPECT_EQ(m_delegate->window()->rootViewController(), m_delegate->Nav1());
     EXPECT_TRUE(json::isNull(UserInfo::sharedUserInfo()->userType));
+}
+
+TEST_F(AppDelegatePushTest, TheCardIsTheAppsTwoButtonCard)
+{
+    AppSeams::shared().showPopDialog = nullptr;
+    launch();
+    signIn(0);
+    UserInfo::sharedUserInfo()->isVirtualSchoolAccount = true;
+    deliver("10#42");
+    std::shared_ptr<PopDialogView> card;
+    std::function<void(const std::shared_ptr<View>&)> find = [&](const std::shared_ptr<View>& view) {
+        if (auto found = std::dynamic_pointer_cast<PopDialogView>(view))
+            card = found;
+        for (auto& child : view->subviews())
+            find(child);
+    };
+    find(m_delegate->window());
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->rightBtn());
+    card->rightBtn()->sendActions(ControlEvent::TouchUpInside);
+    m_env.advanceBy(seconds(2));
+    EXPECT_EQ(m_delegate->window()->rootViewController(), m_delegate->Nav1());
 }
 
 TEST_F(AppDelegatePushTest, ARemoteNotificationShowsTheLoginScreenUnlessItRepeats)
