@@ -1,12 +1,31 @@
-// The program entry: says where it is pointed, then hands control to the application loop.
+// The program entry: hands control to the application loop with AppDelegate as the application's
+// delegate, then prints the window's view tree.
+//
+// How long it runs: by default the program launches, lets the launch settle (the loop runs for
+// VORLO_SETTLE_SECONDS, 1 second unless set), prints the window's view-tree dump and terminates the
+// app, so that scripts/run and other non-interactive callers get an exit by itself. With
+// VORLO_INTERACTIVE=1 the loop runs until the process gets SIGINT or SIGTERM, then the dump is
+// printed and the app terminates the same way.
+#include "core/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewTreeDump.h"
+#include "platform/ui/Window.h"
 
+#include <nlohmann/json.hpp>
+
+#include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
 
 std::string environmentText(const char* name)
 {
@@ -23,15 +42,54 @@ std::string baseUrlForLog()
     return url->loggable();
 }
 
+double settleSeconds()
+{
+    std::string text = environmentText("VORLO_SETTLE_SECONDS");
+    char* end = nullptr;
+    double seconds = text.empty() ? 1.0 : std::strtod(text.c_str(), &end);
+    return seconds >= 0 ? seconds : 1.0;
+}
+
+void runInteractively()
+{
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    auto& loop = vorlo::RunLoop::main();
+    std::function<void()> check;
+    check = [&] {
+        if (stopRequested)
+            loop.quit();
+        else
+            loop.postDelayed(vorlo::milliseconds(100), check);
+    };
+    loop.post(check);
+    loop.run();
+}
+
 }
 
 int main(int, char**)
 {
-    vorlo::Log::info("main", "vorlo starting");
-    vorlo::Log::info("main", "base URL " + baseUrlForLog());
+    using namespace vorlo;
+    Log::info("main", "vorlo starting");
+    Log::info("main", "base URL " + baseUrlForLog());
     std::string sandbox = environmentText("VORLO_SANDBOX");
-    vorlo::Log::info("main", "sandbox " + (sandbox.empty() ? std::string("(not set)") : sandbox));
-    vorlo::RunLoop::main().runUntilIdle();
-    vorlo::Log::info("main", "vorlo stopped");
+    Log::info("main", "sandbox " + (sandbox.empty() ? std::string("(not set)") : sandbox));
+
+    auto& application = Application::shared();
+    application.setDelegate(std::make_shared<AppDelegate>());
+    application.launch(Json::object());
+
+    auto& loop = RunLoop::main();
+    if (environmentText("VORLO_INTERACTIVE") == "1")
+        runInteractively();
+    else
+        loop.runUntil([] { return stopRequested != 0; }, seconds(settleSeconds()));
+
+    if (auto window = AppDelegate::shared()->window())
+        std::cout << ViewTreeDump::dump(*window) << std::flush;
+    application.terminate();
+    loop.runUntilIdle();
+    Log::info("main", "vorlo stopped");
     return 0;
 }

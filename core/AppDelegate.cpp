@@ -1,0 +1,276 @@
+#include "core/AppDelegate.h"
+
+#include "core/PlatformAppClients.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "widgets/BaseUINavigationController.h"
+#include "widgets/FixWebViewString.h"
+#include "widgets/ImageUtilsScreen.h"
+#include "widgets/SignedInUser.h"
+#include "widgets/ToastPopup.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* logTag = "AppDelegate";
+constexpr double toastDuration = 1.5;
+constexpr unsigned badgeSoundAlert = UserNotificationType::Badge | UserNotificationType::Sound | UserNotificationType::Alert;
+const Color mainBlue = Color::rgb(70, 210, 219);
+
+std::string infoValue(const char* key)
+{
+    auto info = Bundle::plist("Info.plist");
+    return info ? json::description(json::member(*info, key)) : std::string();
+}
+
+std::string hexText(const std::vector<std::uint8_t>& bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (auto byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xf];
+    }
+    return text;
+}
+
+bool systemAtLeast(double version)
+{
+    return Device::current().systemVersionNumber() >= version;
+}
+
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::shared()
+{
+    return std::dynamic_pointer_cast<AppDelegate>(Application::shared().delegate());
+}
+
+AppDelegate::AppDelegate(std::shared_ptr<AppClients> clients)
+    : m_clients(clients ? std::move(clients) : std::make_shared<PlatformAppClients>())
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+std::string AppDelegate::logDate()
+{
+    return DateFormatter("yyyy-MM-dd HH:mm:ss Z").stringFromDate(Date::now());
+}
+
+std::optional<std::string> AppDelegate::payloadText(const Json& userInfo)
+{
+    const Json& value = json::member(userInfo, "payload");
+    if (json::isNull(value))
+        return std::nullopt;
+    return value.is_string() ? value.get<std::string>() : json::description(value);
+}
+
+std::shared_ptr<NavigationController> AppDelegate::makeNavigationController(std::shared_ptr<ViewController> root)
+{
+    return std::make_shared<BaseUINavigationController>(std::move(root));
+}
+
+// ---- Launch and life cycle ----
+
+bool AppDelegate::didFinishLaunching(Application&, const Json& launchOptions)
+{
+    installSeams();
+    m_window = std::make_shared<Window>(Screen::main().bounds());
+    m_window->setBackgroundColor(Color::whiteColor());
+    m_window->makeKeyAndVisible();
+    if (systemAtLeast(7))
+        NavigationBar::appearance().barTintColor = mainBlue;
+
+    m_flags.showMyTaskRedPoint = true;
+    m_flags.isUserInfoNeedRefresh = true;
+    m_flags.isMainNeedRefresh = false;
+    m_flags.isPhotoNeedRefresh = false;
+    m_flags.workListNeedReload = false;
+
+    showLoginView();
+    m_clients->startAnalytics(Settings::value(SettingKey::analyticsAppKey), 1, "", infoValue("CFBundleShortVersionString"));
+    startPushPart(launchOptions);
+    startMessaging(launchOptions);
+    configureShare();
+    m_clients->initDatabase();
+    startMap();
+    observeNetworkState();
+    return true;
+}
+
+// The seams of the request layers and the shared helpers, filled from this delegate, the session
+// record and the main screen.
+void AppDelegate::installSeams()
+{
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    ToastChannel::setHandler([weak](const std::string& text) {
+        if (auto self = weak.lock())
+            self->showCustomAlert(text);
+    });
+    SignedInUser::setReader([] {
+        auto user = UserInfo::sharedUserInfo();
+        return SignedInUserFields { user->userId, user->userType, user->relation, user->babyName, user->imgBaseUrl };
+    });
+    FixWebViewString::setScreenWidthSource([] { return Screen::main().size().width; });
+    ImageUtilsScreen::set(Screen::main().size(), Screen::main().scale());
+}
+
+void AppDelegate::startPushPart(const Json& launchOptions)
+{
+    m_pushMsgs.clear();
+    setupNotifiers();
+    startSdkWith(Settings::value(SettingKey::pushAppId), Settings::value(SettingKey::pushAppKey), Settings::value(SettingKey::pushAppSecret));
+    registerRemoteNotification();
+    const Json& remote = json::member(launchOptions, "UIApplicationLaunchOptionsRemoteNotificationKey");
+    if (!json::isNull(remote))
+        Log::info(logTag, "[APN]" + logDate() + ", " + payloadText(remote).value_or("(null)"));
+    clearNotificationsAndBadge();
+}
+
+void AppDelegate::startMessaging(const Json& launchOptions)
+{
+    m_clients->registerMessaging(Settings::value(SettingKey::messagingAppKey), Settings::value(SettingKey::messagingCertificateName));
+    auto& application = Application::shared();
+    if (application.respondsToRegisterForRemoteNotifications()) {
+        application.registerForRemoteNotifications();
+        application.registerUserNotificationSettings({ badgeSoundAlert, {} });
+    } else {
+        application.registerForRemoteNotificationTypes(badgeSoundAlert);
+    }
+    m_clients->messagingDidFinishLaunching(launchOptions);
+}
+
+void AppDelegate::configureShare()
+{
+    AppClients::ShareIdentity identity;
+    identity.appKey = Settings::value(SettingKey::analyticsAppKey);
+    identity.qqAppId = Settings::value(SettingKey::qqAppId);
+    identity.qqAppKey = Settings::value(SettingKey::qqAppKey);
+    identity.wechatAppId = Settings::value(SettingKey::wechatAppId);
+    identity.wechatAppSecret = Settings::value(SettingKey::wechatAppSecret);
+    identity.defaultUrl = Settings::value(SettingKey::shareDefaultUrl);
+    identity.sinaAppKey = Settings::value(SettingKey::sinaAppKey);
+    identity.sinaRedirectUrl = Settings::value(SettingKey::sinaRedirectUrl);
+    m_clients->configureShare(identity);
+}
+
+void AppDelegate::startMap()
+{
+    std::weak_ptr<MapListener> listener = std::static_pointer_cast<MapListener>(shared_from_this());
+    if (!m_clients->startMap(Settings::value(SettingKey::mapKey), listener))
+        Log::warning(logTag, "manager start failed!");
+}
+
+void AppDelegate::registerRemoteNotification()
+{
+    auto& application = Application::shared();
+    if (systemAtLeast(8)) {
+        UserNotificationSettings settings { badgeSoundAlert, {} };
+        application.registerForRemoteNotifications();
+        application.registerUserNotificationSettings(settings);
+    } else {
+        application.registerForRemoteNotificationTypes(badgeSoundAlert);
+    }
+}
+
+void AppDelegate::observeNetworkState()
+{
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    m_networkWatch = m_clients->observeNetwork([weak](ReachabilityStatus status) {
+        if (auto self = weak.lock())
+            self->networkStatusChanged(status);
+    });
+}
+
+void AppDelegate::networkStatusChanged(ReachabilityStatus status)
+{
+    if (status != ReachabilityStatus::ReachableViaWWAN && status != ReachabilityStatus::ReachableViaWiFi) {
+        Log::info(logTag, "网络不可用");
+        return;
+    }
+    Log::info(logTag, "网络已连接");
+    auto& seams = AppSeams::shared();
+    if (seams.existUncompletedTask && seams.existUncompletedTask() && seams.restartAllTask)
+        seams.restartAllTask();
+}
+
+void AppDelegate::applicationDidEnterBackground(Application&) { m_clients->messagingDidEnterBackground(); }
+void AppDelegate::applicationWillEnterForeground(Application&) { m_clients->messagingWillEnterForeground(); }
+void AppDelegate::applicationDidBecomeActive(Application&) { m_clients->shareDidBecomeActive(); }
+
+void AppDelegate::applicationWillTerminate(Application&)
+{
+    m_clients->messagingWillTerminate();
+    if (auto& save = AppSeams::shared().saveBackgroundTasksToSandbox)
+        save();
+}
+
+void AppDelegate::didReceiveLocalNotification(Application& application, const LocalNotification& notification)
+{
+    application.cancelLocalNotification(notification);
+    application.setApplicationIconBadgeNumber(0);
+    Log::info(logTag, "Receive Local Notification");
+    showCustomAlert(payloadText(notification.userInfo).value_or(""));
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(Application&, const std::vector<std::uint8_t>& deviceToken)
+{
+    m_deviceToken = hexText(deviceToken);
+    if (m_pushClient)
+        m_pushClient->registerDeviceToken(m_deviceToken);
+    m_clients->messagingDidRegister(deviceToken);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(Application&, const ApplicationError& error)
+{
+    if (m_pushClient)
+        m_pushClient->registerDeviceToken("");
+    Log::warning(logTag, "didFailToRegisterForRemoteNotificationsWithError:" + error.localizedDescription);
+    m_clients->messagingDidFailToRegister(error.localizedDescription);
+    Log::warning(logTag, "error -- " + error.domain + " " + std::to_string(error.code) + " " + error.localizedDescription);
+}
+
+void AppDelegate::clearNotificationsAndBadge()
+{
+    auto& application = Application::shared();
+    application.cancelAllLocalNotifications();
+    application.setApplicationIconBadgeNumber(0);
+}
+
+// ---- Flags and the toast channel ----
+
+void AppDelegate::showCustomAlert(const std::string& text)
+{
+    if (!m_window)
+        return;
+    auto popup = ToastPopup::popupWithText(text);
+    popup->setAlpha(1);
+    popup->showInView(m_window, m_window->center(), toastDuration, nullptr);
+}
+
+void AppDelegate::showSpecialAlert(const std::string& text, const std::shared_ptr<View>& view)
+{
+    if (!view)
+        return;
+    auto popup = ToastPopup::popupWithText(text);
+    popup->setAlpha(1);
+    popup->showInView(view, view->center(), toastDuration, nullptr);
+}
+
+}

@@ -1,0 +1,224 @@
+// AppDelegate: the push client's start and stop, its client id, transparent payloads by type and
+// the remote notifications, with the repeat test they share.
+#include "core/AppDelegate.h"
+
+#include "core/UserInfo.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "widgets/PopDialogView.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* logTag = "AppDelegate";
+constexpr const char* clientIdKey = "clientId";
+
+std::vector<std::string> splitFields(const std::string& text)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('#', start);
+        fields.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
+// The integer at the start of a field; 0 when it has no leading digits.
+long long fieldInteger(const std::string& field)
+{
+    return json::integerValue(Json(field));
+}
+
+std::string bundleVersion()
+{
+    auto info = Bundle::plist("Info.plist");
+    return info ? json::description(json::member(*info, "CFBundleVersion")) : std::string();
+}
+
+}
+
+void AppDelegate::setupNotifiers()
+{
+    m_notifiers.clear();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    auto observe = [this, weak](const std::string& name, void (AppDelegate::*handler)()) {
+        m_notifiers.push_back(NotificationCenter::defaultCenter().addObserver(name, [weak, handler](const Notification&) {
+            if (auto self = weak.lock())
+                ((*self).*handler)();
+        }));
+    };
+    observe(Application::DidEnterBackgroundNotification, &AppDelegate::appDidEnterBackgroundNotif);
+    observe(Application::WillEnterForegroundNotification, &AppDelegate::appWillEnterForeground);
+    observe(Application::DidBecomeActiveNotification, &AppDelegate::appDidBecomeActiveNotif);
+}
+
+void AppDelegate::appDidEnterBackgroundNotif()
+{
+    stopSdk();
+    m_isBackground = true;
+}
+
+void AppDelegate::appWillEnterForeground() { m_isBackground = false; }
+
+void AppDelegate::appDidBecomeActiveNotif() { startSdkWith(m_appID, m_appKey, m_appSecret); }
+
+void AppDelegate::startSdkWith(const std::string& appID, const std::string& appKey, const std::string& appSecret)
+{
+    if (m_pushClient)
+        return;
+    m_appID = appID;
+    m_appKey = appKey;
+    m_appSecret = appSecret;
+    setClientId("");
+    std::string error;
+    std::weak_ptr<PushClientDelegate> delegate = std::static_pointer_cast<PushClientDelegate>(shared_from_this());
+    m_pushClient = m_clients->createPushClient(appID, appKey, appSecret, bundleVersion(), delegate, error);
+    if (!m_pushClient)
+        Log::warning(logTag, error);
+}
+
+void AppDelegate::stopSdk()
+{
+    if (!m_pushClient)
+        return;
+    m_pushClient->destroy();
+    m_pushClient = nullptr;
+    setClientId("");
+}
+
+void AppDelegate::setClientId(const std::string& clientId)
+{
+    m_clientId = clientId;
+    if (clientId.empty())
+        UserDefaults::standard().removeObjectForKey(clientIdKey);
+    else
+        UserDefaults::standard().setString(clientId, clientIdKey);
+}
+
+std::string AppDelegate::clientId()
+{
+    if (m_clientId.empty())
+        m_clientId = UserDefaults::standard().stringForKey(clientIdKey).value_or("");
+    return m_clientId;
+}
+
+void AppDelegate::registered(const std::string& clientId) { setClientId(clientId); }
+
+void AppDelegate::sentMessage(const std::string& messageId, int result)
+{
+    Log::info(logTag, "Received sendmessage:" + messageId + " result:" + std::to_string(result));
+}
+
+void AppDelegate::occurredError(const std::string& description) { Log::warning(logTag, description); }
+
+bool AppDelegate::isRepeatedPayload(const std::optional<std::string>& payload) const
+{
+    return m_lastPayload && payload && *m_lastPayload == *payload;
+}
+
+void AppDelegate::receivedPayload(const std::string& payloadId, const std::string&)
+{
+    auto bytes = m_pushClient ? m_pushClient->payloadBytes(payloadId) : std::nullopt;
+    if (!bytes)
+        return;
+    std::string text(bytes->begin(), bytes->end());
+    if (isRepeatedPayload(text))
+        return;
+    m_lastPayload = text;
+    ++m_flags.lastPayloadIndex;
+    Log::info(logTag, std::to_string(m_flags.lastPayloadIndex) + ", " + logDate() + ", " + text);
+    m_pushMsgs.push_back(text);
+    showAlert();
+}
+
+void AppDelegate::showAlert()
+{
+    if (m_pushMsgs.empty())
+        return;
+    const std::string text = m_pushMsgs.back();
+    auto fields = splitFields(text);
+    auto& seams = AppSeams::shared();
+    switch (fieldInteger(fields.front())) {
+    case 10: {
+        auto user = UserInfo::sharedUserInfo();
+        bool forThisUser = fields.size() > 1 && fieldInteger(fields[1]) == json::integerValue(user->userId);
+        if (forThisUser && user->isVirtualSchoolAccount)
+            showSignInAgainCard();
+        return;
+    }
+    case 11:
+        if (seams.showLevelUpView)
+            seams.showLevelUpView(static_cast<int>(fieldInteger(fields.back())));
+        return;
+    case 13:
+        NotificationCenter::defaultCenter().post(scoreMallLotteryNotification, text);
+        return;
+    default:
+        return;
+    }
+}
+
+// The card of an accepted application; "确认退出" logs out, "暂不退出" only closes it.
+void AppDelegate::showSignInAgainCard()
+{
+    AppSeams::ConfirmDialog dialog { "提示", "您已经通过幼儿园申请，请退出后重新登录", "暂不退出", "确认退出", nullptr };
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    dialog.rightAction = [weak] {
+        if (auto self = weak.lock())
+            self->loginOut();
+    };
+    if (auto& show = AppSeams::shared().showPopDialog) {
+        show(dialog);
+        return;
+    }
+    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, dialog.leftTitle, dialog.rightTitle);
+    card->rightBlock = dialog.rightAction;
+    card->show();
+}
+
+void AppDelegate::goToPushDetail(const std::optional<std::string>&) { showLoginView(); }
+
+void AppDelegate::didReceiveRemoteNotification(Application&, const Json& userInfo)
+{
+    if (m_isBackground)
+        return;
+    clearNotificationsAndBadge();
+    auto payload = payloadText(userInfo);
+    if (isRepeatedPayload(payload))
+        return;
+    m_lastPayload = payload;
+    Log::info(logTag, "[APN1]" + logDate() + ", " + payload.value_or("(null)"));
+    goToPushDetail(payload);
+}
+
+void AppDelegate::didReceiveRemoteNotification(Application&, const Json& userInfo, std::function<void(BackgroundFetchResult)> completion)
+{
+    auto finish = [&completion] {
+        if (completion)
+            completion(BackgroundFetchResult::NoData);
+    };
+    auto payload = payloadText(userInfo);
+    if (m_isBackground || isRepeatedPayload(payload)) {
+        finish();
+        return;
+    }
+    m_lastPayload = payload;
+    const Json& available = json::member(json::member(userInfo, "aps"), "content-available");
+    Log::info(logTag, "[APN2]" + logDate() + ", " + payload.value_or("(null)") + ", [content-available: "
+            + (json::isNull(available) ? std::string("(null)") : json::description(available)) + "]");
+    goToPushDetail(payload);
+    finish();
+    clearNotificationsAndBadge();
+}
+
+}

@@ -1,0 +1,94 @@
+// The app launched as the program entry launches it: the real platform clients, no subsystem
+// plugged into the seams.
+#include "core/AppDelegate.h"
+#include "core/AppSeams.h"
+#include "core/DataManager.h"
+#include "core/UserInfo.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/sdk/im/ImClient.h"
+#include "platform/sdk/map/MapManager.h"
+#include "platform/sdk/share/ShareClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewTreeDump.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+#include "widgets/SignedInUser.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vorlo {
+namespace {
+
+class AppLaunchTest : public ::testing::Test {
+protected:
+    AppLaunchTest()
+    {
+        Application::shared().reset();
+        AppSeams::reset();
+        UserInfo::clearUserInfo();
+        ImClient::setSharedFolder(m_env.root() / "im");
+        m_delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(m_delegate);
+        Application::shared().launch(Json::object());
+        m_env.runUntilIdle();
+    }
+    ~AppLaunchTest() override
+    {
+        Application::shared().reset();
+        SignedInUser::setReader(nullptr);
+        UserInfo::clearUserInfo();
+    }
+
+    test::TestEnvironment m_env;
+    std::shared_ptr<AppDelegate> m_delegate;
+};
+
+TEST_F(AppLaunchTest, ThePlatformClientsAreStartedAsTheLaunchAsks)
+{
+    auto& analytics = AnalyticsClient::shared();
+    EXPECT_TRUE(analytics.isStarted());
+    EXPECT_EQ(analytics.reportPolicy(), 1);
+    EXPECT_EQ(analytics.channelId(), "");
+    EXPECT_EQ(analytics.appVersion(), "1.0");
+    EXPECT_TRUE(ShareClient::shared().hasAppKey());
+    for (auto* platform : { SharePlatform::qq, SharePlatform::wechatSession, SharePlatform::sina })
+        EXPECT_TRUE(ShareClient::shared().isRegistered(platform)) << platform;
+    EXPECT_TRUE(ImClient::shared()->isRegistered());
+    EXPECT_EQ(ImClient::shared()->pushCertificateName(), "production");
+    auto events = ImClient::shared()->lifecycleEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "didFinishLaunching"), events.end());
+    EXPECT_TRUE(MapManager::anyStarted());
+    EXPECT_TRUE(std::filesystem::exists(DataManager::databasePath()));
+    ASSERT_TRUE(m_delegate->pushClient());
+    EXPECT_EQ(m_delegate->pushClient()->appVersion(), "1");
+    EXPECT_GE(ShareClient::shared().becameActiveCount(), 1);
+}
+
+TEST_F(AppLaunchTest, WithoutTheLoginScreenTheWindowShowsTheSeamsEmptyRoot)
+{
+    auto window = m_delegate->window();
+    ASSERT_TRUE(window);
+    auto navigation = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
+    ASSERT_TRUE(navigation);
+    ASSERT_EQ(navigation->viewControllers().size(), 1u);
+    std::string dump = ViewTreeDump::dump(*window);
+    EXPECT_EQ(dump.rfind("Window (0,0,", 0), 0u) << dump;
+    EXPECT_NE(dump.find("NavigationBar"), std::string::npos) << dump;
+}
+
+TEST_F(AppLaunchTest, TheSignedInUserReaderReadsTheSessionRecord)
+{
+    UserInfo::sharedUserInfo()->babyName = "小明";
+    UserInfo::sharedUserInfo()->userId = 7;
+    auto fields = SignedInUser::current();
+    EXPECT_EQ(fields.babyName, "小明");
+    EXPECT_EQ(fields.userId, Json(7));
+}
+
+}
+}
