@@ -8,7 +8,7 @@
 #include "camerastream/RtpEncoding.h"
 #include "platform/sdk/camerakit/media/H264Assembler.h"
 #include "platform/sdk/camerakit/media/JoinedPayloadAssembler.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

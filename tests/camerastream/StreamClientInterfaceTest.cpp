@@ -3,7 +3,7 @@
 #include "camerastream/CRtspClientWrapper.h"
 #include "camerastream/RtspText.h"
 #include "camerastream/StreamClientNotices.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/camerastream/StreamClientProbe.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 // play, pause and resume, teardown, Basic and Digest authorisation, refusals, and DHAV frames whose
 // payloads GStreamer itself decodes.
 #include "camerastream/CRtspClientWrapper.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/camerastream/StreamClientProbe.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/rtsp/RtspTestServer.h"

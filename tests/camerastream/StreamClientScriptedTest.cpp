@@ -5,7 +5,7 @@
 #include "camerastream/CRtspClientWrapper.h"
 #include "camerastream/CSessionAliveTimer.h"
 #include "platform/sdk/camerakit/FrameworkTimer.h"
-#include "tests/camerastream/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/camerastream/ScriptedRtspServer.h"
 #include "tests/camerastream/StreamClientProbe.h"
 #include "tests/support/TestEnvironment.h"

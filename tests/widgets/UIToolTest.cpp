@@ -192,7 +192,7 @@ TEST(UITool, AttributedLinesKeepTheirAttributesAndPlainOnesHaveNone)
     auto l = label(repeat("家", 15), 10.5 * cjk());
     AttributedString text(repeat("家", 15), TextAttributes::withFont(testFont()));
     text.addForegroundColor({ 0, 15 }, UITool::mainRedColor());
-    l->setAttributedText(std::make_shared<AttributedString>(text), repeat("家", 15));
+    l->setAttributedText(text);
 
     auto attributed = UITool::getSeparatedLinesFromLabel(*l, true);
     ASSERT_EQ(attributed.size(), 2u);
