@@ -1,5 +1,7 @@
 #include "core/AppDelegate.h"
 
+#include "core/VLBackgroundTaskManager.h"
+
 #include "core/PlatformAppClients.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -129,6 +131,15 @@ void AppDelegate::installSeams()
     });
     FixWebViewString::setScreenWidthSource([] { return Screen::main().size().width; });
     ImageUtilsScreen::set(Screen::main().size(), Screen::main().scale());
+
+    // The publish-task queue, unless a test has put a double in its place.
+    auto& seams = AppSeams::shared();
+    if (!seams.existUncompletedTask)
+        seams.existUncompletedTask = [] { return VLBackgroundTaskManager::sharedInstance()->existUncompletedTask(); };
+    if (!seams.restartAllTask)
+        seams.restartAllTask = [] { VLBackgroundTaskManager::sharedInstance()->restartAllTask(); };
+    if (!seams.saveBackgroundTasksToSandbox)
+        seams.saveBackgroundTasksToSandbox = [] { VLBackgroundTaskManager::sharedInstance()->saveBackgroundTasksToSandbox(); };
 }
 
 void AppDelegate::startPushPart(const Json& launchOptions)
