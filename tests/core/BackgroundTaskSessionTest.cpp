@@ -86,8 +86,7 @@ TEST_F(BackgroundTaskSessionTest, LoadingAnotherUsersQueueSavesThePreviousOwners
     EXPECT_TRUE(m_taskNotes.empty());
 }
 
-// Disabled: times out under a parallel ctest run while it passes alone; the wait is being reworked.
-TEST_F(BackgroundTaskSessionTest, DISABLED_TaskIsNotPublishedUnderAnotherSignedInUser)
+TEST_F(BackgroundTaskSessionTest, TaskIsNotPublishedUnderAnotherSignedInUser)
 {
     scriptSigning({}, 0, true);
     answerAdd("app/garden/homeworkAdd", 0);

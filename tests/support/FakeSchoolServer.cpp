@@ -257,9 +257,8 @@ bool FakeSchoolServer::matches(const std::string& routeTarget, const Request& re
     return query == action || query.starts_with(action + "&") || query.starts_with(action + "=");
 }
 
-FakeSchoolServer::Request FakeSchoolServer::record(const httplib::Request& request)
+std::uint64_t FakeSchoolServer::record(const httplib::Request& request, Request& recorded)
 {
-    Request recorded;
     recorded.method = request.method;
     recorded.path = request.path;
     auto mark = request.target.find('?');
@@ -277,7 +276,7 @@ FakeSchoolServer::Request FakeSchoolServer::record(const httplib::Request& reque
     recorded.body = request.body;
     std::lock_guard lock(m_mutex);
     m_requests.push_back(recorded);
-    return recorded;
+    return m_stallGeneration;
 }
 
 std::optional<FakeSchoolServer::Answer> FakeSchoolServer::scriptedAnswer(const Request& request)
@@ -333,12 +332,11 @@ std::optional<FakeSchoolServer::Answer> FakeSchoolServer::fileAnswer(const Reque
     return std::nullopt;
 }
 
-void FakeSchoolServer::waitBeforeAnswer(const Answer& answer)
+void FakeSchoolServer::waitBeforeAnswer(const Answer& answer, std::uint64_t arrivedIn)
 {
     std::unique_lock lock(m_mutex);
     if (answer.stall) {
-        auto generation = m_stallGeneration;
-        m_wake.wait(lock, [&] { return m_stopping || m_stallGeneration != generation; });
+        m_wake.wait(lock, [&] { return m_stopping || m_stallGeneration != arrivedIn; });
     } else if (answer.delay > Duration::zero()) {
         m_wake.wait_for(lock, answer.delay, [&] { return m_stopping; });
     }
@@ -365,13 +363,14 @@ void FakeSchoolServer::write(const Answer& answer, httplib::Response& response)
 
 void FakeSchoolServer::handle(const httplib::Request& request, httplib::Response& response)
 {
-    Request recorded = record(request);
+    Request recorded;
+    std::uint64_t arrivedIn = record(request, recorded);
     std::optional<Answer> answer = scriptedAnswer(recorded);
     if (!answer)
         answer = fileAnswer(recorded);
     if (!answer)
         answer = Answer::text("no answer scripted for " + recorded.method + " " + recorded.path, "text/plain", 404);
-    waitBeforeAnswer(*answer);
+    waitBeforeAnswer(*answer, arrivedIn);
     write(*answer, response);
 }
 

@@ -110,10 +110,12 @@ private:
     };
 
     void handle(const httplib::Request& request, httplib::Response& response);
-    Request record(const httplib::Request& request);
+    // Records the request and returns the stall generation it arrived in, so that a release that
+    // follows the request's arrival always frees it.
+    std::uint64_t record(const httplib::Request& request, Request& recorded);
     std::optional<Answer> scriptedAnswer(const Request& request);
     std::optional<Answer> fileAnswer(const Request& request) const;
-    void waitBeforeAnswer(const Answer& answer);
+    void waitBeforeAnswer(const Answer& answer, std::uint64_t arrivedIn);
     static void write(const Answer& answer, httplib::Response& response);
     static std::string routeKey(const std::string& method, const std::string& target);
     static bool matches(const std::string& routeTarget, const Request& request);
