@@ -29,7 +29,6 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* logTag = "AppDelegate";
 constexpr double toastDuration = 1.5;
 constexpr unsigned badgeSoundAlert = UserNotificationType::Badge | UserNotificationType::Sound | UserNotificationType::Alert;
 const Color mainBlue = Color::rgb(70, 210, 219);
@@ -49,11 +48,6 @@ std::string hexText(const std::vector<std::uint8_t>& bytes)
         text += digits[byte & 0xf];
     }
     return text;
-}
-
-bool systemAtLeast(double version)
-{
-    return Device::current().systemVersionNumber() >= version;
 }
 
 }
@@ -96,7 +90,7 @@ bool AppDelegate::didFinishLaunching(Application&, const Json& launchOptions)
     m_window = std::make_shared<Window>(Screen::main().bounds());
     m_window->setBackgroundColor(Color::whiteColor());
     m_window->makeKeyAndVisible();
-    if (systemAtLeast(7))
+    if (Device::current().systemAtLeast(7))
         NavigationBar::appearance().barTintColor = mainBlue;
 
     m_flags.showMyTaskRedPoint = true;
@@ -150,7 +144,7 @@ void AppDelegate::startPushPart(const Json& launchOptions)
     registerRemoteNotification();
     const Json& remote = json::member(launchOptions, "UIApplicationLaunchOptionsRemoteNotificationKey");
     if (!json::isNull(remote))
-        Log::info(logTag, "[APN]" + logDate() + ", " + payloadText(remote).value_or("(null)"));
+        Log::info(AppDelegate::logTag, "[APN]" + logDate() + ", " + payloadText(remote).value_or("(null)"));
     clearNotificationsAndBadge();
 }
 
@@ -185,13 +179,13 @@ void AppDelegate::startMap()
 {
     std::weak_ptr<MapListener> listener = std::static_pointer_cast<MapListener>(shared_from_this());
     if (!m_clients->startMap(Settings::value(SettingKey::mapKey), listener))
-        Log::warning(logTag, "manager start failed!");
+        Log::warning(AppDelegate::logTag, "manager start failed!");
 }
 
 void AppDelegate::registerRemoteNotification()
 {
     auto& application = Application::shared();
-    if (systemAtLeast(8)) {
+    if (Device::current().systemAtLeast(8)) {
         UserNotificationSettings settings { badgeSoundAlert, {} };
         application.registerForRemoteNotifications();
         application.registerUserNotificationSettings(settings);
@@ -212,10 +206,10 @@ void AppDelegate::observeNetworkState()
 void AppDelegate::networkStatusChanged(ReachabilityStatus status)
 {
     if (status != ReachabilityStatus::ReachableViaWWAN && status != ReachabilityStatus::ReachableViaWiFi) {
-        Log::info(logTag, "网络不可用");
+        Log::info(AppDelegate::logTag, "网络不可用");
         return;
     }
-    Log::info(logTag, "网络已连接");
+    Log::info(AppDelegate::logTag, "网络已连接");
     auto& seams = AppSeams::shared();
     if (seams.existUncompletedTask && seams.existUncompletedTask() && seams.restartAllTask)
         seams.restartAllTask();
@@ -236,7 +230,7 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Lo
 {
     application.cancelLocalNotification(notification);
     application.setApplicationIconBadgeNumber(0);
-    Log::info(logTag, "Receive Local Notification");
+    Log::info(AppDelegate::logTag, "Receive Local Notification");
     showCustomAlert(payloadText(notification.userInfo).value_or(""));
 }
 
@@ -252,9 +246,9 @@ void AppDelegate::didFailToRegisterForRemoteNotifications(Application&, const Ap
 {
     if (m_pushClient)
         m_pushClient->registerDeviceToken("");
-    Log::warning(logTag, "didFailToRegisterForRemoteNotificationsWithError:" + error.localizedDescription);
+    Log::warning(AppDelegate::logTag, "didFailToRegisterForRemoteNotificationsWithError:" + error.localizedDescription);
     m_clients->messagingDidFailToRegister(error.localizedDescription);
-    Log::warning(logTag, "error -- " + error.domain + " " + std::to_string(error.code) + " " + error.localizedDescription);
+    Log::warning(AppDelegate::logTag, "error -- " + error.domain + " " + std::to_string(error.code) + " " + error.localizedDescription);
 }
 
 void AppDelegate::clearNotificationsAndBadge()

@@ -38,6 +38,8 @@ class AppDelegate : public ApplicationDelegate,
                     public MapListener,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
+    // The tag of the delegate's log lines, shared by the files that implement it.
+    static constexpr const char* logTag = "AppDelegate";
     inline static const std::string userPaySuccessNotification = "UserPaySuccessNotification";
     inline static const std::string userPayCancelNotification = "UserPayCancelNotification";
     inline static const std::string userPayFailNotification = "UserPayFailNotification";

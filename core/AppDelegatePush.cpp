@@ -17,7 +17,6 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* logTag = "AppDelegate";
 constexpr const char* clientIdKey = "clientId";
 
 std::vector<std::string> splitFields(const std::string& text)
@@ -84,7 +83,7 @@ void AppDelegate::startSdkWith(const std::string& appID, const std::string& appK
     std::weak_ptr<PushClientDelegate> delegate = std::static_pointer_cast<PushClientDelegate>(shared_from_this());
     m_pushClient = m_clients->createPushClient(appID, appKey, appSecret, bundleVersion(), delegate, error);
     if (!m_pushClient)
-        Log::warning(logTag, error);
+        Log::warning(AppDelegate::logTag, error);
 }
 
 void AppDelegate::stopSdk()
@@ -116,10 +115,10 @@ void AppDelegate::registered(const std::string& clientId) { setClientId(clientId
 
 void AppDelegate::sentMessage(const std::string& messageId, int result)
 {
-    Log::info(logTag, "Received sendmessage:" + messageId + " result:" + std::to_string(result));
+    Log::info(AppDelegate::logTag, "Received sendmessage:" + messageId + " result:" + std::to_string(result));
 }
 
-void AppDelegate::occurredError(const std::string& description) { Log::warning(logTag, description); }
+void AppDelegate::occurredError(const std::string& description) { Log::warning(AppDelegate::logTag, description); }
 
 bool AppDelegate::isRepeatedPayload(const std::optional<std::string>& payload) const
 {
@@ -136,7 +135,7 @@ void AppDelegate::receivedPayload(const std::string& payloadId, const std::strin
         return;
     m_lastPayload = text;
     ++m_flags.lastPayloadIndex;
-    Log::info(logTag, std::to_string(m_flags.lastPayloadIndex) + ", " + logDate() + ", " + text);
+    Log::info(AppDelegate::logTag, std::to_string(m_flags.lastPayloadIndex) + ", " + logDate() + ", " + text);
     m_pushMsgs.push_back(text);
     showAlert();
 }
@@ -197,7 +196,7 @@ void AppDelegate::didReceiveRemoteNotification(Application&, const Json& userInf
     if (isRepeatedPayload(payload))
         return;
     m_lastPayload = payload;
-    Log::info(logTag, "[APN1]" + logDate() + ", " + payload.value_or("(null)"));
+    Log::info(AppDelegate::logTag, "[APN1]" + logDate() + ", " + payload.value_or("(null)"));
     goToPushDetail(payload);
 }
 
@@ -214,7 +213,7 @@ void AppDelegate::didReceiveRemoteNotification(Application&, const Json& userInf
     }
     m_lastPayload = payload;
     const Json& available = json::member(json::member(userInfo, "aps"), "content-available");
-    Log::info(logTag, "[APN2]" + logDate() + ", " + payload.value_or("(null)") + ", [content-available: "
+    Log::info(AppDelegate::logTag, "[APN2]" + logDate() + ", " + payload.value_or("(null)") + ", [content-available: "
             + (json::isNull(available) ? std::string("(null)") : json::description(available)) + "]");
     goToPushDetail(payload);
     finish();

@@ -26,7 +26,6 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* logTag = "AppDelegate";
 const Color lineGrey = Color::rgb(230, 230, 230);
 const EdgeInsets tabImageInsets { 6, 0, -6, 0 };
 
@@ -48,17 +47,12 @@ void adjustTabItem(TabBarItem& item)
     item.setImageInsets(tabImageInsets);
 }
 
-bool systemAtLeast(double version)
-{
-    return Device::current().systemVersionNumber() >= version;
-}
-
 // From system 7 the item has no title and both images; before it, the image and a tag, then the
 // selected image.
 std::shared_ptr<TabBarItem> makeTabItem(const std::string& image, const std::string& selectedImage, int tag)
 {
     std::shared_ptr<TabBarItem> item;
-    if (systemAtLeast(7)) {
+    if (Device::current().systemAtLeast(7)) {
         item = std::make_shared<TabBarItem>("", Image::imageNamed(image), Image::imageNamed(selectedImage));
     } else {
         item = std::make_shared<TabBarItem>("", Image::imageNamed(image), tag);
@@ -129,7 +123,7 @@ void AppDelegate::setTabItem(const std::shared_ptr<NavigationController>& naviga
     const std::string& selectedImage, int tag)
 {
     auto item = makeTabItem(image, selectedImage, tag);
-    if (systemAtLeast(7) || navigation->viewControllers().empty())
+    if (Device::current().systemAtLeast(7) || navigation->viewControllers().empty())
         navigation->setTabBarItem(item);
     else
         navigation->viewControllers().front()->setTabBarItem(item);
@@ -300,7 +294,7 @@ void AppDelegate::loginOut()
     if (!UserInfo::sharedUserInfo()->isVirtualSchoolAccount) {
         m_clients->messagingLogoff([](bool failed) {
             if (!failed)
-                Log::info(logTag, "退出成功");
+                Log::info(AppDelegate::logTag, "退出成功");
         });
     }
     UserInfo::clearUserInfo();

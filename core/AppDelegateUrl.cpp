@@ -10,14 +10,13 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* logTag = "AppDelegate";
 
 }
 
 bool AppDelegate::openURL(Application&, const std::string& url, const std::string&, const Json&)
 {
     if (m_clients->shareHandleOpenURL(url)) {
-        Log::info(logTag, "分享成功");
+        Log::info(AppDelegate::logTag, "分享成功");
         return true;
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -30,7 +29,7 @@ bool AppDelegate::openURL(Application&, const std::string& url, const std::strin
 
 bool AppDelegate::handleOpenURL(Application&, const std::string& url)
 {
-    Log::info(logTag, "分享回调");
+    Log::info(AppDelegate::logTag, "分享回调");
     return m_clients->shareHandleOpenURL(url);
 }
 
@@ -38,11 +37,11 @@ void AppDelegate::paymentFinished(const std::string& result, const std::optional
 {
     auto& center = NotificationCenter::defaultCenter();
     if (!error) {
-        Log::info(logTag, "payment: no error");
+        Log::info(AppDelegate::logTag, "payment: no error");
         center.post(userPaySuccessNotification, result);
         return;
     }
-    Log::info(logTag, "payment error " + std::to_string(error->code) + ": " + error->message);
+    Log::info(AppDelegate::logTag, "payment error " + std::to_string(error->code) + ": " + error->message);
     switch (error->code) {
     case PaymentError::Cancelled:
         center.post(userPayCancelNotification, result);

@@ -19,7 +19,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* logTag = "BaseService";
+constexpr const char* baseServiceTag = "BaseService";
 
 // A request under way: its own tag, and strong references that keep the service and the delegate
 // alive until it has answered.
@@ -161,7 +161,7 @@ void BaseService::cancel()
     auto uploads = m_uploads;
     for (auto handle : uploads) {
         if (sharedClient()->cancel(handle))
-            Log::info(logTag, "request canceled");
+            Log::info(baseServiceTag, "request canceled");
     }
 }
 
@@ -203,7 +203,7 @@ std::string BaseService::multipartBody(const std::vector<std::shared_ptr<const I
 
 void BaseService::send(HttpRequest request, RequestTagValue tag, Transport transport, ProgressDelegate progress)
 {
-    Log::info(logTag, format("%@ %@", httpMethodName(request.method()), LogMask::url(request.url())));
+    Log::info(baseServiceTag, format("%@ %@", httpMethodName(request.method()), LogMask::url(request.url())));
     NetworkActivityIndicator::setVisible(true);
     m_objectTag = tag;
     request.setTimeout(transport == Transport::Plain ? m_plainTimeout : m_uploadTimeout);
@@ -280,12 +280,12 @@ void BaseService::complete(const Call& call, const Json& answer)
 {
     if (call.delegate)
         call.delegate->dataComplete(answer, call.tag);
-    Log::info(logTag, format("answer %d", call.tag));
+    Log::info(baseServiceTag, format("answer %d", call.tag));
 }
 
 void BaseService::fail(const Call& call, const std::string& description, bool toast)
 {
-    Log::warning(logTag, format("request %d failed: %@", call.tag, description));
+    Log::warning(baseServiceTag, format("request %d failed: %@", call.tag, description));
     Json error = description;
     if (m_param.is_object()) {
         m_param["error"] = description;

@@ -16,7 +16,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr std::string_view logTag = "DataManager";
+constexpr std::string_view dataManagerTag = "DataManager";
 constexpr std::string_view fileName = "vorlo.db";
 
 // The path and the connection live for the whole run; no connection is kept between operations.
@@ -35,7 +35,7 @@ sqlite3*& connection()
 void workOutPath()
 {
     storedPath() = (Sandbox::documents() / fileName).string();
-    Log::info(logTag, format("databasePath ----> %@", storedPath()));
+    Log::info(dataManagerTag, format("databasePath ----> %@", storedPath()));
 }
 
 bool openDatabase()
@@ -68,7 +68,7 @@ public:
         , m_open(openDatabase())
     {
         if (!m_open)
-            Log::warning(logTag, "open database failed");
+            Log::warning(dataManagerTag, "open database failed");
     }
     ~OpenConnection()
     {
@@ -283,7 +283,7 @@ void DataManager::initDatabase()
     if (std::filesystem::exists(storedPath(), error))
         return;
     if (!openDatabase()) {
-        Log::warning(logTag, "create/open failed");
+        Log::warning(dataManagerTag, "create/open failed");
         return;
     }
     createAllTable();
@@ -313,7 +313,7 @@ void DataManager::createTable(CacheTable table)
 {
     std::string sql = createStatement(DataManagerSchema::of(table));
     bool created = connection() && execute(sql.c_str());
-    Log::info(logTag, created ? "create table success" : "create table failed");
+    Log::info(dataManagerTag, created ? "create table success" : "create table failed");
 }
 
 void DataManager::insertRecords(CacheTable which, const Json& records, Keys keys)
@@ -325,7 +325,7 @@ void DataManager::insertRecords(CacheTable which, const Json& records, Keys keys
         return;
     if (!execute("BEGIN"))
         return;
-    Log::debug(logTag, "begin success");
+    Log::debug(dataManagerTag, "begin success");
 
     const CacheTableSchema& table = DataManagerSchema::of(which);
     // A table missing from an older file cannot be prepared: its records are skipped.
@@ -341,11 +341,11 @@ void DataManager::insertRecords(CacheTable which, const Json& records, Keys keys
     }
     statement.reset();
     if (stored && execute("COMMIT")) {
-        Log::debug(logTag, "commit success !");
+        Log::debug(dataManagerTag, "commit success !");
         return;
     }
     if (execute("ROLLBACK"))
-        Log::info(logTag, "rollback success !");
+        Log::info(dataManagerTag, "rollback success !");
 }
 
 std::optional<Json> DataManager::selectRows(CacheTable which, Keys keys)
@@ -357,7 +357,7 @@ std::optional<Json> DataManager::selectRows(CacheTable which, Keys keys)
     std::string sql = "select " + columnList(table) + " from " + std::string(table.name);
     Statement statement = whereClause(table, keys, sql) ? prepare(sql + " order by id") : nullptr;
     if (!statement) {
-        Log::warning(logTag, "select data failed");
+        Log::warning(dataManagerTag, "select data failed");
         return std::nullopt;
     }
     bindKeys(statement.get(), keys);
@@ -366,7 +366,7 @@ std::optional<Json> DataManager::selectRows(CacheTable which, Keys keys)
     while ((status = sqlite3_step(statement.get())) == SQLITE_ROW)
         rows.push_back(rowOf(statement.get(), table));
     if (status != SQLITE_DONE) {
-        Log::warning(logTag, "select data failed");
+        Log::warning(dataManagerTag, "select data failed");
         return std::nullopt;
     }
     return rows;
@@ -385,7 +385,7 @@ void DataManager::clearRows(CacheTable which, Keys keys)
         bindKeys(statement.get(), keys);
         deleted = sqlite3_step(statement.get()) == SQLITE_DONE;
     }
-    Log::info(logTag, deleted ? "delete data success" : "delete data failed");
+    Log::info(dataManagerTag, deleted ? "delete data success" : "delete data failed");
 }
 
 void DataManager::insertRankData(const Json& records, std::int32_t userId, std::int32_t userType)

@@ -14,7 +14,7 @@ constexpr const char* itemDescription = "UUID";
 // The item's generic attribute; the keychain finds it by service and account.
 constexpr const char* itemService = "UUID";
 constexpr const char* itemAccount = "";
-constexpr const char* logTag = "DeviceIdTool";
+constexpr const char* deviceIdToolTag = "DeviceIdTool";
 // The keychain layer reports no status codes; its failures log this one.
 constexpr int unknownStatus = -1;
 
@@ -51,10 +51,10 @@ std::optional<std::string> DeviceIdTool::getUDIDFromKeyChain()
 {
     auto item = Keychain::findByDescription(itemDescription);
     if (!item) {
-        Log::info(logTag, format("KeyChain Item: %@ not found!!!", itemDescription));
+        Log::info(deviceIdToolTag, format("KeyChain Item: %@ not found!!!", itemDescription));
         return std::nullopt;
     }
-    Log::info(logTag, format("KeyChain Item: %@", itemDescription));
+    Log::info(deviceIdToolTag, format("KeyChain Item: %@", itemDescription));
     if (item->data.empty())
         return std::nullopt;
     return textOf(item->data);
@@ -66,10 +66,10 @@ bool DeviceIdTool::settUDIDToKeyChain(const std::string& udid)
         return updateUDIDInKeyChain(udid);
     KeychainItem item { .service = itemService, .account = itemAccount, .description = itemDescription, .data = bytesOfText(udid) };
     if (!Keychain::add(item)) {
-        Log::error(logTag, format("Add KeyChain Item Error!!! Error Code:%d", unknownStatus));
+        Log::error(deviceIdToolTag, format("Add KeyChain Item Error!!! Error Code:%d", unknownStatus));
         return false;
     }
-    Log::info(logTag, "Add KeyChain Item Success!!!");
+    Log::info(deviceIdToolTag, "Add KeyChain Item Success!!!");
     return true;
 }
 
@@ -79,20 +79,20 @@ bool DeviceIdTool::updateUDIDInKeyChain(const std::string& udid)
     if (!item)
         return false;
     if (!Keychain::update(item->service, item->account, bytesOfText(udid))) {
-        Log::error(logTag, format("Update KeyChain Item Error!!! Error Code:%d", unknownStatus));
+        Log::error(deviceIdToolTag, format("Update KeyChain Item Error!!! Error Code:%d", unknownStatus));
         return false;
     }
-    Log::info(logTag, "Update KeyChain Item Success!!!");
+    Log::info(deviceIdToolTag, "Update KeyChain Item Success!!!");
     return true;
 }
 
 bool DeviceIdTool::removeUDIDFromKeyChain()
 {
     if (!Keychain::remove(itemService, itemAccount)) {
-        Log::error(logTag, format("delete UUID from KeyChain Error!!! Error code:%d", unknownStatus));
+        Log::error(deviceIdToolTag, format("delete UUID from KeyChain Error!!! Error code:%d", unknownStatus));
         return false;
     }
-    Log::info(logTag, "delete success!!!");
+    Log::info(deviceIdToolTag, "delete success!!!");
     return true;
 }
 

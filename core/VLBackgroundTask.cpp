@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* logTag = "VLBackgroundTask";
+constexpr const char* backgroundTaskTag = "VLBackgroundTask";
 constexpr const char* pictureType = "image/jpg";
 constexpr const char* videoType = "video/mpeg4";
 constexpr const char* coverFolder = "/inforv3";
@@ -164,7 +164,7 @@ void VLBackgroundTask::start()
     m_inProgress = true;
     if (!ownerSignedIn()) {
         // Another user's session would sign and publish it under the wrong name.
-        Log::warning(logTag, "a task runs only while its owner is signed in");
+        Log::warning(backgroundTaskTag, "a task runs only while its owner is signed in");
         reportFailure();
         return;
     }
@@ -219,7 +219,7 @@ void VLBackgroundTask::sendPicture(VLBackgroundTaskData& item)
     }
     auto thumbnail = ImageUtils::cropLogoByHead(picture);
     if (!picture || !thumbnail) {
-        Log::warning(logTag, "a picture of the task cannot be read");
+        Log::warning(backgroundTaskTag, "a picture of the task cannot be read");
         uploadFailed();
         return;
     }
@@ -235,7 +235,7 @@ void VLBackgroundTask::sendVideo(VLBackgroundTaskData& item)
     fs::path video = videoPath(item.fileName);
     auto frame = video.empty() ? nullptr : ImageUtils::getVideoImage(video);
     if (!frame) {
-        Log::warning(logTag, "the video of the task cannot be read");
+        Log::warning(backgroundTaskTag, "the video of the task cannot be read");
         uploadFailed();
         return;
     }
@@ -302,7 +302,7 @@ void VLBackgroundTask::submitTaskInfo()
         return;
     }
     if (!ownerSignedIn()) {
-        Log::warning(logTag, "a task is published only while its owner is signed in");
+        Log::warning(backgroundTaskTag, "a task is published only while its owner is signed in");
         reportFailure();
         return;
     }
@@ -381,7 +381,7 @@ void VLBackgroundTask::addAnswered(const Json* answer)
     m_inProgress = false;
     // Only the outcome is logged: the answer may carry personal data.
     bool published = answer && answer->is_object() && json::integerValue(*answer, "result") == 0;
-    Log::info(logTag, format("add request of task %ld#%ld answered: %@", taskType, taskId, published ? "published" : "refused or failed"));
+    Log::info(backgroundTaskTag, format("add request of task %ld#%ld answered: %@", taskType, taskId, published ? "published" : "refused or failed"));
     if (!published) {
         reportFailure();
         return;
@@ -433,14 +433,14 @@ std::optional<fs::path> VLBackgroundTask::cachePicture(const std::vector<std::ui
         if (!Sandbox::fileExists(path))
             break;
     }
-    Log::error(logTag, "a picture could not be cached");
+    Log::error(backgroundTaskTag, "a picture could not be cached");
     return std::nullopt;
 }
 
 void VLBackgroundTask::savePicturesToSandbox()
 {
     if (!Sandbox::createDirectory(cacheFolder()))
-        Log::error(logTag, "the picture cache folder cannot be made");
+        Log::error(backgroundTaskTag, "the picture cache folder cannot be made");
     std::string prefix = cachePicturePrefix(taskType);
     for (const auto& item : contentArr) {
         bool hasView = item->picture && item->picture->image();

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* logTag = "VLBackgroundTaskManager";
+constexpr const char* taskManagerTag = "VLBackgroundTaskManager";
 
 template <typename List, typename Item>
 bool contains(const List& list, const Item* item)
@@ -97,7 +97,7 @@ void VLBackgroundTaskManager::restartAllTask()
             continue;
         }
         startOrContinue(task);
-        Log::info(logTag, "网络恢复，后台任务自动重新开启");
+        Log::info(taskManagerTag, "网络恢复，后台任务自动重新开启");
         NotificationCenter::defaultCenter().post(restartNotification);
         return;
     }
@@ -169,9 +169,9 @@ void VLBackgroundTaskManager::report(const VLBackgroundTask& task, bool publishe
 {
     if (published) {
         ToastChannel::show(publishedToast);
-        Log::info(logTag, format("后台任务%ld#%ld执行成功", task.taskType, task.taskId));
+        Log::info(taskManagerTag, format("后台任务%ld#%ld执行成功", task.taskType, task.taskId));
     } else {
-        Log::info(logTag, format("后台任务%ld#%ld执行失败", task.taskType, task.taskId));
+        Log::info(taskManagerTag, format("后台任务%ld#%ld执行失败", task.taskType, task.taskId));
     }
     NotificationCenter::defaultCenter().post(taskNotification, format("%ld#%ld#%ld", task.taskType, task.taskId, published ? 0L : 1L));
 }
@@ -202,7 +202,7 @@ void VLBackgroundTaskManager::detachedAnswered(VLBackgroundTask& task, bool publ
         }
     }
     if (!(owner == VLBackgroundTask::signedInUser())) {
-        Log::info(logTag, "an earlier user's task answered after the logout");
+        Log::info(taskManagerTag, "an earlier user's task answered after the logout");
         return;
     }
     if (ownQueue) {
@@ -287,7 +287,7 @@ void VLBackgroundTaskManager::saveQueue()
         }
     }
     if (!writeQueue(owner, tasks)) {
-        Log::error(logTag, "the publish tasks could not be saved; they are kept to be saved again");
+        Log::error(taskManagerTag, "the publish tasks could not be saved; they are kept to be saved again");
         m_unsaved.emplace_back(owner, tasks);
     }
     dropQueue();
@@ -445,7 +445,7 @@ void VLBackgroundTaskManager::removeSavedTask(const Owner& owner, long taskId, l
             kept.push_back(entry);
     }
     if (kept.size() != list->size() && !PropertyList::write(kept, path))
-        Log::error(logTag, "a published task could not be taken out of the saved queue");
+        Log::error(taskManagerTag, "a published task could not be taken out of the saved queue");
 }
 
 }

@@ -16,7 +16,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* logTag = "VLOssTool";
+constexpr const char* ossToolTag = "VLOssTool";
 
 bool isSuccess(const Json* answer) { return answer && answer->is_object() && json::integerValue(*answer, "result") == 0; }
 
@@ -133,7 +133,7 @@ void VLOssTool::requestSignedUrls()
 void VLOssTool::signAnswered(std::uint64_t run, const Json* answer)
 {
     if (run != m_run) {
-        Log::info(logTag, "a signing answer of an earlier run is dropped");
+        Log::info(ossToolTag, "a signing answer of an earlier run is dropped");
         return;
     }
     if (!answer) {
@@ -180,7 +180,7 @@ void VLOssTool::uploadFile(long index)
     auto self = weak_from_this();
     m_ossService->putDataToOss(file, url.get<std::string>(), OssService::putTag, contentTypeAt(index), [self](double done) {
         if (auto tool = self.lock())
-            Log::debug(logTag, format("file %ld: %.2f sent", tool->m_curUploadIndex, done));
+            Log::debug(ossToolTag, format("file %ld: %.2f sent", tool->m_curUploadIndex, done));
     });
 }
 
@@ -200,7 +200,7 @@ VLOssTool::File VLOssTool::fileToSend(const File& file) const
 void VLOssTool::putAnswered(std::uint64_t run, const Json* answer)
 {
     if (run != m_run) {
-        Log::info(logTag, "a storage answer of an earlier run is dropped");
+        Log::info(ossToolTag, "a storage answer of an earlier run is dropped");
         return;
     }
     if (!isSuccess(answer)) {
@@ -227,7 +227,7 @@ void VLOssTool::putAnswered(std::uint64_t run, const Json* answer)
 
 void VLOssTool::fail(const char* why)
 {
-    Log::warning(logTag, why);
+    Log::warning(ossToolTag, why);
     if (auto delegate = m_delegate.lock())
         delegate->uploadFailed();
 }
@@ -236,7 +236,7 @@ void VLOssTool::invalidParameter()
 {
     // The call replaces whatever run was under way, so that run's answers no longer count.
     ++m_run;
-    Log::warning(logTag, "Invalid parameter !");
+    Log::warning(ossToolTag, "Invalid parameter !");
     if (auto delegate = m_delegate.lock())
         delegate->uploadFailed();
 }

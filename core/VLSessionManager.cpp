@@ -16,7 +16,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* logTag = "VLSessionManager";
+constexpr const char* sessionManagerTag = "VLSessionManager";
 
 std::string queryValue(const Json& value) { return value.is_string() ? value.get<std::string>() : json::description(value); }
 
@@ -39,7 +39,7 @@ std::shared_ptr<VLSessionManager> VLSessionManager::initBusinessSession(std::onc
     std::call_once(guard, [] {
         auto base = Url::parse(Settings::value(SettingKey::baseUrl));
         if (!base || !base->isAbsolute())
-            Log::error(logTag, "the base address setting is not an absolute URL");
+            Log::error(sessionManagerTag, "the base address setting is not an absolute URL");
         shared.reset(new VLSessionManager(base && base->isAbsolute() ? *base : *Url::parse("http://invalid/")));
     });
     return shared;
@@ -93,14 +93,14 @@ HttpClient::Handle VLSessionManager::start(HttpRequest request, AnswerKind kind,
     std::string method = httpMethodName(request.method());
     auto resolved = m_session.resolve(request.url());
     std::string shown = resolved ? resolved->loggable() : LogMask::url(request.url());
-    Log::info(logTag, method + " " + shown);
+    Log::info(sessionManagerTag, method + " " + shown);
     request.setTimeout(timeout);
     request.setIgnoresCache(true);
     NetworkActivityIndicator::setVisible(true);
     return m_session.send(std::move(request), [kind, shown, success = std::move(success), failure = std::move(failure)](const HttpResponse& response) {
         NetworkActivityIndicator::setVisible(false);
         Json answer = acceptedAnswer(response, kind);
-        Log::info(logTag, format("answer %@ (HTTP %d)", shown, response.status()));
+        Log::info(sessionManagerTag, format("answer %@ (HTTP %d)", shown, response.status()));
         if (answer.is_discarded()) {
             if (failure)
                 failure();

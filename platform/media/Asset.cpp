@@ -1,4 +1,5 @@
 #include "platform/media/Asset.h"
+#include "platform/foundation/FileBytes.h"
 
 #include "platform/media/AssetRepresentation.h"
 #include "platform/media/Image.h"
@@ -16,12 +17,6 @@
 namespace vorlo {
 
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 // The centre square of `image`, drawn into `pixels` × `pixels` at scale 2.
 std::shared_ptr<Image> centreSquare(const Image& image, int pixels)
@@ -66,7 +61,7 @@ std::shared_ptr<Image> Asset::uprightPicture(int fitPixels) const
         JpegCodec::fitSize(frame->pixelWidth(), frame->pixelHeight(), box, w, h);
         return Image::withSurface(scaleSurface(frame->surface(), w, h), 1);
     }
-    std::vector<std::uint8_t> bytes = readFile(m_file);
+    std::vector<std::uint8_t> bytes = readFileBytes(m_file);
     return Image::fromDataFitting(bytes, box);
 }
 
@@ -77,7 +72,7 @@ std::shared_ptr<Image> Asset::thumbnail() const
         picture = VideoAsset::firstFrame(m_file);
     } else {
         // Decoded just large enough that the shorter side covers the square.
-        std::vector<std::uint8_t> bytes = readFile(m_file);
+        std::vector<std::uint8_t> bytes = readFileBytes(m_file);
         int w = 0, h = 0;
         double cover = 0;
         if (ImageHeader::size(bytes, w, h) && w > 0 && h > 0)

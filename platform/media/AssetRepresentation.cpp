@@ -1,4 +1,5 @@
 #include "platform/media/AssetRepresentation.h"
+#include "platform/foundation/FileBytes.h"
 
 #include "platform/media/ExifOrientation.h"
 #include "platform/media/Image.h"
@@ -19,12 +20,6 @@ namespace {
 
 std::mutex g_settingsMutex;
 Size g_fullScreenPixels { 1242, 2208 };
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 // The orientation that undoes `o`: the quarter turns swap, the rest undo themselves.
 ImageOrientation inverse(ImageOrientation o)
@@ -69,7 +64,7 @@ Size AssetRepresentation::dimensions() const
         return info ? Size { double(info->width), double(info->height) } : Size {};
     }
     // Only the header is needed: a JPEG's frame header sits near the start, after its EXIF.
-    std::vector<std::uint8_t> bytes = readFile(m_file);
+    std::vector<std::uint8_t> bytes = readFileBytes(m_file);
     int w = 0, h = 0;
     if (!ImageHeader::size(bytes, w, h))
         return {};
@@ -80,7 +75,7 @@ ImageOrientation AssetRepresentation::orientation() const
 {
     if (m_type == AssetType::Video)
         return ImageOrientation::Up;
-    std::vector<std::uint8_t> bytes = readFile(m_file);
+    std::vector<std::uint8_t> bytes = readFileBytes(m_file);
     if (ImageHeader::format(bytes) != ImageHeader::Format::Jpeg)
         return ImageOrientation::Up;
     return ExifOrientation::readFromJpeg(bytes);
@@ -105,7 +100,7 @@ std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const
         JpegCodec::fitSize(picture->pixelWidth(), picture->pixelHeight(), box, w, h);
         return Image::withSurface(scaleSurface(picture->surface(), w, h), 1);
     }
-    std::vector<std::uint8_t> bytes = readFile(m_file);
+    std::vector<std::uint8_t> bytes = readFileBytes(m_file);
     return Image::fromDataFitting(bytes, box);
 }
 
@@ -113,7 +108,7 @@ std::shared_ptr<Image> AssetRepresentation::fullResolutionImage() const
 {
     if (m_type == AssetType::Video)
         return VideoAsset::firstFrame(m_file);
-    std::vector<std::uint8_t> bytes = readFile(m_file);
+    std::vector<std::uint8_t> bytes = readFileBytes(m_file);
     auto upright = Image::fromData(bytes);
     if (!upright)
         return nullptr;

@@ -6,7 +6,7 @@ namespace vorlo {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_detectorMutex;
 std::shared_ptr<FaceDetector> g_shared;
 
 }
@@ -18,7 +18,7 @@ std::vector<Rect> FaceDetector::featuresInImage(const Image&) const
 
 std::shared_ptr<FaceDetector> FaceDetector::shared()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_detectorMutex);
     if (!g_shared)
         g_shared = std::make_shared<FaceDetector>();
     return g_shared;
@@ -26,7 +26,7 @@ std::shared_ptr<FaceDetector> FaceDetector::shared()
 
 void FaceDetector::setShared(std::shared_ptr<FaceDetector> detector)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_detectorMutex);
     g_shared = std::move(detector);
 }
 

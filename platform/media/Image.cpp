@@ -1,4 +1,5 @@
 #include "platform/media/Image.h"
+#include "platform/foundation/FileBytes.h"
 
 #include "platform/media/ExifOrientation.h"
 #include "platform/media/ImageHeader.h"
@@ -14,14 +15,6 @@
 namespace vorlo {
 
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 double scaleFromFileName(const std::filesystem::path& path)
 {
@@ -79,7 +72,7 @@ std::shared_ptr<Image> Image::fromDataFitting(std::span<const std::uint8_t> data
 
 std::shared_ptr<Image> Image::contentsOfFile(const std::filesystem::path& path)
 {
-    std::vector<std::uint8_t> bytes = readFile(path);
+    std::vector<std::uint8_t> bytes = readFileBytes(path);
     return fromData(bytes, scaleFromFileName(path));
 }
 

@@ -18,6 +18,7 @@ public:
     void setSystemVersion(std::string version) { m_systemVersion = std::move(version); }
     // The version read as a floating-point number, as "8.4.1" reads 8.4.
     double systemVersionNumber() const;
+    bool systemAtLeast(double version) const { return systemVersionNumber() >= version; }
 
     DeviceOrientation orientation() const { return m_orientation; }
     void setOrientation(DeviceOrientation orientation);

@@ -12,7 +12,7 @@ using namespace vorlo;
 
 namespace {
 
-const std::string kAppKey = "vorlo-org#vorlo-app";
+const std::string kImAppKey = "vorlo-org#vorlo-app";
 const std::string kMe = "parent01";
 const std::string kPeer = "teacher07";
 const std::string kPassword = "pass-word-991";
@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         client = ImClient::create(folder());
-        ASSERT_FALSE(client->registerApp(kAppKey, "production"));
+        ASSERT_FALSE(client->registerApp(kImAppKey, "production"));
         login(client);
         token = client->addDelegate(recorder);
     }
@@ -114,7 +114,7 @@ TEST(ImClientAccount, RegistrationNeedsAnOrganisationAndAnAppName)
     for (auto* key : { "", "noseparator", "#app", "org#" })
         EXPECT_TRUE(client->registerApp(key, "production")) << key;
     EXPECT_FALSE(client->isRegistered());
-    EXPECT_FALSE(client->registerApp(kAppKey, "production"));
+    EXPECT_FALSE(client->registerApp(kImAppKey, "production"));
     EXPECT_TRUE(client->isRegistered());
     EXPECT_EQ(client->pushCertificateName(), "production");
 }
@@ -131,7 +131,7 @@ TEST(ImClientAccount, LoginAndLogoffCompleteOnTheMainLoop)
         };
     };
     client->login(kMe, kPassword, record("login"));
-    ASSERT_FALSE(client->registerApp(kAppKey, "production"));
+    ASSERT_FALSE(client->registerApp(kImAppKey, "production"));
     client->setLoginOutcome(ImError { ImError::authenticationFailed, "wrong password" });
     client->login(kMe, kPassword, record("login"));
     client->login(kMe, "", record("login"));
@@ -160,7 +160,7 @@ TEST(ImClientAccount, LogoffWithoutUnbindingKeepsTheDeviceToken)
 {
     test::TestEnvironment env;
     auto client = ImClient::create(env.root() / "im");
-    ASSERT_FALSE(client->registerApp(kAppKey, "production"));
+    ASSERT_FALSE(client->registerApp(kImAppKey, "production"));
     client->didRegisterForRemoteNotificationsWithDeviceToken({ 1, 2, 3 });
     client->login(kMe, kPassword, nullptr);
     EXPECT_TRUE(client->isDeviceTokenBound());
@@ -182,7 +182,7 @@ TEST_F(ImClientTest, AutoLoginResumesTheAccountAfterARestart)
     client.reset();
 
     auto restarted = ImClient::create(folder());
-    ASSERT_FALSE(restarted->registerApp(kAppKey, "production"));
+    ASSERT_FALSE(restarted->registerApp(kImAppKey, "production"));
     auto again = restarted->addDelegate(recorder);
     EXPECT_TRUE(restarted->isAutoLoginEnabled());
     EXPECT_FALSE(restarted->isLoggedIn());
@@ -362,7 +362,7 @@ TEST_F(ImClientTest, TheStoreSurvivesARestart)
     voice.reset();
 
     auto reopened = ImClient::create(folder());
-    ASSERT_FALSE(reopened->registerApp(kAppKey, "production"));
+    ASSERT_FALSE(reopened->registerApp(kImAppKey, "production"));
     EXPECT_TRUE(reopened->conversations().empty()) << "nothing before the account signs in";
     login(reopened);
     EXPECT_FALSE(reopened->importOlderDatabase());

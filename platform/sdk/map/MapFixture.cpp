@@ -13,7 +13,7 @@ namespace vorlo {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_fixtureMutex;
 std::filesystem::path g_file;
 
 std::filesystem::path defaultFile()
@@ -52,13 +52,13 @@ Json listOf(const Json& table, const char* key)
 
 void MapFixture::setFile(const std::filesystem::path& file)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fixtureMutex);
     g_file = file;
 }
 
 std::filesystem::path MapFixture::file()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fixtureMutex);
     return g_file.empty() ? defaultFile() : g_file;
 }
 

@@ -7,12 +7,12 @@
 namespace vorlo {
 
 namespace {
-std::optional<MapSearchError> g_forced;
+std::optional<MapSearchError> g_forcedSearchError;
 }
 
 void PlaceSearch::forceNextError(std::optional<MapSearchError> error)
 {
-    g_forced = error;
+    g_forcedSearchError = error;
 }
 
 bool PlaceSearch::searchInCity(const CitySearch& option)
@@ -23,9 +23,9 @@ bool PlaceSearch::searchInCity(const CitySearch& option)
     PlaceResult result;
     result.pageIndex = option.pageIndex;
     MapSearchError error = MapSearchError::ResultNotFound;
-    if (g_forced) {
-        error = *g_forced;
-        g_forced.reset();
+    if (g_forcedSearchError) {
+        error = *g_forcedSearchError;
+        g_forcedSearchError.reset();
     } else {
         auto all = MapFixture::places(option.city, option.keyword);
         std::size_t first = static_cast<std::size_t>(option.pageIndex) * static_cast<std::size_t>(option.pageSize);

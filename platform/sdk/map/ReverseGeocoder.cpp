@@ -7,12 +7,12 @@
 namespace vorlo {
 
 namespace {
-std::optional<MapSearchError> g_forced;
+std::optional<MapSearchError> g_forcedGeocodeError;
 }
 
 void ReverseGeocoder::forceNextError(std::optional<MapSearchError> error)
 {
-    g_forced = error;
+    g_forcedGeocodeError = error;
 }
 
 bool ReverseGeocoder::reverseGeocode(const Coordinate& location)
@@ -22,9 +22,9 @@ bool ReverseGeocoder::reverseGeocode(const Coordinate& location)
     ++m_requests;
     GeocodedAddress result { {}, location };
     MapSearchError error = MapSearchError::ResultNotFound;
-    if (g_forced) {
-        error = *g_forced;
-        g_forced.reset();
+    if (g_forcedGeocodeError) {
+        error = *g_forcedGeocodeError;
+        g_forcedGeocodeError.reset();
     } else if (auto found = MapFixture::addressNear(location)) {
         result.address = found->address;
         error = MapSearchError::NoError;

@@ -12,7 +12,7 @@ namespace vorlo {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_pushMutex;
 std::string g_refusal;
 
 // The installation's own random part, the same for the whole run, so that every client made for one
@@ -45,7 +45,7 @@ std::shared_ptr<PushClient> PushClient::create(const std::string& appId, const s
     std::string& error)
 {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_pushMutex);
         if (!g_refusal.empty()) {
             error = g_refusal;
             return nullptr;
@@ -64,7 +64,7 @@ std::shared_ptr<PushClient> PushClient::create(const std::string& appId, const s
 
 void PushClient::setRefusesStart(const std::string& description)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_pushMutex);
     g_refusal = description;
 }
 
