@@ -11,6 +11,7 @@
 #include "platform/sdk/camerakit/MediaSession.h"
 #include "platform/sdk/camerakit/NetHandler.h"
 #include "platform/sdk/camerakit/Socket.h"
+#include "platform/sdk/camerakit/TalkStreamSource.h"
 #include "platform/sdk/camerakit/TransportChannelInterleave.h"
 #include "platform/sdk/camerakit/auth/RtspAuthorization.h"
 #include "platform/sdk/camerakit/media/SdpParser.h"
@@ -36,6 +37,8 @@ class CRtspClientSessionImpl : public IMediaEventObserver, public NetHandler, pu
 public:
     using MessageObserver = std::function<void(const std::string& text)>;
     using DataCallback = MediaSession::DataCallback;
+    // Told of the talk media when a back-channel description is read; non-zero refuses it.
+    using TalkCallback = std::function<int(const TalkDescription& talk)>;
     enum PacketType : int { PACKET_DH = 0, PACKET_RTP = 2, PACKET_UNDECIDED = 8 };
     enum Resource : int { RES_SESSION = 1, RES_MESSAGE_TIMER = 2, RES_ALIVE_TIMER = 4 };
     static constexpr unsigned kResourceMessage = 1;
@@ -58,6 +61,7 @@ public:
     int SetDataCallback(int kind, DataCallback callback);
     int RemoveDataCallback(int kind);
     int SendTalkData(const MemoryPacketRef& packet);
+    void SetTalkCallback(TalkCallback callback);
     void close();
 
     // ClientStateMachineOwner
@@ -82,6 +86,9 @@ public:
     int resources() const { return m_resources.load(); }
     bool hasChannel() const;
     bool isEncrypted() const { return m_encrypted.load(); }
+    int talkMediaIndex() const;
+    TalkDescription talkDescription() const;
+    bool hasTalkSource() const;
 
 protected:
     explicit CRtspClientSessionImpl(int transProtocol);
@@ -123,6 +130,8 @@ private:
     void deal_describe_rsp(int status);
     int choosePacketization();
     int create_media();
+    static TalkDescription talkDescriptionOf(const SdpMedia& media, int index);
+    void startTalkStream();
     int send_setup_request(int mediaIndex);
     int deal_setup_rsp(int status);
     void deal_play_rsp();
@@ -163,6 +172,9 @@ private:
     bool m_udpMediaOption { true };
     bool m_backChannel { false };
     int m_talkMediaIndex { -1 };
+    TalkDescription m_talkDescription;
+    TalkCallback m_talkCallback;
+    std::shared_ptr<TalkStreamSource> m_talkSource;
     int m_recvBufferSize { 0 };
 
     ClientStateMachine m_machine;
