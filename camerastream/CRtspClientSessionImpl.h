@@ -1,7 +1,8 @@
 // CRtspClientSessionImpl: the RTSP client session behind one stream client: it connects, drives
 // the request/reply dialogue through ClientStateMachine, authorises, sets up and plays the media
 // layer, watches for silence, keeps the session alive, follows redirects and closes itself once its
-// timers and transport have released it. Transport-specific steps are virtual (CRtspTcpSession).
+// timers and transport have released it; with the back channel it sends talk-back audio through a
+// talk stream source. Transport-specific steps are virtual (CRtspTcpSession).
 #pragma once
 
 #include "camerastream/CRtspReqParser.h"
