@@ -33,6 +33,7 @@ public:
     int SetDataCallback(int kind, CRtspClientSessionImpl::DataCallback callback) { return m_impl->SetDataCallback(kind, std::move(callback)); }
     int RemoveDataCallback(int kind) { return m_impl->RemoveDataCallback(kind); }
     int SendTalkData(const MemoryPacketRef& packet) { return m_impl->SendTalkData(packet); }
+    void SetTalkCallback(CRtspClientSessionImpl::TalkCallback callback) { m_impl->SetTalkCallback(std::move(callback)); }
     void close();
 
     const std::shared_ptr<CRtspClientSessionImpl>& impl() const { return m_impl; }

@@ -83,6 +83,24 @@ void CRtspClientSessionImpl::setChannel(std::shared_ptr<TransportChannelInterlea
 
 bool CRtspClientSessionImpl::hasChannel() const { return channel() != nullptr; }
 
+int CRtspClientSessionImpl::talkMediaIndex() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_talkMediaIndex;
+}
+
+TalkDescription CRtspClientSessionImpl::talkDescription() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_talkDescription;
+}
+
+bool CRtspClientSessionImpl::hasTalkSource() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_talkSource != nullptr;
+}
+
 std::size_t CRtspClientSessionImpl::mediaCount() const
 {
     std::lock_guard lock(m_mutex);
@@ -810,15 +828,56 @@ int CRtspClientSessionImpl::create_media()
         SESSION_LOG(Err, "CRtspClientSessionImpl::create_media >>> not initialized. \n");
         return -1;
     }
-    std::lock_guard lock(m_mutex);
-    if (!m_backChannel)
-        return 0;
-    for (std::size_t i = 0; i < m_sdp.mediaCount(); ++i)
-        if (m_sdp.media(i)->direction == SdpDirection::SendOnly) {
-            m_talkMediaIndex = static_cast<int>(i);
-            break;
-        }
+    TalkDescription talk;
+    TalkCallback callback;
+    std::size_t mediaCount;
+    {
+        std::lock_guard lock(m_mutex);
+        // A new description (after a redirect) chooses its talk media afresh.
+        m_talkMediaIndex = -1;
+        m_talkSource.reset();
+        m_media->setFlags(MediaConfig::Receive);
+        if (!m_backChannel)
+            return 0;
+        mediaCount = m_sdp.mediaCount();
+        for (std::size_t i = 0; i < mediaCount && talk.mediaIndex < 0; ++i)
+            if (const SdpMedia* media = m_sdp.media(i); media->direction == SdpDirection::SendOnly)
+                talk = talkDescriptionOf(*media, static_cast<int>(i));
+        if (talk.mediaIndex < 0)
+            return 0;
+        m_talkMediaIndex = talk.mediaIndex;
+        m_talkDescription = talk;
+        m_media->setFlags(mediaCount == 1 ? MediaConfig::Send : MediaConfig::Receive | MediaConfig::Send);
+        callback = m_talkCallback;
+    }
+    if (callback && callback(talk) != 0) {
+        SESSION_LOG(Err, "CRtspClientSessionImpl::create_media >>> onvif talk callback failed. \n");
+        return -1;
+    }
+    if (mediaCount == 1) {
+        std::lock_guard lock(m_mutex);
+        m_talkSource = std::make_shared<TalkStreamSource>(talk);
+    }
     return 0;
+}
+
+TalkDescription CRtspClientSessionImpl::talkDescriptionOf(const SdpMedia& media, int index)
+{
+    TalkDescription talk;
+    talk.mediaIndex = index;
+    talk.codec = media.encodingName == "PCMU" ? TalkDescription::Pcmu
+        : media.encodingName == "PCMA"        ? TalkDescription::Pcma
+                                              : TalkDescription::Other;
+    talk.clockRate = media.clockRate;
+    talk.channels = media.channels > 0 ? media.channels : 1;
+    talk.payloadType = media.payloadType;
+    return talk;
+}
+
+void CRtspClientSessionImpl::SetTalkCallback(TalkCallback callback)
+{
+    std::lock_guard lock(m_mutex);
+    m_talkCallback = std::move(callback);
 }
 
 std::string CRtspClientSessionImpl::sdpControl(int mediaIndex) const
@@ -1008,6 +1067,7 @@ void CRtspClientSessionImpl::deal_play_rsp()
         postNotice(MSG_RTSP_ERROR, 0);
         return;
     }
+    startTalkStream();
     if (m_keepAliveInterval.load() == -1) {
         std::lock_guard lock(m_mutex);
         m_keepAliveInterval = m_info.sessionTimeout > 0 ? static_cast<int>(m_info.sessionTimeout) : kDefaultKeepAlive;
@@ -1126,9 +1186,28 @@ int CRtspClientSessionImpl::SendTalkData(const MemoryPacketRef& packet)
         return -1;
     packet->setFrameKind(65);
     packet->setFrameType(FrameType::Audio);
-    // Talk-back streaming has no source in this kit yet: nothing is sent.
-    SESSION_LOG(Err, "talk stream source not available\n");
-    return -1;
+    std::shared_ptr<TalkStreamSource> source;
+    {
+        std::lock_guard lock(m_mutex);
+        source = m_talkSource;
+    }
+    if (!source) {
+        SESSION_LOG(Err, "talk stream source not available\n");
+        return -1;
+    }
+    return source->input(packet);
+}
+
+void CRtspClientSessionImpl::startTalkStream()
+{
+    std::shared_ptr<TalkStreamSource> source;
+    {
+        std::lock_guard lock(m_mutex);
+        source = m_talkSource;
+    }
+    // A later PLAY (a resume) finds the stream already running towards the same source.
+    if (source && !source->isStreaming() && m_media && m_media->startTalkStream(source) != 0)
+        SESSION_LOG(Err, "start talk stream failed\n");
 }
 
 // ---- silence, keep-alive, media events ----

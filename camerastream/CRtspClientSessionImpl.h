@@ -1,7 +1,8 @@
 // CRtspClientSessionImpl: the RTSP client session behind one stream client: it connects, drives
 // the request/reply dialogue through ClientStateMachine, authorises, sets up and plays the media
 // layer, watches for silence, keeps the session alive, follows redirects and closes itself once its
-// timers and transport have released it. Transport-specific steps are virtual (CRtspTcpSession).
+// timers and transport have released it; with the back channel it sends talk-back audio through a
+// talk stream source. Transport-specific steps are virtual (CRtspTcpSession).
 #pragma once
 
 #include "camerastream/CRtspReqParser.h"
@@ -11,6 +12,7 @@
 #include "platform/sdk/camerakit/MediaSession.h"
 #include "platform/sdk/camerakit/NetHandler.h"
 #include "platform/sdk/camerakit/Socket.h"
+#include "platform/sdk/camerakit/TalkStreamSource.h"
 #include "platform/sdk/camerakit/TransportChannelInterleave.h"
 #include "platform/sdk/camerakit/auth/RtspAuthorization.h"
 #include "platform/sdk/camerakit/media/SdpParser.h"
@@ -36,6 +38,8 @@ class CRtspClientSessionImpl : public IMediaEventObserver, public NetHandler, pu
 public:
     using MessageObserver = std::function<void(const std::string& text)>;
     using DataCallback = MediaSession::DataCallback;
+    // Told of the talk media when a back-channel description is read; non-zero refuses it.
+    using TalkCallback = std::function<int(const TalkDescription& talk)>;
     enum PacketType : int { PACKET_DH = 0, PACKET_RTP = 2, PACKET_UNDECIDED = 8 };
     enum Resource : int { RES_SESSION = 1, RES_MESSAGE_TIMER = 2, RES_ALIVE_TIMER = 4 };
     static constexpr unsigned kResourceMessage = 1;
@@ -58,6 +62,7 @@ public:
     int SetDataCallback(int kind, DataCallback callback);
     int RemoveDataCallback(int kind);
     int SendTalkData(const MemoryPacketRef& packet);
+    void SetTalkCallback(TalkCallback callback);
     void close();
 
     // ClientStateMachineOwner
@@ -82,6 +87,9 @@ public:
     int resources() const { return m_resources.load(); }
     bool hasChannel() const;
     bool isEncrypted() const { return m_encrypted.load(); }
+    int talkMediaIndex() const;
+    TalkDescription talkDescription() const;
+    bool hasTalkSource() const;
 
 protected:
     explicit CRtspClientSessionImpl(int transProtocol);
@@ -123,6 +131,8 @@ private:
     void deal_describe_rsp(int status);
     int choosePacketization();
     int create_media();
+    static TalkDescription talkDescriptionOf(const SdpMedia& media, int index);
+    void startTalkStream();
     int send_setup_request(int mediaIndex);
     int deal_setup_rsp(int status);
     void deal_play_rsp();
@@ -163,6 +173,9 @@ private:
     bool m_udpMediaOption { true };
     bool m_backChannel { false };
     int m_talkMediaIndex { -1 };
+    TalkDescription m_talkDescription;
+    TalkCallback m_talkCallback;
+    std::shared_ptr<TalkStreamSource> m_talkSource;
     int m_recvBufferSize { 0 };
 
     ClientStateMachine m_machine;

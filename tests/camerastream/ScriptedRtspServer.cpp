@@ -22,9 +22,15 @@ void sendAll(int fd, const std::string& bytes)
     }
 }
 
-// The length of the first whole message in `buffer`, or 0.
+// The length of the first whole message (or interleaved frame) in `buffer`, or 0.
 std::size_t messageLength(const std::string& buffer)
 {
+    if (!buffer.empty() && buffer[0] == '$') {
+        if (buffer.size() < 4)
+            return 0;
+        std::size_t length = 4 + (static_cast<std::uint8_t>(buffer[2]) << 8 | static_cast<std::uint8_t>(buffer[3]));
+        return buffer.size() >= length ? length : 0;
+    }
     std::size_t end = buffer.find("\r\n\r\n");
     if (end == std::string::npos)
         return 0;
@@ -103,6 +109,18 @@ std::vector<ScriptedMessage> ScriptedRtspServer::messages() const
     return m_messages;
 }
 
+bool ScriptedRtspServer::waitForFrames(std::size_t count, std::chrono::seconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_frames.size() >= count; });
+}
+
+std::vector<InterleavedFrame> ScriptedRtspServer::frames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames;
+}
+
 int ScriptedRtspServer::connections() const
 {
     std::lock_guard lock(m_mutex);
@@ -175,6 +193,16 @@ void ScriptedRtspServer::serve(int fd)
             break;
         buffer.append(chunk, static_cast<std::size_t>(got));
         while (std::size_t length = messageLength(buffer)) {
+            if (buffer[0] == '$') {
+                InterleavedFrame frame { static_cast<std::uint8_t>(buffer[1]), { buffer.begin() + 4, buffer.begin() + static_cast<long>(length) } };
+                buffer.erase(0, length);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_frames.push_back(std::move(frame));
+                }
+                m_changed.notify_all();
+                continue;
+            }
             ScriptedMessage message;
             message.text = buffer.substr(0, length);
             buffer.erase(0, length);

@@ -1,7 +1,7 @@
 // ScriptedRtspServer: a loopback RTSP peer for the roads no real server speaks (DH packetization,
 // server notices, redirects, 503). It accepts connections one after another on 127.0.0.1, hands
 // each received message to the responder and sends back what it returns; push() sends bytes of
-// its own on the current connection.
+// its own on the current connection. Interleaved frames from the client are kept apart.
 //
 //     test::ScriptedRtspServer server([](const auto& message) { return okReply(message); });
 //     client.start(server.url());
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace vorlo::test {
+
+// A frame the client sent behind the interleave header ('$', channel, 16-bit length).
+struct InterleavedFrame {
+    int channel { 0 };
+    std::vector<std::uint8_t> bytes;
+};
 
 struct ScriptedMessage {
     std::string text;
@@ -40,6 +47,8 @@ public:
     void push(const std::string& bytes);
     bool waitFor(const std::string& method, std::size_t count = 1, std::chrono::seconds timeout = std::chrono::seconds(10));
     std::vector<ScriptedMessage> messages() const;
+    bool waitForFrames(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(10));
+    std::vector<InterleavedFrame> frames() const;
     int connections() const;
 
     // A reply with the CSeq of `message`, extra header lines (each ending "\r\n") and a body.
@@ -56,6 +65,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<ScriptedMessage> m_messages;
+    std::vector<InterleavedFrame> m_frames;
     std::vector<std::string> m_outgoing;
     int m_connections { 0 };
     bool m_stop { false };

@@ -1,6 +1,7 @@
 #include "platform/sdk/camerakit/MediaSession.h"
 
 #include "platform/sdk/camerakit/KitLog.h"
+#include "platform/sdk/camerakit/RtpTalkPacketizer.h"
 #include "platform/sdk/camerakit/TransportChannelInterleave.h"
 
 #include <vector>
@@ -20,6 +21,18 @@ MediaSession::MediaSession(std::weak_ptr<IMediaEventObserver> observer, int flag
     : m_observer(std::move(observer))
     , m_flags(flags)
 {
+}
+
+int MediaSession::flags() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_flags;
+}
+
+void MediaSession::setFlags(int flags)
+{
+    std::lock_guard lock(m_mutex);
+    m_flags = flags;
 }
 
 void MediaSession::setTransformatFactory(int sourcePacketType, std::shared_ptr<TransformatFactory> factory)
@@ -62,6 +75,10 @@ int MediaSession::setTransport(const std::shared_ptr<TransportChannelInterleave>
 {
     if (!channel)
         return -1;
+    {
+        std::lock_guard lock(m_mutex);
+        m_transport = channel;
+    }
     std::weak_ptr<MediaSession> weak = weak_from_this();
     channel->setMediaSink([weak](int number, const MemoryPacketRef& packet) {
         if (auto self = weak.lock())
@@ -92,10 +109,58 @@ int MediaSession::stopMedia(int index)
             return 0;
         m_media.clear();
     }
+    stopTalkStream();
     // A new description after a stop of everything (a redirect) needs fresh converters.
     std::lock_guard delivery(m_delivery);
     m_transformats.clear();
     return 0;
+}
+
+int MediaSession::startTalkStream(const std::shared_ptr<TalkStreamSource>& source)
+{
+    if (!source)
+        return -1;
+    std::shared_ptr<TransportChannelInterleave> transport;
+    int channel = -1;
+    {
+        std::lock_guard lock(m_mutex);
+        transport = m_transport.lock();
+        for (const auto& [number, media] : m_media)
+            if (channel < 0 && (media.config.flags & MediaConfig::Send))
+                channel = media.config.channels[0];
+    }
+    if (!transport || channel < 0) {
+        KIT_LOG(KitLogLevel::Err, kModule, "no transport or sending media for the talk stream\n");
+        return -1;
+    }
+    // The source hands its packets over one at a time, so the packetizer needs no lock of its own.
+    auto packetizer = std::make_shared<RtpTalkPacketizer>(source->description(), channel);
+    std::weak_ptr<TransportChannelInterleave> weakTransport = transport;
+    source->setSink([packetizer, weakTransport](const MemoryPacketRef& packet) {
+        auto target = weakTransport.lock();
+        MemoryPacketRef rtp = packetizer->packetize(*packet);
+        return target && rtp ? target->sendFrame(rtp) : -1;
+    });
+    std::shared_ptr<TalkStreamSource> previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = std::exchange(m_talkSource, source);
+    }
+    if (previous && previous != source)
+        previous->clearSink();
+    return 0;
+}
+
+void MediaSession::stopTalkStream()
+{
+    std::shared_ptr<TalkStreamSource> source;
+    {
+        std::lock_guard lock(m_mutex);
+        source = std::move(m_talkSource);
+        m_talkSource.reset();
+    }
+    if (source)
+        source->clearSink();
 }
 
 bool MediaSession::isPlaying(int index) const

@@ -1,7 +1,8 @@
 // MediaSession: the camera kit's media layer of one RTSP session. It takes the packets of the
 // configured media from a transport channel, converts them with a transformat made per source
 // packet type (DH interleaved, RTP, DH in RTP) into the output kinds that have a data callback, and
-// reports events to its observer.
+// reports events to its observer. Talk-back audio goes the other way: once streaming is started
+// towards a TalkStreamSource, its packets are sent as RTP on the sending media's channel.
 //
 //     auto media = MediaSession::create(observer, MediaConfig::Receive);
 //     media->setTransformatFactory(2, rtpFactory);
@@ -14,6 +15,7 @@
 #include "platform/sdk/camerakit/MediaConfig.h"
 #include "platform/sdk/camerakit/MediaEventObserver.h"
 #include "platform/sdk/camerakit/MemoryPacket.h"
+#include "platform/sdk/camerakit/TalkStreamSource.h"
 
 #include <functional>
 #include <map>
@@ -35,7 +37,9 @@ public:
     MediaSession(const MediaSession&) = delete;
     MediaSession& operator=(const MediaSession&) = delete;
 
-    int flags() const { return m_flags; }
+    // Direction flags: 1 receive, 2 send, 3 both.
+    int flags() const;
+    void setFlags(int flags);
     // The factory used for media whose configuration names none (RTP: 2, DH in RTP: 5).
     void setTransformatFactory(int sourcePacketType, std::shared_ptr<TransformatFactory> factory);
     // Adds or replaces the media of config.mediaIndex; -1 for a bad index or transport type.
@@ -47,6 +51,10 @@ public:
     int playMedia(int index);
     int stopMedia(int index);
     bool isPlaying(int index) const;
+
+    // Sends the source's packets as interleaved RTP on the first channel of the first media
+    // configured for sending; -1 without a transport or such a media. Stopping all media ends it.
+    int startTalkStream(const std::shared_ptr<TalkStreamSource>& source);
 
     // One callback per output kind (0: DHAV frames). Removing waits for a delivery in progress, so
     // that once it returns the callback is not running and will not run again.
@@ -65,6 +73,7 @@ private:
     static int sourceTypeOf(int transportType);
     Transformat* transformatFor(const MediaConfig& config, int kind);
     void raise(int type);
+    void stopTalkStream();
 
     std::weak_ptr<IMediaEventObserver> m_observer;
     int m_flags { MediaConfig::Receive };
@@ -72,6 +81,8 @@ private:
     std::map<int, Media> m_media;
     std::map<int, std::shared_ptr<TransformatFactory>> m_factories;
     std::map<int, DataCallback> m_callbacks;
+    std::weak_ptr<TransportChannelInterleave> m_transport;
+    std::shared_ptr<TalkStreamSource> m_talkSource;
     // Delivery (converters and callbacks) runs under this lock; converters are only touched here.
     std::recursive_mutex m_delivery;
     std::map<std::pair<int, int>, std::unique_ptr<Transformat>> m_transformats;

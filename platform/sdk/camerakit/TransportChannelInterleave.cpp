@@ -84,6 +84,11 @@ int TransportChannelInterleave::setOption(std::string_view name, const void* dat
 int TransportChannelInterleave::sendAll(const std::uint8_t* data, std::size_t length)
 {
     std::lock_guard sendLock(m_sendMutex);
+    return sendLocked(data, length);
+}
+
+int TransportChannelInterleave::sendLocked(const std::uint8_t* data, std::size_t length)
+{
     int fd;
     {
         std::lock_guard lock(m_mutex);
@@ -115,9 +120,11 @@ int TransportChannelInterleave::sendFrame(const MemoryPacketRef& packet)
 {
     if (!packet)
         return -1;
-    if (auto& header = packet->headerPart(); header && sendAll(header->data(), header->length()) != 0)
+    // Header and packet go out together: a command from another thread must not fall between them.
+    std::lock_guard sendLock(m_sendMutex);
+    if (auto& header = packet->headerPart(); header && sendLocked(header->data(), header->length()) != 0)
         return -1;
-    return sendAll(packet->data(), packet->length());
+    return sendLocked(packet->data(), packet->length());
 }
 
 void TransportChannelInterleave::stop()

@@ -58,6 +58,8 @@ public:
 private:
     TransportChannelInterleave() = default;
     int sendAll(const std::uint8_t* data, std::size_t length);
+    // Writes with the send lock already held.
+    int sendLocked(const std::uint8_t* data, std::size_t length);
     void dispatch(const std::shared_ptr<StreamSeparator>& separator, int slots);
     bool cut(const std::shared_ptr<StreamSeparator>& separator, std::size_t count);
     void raiseException();

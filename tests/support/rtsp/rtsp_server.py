@@ -4,7 +4,9 @@
     rtsp_server.py --port 0 --pipeline "videotestsrc ! x264enc tune=zerolatency ! rtph264pay name=pay0"
     rtsp_server.py --auth digest --user viewer --password secret ...
 
-With --auth basic or digest, the media is only served to the given user.
+With --auth basic or digest, the media is only served to the given user. With --backchannel, the
+server also offers an audio back channel (to a client that asks for it with the "Require" header),
+received by the given launch pipeline, whose receiving element is named "depay_backchannel".
 
 Prints "READY <port>" on standard output once it listens (port 0 picks a free port), and runs until
 it is killed or its standard input closes.
@@ -47,15 +49,23 @@ def main():
     parser.add_argument("--auth", choices=["none", "basic", "digest"], default="none")
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
+    parser.add_argument("--backchannel", default="")
     args = parser.parse_args()
 
     Gst.init(None)
-    server = GstRtspServer.RTSPServer()
+    if args.backchannel:
+        server = GstRtspServer.RTSPOnvifServer.new()
+        factory = GstRtspServer.RTSPOnvifMediaFactory.new()
+        factory.set_backchannel_launch("( " + args.backchannel + " )")
+        factory.set_media_gtype(GstRtspServer.RTSPOnvifMedia)
+        factory.set_shared(False)
+    else:
+        server = GstRtspServer.RTSPServer()
+        factory = GstRtspServer.RTSPMediaFactory()
+        factory.set_shared(True)
     server.set_address("127.0.0.1")
     server.set_service(str(args.port))
-    factory = GstRtspServer.RTSPMediaFactory()
     factory.set_launch("( " + args.pipeline + " )")
-    factory.set_shared(True)
     if args.auth != "none":
         protect(server, factory, args)
     server.get_mount_points().add_factory(args.path, factory)
