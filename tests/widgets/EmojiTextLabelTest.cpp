@@ -317,7 +317,7 @@ TEST(EmojiTextLabel, TheLinkStyleWhileTouchedHasTheGrayFill)
     label->setEmojiText("见 www.a.cn");
     Point onLink = pointOnCharacter(*label, 4);
     EXPECT_TRUE(label->touchesBegan(onLink));
-    const TextAttributes& touched = label->displayedText().attributesAt(4);
+    const TextAttributes touched = label->displayedText().attributesAt(4);
     EXPECT_EQ(touched.backgroundColor, Color::white(0.631));
     EXPECT_EQ(touched.foregroundColor, UITool::mainRedColor());
     label->touchesEnded(onLink);
