@@ -179,6 +179,25 @@ TEST(UITool, EmojiAllowanceIndentsTheFirstLine)
     EXPECT_NEAR(indented->frame().height(), 2 * line + 5, 1e-6);
 }
 
+TEST(UITool, EmojiAllowanceMeasuresWithTheLabelsLineSpacingAndMultiple)
+{
+    ScreenEnvironment env;
+    const double line = testFont().lineHeight();
+    struct Case {
+        double spacing;
+        double multiple;
+    };
+    for (const Case& c : { Case { 0, 0 }, Case { 4, 1 }, Case { 4, 1.5 } }) {
+        SCOPED_TRACE(c.spacing);
+        auto l = richLabel(repeat("好", 15), 10.5 * cjk());
+        l->setLineSpacing(c.spacing);
+        l->setLineHeightMultiple(c.multiple);
+        UITool::resizeLabel(*l, 15, 1);
+        double box = (c.multiple > 0 ? line * c.multiple : line) + c.spacing;
+        EXPECT_NEAR(l->frame().height(), 2 * box + 21, 1e-6);
+    }
+}
+
 TEST(UITool, SplitsALabelIntoItsShownLines)
 {
     ScreenEnvironment env;
