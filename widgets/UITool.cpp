@@ -2,6 +2,7 @@
 
 #include "core/UserInfo.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -94,12 +95,7 @@ void UITool::resizeLabelWidth(Label& label)
     label.setFrame({ frame.x(), frame.y(), size.width, frame.height() });
 }
 
-void UITool::resizeLabel(Label& label, std::int64_t oldLength, std::int64_t emojiAmount)
-{
-    resizeLabel(label, oldLength, emojiAmount, RichTextStyle {});
-}
-
-void UITool::resizeLabel(Label& label, std::int64_t, std::int64_t emojiAmount, const RichTextStyle& rich)
+void UITool::resizeLabel(AttributedLabel& label, std::int64_t, std::int64_t emojiAmount)
 {
     if (label.text().empty())
         return;
@@ -109,10 +105,10 @@ void UITool::resizeLabel(Label& label, std::int64_t, std::int64_t emojiAmount, c
         text += repeated("表", emojiAmount / 3 * 4);
     ParagraphStyle style;
     style.alignment = label.textAlignment();
-    style.lineSpacing = rich.lineSpacing;
-    style.lineHeightMultiple = rich.lineHeightMultiple;
-    style.firstLineHeadIndent = rich.firstLineIndent;
-    style.headIndent = rich.firstLineIndent;
+    style.lineSpacing = label.lineSpacing();
+    style.lineHeightMultiple = label.lineHeightMultiple();
+    style.firstLineHeadIndent = label.firstLineIndent();
+    style.headIndent = label.firstLineIndent();
     Rect frame = label.frame();
     Size limit { frame.width(), std::numeric_limits<float>::max() };
     Size size = measuresWithBoundingRect() ? measure(text, label.font(), style, limit) : measure(label.text(), label.font(), {}, limit);

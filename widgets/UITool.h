@@ -18,19 +18,13 @@
 
 namespace vorlo {
 
+class AttributedLabel;
 class Label;
 class ViewController;
 
 class UITool {
 public:
     UITool() = delete;
-
-    // What a rich-text label adds to a plain label's look, for the emoji allowance.
-    struct RichTextStyle {
-        double lineSpacing { 0 };
-        double lineHeightMultiple { 0 };
-        double firstLineIndent { 0 };
-    };
 
     // The label's text broken into the lines it shows at its current width: its attributed text
     // (lines keep their attributes), or its plain text in a font of the label's font name and size
@@ -40,10 +34,10 @@ public:
     static void resizeLabel(Label& label);
     // The width of the text within the screen's width and the label's height.
     static void resizeLabelWidth(Label& label);
-    // The fitting of a label that draws emoji as pictures: about four characters wider for every
-    // three pictures, 21 points more height with pictures and 5 without. `oldLength` is not used.
-    static void resizeLabel(Label& label, std::int64_t oldLength, std::int64_t emojiAmount);
-    static void resizeLabel(Label& label, std::int64_t oldLength, std::int64_t emojiAmount, const RichTextStyle& style);
+    // The fitting of a rich-text label that draws emoji as pictures (with its line spacing,
+    // line-height multiple and first-line indent): about four characters wider for every three
+    // pictures, 21 points more height with pictures and 5 without. `oldLength` is not used.
+    static void resizeLabel(AttributedLabel& label, std::int64_t oldLength, std::int64_t emojiAmount);
 
     static Color mainBlueColor() { return Color::rgb(70, 210, 219); }
     static Color mainRedColor() { return Color::rgb(250, 80, 116); }

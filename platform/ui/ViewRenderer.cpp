@@ -2,6 +2,7 @@
 
 #include "platform/media/Image.h"
 #include "platform/media/PngCodec.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/text/TextLayout.h"
@@ -117,7 +118,9 @@ void drawView(cairo_t* cr, const View& view, bool isRoot)
     cairo_translate(cr, -view.bounds().x(), -view.bounds().y());
     if (auto* image = dynamic_cast<const ImageView*>(&view))
         drawImage(cr, *image);
-    if (auto* label = dynamic_cast<const Label*>(&view))
+    if (auto* rich = dynamic_cast<const AttributedLabel*>(&view))
+        rich->drawText(cr);
+    else if (auto* label = dynamic_cast<const Label*>(&view))
         drawLabel(cr, *label);
     for (const auto& subview : view.subviews())
         drawView(cr, *subview, false);

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
@@ -79,6 +80,9 @@ std::shared_ptr<View> Window::tapAt(Point point)
             control->tap(local);
             return hit;
         }
+        // A rich-text label takes the taps on its links; other taps go on upwards.
+        if (auto label = std::dynamic_pointer_cast<AttributedLabel>(view); label && label->tap(local))
+            return hit;
         if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
             textView->tap();
             return hit;

@@ -5,6 +5,7 @@
 
 #include "tests/widgets/ScreenTestSupport.h"
 
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -31,6 +32,14 @@ std::string repeat(const std::string& piece, int times)
 std::shared_ptr<Label> label(const std::string& text, double width, double height = 20)
 {
     auto l = std::make_shared<Label>(Rect { 10, 30, width, height });
+    l->setFont(testFont());
+    l->setText(text);
+    return l;
+}
+
+std::shared_ptr<AttributedLabel> richLabel(const std::string& text, double width, double height = 20)
+{
+    auto l = std::make_shared<AttributedLabel>(Rect { 10, 30, width, height });
     l->setFont(testFont());
     l->setText(text);
     return l;
@@ -103,9 +112,13 @@ TEST(UITool, ResizeLabelLeavesALabelWithoutTextAlone)
     l->setNumberOfLines(2);
     UITool::resizeLabel(*l);
     UITool::resizeLabelWidth(*l);
-    UITool::resizeLabel(*l, 0, 6);
+    auto rich = richLabel("", 100);
+    rich->setNumberOfLines(2);
+    UITool::resizeLabel(*rich, 0, 6);
     EXPECT_EQ(l->frame(), Rect(10, 30, 100, 20));
     EXPECT_EQ(l->numberOfLines(), 2);
+    EXPECT_EQ(rich->frame(), Rect(10, 30, 100, 20));
+    EXPECT_EQ(rich->numberOfLines(), 2);
 }
 
 TEST(UITool, ResizeLabelWidthFitsTheTextWithinTheScreen)
@@ -136,7 +149,7 @@ TEST(UITool, EmojiAllowance)
     for (const Case& c : { Case { 0, 1, 5 }, Case { 1, 1, 21 }, Case { 2, 1, 21 }, Case { 3, 2, 21 }, Case { 6, 2, 21 },
              Case { 9, 2, 21 }, Case { 12, 3, 21 } }) {
         SCOPED_TRACE(c.emoji);
-        auto l = label(repeat("好", 8), 10.5 * cjk());
+        auto l = richLabel(repeat("好", 8), 10.5 * cjk());
         UITool::resizeLabel(*l, 8, c.emoji);
         EXPECT_EQ(l->numberOfLines(), 0);
         EXPECT_NEAR(l->frame().height(), c.lines * line + c.extra, 1e-6);
@@ -148,7 +161,7 @@ TEST(UITool, EmojiAllowance)
 TEST(UITool, EmojiAllowanceWidensALabelNarrowerThanItsText)
 {
     ScreenEnvironment env;
-    auto l = label("家", cjk() / 2);
+    auto l = richLabel("家", cjk() / 2);
     UITool::resizeLabel(*l, 1, 0);
     EXPECT_NEAR(l->frame().width(), cjk(), 1e-6);
 }
@@ -157,12 +170,32 @@ TEST(UITool, EmojiAllowanceIndentsTheFirstLine)
 {
     ScreenEnvironment env;
     const double line = testFont().lineHeight();
-    auto plain = label(repeat("好", 10), 10.5 * cjk());
+    auto plain = richLabel(repeat("好", 10), 10.5 * cjk());
     UITool::resizeLabel(*plain, 10, 0);
-    auto indented = label(repeat("好", 10), 10.5 * cjk());
-    UITool::resizeLabel(*indented, 10, 0, UITool::RichTextStyle { 0, 0, cjk() });
+    auto indented = richLabel(repeat("好", 10), 10.5 * cjk());
+    indented->setFirstLineIndent(cjk());
+    UITool::resizeLabel(*indented, 10, 0);
     EXPECT_NEAR(plain->frame().height(), line + 5, 1e-6);
     EXPECT_NEAR(indented->frame().height(), 2 * line + 5, 1e-6);
+}
+
+TEST(UITool, EmojiAllowanceMeasuresWithTheLabelsLineSpacingAndMultiple)
+{
+    ScreenEnvironment env;
+    const double line = testFont().lineHeight();
+    struct Case {
+        double spacing;
+        double multiple;
+    };
+    for (const Case& c : { Case { 0, 0 }, Case { 4, 1 }, Case { 4, 1.5 } }) {
+        SCOPED_TRACE(c.spacing);
+        auto l = richLabel(repeat("好", 15), 10.5 * cjk());
+        l->setLineSpacing(c.spacing);
+        l->setLineHeightMultiple(c.multiple);
+        UITool::resizeLabel(*l, 15, 1);
+        double box = (c.multiple > 0 ? line * c.multiple : line) + c.spacing;
+        EXPECT_NEAR(l->frame().height(), 2 * box + 21, 1e-6);
+    }
 }
 
 TEST(UITool, SplitsALabelIntoItsShownLines)

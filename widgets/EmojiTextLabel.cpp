@@ -1,0 +1,335 @@
+#include "widgets/EmojiTextLabel.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/media/Image.h"
+#include "platform/ui/text/Utf16.h"
+#include "widgets/PlistInfoManager.h"
+#include "widgets/UITool.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* kDefaultEmojiPattern = R"(/:[\x21-\x2E\x30-\x7E]{1,8})";
+constexpr std::size_t kShortestPrefix = 3;
+constexpr std::size_t kLongestPrefix = 10;
+constexpr double kPictureWidthPerLineHeight = 1.1;
+
+// Every pattern is compiled once per run, case-insensitive, and shared by all labels.
+std::shared_ptr<const Regex> compiled(const std::string& pattern)
+{
+    static std::map<std::string, std::shared_ptr<const Regex>> cache;
+    auto it = cache.find(pattern);
+    if (it != cache.end())
+        return it->second;
+    std::optional<Regex> regex = Regex::make("(?i)" + pattern);
+    auto shared = regex ? std::make_shared<const Regex>(std::move(*regex)) : nullptr;
+    cache.emplace(pattern, shared);
+    return shared;
+}
+
+struct LinkPattern {
+    std::shared_ptr<const Regex> regex;
+    int type;
+};
+
+// In the order they run: web address, reply-line name, spaced name, e-mail, at-name, topic.
+const std::vector<LinkPattern>& linkPatterns()
+{
+    static const std::vector<LinkPattern> patterns {
+        { compiled(R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|(www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))"), 0 },
+        { compiled("\n.+\\:"), 2 },
+        { compiled(" .+\\: "), 3 },
+        { compiled(R"([A-Z0-9a-z\._%+-]+@([A-Za-z0-9-]+\.)+[A-Za-z]{2,4})"), 1 },
+        { compiled(R"(@[\u4e00-\u9fa5\w\-]+)"), 4 },
+        { compiled(R"(#([\u4e00-\u9fa5\w\-]+)#)"), 5 },
+    };
+    return patterns;
+}
+
+constexpr std::size_t kCommonPatterns = 4;
+
+// The picture name a dictionary gives a code; empty when it has none.
+std::string pictureName(const Json* dictionary, const std::string& code)
+{
+    if (!dictionary)
+        return {};
+    const Json& value = json::member(*dictionary, code);
+    if (json::isNull(value))
+        return {};
+    return value.is_string() ? value.get<std::string>() : json::description(value);
+}
+
+// The caller's property list, read once per run for each file.
+std::shared_ptr<const Json> customDictionary(const std::string& fileName)
+{
+    static std::map<std::string, std::shared_ptr<const Json>> cache;
+    std::string key = (Bundle::resourceDirectory() / fileName).string();
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    std::optional<Json> read = Bundle::plist(fileName);
+    auto shared = read && read->is_object() ? std::make_shared<const Json>(std::move(*read)) : nullptr;
+    cache.emplace(key, shared);
+    return shared;
+}
+
+std::string textIn(const std::u16string& units, TextRange range)
+{
+    return toUtf8(std::u16string_view(units).substr(range.location, range.length));
+}
+
+}
+
+const std::array<std::string, 6>& EmojiTextLabel::linkPrefixes()
+{
+    static const std::array<std::string, 6> prefixes { "url->", "email->", "vorloCommentName->",
+        "VorloActivityCommentNameRegularExpression->", "at->", "poundSign->" };
+    return prefixes;
+}
+
+EmojiTextLabel::EmojiTextLabel(const Rect& frame)
+    : AttributedLabel(frame)
+{
+    setUserInteractionEnabled(true);
+    setNumberOfLines(0);
+    setBackgroundColor(Color::clear());
+    AttributedLabel::setLineBreakMode(LineBreakMode::CharWrap);
+    setTextInsets({});
+    setLineHeightMultiple(1);
+    setLineSpacing(4);
+    TextAttributes link;
+    link.underline = false;
+    link.foregroundColor = UITool::mainRedColor();
+    setLinkAttributes(link);
+    TextAttributes active = link;
+    active.backgroundColor = Color::white(0.631);
+    setActiveLinkAttributes(active);
+    TextAttributes inactive;
+    inactive.underline = false;
+    inactive.foregroundColor = Color::white(0.5);
+    setInactiveLinkAttributes(inactive);
+}
+
+std::shared_ptr<const Regex> EmojiTextLabel::defaultEmojiRegularExpression()
+{
+    return compiled(kDefaultEmojiPattern);
+}
+
+std::shared_ptr<const Json> EmojiTextLabel::emojiDictionary()
+{
+    static const std::shared_ptr<const Json> dictionary = [] {
+        auto read = PlistInfoManager::emojiDictionary();
+        return read && read->is_object() ? read : std::make_shared<const Json>(Json::object());
+    }();
+    return dictionary;
+}
+
+// Showing a text.
+
+void EmojiTextLabel::setEmojiText(const std::string& text)
+{
+    setEmojiText(text, {});
+}
+
+void EmojiTextLabel::setEmojiText(const std::string& text, const std::vector<std::string>& specialColorRanges)
+{
+    m_emojiText = text;
+    if (text.empty()) {
+        setText(std::string());
+        return;
+    }
+    setText(m_disableEmoji ? AttributedString(text) : mutableAttributeStringWithEmojiText(text));
+    const AttributedString& shown = *attributedText();
+    std::vector<TextCheckingResult> links = collectLinks(shown);
+    const std::string& names = linkPrefixes()[2];
+    for (const std::string& rangeText : specialColorRanges) {
+        std::optional<TextRange> range = TextRange::fromString(rangeText);
+        // A range past the shown text would name characters that are not there.
+        if (!range || range->end() > shown.length())
+            continue;
+        links.push_back(TextCheckingResult::correctionCheckingResult(*range, names + textIn(shown.units(), *range)));
+    }
+    addLinksWithTextCheckingResults(links, linkAttributes());
+}
+
+std::vector<TextCheckingResult> EmojiTextLabel::collectLinks(const AttributedString& shown) const
+{
+    std::vector<TextCheckingResult> links;
+    std::string utf8 = toUtf8(shown.units());
+    const auto& patterns = linkPatterns();
+    std::size_t first = m_disableThreeCommon ? kCommonPatterns : 0;
+    std::size_t last = m_isNeedAtAndPoundSign ? patterns.size() : kCommonPatterns;
+    for (std::size_t p = first; p < last; ++p) {
+        if (!patterns[p].regex)
+            continue;
+        for (const RegexMatch& match : patterns[p].regex->allMatches(utf8)) {
+            bool overlaps = std::any_of(links.begin(), links.end(),
+                [&](const TextCheckingResult& link) { return link.range.intersects(match.range); });
+            if (overlaps || match.range.length == 0)
+                continue;
+            std::string replacement = linkPrefixes()[std::size_t(patterns[p].type)] + textIn(shown.units(), match.range);
+            links.push_back(TextCheckingResult::correctionCheckingResult(match.range, std::move(replacement)));
+        }
+    }
+    return links;
+}
+
+AttributedString EmojiTextLabel::mutableAttributeStringWithEmojiText(const std::string& text)
+{
+    bool custom = m_customEmojiRegularExpression != nullptr;
+    std::shared_ptr<const Regex> pattern = custom ? m_customEmojiRegularExpression : defaultEmojiRegularExpression();
+    std::shared_ptr<const Json> dictionary = custom ? m_customEmojiDictionary : emojiDictionary();
+    if (!pattern) {
+        m_emojiAmount = 0;
+        return AttributedString(text);
+    }
+    return attributedTextWithEmotions(text, *pattern, dictionary.get(), !custom, font(), m_emojiAmount);
+}
+
+AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
+    bool prefixSearch, const Font& font, std::int64_t& matches)
+{
+    std::u16string units = toUtf16(text);
+    std::vector<RegexMatch> found = pattern.allMatches(text);
+    matches = std::int64_t(found.size());
+    AttributedString out;
+    std::size_t at = 0;
+    for (const RegexMatch& match : found) {
+        out.append(textIn(units, { at, match.range.location - at }));
+        at = match.range.end();
+        std::string code = textIn(units, match.range);
+        std::string name = pictureName(dictionary, code);
+        std::size_t rest = 0;
+        // A default code may run into the text after it: the shortest known prefix wins.
+        if (name.empty() && prefixSearch && match.range.length >= kShortestPrefix) {
+            std::size_t longest = std::min(kLongestPrefix, match.range.length);
+            for (std::size_t length = kShortestPrefix; length <= longest && name.empty(); ++length) {
+                name = pictureName(dictionary, textIn(units, { match.range.location, length }));
+                rest = match.range.length - length;
+            }
+        }
+        if (name.empty()) {
+            out.append(code);
+            continue;
+        }
+        out.append(picture(name, font));
+        out.append(textIn(units, { match.range.end() - rest, rest }));
+    }
+    out.append(textIn(units, { at, units.size() - at }));
+    return out;
+}
+
+AttributedString EmojiTextLabel::picture(const std::string& name, const Font& font)
+{
+    double width = kPictureWidthPerLineHeight * font.lineHeight();
+    AttachmentMetrics metrics { width, width * 0.8, width * 0.8 / 4 };
+    TextAttributes attributes;
+    attributes.custom[kImageNameAttribute] = name;
+    return AttributedString::attachment(metrics, attributes);
+}
+
+// Settings: each shows the last text again, without the caller's ranges.
+
+void EmojiTextLabel::showAgain()
+{
+    setEmojiText(m_emojiText);
+}
+
+void EmojiTextLabel::setDisableEmoji(bool disable)
+{
+    m_disableEmoji = disable;
+    showAgain();
+}
+
+void EmojiTextLabel::setDisableThreeCommon(bool disable)
+{
+    m_disableThreeCommon = disable;
+    showAgain();
+}
+
+void EmojiTextLabel::setIsNeedAtAndPoundSign(bool need)
+{
+    m_isNeedAtAndPoundSign = need;
+    showAgain();
+}
+
+void EmojiTextLabel::setLineBreakMode(LineBreakMode mode)
+{
+    AttributedLabel::setLineBreakMode(mode);
+    showAgain();
+}
+
+void EmojiTextLabel::setCustomEmojiRegex(const std::string& pattern)
+{
+    m_customEmojiRegex = pattern;
+    m_customEmojiRegularExpression = pattern.empty() ? nullptr : compiled(pattern);
+    showAgain();
+}
+
+void EmojiTextLabel::setCustomEmojiPlistName(const std::string& name)
+{
+    m_customEmojiPlistName = name;
+    if (name.empty()) {
+        m_customEmojiDictionary = nullptr;
+    } else {
+        const std::string suffix = ".plist";
+        bool hasSuffix = name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        m_customEmojiDictionary = customDictionary(hasSuffix ? name : name + suffix);
+    }
+    showAgain();
+}
+
+// Measuring, drawing and taps.
+
+Size EmojiTextLabel::sizeThatFits(const Size& size) const
+{
+    Size fitting = AttributedLabel::sizeThatFits(size);
+    if (attributedText())
+        fitting.height += 1;
+    return fitting;
+}
+
+void EmojiTextLabel::drawOtherForEndWithFrame(const TextFrame& frame, const Rect& rect, cairo_t* cr) const
+{
+    double flush = textAlignment() == TextAlignment::Center ? 0.5 : textAlignment() == TextAlignment::Right ? 1 : 0;
+    for (const TextFrameLine& line : frame.lines()) {
+        double pen = rect.x() + line.penOffsetForFlush(flush, rect.width());
+        for (const TextFrameRun& run : line.runs) {
+            const std::string* name = run.attributes.customValue(kImageNameAttribute);
+            if (!name)
+                continue;
+            Rect box { pen + line.offsetForStringIndex(run.range.location), line.origin.y - run.ascent, run.width,
+                run.ascent + run.descent };
+            if (auto image = Image::imageNamed(*name))
+                image->drawInRect(cr, box);
+        }
+    }
+}
+
+void EmojiTextLabel::didSelectLinkWithTextCheckingResult(const TextCheckingResult& result)
+{
+    attributedLabel(*this, result);
+}
+
+void EmojiTextLabel::attributedLabel(AttributedLabel&, const TextCheckingResult& result)
+{
+    if (result.resultType != TextCheckingType::Correction)
+        return;
+    const auto& prefixes = linkPrefixes();
+    for (std::size_t type = 0; type < prefixes.size(); ++type) {
+        const std::string& prefix = prefixes[type];
+        if (result.replacementString.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (auto delegate = emojiDelegate())
+            delegate->emojiTextLabel(*this, result.replacementString.substr(prefix.size()), int(type));
+    }
+}
+
+}

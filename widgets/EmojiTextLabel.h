@@ -1,0 +1,94 @@
+// EmojiTextLabel: the label of user texts: emotion codes drawn as square pictures inline, web
+// addresses, e-mail addresses and commenter names (optionally at-names and topics) as main-red
+// links. The patterns and the default emotion list are built once per run and shared.
+//
+//     label->setCustomEmojiRegex(R"(\[[a-zA-Z0-9\u4e00-\u9fa5]+\])");
+//     label->setCustomEmojiPlistName("emotionImage.plist");
+//     label->setEmojiText(comment);
+//     UITool::resizeLabel(*label, length, label->emojiAmount());
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Regex.h"
+#include "platform/ui/AttributedLabel.h"
+#include "widgets/EmojiTextLabelDelegate.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+class EmojiTextLabel : public AttributedLabel {
+public:
+    // The attribute that carries a picture's name on its replacement character.
+    static constexpr const char* kImageNameAttribute = "CustomGlyphAttributeImageName";
+    // The link kinds' prefixes; a prefix's index is the type reported to the delegate.
+    static const std::array<std::string, 6>& linkPrefixes();
+
+    explicit EmojiTextLabel(const Rect& frame = {});
+
+    const std::string& emojiText() const { return m_emojiText; }
+    void setEmojiText(const std::string& text);
+    // `ranges` in the "{location, length}" form, on the shown text; they become commenter-name links.
+    void setEmojiText(const std::string& text, const std::vector<std::string>& specialColorRanges);
+    // The text with known emotion codes as pictures; sets emojiAmount.
+    AttributedString mutableAttributeStringWithEmojiText(const std::string& text);
+    // The same with a given pattern and code-to-picture dictionary (none: no pictures), counting the
+    // matches into `matches`. With `prefixSearch` an unknown match of 3 or more characters shows
+    // the picture of its shortest known prefix of up to 10 characters, the rest as text.
+    static AttributedString attributedTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
+        bool prefixSearch, const Font& font, std::int64_t& matches);
+    // One replacement character measured as a square of 1.1 × the font's line height, naming its picture.
+    static AttributedString picture(const std::string& name, const Font& font);
+
+    std::int64_t emojiAmount() const { return m_emojiAmount; }
+    bool disableEmoji() const { return m_disableEmoji; }
+    void setDisableEmoji(bool disable);
+    bool disableThreeCommon() const { return m_disableThreeCommon; }
+    void setDisableThreeCommon(bool disable);
+    bool isNeedAtAndPoundSign() const { return m_isNeedAtAndPoundSign; }
+    void setIsNeedAtAndPoundSign(bool need);
+    void setLineBreakMode(LineBreakMode mode) override;
+    const std::string& customEmojiRegex() const { return m_customEmojiRegex; }
+    void setCustomEmojiRegex(const std::string& pattern);
+    const std::string& customEmojiPlistName() const { return m_customEmojiPlistName; }
+    void setCustomEmojiPlistName(const std::string& name);
+    const std::shared_ptr<const Regex>& customEmojiRegularExpression() const { return m_customEmojiRegularExpression; }
+    const std::shared_ptr<const Json>& customEmojiDictionary() const { return m_customEmojiDictionary; }
+
+    std::shared_ptr<EmojiTextLabelDelegate> emojiDelegate() const { return m_emojiDelegate.lock(); }
+    void setEmojiDelegate(std::weak_ptr<EmojiTextLabelDelegate> delegate) { m_emojiDelegate = std::move(delegate); }
+
+    // "/:" and one to eight printable ASCII characters other than "/", compiled once per run.
+    static std::shared_ptr<const Regex> defaultEmojiRegularExpression();
+    // "emotionImage.plist", read once per run (an empty dictionary when missing).
+    static std::shared_ptr<const Json> emojiDictionary();
+
+    Size sizeThatFits(const Size& size) const override;
+    void drawOtherForEndWithFrame(const TextFrame& frame, const Rect& rect, cairo_t* cr) const override;
+    // The label is its own link delegate.
+    void attributedLabel(AttributedLabel& label, const TextCheckingResult& result);
+
+protected:
+    void didSelectLinkWithTextCheckingResult(const TextCheckingResult& result) override;
+
+private:
+    void showAgain();
+    std::vector<TextCheckingResult> collectLinks(const AttributedString& shown) const;
+
+    std::string m_emojiText;
+    std::int64_t m_emojiAmount { 0 };
+    bool m_disableEmoji { false };
+    bool m_disableThreeCommon { false };
+    bool m_isNeedAtAndPoundSign { false };
+    std::string m_customEmojiRegex;
+    std::string m_customEmojiPlistName;
+    std::shared_ptr<const Regex> m_customEmojiRegularExpression;
+    std::shared_ptr<const Json> m_customEmojiDictionary;
+    std::weak_ptr<EmojiTextLabelDelegate> m_emojiDelegate;
+};
+
+}
