@@ -42,6 +42,8 @@ void VLModifyViewController::initUiView()
 {
     VLMediaFormViewController::initUiView();
     willPickFromLibrary();
+    // The grid is as high as the existing photos need from the start.
+    updateViewsFrameByPhotoAmount(shownCellCount());
 }
 
 void VLModifyViewController::willPickFromLibrary()
