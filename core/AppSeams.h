@@ -1,12 +1,15 @@
 // AppSeams: where the subsystems built after the application delegate plug in what it creates and
 // calls: the login screen, the tab bar and its tab roots, the centre menu and the screens it opens,
-// the level-up view, the caches cleared at logout and the publish-task queue.
+// the level-up view, the caches cleared at logout, the publish-task queue, and what the publish and
+// modify forms open: the emotion keyboard, the photo-source and upload popups, the photo browsers
+// and the short-video recorder.
 // Each owner fills its member once at start-up; an unset member gives an empty plain screen where a
 // screen must exist (login, tab bar, tab roots) and does nothing elsewhere.
 //
 //     AppSeams::shared().makeLoginScreen = [](const std::string& nib) { return LoginViewController::create(nib); };
 #pragma once
 
+#include "core/BrowserPhoto.h"
 #include "core/CenterMenuScreen.h"
 #include "core/LoginScreen.h"
 #include "core/TabPopMenu.h"
@@ -14,8 +17,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vorlo {
+
+struct RecordeVideoDelegate;
+struct SelectPhotoPopDelegrate;
 
 class TabBarController;
 class ViewController;
@@ -46,6 +53,29 @@ struct AppSeams {
     std::function<bool()> existUncompletedTask;
     std::function<void()> restartAllTask;
     std::function<void()> saveBackgroundTasksToSandbox;
+
+    // The emotion keyboard over `screen`'s view: a key hands its code to selectEmotionName, the
+    // delete key calls deleteEmotion. dismissEmotionWindow slides it away; deleteEmotionResult is the
+    // text after one press of the delete key (unset: the text unchanged).
+    std::function<void(const std::shared_ptr<ViewController>& screen, std::function<void(const std::string&)> selectEmotionName,
+        std::function<void()> deleteEmotion)> showEmotionWindow;
+    std::function<void()> dismissEmotionWindow;
+    std::function<std::string(const std::string& text)> deleteEmotionResult;
+    // The photo-source popup over `screen`: in a look (0: the take-photo and library sheet), or at
+    // once on the camera (action 0) or the multi-select library (action 1) with the chosen entries.
+    std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+        int maxSelection, int style)> showSelectPhotoPop;
+    std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+        int maxSelection, int actionType, std::vector<std::string> chosen, bool ignorePixel)> showSelectPhotoPopForAction;
+    std::function<void()> dismissSelectPhotoPop;
+    // The upload popup: style 0 offers record video, take photo, pick from library (0, 1, 2); any
+    // other style take photo, pick from library (0, 1). The block gets the index once it closed.
+    std::function<void(int style, std::function<void(int index)> clickBlock)> showAlbumUploadPop;
+    // The photo browser, and the activities' browser of photos given by URL, opened at `index`.
+    std::function<void(std::vector<BrowserPhoto> photos, int index, bool isShowBars)> showPhotoBrowser;
+    std::function<void(std::vector<BrowserPhoto> photos, int index, bool isShowBars)> showActivityPhotoBrowser;
+    // The short-video recorder, limited to `crameTime` seconds; the opener pushes it.
+    std::function<std::shared_ptr<ViewController>(std::weak_ptr<RecordeVideoDelegate> delegate, double crameTime)> makeCaptureScreen;
 
     static AppSeams& shared();
     // Every member unset again (tests).

@@ -1,0 +1,198 @@
+#include "widgets/PublishEditingViewController.h"
+
+#include "core/AppSeams.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Text.h"
+#include "platform/media/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <cmath>
+
+namespace vorlo {
+
+namespace {
+
+Size screenSize() { return Screen::main().size(); }
+
+}
+
+void PublishEditingViewController::buildEditing()
+{
+    const Size screen = screenSize();
+    configureInputView();
+    if (emotionHead) {
+        emotionHead->setFrame({ 0, screen.height, screen.width, screen.height });
+        emotionHead->setHidden(true);
+        view()->addSubview(emotionHead);
+    }
+    if (emotionSwitchBtn) {
+        std::weak_ptr<PublishEditingViewController> weak = weakSelf<PublishEditingViewController>();
+        emotionSwitchBtn->addTarget([weak](Control& sender) {
+            auto self = weak.lock();
+            if (auto* button = dynamic_cast<Button*>(&sender); self && button)
+                self->emotionSwitchAction(*button);
+        }, ControlEvent::TouchUpInside, this);
+    }
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    auto end = weakCall(&PublishEditingViewController::tapBegin);
+    tap->addTarget([end](GestureRecognizer&) { end(); });
+    scrollView->addGestureRecognizer(tap);
+    view()->setFrame({ 0, 44, screen.width, screen.height - 44 });
+    scrollView->setFrame({ 0, 0, screen.width, screen.height - 44 });
+}
+
+void PublishEditingViewController::configureInputView()
+{
+    std::shared_ptr<TextViewDelegate> self(shared_from_this(), static_cast<TextViewDelegate*>(this));
+    for (auto& [editor, text] : { std::pair { textViewTitle, &txtTitle }, std::pair { textViewContent, &txtContent } }) {
+        if (!editor)
+            continue;
+        editor->setDelegate(self);
+        editor->setText(*text);
+        if (!text->empty()) {
+            if (auto& hint = editor == textViewTitle ? titleHint : contentHint)
+                hint->setText({});
+        }
+    }
+    curTextView = textViewContent;
+    auto& center = NotificationCenter::defaultCenter();
+    m_keyboardWillShow = center.addObserver(Keyboard::WillShowNotification, weakCall(&PublishEditingViewController::changeKeyBoard));
+    m_keyboardWillHide = center.addObserver(Keyboard::WillHideNotification, weakCall(&PublishEditingViewController::hideKeyBoard));
+}
+
+void PublishEditingViewController::updateHint(TextView& textView)
+{
+    auto& hint = isContentEditor(textView) ? contentHint : titleHint;
+    if (!hint)
+        return;
+    if (!textView.text().empty()) {
+        hint->setText({});
+        return;
+    }
+    hint->setText(Bundle::localizedString(isContentEditor(textView) ? "TEXTVIEW_CONTENT_HINT" : "TEXTVIEW_HINT", ""));
+}
+
+void PublishEditingViewController::textViewDidChangeSelection(TextView& textView)
+{
+    curTextView = std::static_pointer_cast<TextView>(textView.shared_from_this());
+    if (isContentEditor(textView))
+        cursorLocation = static_cast<std::int64_t>(textView.selectedRange().location);
+}
+
+void PublishEditingViewController::textViewDidBeginEditing(TextView& textView)
+{
+    curTextView = std::static_pointer_cast<TextView>(textView.shared_from_this());
+    if (!isContentEditor(textView))
+        hideEmotionHead();
+    else if (emotionHead && emotionHead->isHidden())
+        showEmotionHead();
+}
+
+void PublishEditingViewController::changeKeyBoard(const Notification& notification)
+{
+    const Rect keyboard = Keyboard::endFrame(notification);
+    View::animate(Keyboard::animationDuration(notification), [this, keyboard] {
+        changedTextViewHeight = static_cast<int>(keyboard.y() - 20 - 44 - emotionBarHeight);
+        if (curTextView && isContentEditor(*curTextView))
+            showEmotionHead();
+    });
+}
+
+void PublishEditingViewController::hideKeyBoard(const Notification&)
+{
+    hideEmotionHead();
+}
+
+void PublishEditingViewController::showEmotionHead()
+{
+    if (!emotionHead)
+        return;
+    emotionHead->setHidden(false);
+    emotionHead->setFrame({ 0, double(changedTextViewHeight), screenSize().width, emotionBarHeight });
+    if (emotionSwitchBtn) {
+        emotionSwitchBtn->setTag(0);
+        emotionSwitchBtn->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
+    }
+}
+
+void PublishEditingViewController::hideEmotionHead()
+{
+    if (!emotionHead)
+        return;
+    const Size screen = screenSize();
+    emotionHead->setFrame({ 0, screen.height, screen.width, screen.height });
+    emotionHead->setHidden(true);
+}
+
+void PublishEditingViewController::emotionSwitchAction(Button& sender)
+{
+    const Size screen = screenSize();
+    const auto& seams = AppSeams::shared();
+    if (sender.tag() == 0) {
+        if (emotionSwitchBtn) {
+            emotionSwitchBtn->setTag(1);
+            emotionSwitchBtn->setImage(Image::imageNamed("btn-keyboard"), ControlState::Normal);
+        }
+        if (curTextView)
+            curTextView->resignFirstResponder();
+        if (emotionHead) {
+            emotionHead->setHidden(false);
+            emotionHead->setFrame({ 0, screen.height - 20 - 44 - emotionKeyboardHeight - emotionBarHeight, screen.width, emotionBarHeight });
+        }
+        if (seams.showEmotionWindow)
+            seams.showEmotionWindow(shared_from_this(), weakCall(&PublishEditingViewController::selectEmotionName),
+                weakCall(&PublishEditingViewController::deleteEmotion));
+        return;
+    }
+    if (emotionSwitchBtn) {
+        emotionSwitchBtn->setTag(0);
+        emotionSwitchBtn->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
+    }
+    if (curTextView)
+        curTextView->becomeFirstResponder();
+    if (seams.dismissEmotionWindow)
+        seams.dismissEmotionWindow();
+}
+
+void PublishEditingViewController::tapBegin()
+{
+    view()->endEditing(true);
+    hideEmotionHead();
+    if (const auto& dismiss = AppSeams::shared().dismissEmotionWindow)
+        dismiss();
+    for (auto& editor : { textViewTitle, textViewContent }) {
+        if (editor)
+            editor->resignFirstResponder();
+    }
+}
+
+void PublishEditingViewController::selectEmotionName(const std::string& name)
+{
+    if (!curTextView)
+        return;
+    std::string text = curTextView->text();
+    const auto length = static_cast<std::int64_t>(utf16Length(text));
+    if (cursorLocation >= 0 && cursorLocation < length)
+        text.insert(byteOffsetOfUtf16Index(text, static_cast<std::size_t>(cursorLocation)), name);
+    else
+        text += name;
+    curTextView->setText(std::move(text));
+    updateHint(*curTextView);
+}
+
+void PublishEditingViewController::deleteEmotion()
+{
+    if (!curTextView)
+        return;
+    const auto& rule = AppSeams::shared().deleteEmotionResult;
+    if (rule)
+        curTextView->setText(rule(curTextView->text()));
+    updateHint(*curTextView);
+}
+
+}

@@ -1,0 +1,109 @@
+// PublishEditingViewController: the text editing that every publish and modify form shares: a
+// title editor (tag 0) and a content editor (any other tag) with hint labels over empty text, the
+// caret memory and emotion insertion of the content, and the 40-point emotion bar that switches
+// between the system keyboard and the emotion keyboard. The form bases build on it.
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TextView.h"
+#include "widgets/BaseViewController.h"
+#include "widgets/PublishRefreshDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vorlo {
+
+class Button;
+class Label;
+class ScrollView;
+
+class PublishEditingViewController : public BaseViewController, public TextViewDelegate {
+public:
+    using BaseViewController::BaseViewController;
+
+    // Outlets of the form's nib.
+    std::shared_ptr<ScrollView> scrollView;
+    std::shared_ptr<View> titleView;
+    std::shared_ptr<TextView> textViewTitle;
+    std::shared_ptr<Label> titleHint;
+    std::shared_ptr<TextView> textViewContent;
+    std::shared_ptr<Label> contentHint;
+    std::shared_ptr<View> emotionHead;
+    std::shared_ptr<Button> emotionSwitchBtn;
+
+    // Fields that subclasses fill before the view loads or read while sending.
+    std::string strTitle;
+    int actionType { 0 };
+    std::string txtTitle;
+    std::string txtContent;
+    std::shared_ptr<TextView> curTextView;
+    std::int64_t cursorLocation { 0 };
+    int changedTextViewHeight { 0 };
+    bool isThreadRunning { false };
+    Json contentDic = Json::object();
+    // The screen that opened the form (not owned: it outlives the form on the navigation stack).
+    std::weak_ptr<PublishRefreshDelegate> delegate;
+
+    // Binds the editors to the screen, shows the initial texts and watches the keyboard.
+    virtual void configureInputView();
+    virtual void showSendButton() { }
+    virtual void sendBtnClick() { tapBegin(); }
+
+    // TextViewDelegate.
+    void textViewDidChangeSelection(TextView& textView) override;
+    void textViewDidBeginEditing(TextView& textView) override;
+    void textViewDidChange(TextView& textView) override { updateHint(textView); }
+    bool shouldChangeTextInRange(TextView&, TextRange, const std::string&) override { return true; }
+
+    // Keyboard will show / will hide.
+    virtual void changeKeyBoard(const Notification& notification);
+    virtual void hideKeyBoard(const Notification& notification);
+
+    // Ends all editing: the bar and the emotion keyboard go away.
+    virtual void tapBegin();
+    virtual void showEmotionHead();
+    virtual void hideEmotionHead();
+    // Tag 0: the emotion keyboard replaces the system one; any other tag: back to the system one.
+    virtual void emotionSwitchAction(Button& sender);
+
+    // The emotion keyboard's keys.
+    virtual void selectEmotionName(const std::string& name);
+    virtual void deleteEmotion();
+
+    // The hint rule: the hint shows its localised text while the editor is empty.
+    void updateHint(TextView& textView);
+
+    static constexpr double emotionBarHeight = 40;
+    static constexpr double emotionKeyboardHeight = 180;
+
+protected:
+    // Initial-build steps shared by the forms: the editors, the hidden bar on the screen's view, the
+    // tap that ends editing, the view and scroll frames. The caller sets the content size after.
+    void buildEditing();
+    template<class T>
+    std::weak_ptr<T> weakSelf()
+    {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
+    // An action for the screen's controls that does nothing once the screen is gone.
+    template<class T, class... Args>
+    std::function<void(Args...)> weakCall(void (T::*method)(Args...))
+    {
+        std::weak_ptr<T> weak = weakSelf<T>();
+        return [weak, method](Args... args) {
+            if (auto self = weak.lock())
+                ((*self).*method)(args...);
+        };
+    }
+
+private:
+    bool isContentEditor(const TextView& textView) const { return textView.tag() != 0; }
+
+    ObserverToken m_keyboardWillShow;
+    ObserverToken m_keyboardWillHide;
+};
+
+}
