@@ -18,7 +18,7 @@ namespace {
 Font font14() { return Font::systemFont(14); }
 double cjk() { return font14().width(std::string_view("家")); }
 
-struct RecordingDelegate : AttributedLabelDelegate {
+struct LinkRecorder : AttributedLabelDelegate {
     std::vector<TextCheckingResult> selected;
     void attributedLabel(AttributedLabel&, const TextCheckingResult& result) override { selected.push_back(result); }
 };
@@ -148,7 +148,7 @@ TEST(AttributedLabel, ATapOnALinkReachesTheDelegateAndOthersGoOn)
     // "张老师😀: www.a.cn" — the emoji takes two UTF-16 units.
     auto label = makeLabel({ 0, 0, 320, 40 }, "张老师😀: www.a.cn");
     holder->addSubview(label);
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<LinkRecorder>();
     label->setDelegate(delegate);
     TextCheckingResult name = TextCheckingResult::correctionCheckingResult({ 0, 5 }, "name->张老师😀");
     TextCheckingResult site = TextCheckingResult::linkCheckingResult({ 7, 8 }, "http://www.a.cn");
@@ -180,7 +180,7 @@ TEST(AttributedLabel, TheActiveStyleHoldsWhileTouchedAndOnlyALiftOnTheLinkReport
 {
     UiEnvironment env;
     auto label = makeLabel({ 0, 0, 300, 30 }, "看看 这里 别处");
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<LinkRecorder>();
     label->setDelegate(delegate);
     TextAttributes link;
     link.foregroundColor = Color::rgb(250, 80, 116);

@@ -6,7 +6,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr char32_t kEllipsis = U'\u2026';
+constexpr char32_t kEllipsisCodePoint = U'\u2026';
 
 bool isAttachmentAt(const std::u16string& units, const TextAttributes& attributes, std::size_t index)
 {
@@ -78,7 +78,7 @@ std::vector<TextFrameRun> TextFrame::runsOf(const TextLayout& layout, const Text
     double pen = 0;
     for (std::size_t part = 0; part <= line.visible.size(); ++part) {
         if (int(part) == line.ellipsisBefore)
-            pen += line.ellipsisFont.advance(kEllipsis);
+            pen += line.ellipsisFont.advance(kEllipsisCodePoint);
         if (part == line.visible.size())
             break;
         TextRange visible = line.visible[part];
