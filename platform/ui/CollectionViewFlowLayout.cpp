@@ -85,7 +85,8 @@ double CollectionViewFlowLayout::layoutSection(CollectionView& view, CollectionV
         auto asked = delegate ? delegate->sizeForItemAtIndexPath(view, { section, item }) : std::nullopt;
         Size size = flowSize(asked ? *asked : itemSize, horizontal);
         double needed = line.empty() ? size.width : used + itemSpacing + size.width;
-        if (!line.empty() && needed > room) {
+        // A rounding error's worth over the room still fits: seven items of a seventh of 414 points each.
+        if (!line.empty() && needed > room + 1e-9 * std::max(1.0, room)) {
             flush(true);
             needed = size.width;
         }

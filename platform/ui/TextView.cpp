@@ -82,8 +82,12 @@ bool TextView::replace(TextRange range, const std::string& text)
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, text))
         return false;
     m_text = std::move(*changed);
+    TextRange before = m_selection;
     m_selection = { range.location + utf16Length(text), 0 };
     updateContentSize();
+    // Typing moves the cursor: the delegate hears of the move, then of the change.
+    if (auto d = delegate(); d && m_selection != before)
+        d->textViewDidChangeSelection(*this);
     if (auto d = delegate())
         d->textViewDidChange(*this);
     postNotification(TextDidChangeNotification);

@@ -182,7 +182,7 @@ TEST(TextView, DelegateSeesChangesReturnAndSelection)
     textView->setSelectedRange({ 0, 0 });
     EXPECT_TRUE(textView->insertText("c"));
     EXPECT_EQ(textView->text(), "cab");
-    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "change 0 ab", "didChange", "change 2 return", "selection", "change 0 c", "didChange" }));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "change 0 ab", "selection", "didChange", "change 2 return", "selection", "change 0 c", "selection", "didChange" }));
 }
 
 TEST(TextView, ContentSizeGrowsWithTheTextAndScrollsToARange)
