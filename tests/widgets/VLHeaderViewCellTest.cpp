@@ -40,15 +40,8 @@ private:
     std::shared_ptr<ImageView> m_picture { std::make_shared<ImageView>(Rect { 0, 0, 40, 40 }) };
 };
 
-// The six texts the three detail records share.
-struct DetailRecord {
-    std::string browseNum;
-    std::string visitorNum;
-    std::string commentNum;
-    std::string readAmount;
-    std::string level;
-    std::string logoUrls;
-};
+// A detail record: any type with the six shared texts fills the header; the cell's own holds them.
+using DetailRecord = VLHeaderViewCell::Fields;
 
 void writePicture(const std::filesystem::path& file, const Color& colour)
 {
