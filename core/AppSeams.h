@@ -1,8 +1,8 @@
 // AppSeams: where the subsystems built after the application delegate plug in what it creates and
 // calls: the login screen, the tab bar and its tab roots, the centre menu and the screens it opens,
 // the level-up view, the caches cleared at logout, the publish-task queue, and what the publish and
-// modify forms open: the emotion keyboard, the photo-source and upload popups, the photo browsers
-// and the short-video recorder.
+// modify forms open: the photo-source and upload popups, the photo browsers and the short-video
+// recorder.
 // Each owner fills its member once at start-up; an unset member gives an empty plain screen where a
 // screen must exist (login, tab bar, tab roots) and does nothing elsewhere.
 //
@@ -54,13 +54,6 @@ struct AppSeams {
     std::function<void()> restartAllTask;
     std::function<void()> saveBackgroundTasksToSandbox;
 
-    // The emotion keyboard over `screen`'s view: a key hands its code to selectEmotionName, the
-    // delete key calls deleteEmotion. dismissEmotionWindow slides it away; deleteEmotionResult is the
-    // text after one press of the delete key (unset: the text unchanged).
-    std::function<void(const std::shared_ptr<ViewController>& screen, std::function<void(const std::string&)> selectEmotionName,
-        std::function<void()> deleteEmotion)> showEmotionWindow;
-    std::function<void()> dismissEmotionWindow;
-    std::function<std::string(const std::string& text)> deleteEmotionResult;
     // The photo-source popup over `screen`: in a look (0: the take-photo and library sheet), or at
     // once on the camera (action 0) or the multi-select library (action 1) with the chosen entries.
     std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,

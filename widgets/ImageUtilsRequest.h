@@ -1,6 +1,7 @@
-// ImageUtilsRequest: a URL request that the image size probes fill in and send synchronously, and the
-// answer they read. At most `maxBytes` of the body are kept; a longer body is cut off there (the
-// transfer stops) and marked `truncated`, so no answer can grow memory without bound.
+// ImageUtilsRequest: a URL request that the image size probes fill in and send synchronously
+// (through HttpClient), and the answer they read. At most `maxBytes` of the body are kept; a longer
+// body is cut off there (the transfer stops) and marked `truncated`, so no answer can grow memory
+// without bound.
 //
 //     ImageUtilsRequest request("http://host/a.png");
 //     request.setValue("bytes=16-23", "Range");

@@ -1,6 +1,6 @@
 #include "widgets/PublishEditingViewController.h"
 
-#include "core/AppSeams.h"
+#include "widgets/EmotionWindow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
@@ -132,7 +132,6 @@ void PublishEditingViewController::hideEmotionHead()
 void PublishEditingViewController::emotionSwitchAction(Button& sender)
 {
     const Size screen = screenSize();
-    const auto& seams = AppSeams::shared();
     if (sender.tag() == 0) {
         if (emotionSwitchBtn) {
             emotionSwitchBtn->setTag(1);
@@ -144,9 +143,7 @@ void PublishEditingViewController::emotionSwitchAction(Button& sender)
             emotionHead->setHidden(false);
             emotionHead->setFrame({ 0, screen.height - 20 - 44 - emotionKeyboardHeight - emotionBarHeight, screen.width, emotionBarHeight });
         }
-        if (seams.showEmotionWindow)
-            seams.showEmotionWindow(shared_from_this(), weakCall(&PublishEditingViewController::selectEmotionName),
-                weakCall(&PublishEditingViewController::deleteEmotion));
+        EmotionWindow::show(shared_from_this());
         return;
     }
     if (emotionSwitchBtn) {
@@ -155,16 +152,14 @@ void PublishEditingViewController::emotionSwitchAction(Button& sender)
     }
     if (curTextView)
         curTextView->becomeFirstResponder();
-    if (seams.dismissEmotionWindow)
-        seams.dismissEmotionWindow();
+    EmotionWindow::dismiss();
 }
 
 void PublishEditingViewController::tapBegin()
 {
     view()->endEditing(true);
     hideEmotionHead();
-    if (const auto& dismiss = AppSeams::shared().dismissEmotionWindow)
-        dismiss();
+    EmotionWindow::dismiss();
     for (auto& editor : { textViewTitle, textViewContent }) {
         if (editor)
             editor->resignFirstResponder();
@@ -189,9 +184,7 @@ void PublishEditingViewController::deleteEmotion()
 {
     if (!curTextView)
         return;
-    const auto& rule = AppSeams::shared().deleteEmotionResult;
-    if (rule)
-        curTextView->setText(rule(curTextView->text()));
+    curTextView->setText(EmotionWindow::deleteEmotionResult(curTextView->text()));
     updateHint(*curTextView);
 }
 

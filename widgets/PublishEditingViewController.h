@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextView.h"
 #include "widgets/BaseViewController.h"
+#include "widgets/EmotionSelectDelegate.h"
 #include "widgets/PublishRefreshDelegate.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class Button;
 class Label;
 class ScrollView;
 
-class PublishEditingViewController : public BaseViewController, public TextViewDelegate {
+class PublishEditingViewController : public BaseViewController, public TextViewDelegate, public EmotionSelectDelegate {
 public:
     using BaseViewController::BaseViewController;
 
@@ -70,8 +71,8 @@ public:
     virtual void emotionSwitchAction(Button& sender);
 
     // The emotion keyboard's keys.
-    virtual void selectEmotionName(const std::string& name);
-    virtual void deleteEmotion();
+    void selectEmotionName(const std::string& name) override;
+    void deleteEmotion() override;
 
     // The hint rule: the hint shows its localised text while the editor is empty.
     void updateHint(TextView& textView);

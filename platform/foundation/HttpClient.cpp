@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace vorlo {
 
@@ -69,6 +70,9 @@ struct HttpClient::Call {
     curl_off_t lastSent { -1 };
     curl_off_t lastReceived { -1 };
     curl_off_t reportedSent { -1 };
+    // What a capped synchronous GET keeps of the body, and whether it follows redirects.
+    std::size_t maxBody { std::numeric_limits<std::size_t>::max() };
+    bool followsRedirects { false };
 
     ~Call()
     {
@@ -89,9 +93,17 @@ namespace {
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* call = static_cast<HttpClient::Call*>(user);
-    call->response.body().append(data, size * count);
+    const std::size_t n = size * count;
+    auto& body = call->response.body();
+    const std::size_t room = call->maxBody - body.size();
+    body.append(data, std::min(n, room));
     call->touch();
-    return size * count;
+    if (n > room) {
+        // Taking less than was given stops the transfer.
+        call->response.setTruncated(true);
+        return 0;
+    }
+    return n;
 }
 
 // Header lines arrive one by one; a status line starts a new answer (after "100 Continue").
@@ -179,6 +191,11 @@ bool HttpClient::Call::configure(bool synchronous)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body().data());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body().size()));
     }
+    if (followsRedirects) {
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
     addHeaderLines();
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
     return true;
@@ -204,6 +221,8 @@ HttpResponse HttpClient::Call::result(CURLcode code)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     out.setStatus(static_cast<int>(status));
+    if (code == CURLE_WRITE_ERROR && out.truncated())
+        return out;
     if (code != CURLE_OK) {
         out.setError(errorKind(code));
         out.setErrorDescription(curl_easy_strerror(code));
@@ -370,6 +389,20 @@ HttpResponse HttpClient::getRange(const std::string& url, std::uint64_t offset, 
         range += std::to_string(offset + length - 1);
     call.request.headers().set("Range", range);
     Log::debug(kLogTag, "GET " + loggableUrl(url));
+    if (!call.configure(true))
+        return HttpResponse::failure(HttpError::Other, "cannot start the request");
+    return call.result(curl_easy_perform(call.easy));
+}
+
+HttpResponse HttpClient::getSynchronous(HttpRequest request, std::size_t maxBodyBytes)
+{
+    initialiseCurlOnce();
+    Call call;
+    call.request = std::move(request);
+    call.request.setMethod(HttpMethod::Get);
+    call.maxBody = maxBodyBytes;
+    call.followsRedirects = true;
+    Log::debug(kLogTag, "GET " + loggableUrl(call.request.url()));
     if (!call.configure(true))
         return HttpResponse::failure(HttpError::Other, "cannot start the request");
     return call.result(curl_easy_perform(call.easy));

@@ -51,6 +51,10 @@ public:
     // Blocks the calling thread for at most `timeout`.
     static HttpResponse getRange(const std::string& url, std::uint64_t offset, std::uint64_t length,
         Duration timeout);
+    // A synchronous GET of the request's URL with its header fields and time-out, following
+    // redirects (http and https only), that keeps at most `maxBodyBytes` of the body: a longer body
+    // stops the transfer and the answer is marked truncated. Blocks the calling thread.
+    static HttpResponse getSynchronous(HttpRequest request, std::size_t maxBodyBytes);
 
     struct Call;
 

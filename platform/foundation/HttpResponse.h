@@ -33,6 +33,11 @@ public:
     const std::string& errorDescription() const { return m_errorDescription; }
     void setErrorDescription(std::string text) { m_errorDescription = std::move(text); }
 
+    // The body was cut at the byte limit of a capped request (getSynchronous); the answer counts
+    // as arrived.
+    bool truncated() const { return m_truncated; }
+    void setTruncated(bool truncated) { m_truncated = truncated; }
+
     // An answer arrived whole (whatever its status).
     bool completed() const { return m_error == HttpError::None; }
     // An answer arrived whole with a status from 200 to 299.
@@ -46,6 +51,7 @@ private:
     std::string m_body;
     HttpError m_error { HttpError::None };
     std::string m_errorDescription;
+    bool m_truncated { false };
 };
 
 }

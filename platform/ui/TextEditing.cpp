@@ -1,5 +1,7 @@
 #include "platform/ui/TextEditing.h"
 
+#include <algorithm>
+
 namespace vorlo {
 
 namespace {
@@ -68,6 +70,32 @@ TextRange lastCharacterRange(std::string_view text)
         return {};
     std::size_t last = unitsOf(points.back());
     return { utf16Length(text) - last, last };
+}
+
+TextRange clampedRange(std::string_view text, TextRange range)
+{
+    std::size_t length = utf16Length(text);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    return range;
+}
+
+std::optional<TextEdit> editReplacing(std::string_view text, TextRange range, std::string_view replacement)
+{
+    auto changed = replaceUtf16Range(text, range, replacement);
+    if (!changed)
+        return std::nullopt;
+    return TextEdit { std::move(*changed), { range.location + utf16Length(replacement), 0 } };
+}
+
+std::optional<TextRange> deleteBackwardRange(std::string_view text, TextRange selection)
+{
+    if (selection.length != 0)
+        return selection;
+    if (selection.location == 0)
+        return std::nullopt;
+    auto head = utf8OffsetOfUtf16Index(text, selection.location);
+    return lastCharacterRange(text.substr(0, head.value_or(0)));
 }
 
 }

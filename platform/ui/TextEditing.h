@@ -20,4 +20,18 @@ std::optional<std::string> replaceUtf16Range(std::string_view text, TextRange ra
 // The range of the last character (one or two units), for a delete-backward.
 TextRange lastCharacterRange(std::string_view text);
 
+// What text inputs share of an edit.
+struct TextEdit {
+    std::string text;
+    // The caret after the edit: just past the replacement.
+    TextRange selection;
+};
+// `range` clamped to the text's UTF-16 length.
+TextRange clampedRange(std::string_view text, TextRange range);
+// The text with `range` replaced and the caret after it; nothing when the range does not fit.
+std::optional<TextEdit> editReplacing(std::string_view text, TextRange range, std::string_view replacement);
+// What a delete-backward removes: the selection, or else the character before the caret; nothing
+// with the caret at the start.
+std::optional<TextRange> deleteBackwardRange(std::string_view text, TextRange selection);
+
 }

@@ -19,9 +19,7 @@ void TextField::setText(std::string text)
 
 void TextField::setSelectedRange(TextRange range)
 {
-    std::size_t length = utf16Length(m_text);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
+    range = clampedRange(m_text, range);
     m_selection = range;
 }
 
@@ -78,14 +76,14 @@ bool TextField::replace(TextRange range, const std::string& text)
 {
     if (!isEditing())
         return false;
-    auto changed = replaceUtf16Range(m_text, range, text);
-    if (!changed)
+    auto edit = editReplacing(m_text, range, text);
+    if (!edit)
         return false;
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, text))
         return false;
     auto keep = shared_from_this();
-    m_text = std::move(*changed);
-    m_selection = { range.location + utf16Length(text), 0 };
+    m_text = std::move(edit->text);
+    m_selection = edit->selection;
     sendActions(ControlEvent::EditingChanged);
     postNotification(TextDidChangeNotification);
     return true;
@@ -98,14 +96,8 @@ bool TextField::insertText(const std::string& text)
 
 bool TextField::deleteBackward()
 {
-    TextRange range = m_selection;
-    if (range.length == 0) {
-        if (range.location == 0)
-            return false;
-        auto head = utf8OffsetOfUtf16Index(m_text, range.location);
-        range = lastCharacterRange(std::string_view(m_text).substr(0, head.value_or(0)));
-    }
-    return replace(range, "");
+    auto range = deleteBackwardRange(m_text, m_selection);
+    return range && replace(*range, "");
 }
 
 bool TextField::tapClearButton()

@@ -44,9 +44,7 @@ void TextView::updateContentSize()
 
 void TextView::setSelectedRange(TextRange range)
 {
-    std::size_t length = utf16Length(m_text);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
+    range = clampedRange(m_text, range);
     if (range == m_selection)
         return;
     m_selection = range;
@@ -76,14 +74,14 @@ bool TextView::replace(TextRange range, const std::string& text)
 {
     if (!isEditing())
         return false;
-    auto changed = replaceUtf16Range(m_text, range, text);
-    if (!changed)
+    auto edit = editReplacing(m_text, range, text);
+    if (!edit)
         return false;
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, text))
         return false;
-    m_text = std::move(*changed);
     TextRange before = m_selection;
-    m_selection = { range.location + utf16Length(text), 0 };
+    m_text = std::move(edit->text);
+    m_selection = edit->selection;
     updateContentSize();
     // Typing moves the cursor: the delegate hears of the move, then of the change.
     if (auto d = delegate(); d && m_selection != before)
@@ -101,14 +99,8 @@ bool TextView::insertText(const std::string& text)
 
 bool TextView::deleteBackward()
 {
-    TextRange range = m_selection;
-    if (range.length == 0) {
-        if (range.location == 0)
-            return false;
-        auto head = utf8OffsetOfUtf16Index(m_text, range.location);
-        range = lastCharacterRange(std::string_view(m_text).substr(0, head.value_or(0)));
-    }
-    return replace(range, "");
+    auto range = deleteBackwardRange(m_text, m_selection);
+    return range && replace(*range, "");
 }
 
 void TextView::tap()

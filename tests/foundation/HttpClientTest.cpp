@@ -332,6 +332,42 @@ TEST_F(HttpClientTest, GetRangeTimesOutOnAStallingServer)
     EXPECT_EQ(HttpClient::getRange(url("probe"), 0, 16, milliseconds(200)).error(), HttpError::TimedOut);
 }
 
+TEST_F(HttpClientTest, ACappedGetFollowsRedirectsAndStopsAtTheByteLimit)
+{
+    const std::string picture(1000, 'p');
+    server.answer("GET", "picture.png", Answer::text(picture, "image/png"));
+    Answer moved = Answer::text("", "text/plain", 302);
+    moved.headers.set("Location", url("picture.png"));
+    server.answer("GET", "moved.png", moved);
+    server.answer("GET", "missing.png", Answer::text("gone", "text/plain", 404));
+
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        int status;
+        std::size_t bodySize;
+        bool truncated;
+    };
+    const Case cases[] = {
+        { "picture.png", 1000, 200, 1000, false },
+        { "picture.png", 999, 200, 999, true },
+        { "moved.png", 10, 200, 10, true },
+        { "missing.png", 100, 404, 4, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        HttpRequest request(HttpMethod::Get, url(c.path));
+        request.headers().set("Range", "bytes=0-");
+        request.setTimeout(seconds(5));
+        HttpResponse answer = HttpClient::getSynchronous(request, c.limit);
+        EXPECT_TRUE(answer.completed());
+        EXPECT_EQ(answer.status(), c.status);
+        EXPECT_EQ(answer.body().size(), c.bodySize);
+        EXPECT_EQ(answer.truncated(), c.truncated);
+    }
+    EXPECT_EQ(server.requests().at(0).headers.value("Range"), "bytes=0-");
+}
+
 TEST_F(HttpClientTest, ASessionResolvesRelativePathsAgainstItsBase)
 {
     FakeSchoolServer other;

@@ -5,7 +5,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaAuthorization.h"
 #include "platform/media/WavFile.h"
-#include "tests/media/ImageTools.h"
+#include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

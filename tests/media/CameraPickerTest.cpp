@@ -1,7 +1,7 @@
 #include "platform/foundation/Bytes.h"
 #include "platform/media/CameraPicker.h"
 #include "platform/media/Image.h"
-#include "tests/media/ImageTools.h"
+#include "tests/support/ImageTools.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"
 #include "platform/media/ImageHeader.h"
-#include "tests/media/ImageTools.h"
+#include "tests/support/ImageTools.h"
 
 #include <gtest/gtest.h>
 

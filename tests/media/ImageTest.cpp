@@ -1,7 +1,7 @@
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"
 #include "platform/media/ImageResources.h"
-#include "tests/media/ImageTools.h"
+#include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

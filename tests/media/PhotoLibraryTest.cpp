@@ -6,7 +6,7 @@
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"
 #include "platform/media/MediaAuthorization.h"
-#include "tests/media/ImageTools.h"
+#include "tests/support/ImageTools.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -6,7 +6,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/VideoAsset.h"
-#include "tests/media/ImageTools.h"
+#include "tests/support/ImageTools.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 

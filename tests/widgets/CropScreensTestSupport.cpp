@@ -2,6 +2,7 @@
 
 #include "platform/ui/Screen.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/support/ImageTools.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,10 +36,10 @@ int differenceFromMagickCrop(const Image& source, const Image& cut, int x, int y
     const std::filesystem::path& folder)
 {
     auto file = folder / "crop-source.png";
-    imgtest::writeBytes(file, source.pngData());
+    test::writeBytes(file, source.pngData());
     std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
-    auto reference = imgtest::magick(file, "-crop " + geometry + " +repage");
-    return imgtest::compare(cut, reference).maximum;
+    auto reference = test::magickPixels(file, "-crop " + geometry + " +repage");
+    return test::compare(cut, reference).maximum;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/Log.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/support/ImageTools.h"
 #include "widgets/ImageUtils.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,12 @@ protected:
     {
         auto image = imgtest::testPicture(width, height);
         m_file = m_env.root() / ("p" + std::to_string(width) + "x" + std::to_string(height) + ".png");
-        imgtest::writeBytes(m_file, image->pngData());
+        test::writeBytes(m_file, image->pngData());
         return Image::withSurface(image->surface(), scale);
     }
-    imgtest::PixelDifference against(const std::shared_ptr<Image>& ours, const std::string& options)
+    test::PixelDifference against(const std::shared_ptr<Image>& ours, const std::string& options)
     {
-        return imgtest::compare(*ours, imgtest::magick(m_file, options));
+        return test::compare(*ours, test::magickPixels(m_file, options));
     }
 
     test::TestEnvironment m_env;

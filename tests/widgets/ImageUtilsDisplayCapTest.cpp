@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/support/ImageTools.h"
 #include "widgets/CappedDecode.h"
 #include "widgets/ImageUtils.h"
 
@@ -87,13 +88,13 @@ TEST_F(ImageUtilsCappedDecodeData, DownloadedBytesAreDecodedAtTheCap)
     ScreenScope screen(320, 480, 2);
     auto jpeg = imgtest::testPicture(2400, 1800)->jpegData(0.9);
     auto file = m_env.root() / "big.jpg";
-    imgtest::writeBytes(file, jpeg);
+    test::writeBytes(file, jpeg);
     auto decoded = CappedDecode::decodedImageWithData(jpeg, 2);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixelWidth(), 480);
     EXPECT_EQ(decoded->pixelHeight(), 360);
     EXPECT_EQ(decoded->scale(), 2);
-    EXPECT_LT(imgtest::compare(*decoded, imgtest::magick(file, "-resize '480x360!'")).mean, 1.5);
+    EXPECT_LT(test::compare(*decoded, test::magickPixels(file, "-resize '480x360!'")).mean, 1.5);
 }
 
 TEST_F(ImageUtilsCappedDecodeData, TurnedJpegsAndPngsAreCappedToo)
@@ -101,14 +102,14 @@ TEST_F(ImageUtilsCappedDecodeData, TurnedJpegsAndPngsAreCappedToo)
     ScreenScope screen(320, 480, 2);
     auto picture = imgtest::testPicture(2400, 1800);
     // Stored landscape, turned right by its EXIF tag: capped at 480 by 360 stored, 360 by 480 upright.
-    auto turned = imgtest::withExifOrientation(picture->jpegData(0.9), 6);
+    auto turned = test::withExif(picture->jpegData(0.9), 6);
     auto file = m_env.root() / "turned.jpg";
-    imgtest::writeBytes(file, turned);
+    test::writeBytes(file, turned);
     auto decoded = CappedDecode::decodedImageWithData(turned);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixelWidth(), 360);
     EXPECT_EQ(decoded->pixelHeight(), 480);
-    EXPECT_LT(imgtest::compare(*decoded, imgtest::magick(file, "-auto-orient -resize '360x480!'")).mean, 1.5);
+    EXPECT_LT(test::compare(*decoded, test::magickPixels(file, "-auto-orient -resize '360x480!'")).mean, 1.5);
 
     auto png = CappedDecode::decodedImageWithData(picture->pngData());
     ASSERT_TRUE(png);

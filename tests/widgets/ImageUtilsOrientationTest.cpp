@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/support/ImageTools.h"
 #include "widgets/ImageUtils.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
     std::filesystem::path withExif(int orientation)
     {
         auto file = m_env.root() / ("o" + std::to_string(orientation) + ".jpg");
-        imgtest::writeBytes(file, imgtest::withExifOrientation(m_jpeg, orientation));
+        test::writeBytes(file, test::withExif(m_jpeg, orientation));
         return file;
     }
 
@@ -38,7 +39,7 @@ TEST_F(ImageUtilsOrientation, AllEightOrientationsStandUpAsImageMagickTurnsThem)
         ASSERT_TRUE(upright) << o;
         EXPECT_EQ(upright->orientation(), ImageOrientation::Up) << o;
         EXPECT_EQ(upright->scale(), 1) << o;
-        auto difference = imgtest::compare(*upright, imgtest::magick(withExif(o), "-auto-orient"));
+        auto difference = test::compare(*upright, test::magickPixels(withExif(o), "-auto-orient"));
         EXPECT_LE(difference.maximum, 2) << "orientation " << o;
     }
 }
@@ -48,7 +49,7 @@ TEST_F(ImageUtilsOrientation, AnUprightPictureIsReturnedAsItIs)
     auto stored = Image::fromData(m_jpeg, 2);
     EXPECT_EQ(ImageUtils::fixOrientation(stored), stored);
     // A JPEG's own EXIF orientation is applied as it is decoded.
-    auto decoded = Image::fromData(imgtest::withExifOrientation(m_jpeg, 6));
+    auto decoded = Image::fromData(test::withExif(m_jpeg, 6));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(ImageUtils::fixOrientation(decoded), decoded);
     EXPECT_FALSE(ImageUtils::fixOrientation(nullptr));
@@ -62,7 +63,7 @@ TEST_F(ImageUtilsOrientation, TheResultHasThePointSizeInPixels)
     ASSERT_TRUE(upright);
     EXPECT_EQ(upright->pixelWidth(), 40);
     EXPECT_EQ(upright->pixelHeight(), 60);
-    EXPECT_LT(imgtest::compare(*upright, imgtest::magick(withExif(6), "-auto-orient -resize '40x60!'")).mean, 1.5);
+    EXPECT_LT(test::compare(*upright, test::magickPixels(withExif(6), "-auto-orient -resize '40x60!'")).mean, 1.5);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/support/ImageTools.h"
 #include "widgets/ImageUtils.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(ImageUtilsProbe, EachFormatIsReadFromAFewHeaderBytes)
 TEST_F(ImageUtilsProbe, TheJpegProbeWalksTheSegmentsToTheFrameHeader)
 {
     // An EXIF segment ahead of the tables moves the frame header off the common layout's offsets.
-    serve("/exif.jpg", imgtest::withExifOrientation(m_jpeg, 1));
+    serve("/exif.jpg", test::withExif(m_jpeg, 1));
     // 30 more bytes put the frame header's width at bytes 200 and 201, still inside the 210.
     serve("/app.jpg", withAppSegment(m_jpeg, 30));
     for (const char* path : { "/app.jpg", "/exif.jpg" }) {
@@ -155,7 +156,7 @@ TEST_F(ImageUtilsProbe, UnusableAnswersGiveTheZeroSize)
 TEST_F(ImageUtilsProbe, OnlyWebUrlsAreFetched)
 {
     auto file = m_env.root() / "local.png";
-    imgtest::writeBytes(file, m_png);
+    test::writeBytes(file, m_png);
     EXPECT_EQ(offMainLoop([&] { return ImageUtils::getImageSizeWithURL("file://" + file.string()); }), Size {});
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/support/ImageTools.h"
 #include "widgets/ImageUtils.h"
 #include "widgets/ImageUtilsScreen.h"
 
@@ -137,13 +138,13 @@ protected:
     {
         m_source = imgtest::testPicture(400, 300);
         m_file = m_env.root() / "source.png";
-        imgtest::writeBytes(m_file, m_source->pngData());
+        test::writeBytes(m_file, m_source->pngData());
     }
 
     void expectClose(const std::shared_ptr<Image>& ours, const std::string& options, int maximum = 48)
     {
         ASSERT_TRUE(ours);
-        auto difference = imgtest::compare(*ours, imgtest::magick(m_file, options));
+        auto difference = test::compare(*ours, test::magickPixels(m_file, options));
         EXPECT_LT(difference.mean, 1.0) << options;
         EXPECT_LT(difference.maximum, maximum) << options;
     }

@@ -11,71 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <strings.h>
 
 namespace vorlo::imgtest {
-
-std::string runCommand(const std::string& command, bool* ok)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        if (ok)
-            *ok = false;
-        return output;
-    }
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    if (ok)
-        *ok = status == 0;
-    return output;
-}
-
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-RgbaPixels magick(const std::filesystem::path& file, const std::string& options)
-{
-    RgbaPixels pixels;
-    std::string base = "convert-im6.q16 " + quoted(file) + " " + options;
-    std::istringstream(runCommand(base + " -format '%w %h' info:")) >> pixels.width >> pixels.height;
-    std::string data = runCommand(base + " -depth 8 rgba:-");
-    pixels.rgba.assign(data.begin(), data.end());
-    return pixels;
-}
-
-PixelDifference compare(const Image& image, const RgbaPixels& reference)
-{
-    PixelDifference diff;
-    if (image.pixelWidth() != reference.width || image.pixelHeight() != reference.height
-        || reference.rgba.size() != std::size_t(reference.width) * reference.height * 4) {
-        diff.maximum = 256;
-        return diff;
-    }
-    double total = 0;
-    for (int y = 0; y < reference.height; ++y) {
-        for (int x = 0; x < reference.width; ++x) {
-            Rgba ours = image.pixelAt(x, y);
-            const std::uint8_t* theirs = &reference.rgba[(std::size_t(y) * reference.width + x) * 4];
-            int d[3] = { std::abs(ours.r - theirs[0]), std::abs(ours.g - theirs[1]), std::abs(ours.b - theirs[2]) };
-            for (int c : d) {
-                diff.maximum = std::max(diff.maximum, c);
-                total += c;
-            }
-        }
-    }
-    diff.mean = total / (double(reference.width) * reference.height * 3);
-    return diff;
-}
 
 std::shared_ptr<Image> testPicture(int width, int height)
 {
@@ -88,19 +27,6 @@ std::shared_ptr<Image> testPicture(int width, int height)
     context.fillRect({ width * 0.1, height * 0.1, width * 0.3, height * 0.25 }, Color::rgb(250, 80, 116));
     context.fillRect({ width * 0.55, height * 0.6, width * 0.35, height * 0.3 }, Color::rgb(70, 210, 219));
     return context.image();
-}
-
-std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint8_t>& jpeg, int orientation)
-{
-    // Little-endian TIFF header, IFD0 at 8 with one SHORT entry 0x0112, no next IFD.
-    std::vector<std::uint8_t> tiff { 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-        std::uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0 };
-    std::vector<std::uint8_t> segment { 0xFF, 0xE1, 0, std::uint8_t(2 + 6 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0 };
-    segment.insert(segment.end(), tiff.begin(), tiff.end());
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(), segment.begin(), segment.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-    return out;
 }
 
 ScreenScope::ScreenScope(double width, double height, double scale) { ImageUtilsScreen::set({ width, height }, scale); }

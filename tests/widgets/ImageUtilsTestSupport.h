@@ -1,12 +1,10 @@
-// ImageUtilsTestSupport: what the image helper tests stand on: the reference tool (ImageMagick, by
-// its Debian name), pixel comparisons, test pictures, a screen setting that is restored, and a small
-// HTTP server on 127.0.0.1 that serves pictures with or without honouring "Range".
+// ImageUtilsTestSupport: what the image helper tests stand on besides the shared reference tool and
+// pixel comparisons (tests/support/ImageTools.h): test pictures, a screen setting that is restored,
+// and a small HTTP server on 127.0.0.1 that serves pictures with or without honouring "Range".
 #pragma once
 
 #include "platform/media/Image.h"
 
-#include <cstdint>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,31 +13,9 @@
 
 namespace vorlo::imgtest {
 
-std::string runCommand(const std::string& command, bool* ok = nullptr);
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-std::string quoted(const std::filesystem::path& path);
-
-struct RgbaPixels {
-    int width { 0 };
-    int height { 0 };
-    std::vector<std::uint8_t> rgba;
-};
-// The file's pixels as `convert-im6.q16 file <options>` leaves them.
-RgbaPixels magick(const std::filesystem::path& file, const std::string& options = "");
-
-// Largest and mean absolute RGB difference; maximum 256 when the sizes differ.
-struct PixelDifference {
-    int maximum { 0 };
-    double mean { 0 };
-};
-PixelDifference compare(const Image& image, const RgbaPixels& reference);
-
 // An opaque w by h picture with smooth gradients and a few large blocks (scaling filters agree on
 // it), at scale 1.
 std::shared_ptr<Image> testPicture(int width, int height);
-// The JPEG with an EXIF segment holding one orientation tag right after its start-of-image marker.
-std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint8_t>& jpeg, int orientation);
-
 // Sets the screen for a test and puts the default (375 by 667 at 2) back afterwards.
 class ScreenScope {
 public:

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/support/ImageTools.h"
 #include "widgets/ImageUtils.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,9 @@ TEST(ImageUtilsJpeg, CachedAndUploadedPicturesUseTheirQualities)
     } cases[] = { { ImageUtils::cacheJpegQuality, "50" }, { ImageUtils::uploadJpegQuality, "100" } };
     for (const Case& c : cases) {
         auto file = env.root() / "q.jpg";
-        imgtest::writeBytes(file, picture->jpegData(c.quality));
-        EXPECT_EQ(imgtest::runCommand("identify-im6.q16 -format '%Q' " + imgtest::quoted(file)), c.expected);
-        EXPECT_LT(imgtest::compare(*picture, imgtest::magick(file)).mean, 3.0) << c.quality;
+        test::writeBytes(file, picture->jpegData(c.quality));
+        EXPECT_EQ(test::identify(file, "%Q"), c.expected);
+        EXPECT_LT(test::compare(*picture, test::magickPixels(file)).mean, 3.0) << c.quality;
     }
 }
 

@@ -3,6 +3,7 @@
 // as named resources, photo-library assets and camera files.
 #pragma once
 
+#include "tests/support/ImageTools.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
@@ -17,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "widgets/EmotionWindow.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/PhotoCell.h"
 
@@ -52,14 +54,6 @@ struct FormSeams {
     FormSeams()
     {
         auto& seams = AppSeams::shared();
-        seams.showEmotionWindow = [this](const std::shared_ptr<ViewController>&, std::function<void(const std::string&)> select,
-                                      std::function<void()> remove) {
-            ++emotionShows;
-            selectEmotion = std::move(select);
-            deleteKey = std::move(remove);
-        };
-        seams.dismissEmotionWindow = [this] { ++emotionDismissals; };
-        seams.deleteEmotionResult = [](const std::string& text) { return text.empty() ? text : text.substr(0, text.size() - 1); };
         seams.showSelectPhotoPop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate, int max, int style) {
             photoPops.push_back({ max, style });
             popDelegate = std::move(delegate);
@@ -96,10 +90,6 @@ struct FormSeams {
         block(index);
     }
 
-    int emotionShows { 0 };
-    int emotionDismissals { 0 };
-    std::function<void(const std::string&)> selectEmotion;
-    std::function<void()> deleteKey;
     std::vector<PhotoPop> photoPops;
     std::vector<ActionPop> actionPops;
     int popDismissals { 0 };
@@ -122,7 +112,7 @@ public:
         std::filesystem::copy_file(ImageResources::folder() / "VorloLocal.strings", folder / "VorloLocal.strings",
             std::filesystem::copy_options::overwrite_existing);
         for (const auto& name : names)
-            imgtest::writeBytes(folder / "images" / (name + ".png"), Image::imageWithColor(Color::black())->pngData());
+            test::writeBytes(folder / "images" / (name + ".png"), Image::imageWithColor(Color::black())->pngData());
         setenv("VORLO_RESOURCES", folder.c_str(), 1);
         ImageResources::clearCache();
     }
@@ -154,6 +144,7 @@ struct FormEnvironment : ScreenEnvironment {
         , pictures(root(), formPictureNames())
     {
         Keyboard::shared().reset();
+        EmotionWindow::discardSharedPanel();
         Application::shared().setDelegate(std::make_shared<AppDelegate>());
     }
     ~FormEnvironment() { Keyboard::shared().reset(); }
@@ -170,14 +161,14 @@ struct FormEnvironment : ScreenEnvironment {
     std::string cameraFile(int width, int height)
     {
         auto path = root() / ("camera" + std::to_string(++m_files) + ".jpg");
-        imgtest::writeBytes(path, imgtest::testPicture(width, height)->jpegData(0.5));
+        test::writeBytes(path, imgtest::testPicture(width, height)->jpegData(0.5));
         return path.string();
     }
     // A library photo with the URL "assets-library://photo/<n>".
     std::shared_ptr<Asset> libraryPhoto()
     {
         auto path = root() / ("library" + std::to_string(++m_files) + ".jpg");
-        imgtest::writeBytes(path, imgtest::testPicture(120, 90)->jpegData(0.8));
+        test::writeBytes(path, imgtest::testPicture(120, 90)->jpegData(0.8));
         return std::make_shared<Asset>(path, "assets-library://photo/" + std::to_string(m_files), AssetType::Photo, 0);
     }
 

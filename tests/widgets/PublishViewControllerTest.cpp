@@ -1,3 +1,4 @@
+#include "widgets/EmotionWindow.h"
 #include "widgets/PublishViewController.h"
 
 #include "tests/widgets/PublishFormTestSupport.h"
@@ -128,8 +129,9 @@ TEST(PublishForm, EmotionsGoInAtTheRememberedCaretOrAtTheEnd)
         form->textViewDidChangeSelection(*form->textViewContent);   // the caret moved by a finger
         EXPECT_EQ(form->cursorLocation, static_cast<std::int64_t>(c.caret));
         form->emotionSwitchBtn->tap();
-        ASSERT_TRUE(env.seams.selectEmotion);
-        env.seams.selectEmotion("[微笑]");
+        auto panel = EmotionWindow::sharedPanel();
+        ASSERT_TRUE(panel && panel->delegate());
+        panel->delegate()->selectEmotionName("[微笑]");
         EXPECT_EQ(form->textViewContent->text(), c.expected);
         EXPECT_EQ(form->contentHint->text(), "");
         EXPECT_EQ(form->cursorLocation, static_cast<std::int64_t>(c.caret)) << "insertion leaves the caret memory";
@@ -142,8 +144,9 @@ TEST(PublishForm, TheDeleteKeyRunsTheKeyboardsRuleAndTheHintRule)
     auto form = pushedForm(env, "", "a");
     form->textViewContent->tap();
     form->emotionSwitchBtn->tap();
-    ASSERT_TRUE(env.seams.deleteKey);
-    env.seams.deleteKey();
+    auto panel = EmotionWindow::sharedPanel();
+    ASSERT_TRUE(panel && panel->delegate());
+    panel->delegate()->deleteEmotion();
     EXPECT_EQ(form->textViewContent->text(), "");
     EXPECT_EQ(form->contentHint->text(), Bundle::localizedString("TEXTVIEW_CONTENT_HINT", ""));
 }
@@ -169,13 +172,15 @@ TEST(PublishForm, TheEmotionBarFollowsTheEditorAndTheKeyboards)
         EXPECT_FALSE(form->textViewContent->isFirstResponder());
         EXPECT_FALSE(form->emotionHead->isHidden());
         EXPECT_EQ(form->emotionHead->frame(), Rect(0, size.height - 20 - 44 - 180 - 40, w, 40));
-        EXPECT_EQ(env.seams.emotionShows, 1);
+        ASSERT_TRUE(EmotionWindow::sharedPanel());
+        EXPECT_EQ(EmotionWindow::sharedPanel()->superview(), form->view());
 
         form->emotionSwitchBtn->tap();
         EXPECT_EQ(form->emotionSwitchBtn->tag(), 0);
         EXPECT_TRUE(form->textViewContent->isFirstResponder());
         EXPECT_EQ(form->emotionHead->frame(), Rect(0, barY, w, 40)) << "back above the system keyboard";
-        EXPECT_GE(env.seams.emotionDismissals, 1);
+        env.advanceBy(milliseconds(400));
+        EXPECT_EQ(EmotionWindow::sharedPanel()->superview(), nullptr) << "the emotion keyboard slid away";
 
         form->textViewTitle->tap();
         EXPECT_TRUE(form->emotionHead->isHidden()) << "editing the title hides the bar";
@@ -291,7 +296,7 @@ TEST(PublishForm, TheModifiedItemsPictureLoadsIntoTheForm)
     const std::string url = UserInfo::getImgUrl(form->selectImageUrl);
     auto cached = ImageLoader::shared().diskPath(url);
     std::filesystem::create_directories(cached.parent_path());
-    vorlo::imgtest::writeBytes(cached, picture(600, 400)->jpegData(0.9));
+    vorlo::test::writeBytes(cached, picture(600, 400)->jpegData(0.9));
     form->showDetailImage();
     env.runUntil([&] { return form->selectImage != nullptr; }, seconds(5));
     ASSERT_TRUE(form->selectImageView);
@@ -321,8 +326,8 @@ TEST(PublishForm, AScreenThatGoesLeavesNoObserverOrCallbackBehind)
     // The keyboard and the popup's and emotion keyboard's callbacks find no screen and do nothing.
     Keyboard::shared().show();
     Keyboard::shared().hide();
-    env.seams.selectEmotion("[微笑]");
-    env.seams.deleteKey();
+    ASSERT_TRUE(EmotionWindow::sharedPanel());
+    EXPECT_EQ(EmotionWindow::sharedPanel()->delegate(), nullptr);
     EXPECT_EQ(env.seams.popDelegate.lock(), nullptr);
 }
 

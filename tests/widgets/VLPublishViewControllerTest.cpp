@@ -330,7 +330,7 @@ TEST(VLPublishForm, ARecordedVideoReplacesTheGridUntilItIsDeleted)
     auto recorder = env.seams.recorderDelegate.lock();
     ASSERT_TRUE(recorder);
     auto file = env.root() / "merged.mp4";
-    vorlo::imgtest::writeBytes(file, std::vector<std::uint8_t>(3145728, 0));
+    vorlo::test::writeBytes(file, std::vector<std::uint8_t>(3145728, 0));
     recorder->didFinishRecorde(file, "merged.mp4", 45.2);
 
     EXPECT_EQ(form->mp4, file);

@@ -1,5 +1,5 @@
 // ImageTools: the reference tool (ImageMagick, called by its Debian names) and file helpers that
-// the media tests compare against.
+// the picture tests compare against.
 #pragma once
 
 #include "platform/media/Image.h"

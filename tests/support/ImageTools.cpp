@@ -1,5 +1,6 @@
-#include "tests/media/ImageTools.h"
+#include "tests/support/ImageTools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,10 +70,10 @@ PixelDifference compare(const Image& image, const RgbaPixels& reference)
         for (int x = 0; x < reference.width; ++x) {
             Rgba ours = image.pixelAt(x, y);
             const std::uint8_t* theirs = &reference.rgba[(std::size_t(y) * reference.width + x) * 4];
-            for (int c = 0; c < 3; ++c) {
-                int d = std::abs(int((&ours.r)[c]) - int(theirs[c]));
-                diff.maximum = std::max(diff.maximum, d);
-                total += d;
+            const int d[3] = { std::abs(ours.r - theirs[0]), std::abs(ours.g - theirs[1]), std::abs(ours.b - theirs[2]) };
+            for (int c : d) {
+                diff.maximum = std::max(diff.maximum, c);
+                total += c;
             }
         }
     }
