@@ -1,4 +1,5 @@
 #include "camerastream/CDHAVStream.h"
+#include "camerastream/LittleEndian.h"
 
 #include "camerastream/DhavChecksum.h"
 #include "camerastream/DhavTime.h"
@@ -9,12 +10,6 @@ namespace vorlo {
 
 namespace {
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16)
-        | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 bool knownVideoCodec(int id) { return id == 1 || id == 2 || id == 5 || id == 8 || id == 11 || id == 12; }
 int encryptionKind(std::uint8_t raw) { return raw <= 2 ? raw + 1 : 0; }

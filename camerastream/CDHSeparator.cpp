@@ -10,7 +10,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* kModule = "Src/Rtsp/DHSeparator";
+constexpr const char* kDHSeparatorModule = "Src/Rtsp/DHSeparator";
 
 // A bounded, printable excerpt of the bytes at a bad cut point.
 std::string excerpt(const std::uint8_t* data, std::size_t length)
@@ -25,7 +25,7 @@ std::string excerpt(const std::uint8_t* data, std::size_t length)
 
 CDHSeparator::CDHSeparator()
 {
-    KIT_LOG(KitLogLevel::Info, kModule, "CDHSeparator create \n");
+    KIT_LOG(KitLogLevel::Info, kDHSeparatorModule, "CDHSeparator create \n");
 }
 
 bool CDHSeparator::takeFrameBytes(std::size_t& at)
@@ -48,17 +48,17 @@ bool CDHSeparator::cutFrameHeader(std::size_t& at)
     std::uint32_t length = (static_cast<std::uint32_t>(p[2]) << 24) | (static_cast<std::uint32_t>(p[3]) << 16)
         | (static_cast<std::uint32_t>(p[4]) << 8) | p[5];
     if (length < 1 || length > kMaxFrameLength) {
-        KIT_LOG(KitLogLevel::Err, kModule, "invalid DH frame length:%u\n", length);
+        KIT_LOG(KitLogLevel::Err, kDHSeparatorModule, "invalid DH frame length:%u\n", length);
         return false;
     }
     auto frame = MemoryPacket::allocate(length);
     if (!frame) {
-        KIT_LOG(KitLogLevel::Err, kModule, "get packet failed, size:%d\n", static_cast<int>(length));
+        KIT_LOG(KitLogLevel::Err, kDHSeparatorModule, "get packet failed, size:%d\n", static_cast<int>(length));
         return false;
     }
     auto header = MemoryPacket::copyOf(p, kHeaderSize);
     if (!header) {
-        KIT_LOG(KitLogLevel::Err, kModule, "get packet failed, size:%d\n", static_cast<int>(kHeaderSize));
+        KIT_LOG(KitLogLevel::Err, kDHSeparatorModule, "get packet failed, size:%d\n", static_cast<int>(kHeaderSize));
         return false;
     }
     m_pending = std::move(frame);
@@ -74,7 +74,7 @@ bool CDHSeparator::cutMessage(std::size_t& at, bool& wait)
     const std::uint8_t* p = m_buffer.data() + at;
     long length = rtspMessageLength(p, m_receivedLength - at);
     if (length < 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "stream error, buf:%s \n\n", excerpt(p, m_receivedLength - at).c_str());
+        KIT_LOG(KitLogLevel::Err, kDHSeparatorModule, "stream error, buf:%s \n\n", excerpt(p, m_receivedLength - at).c_str());
         return false;
     }
     if (length == 0) {
@@ -83,7 +83,7 @@ bool CDHSeparator::cutMessage(std::size_t& at, bool& wait)
     }
     auto packet = MemoryPacket::allocate(static_cast<std::size_t>(length) + 1);
     if (!packet) {
-        KIT_LOG(KitLogLevel::Err, kModule, "get packet failed, size:%d\n", static_cast<int>(length + 1));
+        KIT_LOG(KitLogLevel::Err, kDHSeparatorModule, "get packet failed, size:%d\n", static_cast<int>(length + 1));
         return false;
     }
     static constexpr std::uint8_t zero = 0;
@@ -98,7 +98,7 @@ int CDHSeparator::separate(std::size_t received)
 {
     m_receivedLength += received;
     if (m_receivedLength > kBufferSize) {
-        KIT_LOG(KitLogLevel::Err, kModule, "m_recv_len:%d is larger than %d, this: %p\n", static_cast<int>(m_receivedLength),
+        KIT_LOG(KitLogLevel::Err, kDHSeparatorModule, "m_recv_len:%d is larger than %d, this: %p\n", static_cast<int>(m_receivedLength),
             static_cast<int>(kBufferSize), static_cast<void*>(this));
         return -1;
     }

@@ -1,4 +1,5 @@
 #include "camerastream/CDHTransformat.h"
+#include "camerastream/LittleEndian.h"
 
 #include "camerastream/DhavTime.h"
 #include "platform/sdk/camerakit/KitLog.h"
@@ -6,20 +7,15 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/Rtsp/DHTransformat";
+constexpr const char* kDHTransformatModule = "Src/Rtsp/DHTransformat";
 
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16)
-        | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 }
 
 CDHTransformat::CDHTransformat(int sourceType, int destinationType)
     : m_source(sourceType)
     , m_destination(destinationType)
 {
-    KIT_LOG(KitLogLevel::Info, kModule, "CDHTransformat create! src_type:%d >> dst_type:%d\n", sourceType, destinationType);
+    KIT_LOG(KitLogLevel::Info, kDHTransformatModule, "CDHTransformat create! src_type:%d >> dst_type:%d\n", sourceType, destinationType);
 }
 
 char CDHTransformat::frameTypeLetter(std::uint8_t typeByte, std::uint8_t subType)
@@ -37,15 +33,15 @@ char CDHTransformat::frameTypeLetter(std::uint8_t typeByte, std::uint8_t subType
 int CDHTransformat::input(int mediaIndex, const MemoryPacketRef& packet)
 {
     if (!packet || packet->length() == 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "frame is invalid\n");
+        KIT_LOG(KitLogLevel::Err, kDHTransformatModule, "frame is invalid\n");
         return -1;
     }
     if (m_frame)
-        KIT_LOG(KitLogLevel::Warn, kModule, "frame has't been fetched yet, will be dropped\n");
+        KIT_LOG(KitLogLevel::Warn, kDHTransformatModule, "frame has't been fetched yet, will be dropped\n");
     if (m_source == DH_PACKET_DHAV) {
         auto header = MemoryPacket::allocate(6);
         if (!header) {
-            KIT_LOG(KitLogLevel::Err, kModule, "frame is invalid, Packet Memory is unsufficient\n");
+            KIT_LOG(KitLogLevel::Err, kDHTransformatModule, "frame is invalid, Packet Memory is unsufficient\n");
             return -1;
         }
         auto length = static_cast<std::uint32_t>(packet->length());
@@ -97,10 +93,10 @@ std::unique_ptr<Transformat> DHTransformatFactory::create(int sourceType, int de
     bool supported = (sourceType == DH_PACKET_DHAV && destinationType == DH_PACKET_INTERLEAVED)
         || (sourceType == DH_PACKET_INTERLEAVED && destinationType == DH_PACKET_DHAV);
     if (!supported) {
-        KIT_LOG(KitLogLevel::Err, kModule, "UNSUPPORTED!,src=%d, dst=%d\n", sourceType, destinationType);
+        KIT_LOG(KitLogLevel::Err, kDHTransformatModule, "UNSUPPORTED!,src=%d, dst=%d\n", sourceType, destinationType);
         return nullptr;
     }
-    KIT_LOG(KitLogLevel::Info, kModule, "create transformat, src=%d, dst=%d\n", sourceType, destinationType);
+    KIT_LOG(KitLogLevel::Info, kDHTransformatModule, "create transformat, src=%d, dst=%d\n", sourceType, destinationType);
     return std::make_unique<CDHTransformat>(sourceType, destinationType);
 }
 

@@ -6,7 +6,7 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/StreamParser/Rtp2Frame";
+constexpr const char* kRtp2FrameModule = "Src/StreamParser/Rtp2Frame";
 constexpr std::size_t kInterleaveHeader = 4;
 constexpr std::size_t kAssistHeader = 8;
 }
@@ -131,7 +131,7 @@ int CRtp2Frame::PutPacket(std::span<const std::uint8_t> packet)
     if (packet.size() >= kInterleaveHeader && packet[0] == '$')
         packet = packet.subspan(kInterleaveHeader);
     if (packet.size() <= RtpPacket::kFixedHeaderSize) {
-        KIT_LOG(KitLogLevel::Err, kModule, "CRtp2Frame::PutPacket input invalid. buf[%p] len[%d]\n",
+        KIT_LOG(KitLogLevel::Err, kRtp2FrameModule, "CRtp2Frame::PutPacket input invalid. buf[%p] len[%d]\n",
             static_cast<const void*>(packet.data()), static_cast<int>(packet.size()));
         return PUT_ERROR;
     }
@@ -145,7 +145,7 @@ int CRtp2Frame::PutPacket(std::span<const std::uint8_t> packet)
     if (timestamp != m_lastTimestamp)
         m_lossState = false;
     if (ssrc != m_ssrc) {
-        KIT_LOG(KitLogLevel::Info, kModule, ">>> RTP SSRC CHANGES from [%08x] to [%08x]\n", m_ssrc, ssrc);
+        KIT_LOG(KitLogLevel::Info, kRtp2FrameModule, ">>> RTP SSRC CHANGES from [%08x] to [%08x]\n", m_ssrc, ssrc);
         if (onSsrcChanged)
             onSsrcChanged(m_ssrc, ssrc);
     } else {
@@ -158,7 +158,7 @@ int CRtp2Frame::PutPacket(std::span<const std::uint8_t> packet)
     if (!m_entries.empty() && timestamp != m_lastTimestamp) {
         int made = makeFrame();
         if (made < 0) {
-            KIT_LOG(KitLogLevel::Err, kModule, "make frame failed, ret = %d\n", made);
+            KIT_LOG(KitLogLevel::Err, kRtp2FrameModule, "make frame failed, ret = %d\n", made);
             return PUT_ERROR;
         }
         if (!(made == RtpPayloadAssembler::kSupplementalOnly && m_entries.size() == 1))
@@ -178,7 +178,7 @@ int CRtp2Frame::PutPacket(std::span<const std::uint8_t> packet)
         return TAKEN;
     int made = makeFrame();
     if (made < 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "make frame err for ret(%d)\n", made);
+        KIT_LOG(KitLogLevel::Err, kRtp2FrameModule, "make frame err for ret(%d)\n", made);
         return PUT_ERROR;
     }
     return made == RtpPayloadAssembler::kFrame ? FRAME_WITH_PACKET : TAKEN;
@@ -238,11 +238,11 @@ int CRtp2Frame::makeFrame()
             m_assistSubType = 13;
         break;
     default:
-        KIT_LOG(KitLogLevel::Err, kModule, "CRtp2Frame enc_type[%d] not right!\n", m_encodingType);
+        KIT_LOG(KitLogLevel::Err, kRtp2FrameModule, "CRtp2Frame enc_type[%d] not right!\n", m_encodingType);
         return PUT_ERROR;
     }
     if (result < 0)
-        KIT_LOG(KitLogLevel::Err, kModule, "CRtp2Frame::PutPacket make_frame[enc_type=%d] fail, ret = %d.\n", m_encodingType, result);
+        KIT_LOG(KitLogLevel::Err, kRtp2FrameModule, "CRtp2Frame::PutPacket make_frame[enc_type=%d] fail, ret = %d.\n", m_encodingType, result);
     return result;
 }
 

@@ -6,19 +6,19 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/Rtsp/Client/RtspClientSession";
+constexpr const char* kRtspClientSessionModule = "Src/Rtsp/Client/RtspClientSession";
 }
 
 std::unique_ptr<CRtspClientSession> CRtspClientSession::create(int transProtocol, bool forceRtp)
 {
     if (transProtocol < 0 || transProtocol > 2) {
-        KIT_LOG(KitLogLevel::Err, kModule, " invalid param:%d\n", transProtocol);
+        KIT_LOG(KitLogLevel::Err, kRtspClientSessionModule, " invalid param:%d\n", transProtocol);
         return nullptr;
     }
-    KIT_LOG(KitLogLevel::Info, kModule, " create CRtspClientSession,transProtocol=%d\n", transProtocol);
+    KIT_LOG(KitLogLevel::Info, kRtspClientSessionModule, " create CRtspClientSession,transProtocol=%d\n", transProtocol);
     if (transProtocol != 1) {
         // The UDP and multicast kinds are not part of this client.
-        KIT_LOG(KitLogLevel::Err, kModule, " invalid param:%d\n", transProtocol);
+        KIT_LOG(KitLogLevel::Err, kRtspClientSessionModule, " invalid param:%d\n", transProtocol);
         return nullptr;
     }
     auto impl = CRtspTcpSession::create();
@@ -35,7 +35,7 @@ int CRtspClientSession::Init(const RtspStartParam* param, long noticeTarget, int
 
 void CRtspClientSession::close()
 {
-    KIT_LOG(KitLogLevel::Info, kModule, "CRtspClientSession::close called!!!\n");
+    KIT_LOG(KitLogLevel::Info, kRtspClientSessionModule, "CRtspClientSession::close called!!!\n");
     m_impl->close();
 }
 

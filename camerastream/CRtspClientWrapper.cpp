@@ -11,7 +11,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* kModule = "Src/Rtsp/Client/RtspClientWrapper";
+constexpr const char* kRtspClientWrapperModule = "Src/Rtsp/Client/RtspClientWrapper";
 constexpr int kTalkMode = 2;
 
 int mediaTypeOf(const SdpMedia* media)
@@ -60,7 +60,7 @@ int CRtspClientWrapper::start(const StreamClientStartParam& param)
         int protocol = param.transport == 0 ? 1 : param.transport == 1 ? 0 : 3;
         m_session = CRtspClientSession::create(protocol, false);
         if (!m_session) {
-            KIT_LOG(KitLogLevel::Err, kModule, "param is error!this: %p\n", static_cast<void*>(this));
+            KIT_LOG(KitLogLevel::Err, kRtspClientWrapperModule, "param is error!this: %p\n", static_cast<void*>(this));
             return -1;
         }
         if (!m_userAgent.empty())
@@ -79,7 +79,7 @@ int CRtspClientWrapper::start(const StreamClientStartParam& param)
     if (m_session->Init(&start, id(), param.sockHandle, false, nullptr) != 0) {
         m_session->close();
         m_session.reset();
-        KIT_LOG(KitLogLevel::Err, kModule, "m_client: %p start failed!this: %p\n", nullptr, static_cast<void*>(this));
+        KIT_LOG(KitLogLevel::Err, kRtspClientWrapperModule, "m_client: %p start failed!this: %p\n", nullptr, static_cast<void*>(this));
         return -1;
     }
     return 0;

@@ -6,7 +6,7 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/StreamParser/StreamDec";
+constexpr const char* kStreamDecModule = "Src/StreamParser/StreamDec";
 }
 
 const char* CStreamDec::typeName(int type)
@@ -19,14 +19,14 @@ std::unique_ptr<CStreamDec> CStreamDec::Create(int sourceType, int destinationTy
 {
     if (sourceType != STREAM_RTP) {
         // The transport-stream decoder of source type 2 is not part of this client.
-        KIT_LOG(KitLogLevel::Err, kModule, "CStreamDec::Create src_type[%s] unsupported!\n", typeName(sourceType));
+        KIT_LOG(KitLogLevel::Err, kStreamDecModule, "CStreamDec::Create src_type[%s] unsupported!\n", typeName(sourceType));
         return nullptr;
     }
     if (destinationType != STREAM_RTP && destinationType != STREAM_RAW_FRAME && destinationType != STREAM_PRIVATE_FRAME) {
-        KIT_LOG(KitLogLevel::Err, kModule, "CStreamDec::Create dst_type[%s] unsupported!\n", typeName(destinationType));
+        KIT_LOG(KitLogLevel::Err, kStreamDecModule, "CStreamDec::Create dst_type[%s] unsupported!\n", typeName(destinationType));
         return nullptr;
     }
-    KIT_LOG(KitLogLevel::Info, kModule, "CStreamDec::Create [%s] -> [%s]\n", typeName(sourceType), typeName(destinationType));
+    KIT_LOG(KitLogLevel::Info, kStreamDecModule, "CStreamDec::Create [%s] -> [%s]\n", typeName(sourceType), typeName(destinationType));
     return std::make_unique<CStreamDecRtp>(destinationType);
 }
 

@@ -10,7 +10,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* kModule = "Src/StreamParser/StreamDecRtp";
+constexpr const char* kStreamDecRtpModule = "Src/StreamParser/StreamDecRtp";
 constexpr std::int64_t kNtpToUnix = 2208988800LL;
 constexpr int kSampleRates[10] = { 8000, 4000, 8000, 11025, 16000, 20000, 22050, 32000, 44100, 48000 };
 
@@ -101,11 +101,11 @@ int CStreamDecRtp::Input(const MemoryPacketRef& packet)
     if (!packet)
         return FAILED;
     if (m_held.size() >= kMaxHeldPackets) {
-        KIT_LOG(KitLogLevel::Warn, kModule, "frame packet count exceed %d! clean to go ahead.\n", static_cast<int>(kMaxHeldPackets));
+        KIT_LOG(KitLogLevel::Warn, kStreamDecRtpModule, "frame packet count exceed %d! clean to go ahead.\n", static_cast<int>(kMaxHeldPackets));
         Reset();
     }
     if (m_ready != NOT_READY) {
-        KIT_LOG(KitLogLevel::Warn, kModule, "frame not taken yet, take it first.  %s:%d \n", __FILE_NAME__, __LINE__);
+        KIT_LOG(KitLogLevel::Warn, kStreamDecRtpModule, "frame not taken yet, take it first.  %s:%d \n", __FILE_NAME__, __LINE__);
         Reset();
     }
     int result = putHeld(packet);
@@ -131,7 +131,7 @@ void CStreamDecRtp::describeFrame(char letter)
         bool known = false;
         codec = codecOfVideoKind(m_collector.demuxer() ? m_collector.demuxer()->videoKind() : TsDemuxer::VideoKind::None, known);
         if (!known)
-            KIT_LOG(KitLogLevel::Err, kModule, "do not support type: %d\n",
+            KIT_LOG(KitLogLevel::Err, kStreamDecRtpModule, "do not support type: %d\n",
                 m_collector.demuxer() ? static_cast<int>(m_collector.demuxer()->videoKind()) : -1);
     }
     m_builder.setCodec(codec);
@@ -174,7 +174,7 @@ MemoryPacketRef CStreamDecRtp::dhavFrame()
     std::uint32_t total = m_builder.prepare(static_cast<std::uint32_t>(frame.data.size()), headerLength);
     MemoryPacketRef out = MemoryPacket::allocate(total);
     if (!out) {
-        KIT_LOG(KitLogLevel::Err, kModule, "CStreamDecRtp::Output frame alloc failed!\n");
+        KIT_LOG(KitLogLevel::Err, kStreamDecRtpModule, "CStreamDecRtp::Output frame alloc failed!\n");
         return nullptr;
     }
     std::memcpy(out->data() + headerLength, frame.data.data(), frame.data.size());

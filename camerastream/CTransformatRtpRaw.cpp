@@ -10,7 +10,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* kModule = "Src/Transformat/TransformatRtpRaw";
+constexpr const char* kTransformatRtpRawModule = "Src/Transformat/TransformatRtpRaw";
 constexpr int kDhInRtp = 5;
 constexpr std::size_t kMaxDescriptions = 64;
 
@@ -56,12 +56,12 @@ CTransformatRtpRaw::CTransformatRtpRaw(int destinationPacketType, int mode)
     : m_destination(destinationPacketType)
     , m_mode(mode)
 {
-    KIT_LOG(KitLogLevel::Info, kModule, "create CTransformatRtpRaw, dstPktType=%d\n", m_destination);
+    KIT_LOG(KitLogLevel::Info, kTransformatRtpRawModule, "create CTransformatRtpRaw, dstPktType=%d\n", m_destination);
 }
 
 CTransformatRtpRaw::~CTransformatRtpRaw()
 {
-    KIT_LOG(KitLogLevel::Info, kModule, "destroy CTransformatRtpRaw, dstPktType=%d\n", m_destination);
+    KIT_LOG(KitLogLevel::Info, kTransformatRtpRawModule, "destroy CTransformatRtpRaw, dstPktType=%d\n", m_destination);
 }
 
 int CTransformatRtpRaw::setParameter(int /*option*/, const void* data, int length)
@@ -70,7 +70,7 @@ int CTransformatRtpRaw::setParameter(int /*option*/, const void* data, int lengt
         return 0;
     m_configured = true;
     if (m_destination != 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "RtpRaw transformat do not support type: %d\n", m_destination);
+        KIT_LOG(KitLogLevel::Err, kTransformatRtpRawModule, "RtpRaw transformat do not support type: %d\n", m_destination);
         return m_configResult = -1;
     }
     std::string_view sdp(static_cast<const char*>(data), data && length > 0 ? static_cast<std::size_t>(length) : 0);
@@ -81,7 +81,7 @@ int CTransformatRtpRaw::configure(std::string_view text)
 {
     SdpParser sdp;
     if (!sdp.parse(text)) {
-        KIT_LOG(KitLogLevel::Err, kModule, "attach sdp failed, sdp len=%u\n", static_cast<unsigned>(text.size()));
+        KIT_LOG(KitLogLevel::Err, kTransformatRtpRawModule, "attach sdp failed, sdp len=%u\n", static_cast<unsigned>(text.size()));
         return -1;
     }
     int audioCount = 0;
@@ -92,7 +92,7 @@ int CTransformatRtpRaw::configure(std::string_view text)
         const SdpMedia& media = *sdp.media(index);
         auto created = CStreamDec::Create(STREAM_RTP, STREAM_PRIVATE_FRAME);
         if (!created) {
-            KIT_LOG(KitLogLevel::Err, kModule, "create_stream_parser failed, srcType %d dstType %d \n", STREAM_RTP, STREAM_PRIVATE_FRAME);
+            KIT_LOG(KitLogLevel::Err, kTransformatRtpRawModule, "create_stream_parser failed, srcType %d dstType %d \n", STREAM_RTP, STREAM_PRIVATE_FRAME);
             return -1;
         }
         std::unique_ptr<CStreamDecRtp> decoder(static_cast<CStreamDecRtp*>(created.release()));
@@ -118,7 +118,7 @@ int CTransformatRtpRaw::configure(std::string_view text)
             pair.channels = static_cast<std::uint8_t>(media.channels > 0 ? media.channels : 1);
             pair.sampleRateIndex = sampleRateIndexOf(media.clockRate);
         } else {
-            KIT_LOG(KitLogLevel::Info, kModule, "enc type:%d\n", description.encodingType);
+            KIT_LOG(KitLogLevel::Info, kTransformatRtpRawModule, "enc type:%d\n", description.encodingType);
         }
         description.payloadType = static_cast<std::uint8_t>(media.payloadType < 0 ? 0 : media.payloadType);
         description.channel = static_cast<std::uint8_t>(index * 2);
@@ -158,7 +158,7 @@ int CTransformatRtpRaw::output(MemoryPacketRef& packet)
 int CTransformatRtpRaw::trackInformation(int trackId, RtpTrackInfo& out)
 {
     if (trackId < 0 || trackId >= kMaxTracks) {
-        KIT_LOG(KitLogLevel::Err, kModule, "invalid trackId:%d\n", trackId);
+        KIT_LOG(KitLogLevel::Err, kTransformatRtpRawModule, "invalid trackId:%d\n", trackId);
         return -1;
     }
     StreamDecStatistics statistics;

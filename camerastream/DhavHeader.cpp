@@ -7,7 +7,7 @@
 namespace vorlo::DhavHeader {
 
 namespace {
-constexpr const char* kModule = "Src/StreamParser/DHAVStream";
+constexpr const char* kDhavHeaderModule = "Src/StreamParser/DHAVStream";
 }
 
 int check(const std::uint8_t* buffer, std::size_t length, std::size_t& payloadLength)
@@ -26,15 +26,15 @@ int check(const std::uint8_t* buffer, std::size_t length, std::size_t& payloadLe
 int assistSubType(const std::uint8_t* frame, std::size_t length)
 {
     if (!frame || length < 6) {
-        KIT_LOG(KitLogLevel::Err, kModule, "param is error!\n");
+        KIT_LOG(KitLogLevel::Err, kDhavHeaderModule, "param is error!\n");
         return -1;
     }
     if (std::memcmp(frame, "DHAV", 4) != 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "this is not DHAV frame! hdr: %c, %c, %c, %c\n", frame[0], frame[1], frame[2], frame[3]);
+        KIT_LOG(KitLogLevel::Err, kDhavHeaderModule, "this is not DHAV frame! hdr: %c, %c, %c, %c\n", frame[0], frame[1], frame[2], frame[3]);
         return -1;
     }
     if (frame[4] != 0xF1) {
-        KIT_LOG(KitLogLevel::Err, kModule, "this is not assist frame!\n");
+        KIT_LOG(KitLogLevel::Err, kDhavHeaderModule, "this is not assist frame!\n");
         return -1;
     }
     return frame[5];

@@ -18,12 +18,12 @@ struct StreamClientHandleRecord {
 
 namespace {
 
-constexpr const char* kModule = "Src/Rtsp/Client/StreamClientWrapper";
+constexpr const char* kStreamClientModule = "Src/Rtsp/Client/StreamClientWrapper";
 
 std::shared_ptr<CRtspClientWrapper> wrapperOf(StreamClientHandle handle)
 {
     if (!handle) {
-        KIT_LOG(KitLogLevel::Err, kModule, "handler is null!\n");
+        KIT_LOG(KitLogLevel::Err, kStreamClientModule, "handler is null!\n");
         return nullptr;
     }
     return handle->wrapper;
@@ -36,7 +36,7 @@ extern "C" {
 StreamClientHandle StreamClient_New(const StreamClientParam* param, void* user)
 {
     if (!param) {
-        KIT_LOG(KitLogLevel::Err, kModule, "param is null!\n");
+        KIT_LOG(KitLogLevel::Err, kStreamClientModule, "param is null!\n");
         return nullptr;
     }
     auto* handle = new StreamClientHandleRecord();
@@ -53,7 +53,7 @@ int StreamClient_Start(StreamClientHandle handle, const StreamClientStartParam* 
     handle->start = *param;
     handle->start.url[sizeof handle->start.url - 1] = 0;
     if (wrapper->start(handle->start) != 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "start client failed! url: %s\n", urlWithoutCredentials(handle->start.url).c_str());
+        KIT_LOG(KitLogLevel::Err, kStreamClientModule, "start client failed! url: %s\n", urlWithoutCredentials(handle->start.url).c_str());
         return -1;
     }
     return 0;
@@ -92,7 +92,7 @@ void StreamClient_Pause(StreamClientHandle handle)
 int StreamClient_Stop(StreamClientHandle handle)
 {
     if (!handle) {
-        KIT_LOG(KitLogLevel::Err, kModule, "handler is null!\n");
+        KIT_LOG(KitLogLevel::Err, kStreamClientModule, "handler is null!\n");
         return -1;
     }
     auto wrapper = std::move(handle->wrapper);
@@ -105,7 +105,7 @@ int StreamClient_Stop(StreamClientHandle handle)
 void StreamClient_Free(StreamClientHandle handle)
 {
     if (!handle) {
-        KIT_LOG(KitLogLevel::Err, kModule, "handler is null!\n");
+        KIT_LOG(KitLogLevel::Err, kStreamClientModule, "handler is null!\n");
         return;
     }
     delete handle;

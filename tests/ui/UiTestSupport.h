@@ -17,16 +17,10 @@
 
 #include <memory>
 #include <ostream>
+#include "tests/support/GeometryPrinting.h"
+
 #include <string>
 #include <vector>
-
-namespace vorlo {
-
-inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-inline void PrintTo(const Size& s, std::ostream* os) { *os << "(" << s.width << " x " << s.height << ")"; }
-inline void PrintTo(const Rect& r, std::ostream* os) { *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")"; }
-
-}
 
 namespace vorlo::test {
 

@@ -58,7 +58,7 @@ std::vector<LinkSeen> linksOf(const EmojiTextLabel& label)
     return out;
 }
 
-struct RecordingDelegate : EmojiTextLabelDelegate {
+struct EmojiLinkRecorder : EmojiTextLabelDelegate {
     std::vector<std::pair<std::string, int>> taps;
     void emojiTextLabel(EmojiTextLabel&, const std::string& link, int type) override { taps.emplace_back(link, type); }
 };
@@ -287,7 +287,7 @@ TEST(EmojiTextLabel, ATappedLinkReachesTheDelegateStrippedAndTyped)
     ScreenEnvironment env;
     auto label = appLabel(320);
     label->setFrame({ 0, 0, 320, 80 });
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<EmojiLinkRecorder>();
     label->setEmojiDelegate(delegate);
     // 😀 takes units 0-1; the reply line starts at 24.
     const std::string text = "😀张 www.a.cn 或 me@b.cn 好\n阿姨:收到";

@@ -11,7 +11,7 @@ namespace {
 
 using imgtest::ScreenScope;
 
-std::shared_ptr<Image> blank(int width, int height, double scale = 1) { return Image::withSurface(makeSurface(width, height), scale); }
+using imgtest::blank;
 
 // Captures the log lines of the image helpers while it lives.
 class LogCapture {

@@ -11,10 +11,7 @@ namespace {
 
 using imgtest::ScreenScope;
 
-std::shared_ptr<Image> blank(int width, int height, double scale = 1, ImageOrientation o = ImageOrientation::Up)
-{
-    return Image::withSurface(makeSurface(width, height), scale, o);
-}
+using imgtest::blank;
 
 TEST(ImageUtilsDisplayCap, LargestSizeWorthDecodingOnEachScreen)
 {

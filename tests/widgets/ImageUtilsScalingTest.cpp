@@ -13,13 +13,13 @@ namespace {
 
 using imgtest::ScreenScope;
 
-struct Screen {
+struct ScreenCase {
     double width, height, scale;
 };
 // The four usual screens: 320 by 480 and 320 by 568 (scale 2), 375 by 667 (2), 414 by 736 (3).
-constexpr Screen kScreens[] = { { 320, 480, 2 }, { 320, 568, 2 }, { 375, 667, 2 }, { 414, 736, 3 } };
+constexpr ScreenCase kScreens[] = { { 320, 480, 2 }, { 320, 568, 2 }, { 375, 667, 2 }, { 414, 736, 3 } };
 
-std::shared_ptr<Image> blank(int width, int height, double scale = 1) { return Image::withSurface(makeSurface(width, height), scale); }
+using imgtest::blank;
 
 int pixelsFor(double points, double scale) { return int(std::ceil(points * scale - 1e-6)); }
 
@@ -61,7 +61,7 @@ TEST(ImageUtilsScaling, BoundedScalingOnTheFourScreens)
         { 300, 500, { 288, 480 }, { 192, 320 } },
         { 500, 300, { 360, 216 }, { 240, 144 } },
     };
-    for (const Screen& s : kScreens) {
+    for (const ScreenCase& s : kScreens) {
         ScreenScope screen(s.width, s.height, s.scale);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -72,7 +72,7 @@ TEST(ImageUtilsScaling, BoundedScalingOnTheFourScreens)
 
 TEST(ImageUtilsScaling, PicturesInsideTheBoundComeBackAsTheSameObject)
 {
-    for (const Screen& s : kScreens) {
+    for (const ScreenCase& s : kScreens) {
         ScreenScope screen(s.width, s.height, s.scale);
         Size limit = ImageUtils::photoUploadSizeLimit();
         auto fits = blank(int(limit.width), int(limit.height));
@@ -122,7 +122,7 @@ TEST(ImageUtilsScaling, ShrinkingToOneMaximum)
 
 TEST(ImageUtilsScaling, ExactSizeAndLogoIgnoreTheAspect)
 {
-    for (const Screen& s : kScreens) {
+    for (const ScreenCase& s : kScreens) {
         ScreenScope screen(s.width, s.height, s.scale);
         expectDrawnSize(ImageUtils::scaleImage(blank(640, 100), Size { 50, 70 }), { 50, 70 }, s.scale);
         double side = s.width >= 414 ? 90 : 135;

@@ -1,5 +1,6 @@
 #include "tests/widgets/ImageUtilsTestSupport.h"
 
+#include "platform/media/CairoSurface.h"
 #include "platform/media/ImageContext.h"
 #include "widgets/ImageUtilsScreen.h"
 
@@ -15,6 +16,11 @@
 #include <strings.h>
 
 namespace vorlo::imgtest {
+
+std::shared_ptr<Image> blank(int width, int height, double scale, ImageOrientation orientation)
+{
+    return Image::withSurface(makeSurface(width, height), scale, orientation);
+}
 
 std::shared_ptr<Image> testPicture(int width, int height)
 {

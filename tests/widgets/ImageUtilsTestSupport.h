@@ -16,6 +16,8 @@ namespace vorlo::imgtest {
 // An opaque w by h picture with smooth gradients and a few large blocks (scaling filters agree on
 // it), at scale 1.
 std::shared_ptr<Image> testPicture(int width, int height);
+// A blank w by h picture at a scale and orientation.
+std::shared_ptr<Image> blank(int width, int height, double scale = 1, ImageOrientation orientation = ImageOrientation::Up);
 // Sets the screen for a test and puts the default (375 by 667 at 2) back afterwards.
 class ScreenScope {
 public:

@@ -17,14 +17,10 @@
 
 #include <memory>
 #include <ostream>
+#include "tests/support/GeometryPrinting.h"
+
 #include <string>
 #include <vector>
-
-namespace vorlo {
-
-inline void PrintTo(const Rect& r, std::ostream* os) { *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")"; }
-
-}
 
 namespace vorlo::test {
 
@@ -35,11 +31,11 @@ public:
         reset();
         Screen::main().setSize(screen);
         ToastChannel::setHandler([this](const std::string& text) { toasts.push_back(text); });
-        Log::setSink([this](LogLevel, std::string_view, std::string_view text) { logLines.emplace_back(text); });
+        vorlo::Log::setSink([this](LogLevel, std::string_view, std::string_view text) { logLines.emplace_back(text); });
     }
     ~ScreenEnvironment()
     {
-        Log::setSink(nullptr);
+        vorlo::Log::setSink(nullptr);
         ToastChannel::setHandler(nullptr);
         reset();
     }

@@ -24,7 +24,7 @@ std::vector<std::string> photoUrls(int count, const std::string& kind = "photo")
     return urls;
 }
 
-std::shared_ptr<VLModifyViewController> pushedForm(FormEnvironment& env, int existingPhotos, int actionType = 2, bool video = false)
+std::shared_ptr<VLModifyViewController> pushedModifyForm(FormEnvironment& env, int existingPhotos, int actionType = 2, bool video = false)
 {
     UserInfo::sharedUserInfo()->userType = 1;
     auto form = std::make_shared<VLModifyViewController>();
@@ -56,7 +56,7 @@ TEST(VLModifyForm, ExistingPhotosComeFirstAndCountAgainstNine)
     for (Case c : { Case { 0, 1, 9 }, Case { 1, 2, 9 }, Case { 7, 8, 9 }, Case { 9, 9, 9 } }) {
         SCOPED_TRACE(c.existing);
         FormEnvironment env;
-        auto form = pushedForm(env, c.existing);
+        auto form = pushedModifyForm(env, c.existing);
         EXPECT_EQ(form->changePhotoArr, photoUrls(c.existing));
         EXPECT_EQ(form->changeThumbnailUrlArr, photoUrls(c.existing, "thumb"));
         EXPECT_EQ(form->selectedAssetURLs, photoUrls(c.existing)) << "the picker counts the existing photos";
@@ -80,7 +80,7 @@ TEST(VLModifyForm, ExistingPhotosComeFirstAndCountAgainstNine)
 TEST(VLModifyForm, DeletingAnExistingPhotoKeepsTheOrderOfTheOthers)
 {
     FormEnvironment env;
-    auto form = pushedForm(env, 5);
+    auto form = pushedModifyForm(env, 5);
     form->selectComplete(std::vector<PickedPhoto> { env.cameraFile(300, 300) }, SelectPhotoPopDelegrate::resultCamera);
     ASSERT_EQ(grid(form).numberOfItemsInSection(0), 7);
     gridCell(grid(form), 2)->deleBtn.lock()->tap();
@@ -116,7 +116,7 @@ TEST(VLModifyForm, ThumbnailListsShorterThanThePhotosAreLeftAlone)
 TEST(VLModifyForm, TappingAPhotoOpensTheRightBrowser)
 {
     FormEnvironment env;
-    auto form = pushedForm(env, 3);
+    auto form = pushedModifyForm(env, 3);
     form->selectComplete(std::vector<PickedPhoto> { env.cameraFile(200, 100) }, SelectPhotoPopDelegrate::resultCamera);
     tapGridCell(grid(form), 1);
     ASSERT_EQ(env.seams.activityBrowsers.size(), 1u);
@@ -137,7 +137,7 @@ TEST(VLModifyForm, TappingAPhotoOpensTheRightBrowser)
 TEST(VLModifyForm, ALibraryResultDropsTheExistingURLsUntilTheLibraryOpensAgain)
 {
     FormEnvironment env;
-    auto form = pushedForm(env, 2);
+    auto form = pushedModifyForm(env, 2);
     tapGridCell(grid(form), 2);
     env.seams.chooseUpload(1);
     auto asset = env.libraryPhoto();
@@ -157,7 +157,7 @@ TEST(VLModifyForm, ALibraryResultDropsTheExistingURLsUntilTheLibraryOpensAgain)
 TEST(VLModifyForm, AnItemsVideoHidesTheGridUntilItIsDeleted)
 {
     FormEnvironment env;
-    auto form = pushedForm(env, 2, 2, true);
+    auto form = pushedModifyForm(env, 2, 2, true);
     EXPECT_TRUE(form->changePhotoArr.empty()) << "an item with a video has no photos";
     EXPECT_EQ(form->changeVideoArr, std::vector<std::string> { "upload/homework/cover.jpg" });
     EXPECT_TRUE(grid(form).isHidden());
@@ -184,7 +184,7 @@ TEST(VLModifyForm, AnItemsVideoHidesTheGridUntilItIsDeleted)
 TEST(VLModifyForm, OneExistingPhotoIsEnoughToPublish)
 {
     FormEnvironment env;
-    auto form = pushedForm(env, 1);
+    auto form = pushedModifyForm(env, 1);
     form->txtContent.clear();
     EXPECT_TRUE(form->checkPublishContent());
     gridCell(grid(form), 0)->deleBtn.lock()->tap();
@@ -196,7 +196,7 @@ TEST(VLModifyForm, TheTitleAreaShowsForATeachersHomeworkOnly)
     for (auto [actionType, hasTitle] : { std::pair { 2, true }, std::pair { 3, false }, std::pair { 6, true }, std::pair { 8, true } }) {
         SCOPED_TRACE(actionType);
         FormEnvironment env;
-        auto form = pushedForm(env, 1, actionType);
+        auto form = pushedModifyForm(env, 1, actionType);
         EXPECT_EQ(form->titleView->superview() == form->scrollView, hasTitle);
     }
 }

@@ -28,7 +28,7 @@ public:
     int commits { 0 };
 };
 
-std::shared_ptr<CountingForm> pushedForm(FormEnvironment& env, int actionType = 0, int userType = 1)
+std::shared_ptr<CountingForm> pushedMediaForm(FormEnvironment& env, int actionType = 0, int userType = 1)
 {
     UserInfo::sharedUserInfo()->userType = userType;
     auto form = std::make_shared<CountingForm>();
@@ -69,7 +69,7 @@ TEST(VLPublishForm, LaysTheFormOutByActionType)
         for (int actionType : { 0, 1, 3, 5, 7 }) {
             SCOPED_TRACE(std::to_string(size.width) + " type " + std::to_string(actionType));
             FormEnvironment env(size);
-            auto form = pushedForm(env, actionType);
+            auto form = pushedMediaForm(env, actionType);
             const double w = size.width, h = size.height;
             const bool noTitle = actionType == 1 || actionType == 3;
             EXPECT_EQ(form->titleLabel()->text(), "布置作业");
@@ -95,7 +95,7 @@ TEST(VLPublishForm, TheDoneButtonSendsForTeachersAndCommitsForParents)
     for (int userType : { 0, 1 }) {
         SCOPED_TRACE(userType);
         FormEnvironment env;
-        auto form = pushedForm(env, userType == 1 ? 0 : 1, userType);
+        auto form = pushedMediaForm(env, userType == 1 ? 0 : 1, userType);
         EXPECT_EQ(form->userType, userType);
         form->rightBtn()->tap();
         EXPECT_EQ(form->sends, userType == 1 ? 1 : 0);
@@ -106,7 +106,7 @@ TEST(VLPublishForm, TheDoneButtonSendsForTeachersAndCommitsForParents)
 TEST(VLPublishForm, TheGridGrowsToNinePhotosAndLosesItsAddCell)
 {
     FormEnvironment env({ 320, 568 });
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     const double side = (320.0 - 30) / 3;
     EXPECT_EQ(grid(form).numberOfItemsInSection(0), 1);
     for (int n = 1; n <= 9; ++n) {
@@ -141,7 +141,7 @@ TEST(VLPublishForm, TheGridGrowsToNinePhotosAndLosesItsAddCell)
 TEST(VLPublishForm, TheUploadPopupOffersTheVideoOnlyWhileTheGridIsEmpty)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     struct Case {
         int photos;
         int row;
@@ -184,7 +184,7 @@ TEST(VLPublishForm, PopupChoicesOpenTheRecorderTheCameraOrTheLibrary)
     for (Case c : { Case { 0, 0, -1 }, Case { 0, 1, 0 }, Case { 0, 2, 1 }, Case { 2, 0, 0 }, Case { 2, 1, 1 } }) {
         SCOPED_TRACE(std::to_string(c.photos) + " photos, choice " + std::to_string(c.choice));
         FormEnvironment env;
-        auto form = pushedForm(env);
+        auto form = pushedMediaForm(env);
         for (int i = 0; i < c.photos; ++i)
             addCameraPhoto(env, form);
         tapGridCell(grid(form), c.photos);
@@ -205,7 +205,7 @@ TEST(VLPublishForm, PopupChoicesOpenTheRecorderTheCameraOrTheLibrary)
 TEST(VLPublishForm, LibraryPicksMergeAfterTheCameraPhotos)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     addCameraPhoto(env, form);
     addCameraPhoto(env, form);
     auto firstCamera = form->photoArr[0];
@@ -248,7 +248,7 @@ TEST(VLPublishForm, LibraryPicksMergeAfterTheCameraPhotos)
 TEST(VLPublishForm, ACameraPhotoThatCannotBeReadGetsABlankThumbnail)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     form->selectComplete(std::vector<PickedPhoto> { (env.root() / "missing.jpg").string() }, SelectPhotoPopDelegrate::resultCamera);
     ASSERT_EQ(form->photoLogoArr.size(), 1u);
     ASSERT_TRUE(form->photoLogoArr[0]);
@@ -259,7 +259,7 @@ TEST(VLPublishForm, ACameraPhotoThatCannotBeReadGetsABlankThumbnail)
 TEST(VLPublishForm, DeletingOutOfRangeOrOnAnEmptyGridDoesNothing)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     Button stray;
     for (int tag : { 0, 3, -1 }) {
         stray.setTag(tag);
@@ -274,7 +274,7 @@ TEST(VLPublishForm, DeletingOutOfRangeOrOnAnEmptyGridDoesNothing)
 TEST(VLPublishForm, TheRecorderLimitIsSixtySecondsOnceForHomework)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     auto app = AppDelegate::shared();
     ASSERT_TRUE(app);
     struct Case {
@@ -324,7 +324,7 @@ TEST(VLPublishForm, VideoLabelsShowMinutesAndSeconds)
 TEST(VLPublishForm, ARecordedVideoReplacesTheGridUntilItIsDeleted)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     tapGridCell(grid(form), 0);
     env.seams.chooseUpload(0);
     auto recorder = env.seams.recorderDelegate.lock();
@@ -360,7 +360,7 @@ TEST(VLPublishForm, ARecordedVideoReplacesTheGridUntilItIsDeleted)
 TEST(VLPublishForm, ThereIsSomethingToPublishWithContentPhotosOrAVideo)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     struct Case {
         std::string title;
         std::string content;
@@ -386,7 +386,7 @@ TEST(VLPublishForm, ThereIsSomethingToPublishWithContentPhotosOrAVideo)
 TEST(VLPublishForm, AReusedCellKeepsOneTapAndOneDeleteAction)
 {
     FormEnvironment env;
-    auto form = pushedForm(env);
+    auto form = pushedMediaForm(env);
     for (int i = 0; i < 3; ++i)
         addCameraPhoto(env, form);
     for (int i = 0; i < 3; ++i)

@@ -9,7 +9,7 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/Media/MediaSession";
+constexpr const char* kMediaSessionModule = "Src/Media/MediaSession";
 }
 
 std::shared_ptr<MediaSession> MediaSession::create(std::weak_ptr<IMediaEventObserver> observer, int flags)
@@ -54,7 +54,7 @@ int MediaSession::sourceTypeOf(int transportType)
 int MediaSession::configMedia(const MediaConfig& config)
 {
     if (config.mediaIndex < 0 || sourceTypeOf(config.transportType) < 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "invalid media config, index %d transport %d\n", config.mediaIndex, config.transportType);
+        KIT_LOG(KitLogLevel::Err, kMediaSessionModule, "invalid media config, index %d transport %d\n", config.mediaIndex, config.transportType);
         return -1;
     }
     std::lock_guard lock(m_mutex);
@@ -130,7 +130,7 @@ int MediaSession::startTalkStream(const std::shared_ptr<TalkStreamSource>& sourc
                 channel = media.config.channels[0];
     }
     if (!transport || channel < 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "no transport or sending media for the talk stream\n");
+        KIT_LOG(KitLogLevel::Err, kMediaSessionModule, "no transport or sending media for the talk stream\n");
         return -1;
     }
     // The source hands its packets over one at a time, so the packetizer needs no lock of its own.
@@ -203,12 +203,12 @@ Transformat* MediaSession::transformatFor(const MediaConfig& config, int kind)
     }
     std::unique_ptr<Transformat> made = factory ? factory->create(source, kind) : nullptr;
     if (!made) {
-        KIT_LOG(KitLogLevel::Err, kModule, "no transformat for packet type %d to %d\n", source, kind);
+        KIT_LOG(KitLogLevel::Err, kMediaSessionModule, "no transformat for packet type %d to %d\n", source, kind);
         m_transformats[key] = nullptr;
         return nullptr;
     }
     if (made->setParameter(0, config.sdp.data(), static_cast<int>(config.sdp.size())) != 0) {
-        KIT_LOG(KitLogLevel::Err, kModule, "transformat refused the description\n");
+        KIT_LOG(KitLogLevel::Err, kMediaSessionModule, "transformat refused the description\n");
         m_transformats[key] = nullptr;
         return nullptr;
     }

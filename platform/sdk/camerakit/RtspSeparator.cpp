@@ -5,14 +5,14 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/Transport/RtspSeparator";
+constexpr const char* kRtspSeparatorModule = "Src/Transport/RtspSeparator";
 }
 
 int RtspSeparator::separate(std::size_t received)
 {
     m_receivedLength += received;
     if (m_receivedLength > kBufferSize) {
-        KIT_LOG(KitLogLevel::Err, kModule, "receive length %zu is larger than %zu\n", m_receivedLength, kBufferSize);
+        KIT_LOG(KitLogLevel::Err, kRtspSeparatorModule, "receive length %zu is larger than %zu\n", m_receivedLength, kBufferSize);
         return -1;
     }
     clearSlots();
@@ -35,7 +35,7 @@ int RtspSeparator::separate(std::size_t received)
         if (length == 0)
             break;
         if (length < 0) {
-            KIT_LOG(KitLogLevel::Err, kModule, "stream error at a cut point\n");
+            KIT_LOG(KitLogLevel::Err, kRtspSeparatorModule, "stream error at a cut point\n");
             return -1;
         }
         auto packet = MemoryPacket::allocate(static_cast<std::size_t>(length) + 1);

@@ -13,7 +13,7 @@
 namespace vorlo {
 
 namespace {
-constexpr const char* kModule = "Src/Transport/TransportChannelInterleave";
+constexpr const char* kTransportChannelInterleaveModule = "Src/Transport/TransportChannelInterleave";
 constexpr int kSendWaitMilliseconds = 2000;
 }
 
@@ -185,7 +185,7 @@ bool TransportChannelInterleave::cut(const std::shared_ptr<StreamSeparator>& sep
         slots = separator->separate(count);
         count = 0;
         if (slots < 0) {
-            KIT_LOG(KitLogLevel::Err, kModule, "state_code:%d m_stream_separator->separate failed, this=%p\n", slots,
+            KIT_LOG(KitLogLevel::Err, kTransportChannelInterleaveModule, "state_code:%d m_stream_separator->separate failed, this=%p\n", slots,
                 static_cast<void*>(this));
             raiseException();
             return false;
@@ -206,7 +206,7 @@ void TransportChannelInterleave::handleInput(int fd)
             separator = m_separator;
         }
         if (!separator || separator->freeSpaceSize() == 0) {
-            KIT_LOG(KitLogLevel::Err, kModule, "no receive space, this=%p\n", static_cast<void*>(this));
+            KIT_LOG(KitLogLevel::Err, kTransportChannelInterleaveModule, "no receive space, this=%p\n", static_cast<void*>(this));
             raiseException();
             return;
         }
@@ -214,7 +214,7 @@ void TransportChannelInterleave::handleInput(int fd)
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             return;
         if (got <= 0) {
-            KIT_LOG(KitLogLevel::Warn, kModule, "connection closed, this=%p\n", static_cast<void*>(this));
+            KIT_LOG(KitLogLevel::Warn, kTransportChannelInterleaveModule, "connection closed, this=%p\n", static_cast<void*>(this));
             raiseException();
             return;
         }

@@ -9,9 +9,9 @@ namespace vorlo {
 
 namespace {
 
-enum { kIrapFirst = 16, kIrapLast = 21, kSps = 33, kAggregation = 48, kFragmentation = 49 };
+enum { kHevcIrapFirst = 16, kHevcIrapLast = 21, kHevcSps = 33, kHevcAggregation = 48, kHevcFragmentation = 49 };
 
-int nalType(std::span<const std::uint8_t> nal) { return (nal[0] >> 1) & 0x3F; }
+int hevcNalType(std::span<const std::uint8_t> nal) { return (nal[0] >> 1) & 0x3F; }
 
 }
 
@@ -19,8 +19,8 @@ bool H265Assembler::beginsFrame(std::span<const std::uint8_t> payload) const
 {
     if (payload.size() < 3)
         return false;
-    int type = nalType(payload);
-    return type < kFragmentation || (type == kFragmentation && (payload[2] & 0x80));
+    int type = hevcNalType(payload);
+    return type < kHevcFragmentation || (type == kHevcFragmentation && (payload[2] & 0x80));
 }
 
 bool H265Assembler::addAggregation(std::span<const std::uint8_t> payload, NalUnitCollector& units)
@@ -48,10 +48,10 @@ bool H265Assembler::addPayload(std::span<const std::uint8_t> payload, NalUnitCol
 {
     if (payload.size() < 3)
         return false;
-    int type = nalType(payload);
-    if (type == kAggregation)
+    int type = hevcNalType(payload);
+    if (type == kHevcAggregation)
         return addAggregation(payload, units);
-    if (type == kFragmentation) {
+    if (type == kHevcFragmentation) {
         std::uint8_t fu = payload[2];
         bool start = fu & 0x80;
         std::size_t dataStart = 3 + (m_donPresent && start ? 2 : 0);
@@ -60,7 +60,7 @@ bool H265Assembler::addPayload(std::span<const std::uint8_t> payload, NalUnitCol
         std::uint8_t header[2] = { static_cast<std::uint8_t>((payload[0] & 0x81) | ((fu & 0x3F) << 1)), payload[1] };
         return units.addFragment(header, payload.subspan(dataStart), start, fu & 0x40);
     }
-    if (type > kFragmentation) // PACI and reserved types
+    if (type > kHevcFragmentation) // PACI and reserved types
         return false;
     units.addUnit(payload);
     return true;
@@ -77,9 +77,9 @@ int H265Assembler::assemble(std::span<const RtpPayloadEntry> entries, AssembledF
     out.timestamp = entries.front().timestamp;
     for (std::size_t i = 0; i < units.units().size(); ++i) {
         auto nal = units.unit(i);
-        int type = nalType(nal);
-        out.keyFrame |= type >= kIrapFirst && type <= kIrapLast;
-        if (type == kSps)
+        int type = hevcNalType(nal);
+        out.keyFrame |= type >= kHevcIrapFirst && type <= kHevcIrapLast;
+        if (type == kHevcSps)
             readPictureSize(nal, m_width, m_height);
     }
     out.width = m_width;
