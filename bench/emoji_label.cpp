@@ -1,6 +1,7 @@
 // Emoji labels of 1,000 comments with emotion codes, web addresses, e-mail addresses and reply
 // lines: building the label's text, pictures and links and sizing it as the comment cell does.
 // Per comment: a new label each time (a cell being made), and one label reused (a cell reused).
+#include "bench/CommentSamples.h"
 #include "platform/ui/text/Utf16.h"
 #include "widgets/EmojiTextLabel.h"
 #include "widgets/UITool.h"
@@ -18,23 +19,10 @@ const char* kAppPattern = R"(\[[a-zA-Z0-9\u4e00-\u9fa5]+\])";
 
 std::vector<std::string> comments()
 {
-    static const char* pieces[] = { "今天宝宝在幼儿园表现很好", "[微笑]", "谢谢老师！", "Thank you, teacher", "[鼓掌]", "明天记得带水杯",
+    static const char* const pieces[] = { "今天宝宝在幼儿园表现很好", "[微笑]", "谢谢老师！", "Thank you, teacher", "[鼓掌]", "明天记得带水杯",
         "见 www.school.cn/notice?id=12", "[爱心]", "好的，收到", "周五下午三点开家长会，请准时参加。", "邮件 teacher@school.cn",
         "宝贝加油", "[大笑][大笑]", "\n李老师:收到了", "老师辛苦了", "[不存在]", "2016-05-20 运动会", "\n王妈妈:谢谢[可爱]" };
-    std::vector<std::string> texts;
-    unsigned seed = 11;
-    for (int i = 0; i < 1000; ++i) {
-        std::string text;
-        int parts = 1 + i % 9;
-        for (int p = 0; p < parts; ++p) {
-            seed = seed * 1103515245u + 12345u;
-            text += pieces[(seed >> 16) % std::size(pieces)];
-            if ((seed >> 8) % 3 == 0)
-                text += " ";
-        }
-        texts.push_back(text);
-    }
-    return texts;
+    return vorlo::bench::sampleComments(pieces, 11);
 }
 
 std::shared_ptr<EmojiTextLabel> makeLabel()

@@ -1,5 +1,6 @@
 // Label heights of 1,000 comment texts (Chinese, Latin, emotion codes) at a cell's width: the time
 // per text, with the advance caches warm as they are after the first screen.
+#include "bench/CommentSamples.h"
 #include "platform/ui/text/TextLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -13,23 +14,10 @@ namespace {
 
 std::vector<std::string> comments()
 {
-    static const char* pieces[] = { "今天宝宝在幼儿园表现很好", "[微笑]", "谢谢老师！", "Thank you, teacher", "[鼓掌]", "明天记得带水杯",
+    static const char* const pieces[] = { "今天宝宝在幼儿园表现很好", "[微笑]", "谢谢老师！", "Thank you, teacher", "[鼓掌]", "明天记得带水杯",
         "homework done", "[爱心]", "好的，收到", "周五下午三点开家长会，请准时参加。", "OK", "宝贝加油", "[大笑][大笑]", "see you tomorrow",
         "老师辛苦了", "2016-05-20 运动会" };
-    std::vector<std::string> texts;
-    unsigned seed = 7;
-    for (int i = 0; i < 1000; ++i) {
-        std::string text;
-        int parts = 1 + i % 9;
-        for (int p = 0; p < parts; ++p) {
-            seed = seed * 1103515245u + 12345u;
-            text += pieces[(seed >> 16) % std::size(pieces)];
-            if ((seed >> 8) % 3 == 0)
-                text += " ";
-        }
-        texts.push_back(text);
-    }
-    return texts;
+    return vorlo::bench::sampleComments(pieces, 7);
 }
 
 void BM_CommentLabelHeights(benchmark::State& state)

@@ -188,4 +188,21 @@ void PublishEditingViewController::deleteEmotion()
     updateHint(*curTextView);
 }
 
+std::shared_ptr<TextView> PublishEditingViewController::makeEditor(const Rect& frame, int tag)
+{
+    auto text = std::make_shared<TextView>(frame);
+    text->setFont(Font::systemFont(15));
+    text->setTag(tag);
+    return text;
+}
+
+std::shared_ptr<Label> PublishEditingViewController::makeHintLabel(const Rect& frame)
+{
+    auto hint = std::make_shared<Label>(frame);
+    hint->setFont(Font::systemFont(15));
+    hint->setTextColor(Color::rgb(199, 199, 205));
+    hint->setUserInteractionEnabled(false);
+    return hint;
+}
+
 }

@@ -81,6 +81,9 @@ public:
     static constexpr double emotionKeyboardHeight = 180;
 
 protected:
+    // The default layout's pieces: a 15-pt editor with its tag, and the grey hint laid over it.
+    static std::shared_ptr<TextView> makeEditor(const Rect& frame, int tag);
+    static std::shared_ptr<Label> makeHintLabel(const Rect& frame);
     // Initial-build steps shared by the forms: the editors, the hidden bar on the screen's view, the
     // tap that ends editing, the view and scroll frames. The caller sets the content size after.
     void buildEditing();

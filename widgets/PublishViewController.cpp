@@ -16,27 +16,6 @@
 
 namespace vorlo {
 
-namespace {
-
-std::shared_ptr<Label> hintLabel(const Rect& frame)
-{
-    auto hint = std::make_shared<Label>(frame);
-    hint->setFont(Font::systemFont(15));
-    hint->setTextColor(Color::rgb(199, 199, 205));
-    hint->setUserInteractionEnabled(false);
-    return hint;
-}
-
-std::shared_ptr<TextView> editor(const Rect& frame, int tag)
-{
-    auto text = std::make_shared<TextView>(frame);
-    text->setFont(Font::systemFont(15));
-    text->setTag(tag);
-    return text;
-}
-
-}
-
 PublishViewController::PublishViewController(std::string nibName)
     : PublishEditingViewController(std::move(nibName))
 {
@@ -52,15 +31,15 @@ Nib::Objects PublishViewController::buildDefaultForm(PublishViewController& owne
     root->addSubview(owner.scrollView);
 
     owner.titleView = std::make_shared<View>(Rect { 0, 0, w, 50 });
-    owner.textViewTitle = editor({ 10, 5, w - 20, 40 }, 0);
-    owner.titleHint = hintLabel({ 15, 13, w - 30, 20 });
+    owner.textViewTitle = PublishEditingViewController::makeEditor({ 10, 5, w - 20, 40 }, 0);
+    owner.titleHint = PublishEditingViewController::makeHintLabel({ 15, 13, w - 30, 20 });
     owner.titleView->addSubview(owner.textViewTitle);
     owner.titleView->addSubview(owner.titleHint);
     owner.scrollView->addSubview(owner.titleView);
 
     owner.contentBg = std::make_shared<ImageView>(Rect { 10, 60, w - 20, 150 });
-    owner.textViewContent = editor({ 10, 60, w - 20, 150 }, 1);
-    owner.contentHint = hintLabel({ 15, 68, w - 30, 20 });
+    owner.textViewContent = PublishEditingViewController::makeEditor({ 10, 60, w - 20, 150 }, 1);
+    owner.contentHint = PublishEditingViewController::makeHintLabel({ 15, 68, w - 30, 20 });
     for (auto view : { std::shared_ptr<View>(owner.contentBg), std::shared_ptr<View>(owner.textViewContent), std::shared_ptr<View>(owner.contentHint) })
         owner.scrollView->addSubview(view);
 

@@ -51,23 +51,6 @@ void addUnique(std::vector<std::string>& set, const std::string& url)
         set.push_back(url);
 }
 
-std::shared_ptr<Label> hintLabel(const Rect& frame)
-{
-    auto hint = std::make_shared<Label>(frame);
-    hint->setFont(Font::systemFont(15));
-    hint->setTextColor(Color::rgb(199, 199, 205));
-    hint->setUserInteractionEnabled(false);
-    return hint;
-}
-
-std::shared_ptr<TextView> editor(const Rect& frame, int tag)
-{
-    auto text = std::make_shared<TextView>(frame);
-    text->setFont(Font::systemFont(15));
-    text->setTag(tag);
-    return text;
-}
-
 template<class V>
 std::shared_ptr<V> hiddenChild(const std::shared_ptr<View>& parent, const Rect& frame)
 {
@@ -101,8 +84,8 @@ Nib::Objects VLMediaFormViewController::buildDefaultForm(VLMediaFormViewControll
     auto titleLab = std::make_shared<Label>(Rect { 10, 8, 60, 20 });
     titleLab->setText("标题");
     owner.titleLab = titleLab;
-    owner.textViewTitle = editor({ 10, 28, w - 20, 40 }, 0);
-    owner.titleHint = hintLabel({ 15, 36, w - 30, 20 });
+    owner.textViewTitle = PublishEditingViewController::makeEditor({ 10, 28, w - 20, 40 }, 0);
+    owner.titleHint = PublishEditingViewController::makeHintLabel({ 15, 36, w - 30, 20 });
     for (auto view : { std::shared_ptr<View>(titleLab), std::shared_ptr<View>(owner.textViewTitle), std::shared_ptr<View>(owner.titleHint) })
         owner.titleView->addSubview(view);
 
@@ -113,8 +96,8 @@ Nib::Objects VLMediaFormViewController::buildDefaultForm(VLMediaFormViewControll
     auto backView = std::make_shared<View>(Rect { 10, 28, w - 20, 176 });
     backView->setBackgroundColor(Color::rgb(239, 239, 244));
     owner.backView = backView;
-    owner.textViewContent = editor({ 10, 28, w - 20, 176 }, 1);
-    owner.contentHint = hintLabel({ 15, 36, w - 30, 20 });
+    owner.textViewContent = PublishEditingViewController::makeEditor({ 10, 28, w - 20, 176 }, 1);
+    owner.contentHint = PublishEditingViewController::makeHintLabel({ 15, 36, w - 30, 20 });
     for (auto view : { std::shared_ptr<View>(contentLab), backView, std::shared_ptr<View>(owner.textViewContent), std::shared_ptr<View>(owner.contentHint) })
         owner.contentView->addSubview(view);
 
