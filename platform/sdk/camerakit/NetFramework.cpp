@@ -130,9 +130,11 @@ bool NetFramework::registerSocket(long id, int fd, unsigned events, Duration tim
 
 void NetFramework::removeSocket(int fd)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (m_watches.erase(fd))
         epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    if (!isNetworkThread())
+        m_dispatchEnded.wait(lock, [&] { return m_dispatchingFd != fd; });
 }
 
 void NetFramework::addTimer(std::shared_ptr<FrameworkTimer> timer)
@@ -194,6 +196,8 @@ void NetFramework::dispatchSocket(int fd, unsigned epollEvents)
         auto h = m_handlers.find(it->second.owner);
         if (h != m_handlers.end())
             handler = h->second;
+        if (handler)
+            m_dispatchingFd = fd;
     }
     if (!handler)
         return;
@@ -203,6 +207,11 @@ void NetFramework::dispatchSocket(int fd, unsigned epollEvents)
         handler->handleOutput(fd);
     else if (epollEvents & (EPOLLERR | EPOLLHUP | EPOLLRDHUP))
         handler->handleException(fd);
+    {
+        std::lock_guard lock(m_mutex);
+        m_dispatchingFd = -1;
+    }
+    m_dispatchEnded.notify_all();
 }
 
 void NetFramework::checkTimeouts()

@@ -45,6 +45,8 @@ public:
     // Watches `fd` for the events for handler `id`; with a time-out above zero, handleTimeout is
     // called when no event came within it (once, after which the watch ends).
     bool registerSocket(long id, int fd, unsigned events, Duration timeout = Duration(0));
+    // Ends the watch of `fd`. Called from another thread, it returns only once no event handler
+    // runs on `fd` any more, so that the caller may then close the descriptor.
     void removeSocket(int fd);
 
     // Timers polled by the network thread against Clock::current().
@@ -69,6 +71,8 @@ private:
     void checkTimeouts();
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_dispatchEnded;
+    int m_dispatchingFd { -1 };
     std::map<long, std::shared_ptr<NetHandler>> m_handlers;
     std::map<int, Watch> m_watches;
     std::deque<std::function<void()>> m_queue;

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlo {
 
@@ -129,12 +130,18 @@ int TransportChannelInterleave::sendFrame(const MemoryPacketRef& packet)
 
 void TransportChannelInterleave::stop()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_fd < 0)
+    int fd;
+    {
+        std::lock_guard lock(m_mutex);
+        fd = std::exchange(m_fd, -1);
+    }
+    if (fd < 0)
         return;
-    NetFramework::instance().removeSocket(m_fd);
-    ::close(m_fd);
-    m_fd = -1;
+    // The network thread may be reading this descriptor: the watch ends and any read under way
+    // finishes (it then finds the channel stopped) before the descriptor is closed and can be
+    // given to another socket.
+    NetFramework::instance().removeSocket(fd);
+    ::close(fd);
 }
 
 void TransportChannelInterleave::destroy()
