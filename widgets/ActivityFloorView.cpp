@@ -21,6 +21,8 @@ constexpr double kGridGap = 15;
 constexpr double kTabGap = 10;
 constexpr double kTabHeight = 35;
 constexpr double kVeilAlpha = 0.45;
+constexpr const char* kCellIdentifier = "UICollectionViewCell";
+constexpr int kNumberLabelTag = 1;
 // The app's theme red and the platform's grouped-list background.
 const Color kMainRed = Color::rgb(250, 80, 116);
 const Color kGroupedBackground = Color::rgb(239, 239, 244);
@@ -105,10 +107,7 @@ void ActivityFloorView::setupSubviews()
         top += tabStripHeight;
     }
 
-    m_collectView = std::make_shared<View>(Rect { 0, top + kGridGap, width, grid - kGridGap });
-    m_collectView->setBackgroundColor(Color::whiteColor());
-    m_collectView->setClipsToBounds(true);
-    addSubview(m_collectView);
+    addGrid(width, top + kGridGap, grid - kGridGap);
 
     double sheetHeight = grid + barHeight + (m_topTabNum > 0 ? tabStripHeight : 0);
     setBackgroundColor(Color::whiteColor());
@@ -138,6 +137,23 @@ void ActivityFloorView::addBar(double width)
         m_bar->addSubview(button);
     }
     addSubview(m_bar);
+}
+
+void ActivityFloorView::addGrid(double width, double top, double height)
+{
+    CollectionViewFlowLayout layout;
+    layout.minimumLineSpacing = 0;
+    layout.minimumInteritemSpacing = 0;
+    layout.itemSize = { width / columns, rowHeight };
+    m_collectView = std::make_shared<CollectionView>(Rect { 0, top, width, height }, layout);
+    m_collectView->setBackgroundColor(Color::whiteColor());
+    m_collectView->setBounces(false);
+    m_collectView->setShowsVerticalScrollIndicator(false);
+    m_collectView->registerClass([](const std::string&) { return std::make_shared<CollectionViewCell>(); }, kCellIdentifier);
+    auto self = std::static_pointer_cast<ActivityFloorView>(shared_from_this());
+    m_collectView->setDelegate(self);
+    m_collectView->setDataSource(self);
+    addSubview(m_collectView);
 }
 
 std::string ActivityFloorView::tabTitle(int index) const
@@ -213,6 +229,11 @@ int ActivityFloorView::numberOfItems() const
     return static_cast<int>(curPageData().size());
 }
 
+int ActivityFloorView::numberOfItemsInSection(CollectionView&, int)
+{
+    return numberOfItems();
+}
+
 bool ActivityFloorView::currentMonthIncludePhotoData(int month) const
 {
     std::string months = json::description(json::at(m_years, static_cast<std::size_t>(m_curTabIndex)), "month");
@@ -238,41 +259,43 @@ void ActivityFloorView::styleCell(Label& label, int number) const
         label.setTextColor(Color::black());
 }
 
-std::shared_ptr<View> ActivityFloorView::cellForItem(int index) const
+std::shared_ptr<CollectionViewCell> ActivityFloorView::cellForItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size())
-        return nullptr;
-    return m_cells[static_cast<std::size_t>(index)];
-}
-
-void ActivityFloorView::reloadGrid()
-{
-    for (auto& cell : m_cells)
-        cell->removeFromSuperview();
-    m_cells.clear();
-    double cellWidth = screenSize().width / columns;
+    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, indexPath);
     const auto& numbers = curPageData();
-    for (int i = 0; i < numberOfItems(); ++i) {
-        auto cell = std::make_shared<View>(Rect { (i % columns) * cellWidth, (i / columns) * rowHeight, cellWidth, rowHeight });
-        auto label = std::make_shared<Label>(Rect { (cellWidth - rowHeight) * 0.5, 0, rowHeight, rowHeight });
+    if (!cell || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= numbers.size())
+        return cell;
+    auto label = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kNumberLabelTag));
+    if (!label) {
+        double cellWidth = collectionView.collectionViewLayout().itemSize.width;
+        label = std::make_shared<Label>(Rect { (cellWidth - rowHeight) * 0.5, 0, rowHeight, rowHeight });
+        label->setTag(kNumberLabelTag);
         label->setTextAlignment(TextAlignment::Center);
         label->setFont(Font::systemFont(14));
         label->layer()->setCornerRadius(rowHeight / 2);
         label->setClipsToBounds(true);
-        styleCell(*label, numbers[static_cast<std::size_t>(i)]);
-        cell->addSubview(label);
-        std::weak_ptr<View> weak = weak_from_this();
-        cell->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, i](GestureRecognizer&) {
-            auto sheet = std::static_pointer_cast<ActivityFloorView>(weak.lock());
-            if (sheet && sheet->shouldSelectItem(i))
-                sheet->didSelectItem(i);
-        }));
-        m_collectView->addSubview(cell);
-        m_cells.push_back(std::move(cell));
+        cell->contentView()->addSubview(label);
     }
+    styleCell(*label, numbers[static_cast<std::size_t>(indexPath.row)]);
+    return cell;
 }
 
-void ActivityFloorView::didSelectItem(int index)
+std::shared_ptr<CollectionViewCell> ActivityFloorView::cellForItem(int index) const
+{
+    return m_collectView->cellForItemAtIndexPath({ 0, index });
+}
+
+void ActivityFloorView::reloadGrid()
+{
+    m_collectView->reloadData();
+}
+
+void ActivityFloorView::didSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath)
+{
+    selectNumber(indexPath.row);
+}
+
+void ActivityFloorView::selectNumber(int index)
 {
     auto keep = shared_from_this();
     const auto& numbers = curPageData();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/View.h"
 #include "widgets/ActivityFloorSelectDelegate.h"
 
@@ -22,7 +23,7 @@ class Button;
 class Control;
 class Label;
 
-class ActivityFloorView : public View {
+class ActivityFloorView : public View, public CollectionViewDataSource, public CollectionViewDelegate {
     struct Passkey {
         explicit Passkey() = default;
     };
@@ -55,11 +56,14 @@ public:
     bool currentMonthIncludePhotoData(int month) const;
 
     // The grid's data source and delegate.
+    int numberOfItemsInSection(CollectionView& collectionView, int section) override;
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
+    bool shouldSelectItemAtIndexPath(CollectionView& /*collectionView*/, const IndexPath& /*indexPath*/) override { return true; }
+    void didSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
+
     int numberOfItems() const;
-    // The cell at `index` with its number label, as the grid shows it now.
-    std::shared_ptr<View> cellForItem(int index) const;
-    bool shouldSelectItem(int /*index*/) const { return true; }
-    void didSelectItem(int index);
+    // The grid's cell at `index` with its number label, as the grid shows it now.
+    std::shared_ptr<CollectionViewCell> cellForItem(int index) const;
 
     int totalPage() const { return m_totalPage; }
     bool isFromAlbumData() const { return m_isFromAlbumData; }
@@ -74,7 +78,7 @@ public:
     const std::shared_ptr<View>& bar() const { return m_bar; }
     const std::shared_ptr<View>& scrollView() const { return m_scrollView; }
     const Size& tabContentSize() const { return m_tabContentSize; }
-    const std::shared_ptr<View>& collectView() const { return m_collectView; }
+    const std::shared_ptr<CollectionView>& collectView() const { return m_collectView; }
 
 protected:
     void willMoveToSuperview(View* newSuperview) override;
@@ -86,10 +90,12 @@ private:
     int tabCount() const;
     void addBar(double width);
     void addTabs(double width);
+    void addGrid(double width, double top, double height);
     std::string tabTitle(int index) const;
     void highlightTab(int index);
     void reloadGrid();
     void styleCell(Label& label, int number) const;
+    void selectNumber(int index);
     int tabYear() const;
     void tellPage();
 
@@ -106,8 +112,7 @@ private:
     std::shared_ptr<View> m_bar;
     std::shared_ptr<View> m_scrollView;
     Size m_tabContentSize;
-    std::shared_ptr<View> m_collectView;
-    std::vector<std::shared_ptr<View>> m_cells;
+    std::shared_ptr<CollectionView> m_collectView;
     std::shared_ptr<View> m_backImageView;
     std::weak_ptr<ActivityFloorSelectDelegate> m_delegate;
 };

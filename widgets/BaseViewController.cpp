@@ -118,7 +118,7 @@ void BaseViewController::showLoadingAnimation(bool show)
         return;
     }
     if (!m_loadingAnimationView)
-        m_loadingAnimationView = std::make_shared<VLLoadingAnimationView>();
+        m_loadingAnimationView = VLLoadingAnimationView::create();
     auto content = view();
     if (m_loadingAnimationView->superview() != content)
         content->addSubview(m_loadingAnimationView);

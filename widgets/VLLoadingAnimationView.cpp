@@ -25,8 +25,19 @@ std::vector<std::shared_ptr<Image>> animationFrames()
 
 }
 
-VLLoadingAnimationView::VLLoadingAnimationView()
+std::shared_ptr<VLLoadingAnimationView> VLLoadingAnimationView::create()
+{
+    auto view = std::make_shared<VLLoadingAnimationView>(Passkey {});
+    view->addViews();
+    return view;
+}
+
+VLLoadingAnimationView::VLLoadingAnimationView(Passkey)
     : View({ (Screen::main().size().width - kSide) * 0.5, (Screen::main().size().height - kBarsHeight - kSide) * 0.5, kSide, kSide })
+{
+}
+
+void VLLoadingAnimationView::addViews()
 {
     m_loadingImageView = std::make_shared<ImageView>(Rect { 25, 5, 50, 50 });
     m_loadingImageView->setAnimationImages(animationFrames());

@@ -8,6 +8,7 @@
 
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/ItemTapTarget.h"
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
@@ -16,7 +17,7 @@
 
 namespace vorlo {
 
-class CollectionView : public ScrollView {
+class CollectionView : public ScrollView, public ItemTapTarget {
 public:
     using Factory = std::function<std::shared_ptr<CollectionReusableView>(const std::string& reuseIdentifier)>;
 
@@ -55,6 +56,10 @@ public:
     void deselectItemAtIndexPath(const IndexPath& indexPath);
     // Test driver: a finger tapping the item (should-select, did-deselect of the old item, did-select).
     void tapItemAtIndexPath(const IndexPath& indexPath);
+
+    // A window tap: the item under the point, selected as tapItemAtIndexPath does.
+    std::optional<IndexPath> itemAtTapPoint(Point point) override { return indexPathForItemAtPoint(point); }
+    void tapItem(const IndexPath& indexPath) override { tapItemAtIndexPath(indexPath); }
 
 protected:
     void layoutSubviews() override;

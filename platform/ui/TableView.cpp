@@ -480,6 +480,7 @@ void TableView::tileCells(const Rect& visible)
         if (!fresh)
             continue;
         m_visibleCells[path] = cell;
+        cell->adoptSubviews();
         cell->setSelected(m_selected.contains(path), false);
         cell->setEditing(m_editing, false);
         insertSubview(cell, m_backgroundView ? 1 : 0);

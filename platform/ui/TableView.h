@@ -8,6 +8,7 @@
 //     table->reloadData();
 #pragma once
 
+#include "platform/ui/ItemTapTarget.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -25,7 +26,7 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewRowAnimation { None, Fade, Right, Left, Top, Bottom, Middle, Automatic };
 enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 
-class TableView : public ScrollView {
+class TableView : public ScrollView, public ItemTapTarget {
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
 
@@ -105,6 +106,9 @@ public:
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
     // Test driver: a finger tapping the row (will-select, will/did-deselect of the old row, did-select).
     void tapRowAtIndexPath(const IndexPath& indexPath);
+    // A window tap: the row under the point, selected as tapRowAtIndexPath does.
+    std::optional<IndexPath> itemAtTapPoint(Point point) override { return indexPathForRowAtPoint(point); }
+    void tapItem(const IndexPath& indexPath) override { tapRowAtIndexPath(indexPath); }
 
     // Editing.
     bool isEditing() const { return m_editing; }

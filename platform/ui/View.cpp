@@ -207,6 +207,18 @@ void View::attach(std::shared_ptr<View> view, std::size_t index)
     setNeedsLayout();
 }
 
+void View::adoptSubviews()
+{
+    auto self = weak_from_this();
+    if (self.expired())
+        return;
+    for (auto& subview : m_subviews) {
+        if (!subview->m_superview.lock())
+            subview->m_superview = self;
+        subview->adoptSubviews();
+    }
+}
+
 void View::notifyWindowChange(Window* newWindow, bool did)
 {
     if (did)

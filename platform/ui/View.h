@@ -93,6 +93,9 @@ public:
     // Overridable; an override that animates first calls View::removeFromSuperview at the end.
     virtual void removeFromSuperview();
     bool isDescendantOf(const View* view) const;
+    // Gives the views added to this subtree before their superview was held by a shared_ptr (from a
+    // constructor) their superview. Table and collection views call it on the cells they are given.
+    void adoptSubviews();
     // This view or the first descendant (depth first, in drawing order) with the tag.
     std::shared_ptr<View> viewWithTag(int tag);
 

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ItemTapTarget.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -71,6 +72,10 @@ bool Window::isKeyWindow() const
 std::shared_ptr<View> Window::tapAt(Point point)
 {
     auto hit = hitTest(point);
+    // The first table or collection view item under the finger; it is selected once the walk is
+    // over unless a tap gesture on the way took the tap.
+    std::shared_ptr<View> itemsView;
+    IndexPath item;
     // From the view under the finger upwards: a control or a text view takes the tap itself (a
     // button is not robbed by its superview's tap gesture); otherwise the first tap gesture that
     // recognises it.
@@ -87,12 +92,20 @@ std::shared_ptr<View> Window::tapAt(Point point)
             textView->tap();
             return hit;
         }
+        if (auto items = dynamic_cast<ItemTapTarget*>(view.get()); items && !itemsView) {
+            if (auto path = items->itemAtTapPoint(local)) {
+                itemsView = view;
+                item = *path;
+            }
+        }
         for (auto& recognizer : view->gestureRecognizers()) {
             auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer);
             if (tap && tap->tap(local) && tap->cancelsTouchesInView())
                 return hit;
         }
     }
+    if (itemsView)
+        dynamic_cast<ItemTapTarget&>(*itemsView).tapItem(item);
     return hit;
 }
 

@@ -1,6 +1,6 @@
 // Window: the root of a view tree on the screen. It holds the root view controller, knows its
-// first responder, and lets a test tap at a point as a finger would (hit-test, then the view's tap
-// gestures, else the control under the finger).
+// first responder, and lets a test tap at a point as a finger would (hit-test, then the control
+// under the finger or the tap gestures on the way up; else the table or collection view item).
 //
 //     auto window = std::make_shared<Window>(Screen::main().bounds());
 //     window->setRootViewController(navigation);

@@ -34,7 +34,7 @@ Json years(std::initializer_list<std::pair<const char*, const char*>> entries)
 std::shared_ptr<Label> labelAt(const ActivityFloorView& sheet, int index)
 {
     auto cell = sheet.cellForItem(index);
-    return cell ? firstSubviewOfType<Label>(*cell) : nullptr;
+    return cell ? firstSubviewOfType<Label>(*cell->contentView()) : nullptr;
 }
 
 std::vector<int> highlighted(const ActivityFloorView& sheet)

@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,23 @@ struct LoadingBoxTest : ::testing::Test {
     std::shared_ptr<Window> window { env.showWindow(root) };
     Application& app { Application::shared() };
 };
+
+
+// The loading view built with its two frames in the resources: black, then white.
+std::shared_ptr<VLLoadingAnimationView> loadingViewWithFrames(ScreenEnvironment& env)
+{
+    auto folder = env.root() / "resources";
+    std::filesystem::create_directories(folder / "images");
+    for (auto [name, colour] : { std::pair { "loading-1", Color::black() }, std::pair { "loading-2", Color::whiteColor() } }) {
+        auto png = Image::imageWithColor(colour)->pngData();
+        std::ofstream(folder / "images" / (std::string(name) + ".png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    setenv("VORLO_RESOURCES", folder.c_str(), 1);
+    ImageResources::clearCache();
+    auto view = VLLoadingAnimationView::create();
+    unsetenv("VORLO_RESOURCES");
+    return view;
+}
 
 }
 
@@ -159,29 +177,20 @@ TEST(LoadingAnimation, CentredInTheContentOnEachScreen)
 {
     for (Size size : test::usualScreens()) {
         ScreenEnvironment env(size);
-        VLLoadingAnimationView view;
-        EXPECT_EQ(view.frame(), Rect((size.width - 100) / 2, (size.height - 164) / 2, 100, 100));
-        EXPECT_EQ(view.loadingImageView()->frame(), Rect(25, 5, 50, 50));
-        EXPECT_EQ(view.loadingText()->frame(), Rect(0, 60, 100, 21));
-        EXPECT_EQ(view.loadingText()->text(), " 努力加载中...");
+        auto view = VLLoadingAnimationView::create();
+        EXPECT_EQ(view->frame(), Rect((size.width - 100) / 2, (size.height - 164) / 2, 100, 100));
+        EXPECT_EQ(view->loadingImageView()->frame(), Rect(25, 5, 50, 50));
+        EXPECT_EQ(view->loadingText()->frame(), Rect(0, 60, 100, 21));
+        EXPECT_EQ(view->loadingText()->text(), " 努力加载中...");
     }
     ScreenEnvironment env({ 320, 568 });
-    EXPECT_EQ(VLLoadingAnimationView().frame(), Rect(110, 202, 100, 100));
+    EXPECT_EQ(VLLoadingAnimationView::create()->frame(), Rect(110, 202, 100, 100));
 }
 
 TEST(LoadingAnimation, PlaysItsTwoFramesEveryHalfSecondAndLeavesOnDismiss)
 {
     ScreenEnvironment env;
-    auto folder = env.root() / "resources";
-    std::filesystem::create_directories(folder / "images");
-    for (auto [name, colour] : { std::pair { "loading-1", Color::black() }, std::pair { "loading-2", Color::whiteColor() } }) {
-        auto png = Image::imageWithColor(colour)->pngData();
-        std::ofstream(folder / "images" / (std::string(name) + ".png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    setenv("VORLO_RESOURCES", folder.c_str(), 1);
-    ImageResources::clearCache();
-    auto view = std::make_shared<VLLoadingAnimationView>();
-    unsetenv("VORLO_RESOURCES");
+    auto view = loadingViewWithFrames(env);
     auto& picture = *view->loadingImageView();
     ASSERT_EQ(picture.animationImages().size(), 2u);
     EXPECT_EQ(picture.animationRepeatCount(), 0);
@@ -200,6 +209,29 @@ TEST(LoadingAnimation, PlaysItsTwoFramesEveryHalfSecondAndLeavesOnDismiss)
     EXPECT_EQ(view->superview(), nullptr);
     view->show(); // shows nowhere until its owner adds it again
     EXPECT_EQ(view->superview(), nullptr);
+}
+
+TEST(LoadingAnimation, ItsPictureAndTextAreInItsTreeAndDrawn)
+{
+    ScreenEnvironment env;
+    auto view = loadingViewWithFrames(env);
+    auto root = std::make_shared<ViewController>();
+    auto window = env.showWindow(root);
+    root->view()->addSubview(view);
+    view->show();
+
+    for (std::shared_ptr<View> part : { std::shared_ptr<View>(view->loadingImageView()), std::shared_ptr<View>(view->loadingText()) }) {
+        EXPECT_EQ(part->superview(), view);
+        EXPECT_EQ(part->window(), window);
+    }
+
+    auto picture = Image::withSurface(ViewRenderer::render(*view, 1));
+    EXPECT_EQ(picture->pixelAt(50, 30), (Rgba { 0, 0, 0, 255 })); // the middle of the first (black) frame
+    bool textDrawn = false;
+    for (int x = 0; x < 100 && !textDrawn; ++x)
+        for (int y = 60; y < 81 && !textDrawn; ++y)
+            textDrawn = picture->pixelAt(x, y).a > 0;
+    EXPECT_TRUE(textDrawn);
 }
 
 TEST_F(LoadingBoxTest, GoesOnTheFirstWindowEvenWhenAnotherIsKey)
