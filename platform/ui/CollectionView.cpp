@@ -219,7 +219,6 @@ void CollectionView::layoutSubviews()
         if (!fresh)
             continue;
         m_visible[key] = view;
-        view->adoptSubviews();
         addSubview(view);
         auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view);
         if (cell) {

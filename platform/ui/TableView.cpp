@@ -480,7 +480,6 @@ void TableView::tileCells(const Rect& visible)
         if (!fresh)
             continue;
         m_visibleCells[path] = cell;
-        cell->adoptSubviews();
         cell->setSelected(m_selected.contains(path), false);
         cell->setEditing(m_editing, false);
         insertSubview(cell, m_backgroundView ? 1 : 0);

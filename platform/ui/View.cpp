@@ -198,6 +198,7 @@ void View::attach(std::shared_ptr<View> view, std::size_t index)
         view->notifyWindowChange(newWindow.get(), false);
     m_subviews.insert(m_subviews.begin() + static_cast<long>(std::min(index, m_subviews.size())), view);
     view->m_superview = weak_from_this();
+    view->adoptSubviews();
     if (newWindow)
         view->notifyWindowChange(newWindow.get(), true);
     view->didMoveToSuperview();
@@ -212,9 +213,12 @@ void View::adoptSubviews()
     auto self = weak_from_this();
     if (self.expired())
         return;
+    // A subview that already knows its superview was attached to a shared view, which adopted its
+    // subtree then.
     for (auto& subview : m_subviews) {
-        if (!subview->m_superview.lock())
-            subview->m_superview = self;
+        if (subview->m_superview.lock())
+            continue;
+        subview->m_superview = self;
         subview->adoptSubviews();
     }
 }

@@ -93,9 +93,6 @@ public:
     // Overridable; an override that animates first calls View::removeFromSuperview at the end.
     virtual void removeFromSuperview();
     bool isDescendantOf(const View* view) const;
-    // Gives the views added to this subtree before their superview was held by a shared_ptr (from a
-    // constructor) their superview. Table and collection views call it on the cells they are given.
-    void adoptSubviews();
     // This view or the first descendant (depth first, in drawing order) with the tag.
     std::shared_ptr<View> viewWithTag(int tag);
 
@@ -151,6 +148,9 @@ protected:
     virtual void didResignFirstResponder() { }
 
 private:
+    // Gives the views added to this subtree before their superview was held by a shared_ptr (from a
+    // constructor) their superview; run for every view that joins a superview.
+    void adoptSubviews();
     friend class ViewController;
     friend class Window;
 
