@@ -377,35 +377,40 @@ void HttpClient::workerLoop()
     }
 }
 
-HttpResponse HttpClient::getRange(const std::string& url, std::uint64_t offset, std::uint64_t length,
-    Duration timeout)
+namespace {
+
+// Runs one GET on the calling thread.
+HttpResponse getOnThisThread(HttpRequest request, std::size_t maxBodyBytes, bool followsRedirects)
 {
     initialiseCurlOnce();
-    Call call;
-    call.request = HttpRequest(HttpMethod::Get, url);
-    call.request.setTimeout(timeout);
-    std::string range = "bytes=" + std::to_string(offset) + "-";
-    if (length > 0)
-        range += std::to_string(offset + length - 1);
-    call.request.headers().set("Range", range);
-    Log::debug(kLogTag, "GET " + loggableUrl(url));
+    HttpClient::Call call;
+    call.request = std::move(request);
+    call.request.setMethod(HttpMethod::Get);
+    call.maxBody = maxBodyBytes;
+    call.followsRedirects = followsRedirects;
+    Log::debug(kLogTag, "GET " + loggableUrl(call.request.url()));
     if (!call.configure(true))
         return HttpResponse::failure(HttpError::Other, "cannot start the request");
     return call.result(curl_easy_perform(call.easy));
 }
 
+}
+
+HttpResponse HttpClient::getRange(const std::string& url, std::uint64_t offset, std::uint64_t length,
+    Duration timeout)
+{
+    HttpRequest request(HttpMethod::Get, url);
+    request.setTimeout(timeout);
+    std::string range = "bytes=" + std::to_string(offset) + "-";
+    if (length > 0)
+        range += std::to_string(offset + length - 1);
+    request.headers().set("Range", range);
+    return getOnThisThread(std::move(request), std::numeric_limits<std::size_t>::max(), false);
+}
+
 HttpResponse HttpClient::getSynchronous(HttpRequest request, std::size_t maxBodyBytes)
 {
-    initialiseCurlOnce();
-    Call call;
-    call.request = std::move(request);
-    call.request.setMethod(HttpMethod::Get);
-    call.maxBody = maxBodyBytes;
-    call.followsRedirects = true;
-    Log::debug(kLogTag, "GET " + loggableUrl(call.request.url()));
-    if (!call.configure(true))
-        return HttpResponse::failure(HttpError::Other, "cannot start the request");
-    return call.result(curl_easy_perform(call.easy));
+    return getOnThisThread(std::move(request), maxBodyBytes, true);
 }
 
 }
