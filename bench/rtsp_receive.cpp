@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include "vorlo/SourceDir.h"
 
 using namespace vorlo;
 

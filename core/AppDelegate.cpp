@@ -2,6 +2,7 @@
 
 #include "core/VLBackgroundTaskManager.h"
 
+#include "core/FeatureInstall.h"
 #include "core/PlatformAppClients.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -134,6 +135,7 @@ void AppDelegate::installSeams()
         seams.restartAllTask = [] { VLBackgroundTaskManager::sharedInstance()->restartAllTask(); };
     if (!seams.saveBackgroundTasksToSandbox)
         seams.saveBackgroundTasksToSandbox = [] { VLBackgroundTaskManager::sharedInstance()->saveBackgroundTasksToSandbox(); };
+    installFeatures(seams);
 }
 
 void AppDelegate::startPushPart(const Json& launchOptions)

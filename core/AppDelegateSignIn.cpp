@@ -251,8 +251,7 @@ void AppDelegate::pushCenterMenuScreen(int index)
 
 void AppDelegate::openCenterMenuScreen(const CenterMenuScreen& screen, bool animated)
 {
-    auto& make = AppSeams::shared().makeCenterMenuScreen;
-    auto controller = make ? make(screen) : nullptr;
+    auto controller = AppSeams::shared().centerMenuScreen(screen);
     auto navigation = getCurrentNavController();
     if (controller && navigation)
         navigation->pushViewController(controller, animated);

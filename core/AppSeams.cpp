@@ -51,11 +51,20 @@ std::shared_ptr<TabBarController> AppSeams::tabBarController() const
 
 std::shared_ptr<ViewController> AppSeams::tabRoot(TabRoot root, const std::string& nibName) const
 {
-    if (makeTabRoot) {
-        if (auto controller = makeTabRoot(root, nibName))
+    auto found = tabRoots.find(root);
+    if (found != tabRoots.end() && found->second) {
+        if (auto controller = found->second(nibName))
             return controller;
     }
     return std::make_shared<ViewController>();
+}
+
+std::shared_ptr<ViewController> AppSeams::centerMenuScreen(const CenterMenuScreen& screen) const
+{
+    auto found = centerMenuScreens.find(screen.kind);
+    if (found == centerMenuScreens.end() || !found->second)
+        return nullptr;
+    return found->second(screen);
 }
 
 }

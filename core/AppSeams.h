@@ -1,20 +1,25 @@
 // AppSeams: where the subsystems built after the application delegate plug in what it creates and
-// calls: the login screen, the tab bar and its tab roots, the centre menu and the screens it opens,
+// calls: the screen registry through which one subsystem opens another's screens, the login screen,
+// the tab bar and its tab roots, the centre menu and the screens it opens,
 // the level-up view, the caches cleared at logout, the publish-task queue, and what the publish and
 // modify forms open: the photo-source and upload popups, the photo browsers and the short-video
 // recorder.
-// Each owner fills its member once at start-up; an unset member gives an empty plain screen where a
-// screen must exist (login, tab bar, tab roots) and does nothing elsewhere.
+// Each owner fills its member, or its own key of a table, once at start-up (from its folder's install
+// function, run by installFeatures); an unset member gives an empty plain screen where a screen must
+// exist (login, tab bar, tab roots) and does nothing elsewhere.
 //
 //     AppSeams::shared().makeLoginScreen = [](const std::string& nib) { return LoginViewController::create(nib); };
+//     AppSeams::shared().tabRoots[AppSeams::TabRoot::VideoList] = [](const std::string& nib) { ... };
 #pragma once
 
 #include "core/BrowserPhoto.h"
 #include "core/CenterMenuScreen.h"
 #include "core/LoginScreen.h"
+#include "core/ScreenRegistry.h"
 #include "core/TabPopMenu.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +44,20 @@ struct AppSeams {
         std::function<void()> rightAction;
     };
 
+    using TabRootFactory = std::function<std::shared_ptr<ViewController>(const std::string& nibName)>;
+    using CenterMenuFactory = std::function<std::shared_ptr<ViewController>(const CenterMenuScreen& screen)>;
+
+    // Screens by class name, each registered by the folder that owns it.
+    ScreenRegistry screens;
+
     std::function<std::shared_ptr<LoginScreen>(const std::string& nibName)> makeLoginScreen;
     std::function<std::shared_ptr<TabBarController>()> makeTabBarController;
-    // `nibName` is empty for the home tab, which is made with its plain initialiser.
-    std::function<std::shared_ptr<ViewController>(TabRoot root, const std::string& nibName)> makeTabRoot;
+    // The tab roots, one key per owner. `nibName` is empty for the home tab, which is made with its
+    // plain initialiser.
+    std::map<TabRoot, TabRootFactory> tabRoots;
     std::function<std::shared_ptr<TabPopMenu>()> makeTabPopView;
-    std::function<std::shared_ptr<ViewController>(const CenterMenuScreen& screen)> makeCenterMenuScreen;
+    // The screens the centre menu's choices open, one key per owner.
+    std::map<CenterMenuScreen::Kind, CenterMenuFactory> centerMenuScreens;
     std::function<void(int level)> showLevelUpView;
     // Replaces the app's PopDialogView card (tests).
     std::function<void(const ConfirmDialog& dialog)> showPopDialog;
@@ -78,6 +91,8 @@ struct AppSeams {
     std::shared_ptr<LoginScreen> loginScreen(const std::string& nibName) const;
     std::shared_ptr<TabBarController> tabBarController() const;
     std::shared_ptr<ViewController> tabRoot(TabRoot root, const std::string& nibName) const;
+    // The centre menu's screen for `screen`, or none while its owner has not filled its key.
+    std::shared_ptr<ViewController> centerMenuScreen(const CenterMenuScreen& screen) const;
 };
 
 }

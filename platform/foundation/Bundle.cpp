@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include "vorlo/SourceDir.h"
 
 namespace vorlo {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include "vorlo/SourceDir.h"
 
 namespace vorlo {
 

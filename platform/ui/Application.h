@@ -50,6 +50,8 @@ public:
     void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivity = visible; }
     InterfaceOrientation statusBarOrientation() const { return m_statusBarOrientation; }
     void setStatusBarOrientation(InterfaceOrientation orientation);
+    bool isStatusBarHidden() const { return m_statusBarHidden; }
+    void setStatusBarHidden(bool hidden) { m_statusBarHidden = hidden; }
 
     void scheduleLocalNotification(const LocalNotification& notification);
     const std::vector<LocalNotification>& scheduledLocalNotifications() const { return m_localNotifications; }
@@ -99,6 +101,7 @@ private:
     int m_badge { 0 };
     bool m_networkActivity { false };
     InterfaceOrientation m_statusBarOrientation { InterfaceOrientation::Portrait };
+    bool m_statusBarHidden { false };
     std::vector<LocalNotification> m_localNotifications;
     bool m_registeredForRemote { false };
     UserNotificationSettings m_settings;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 namespace vorlo {
 
 class GestureRecognizer;
@@ -134,6 +136,10 @@ public:
     // For the tree dump: a text (a label's text, a button's title) and an image to describe.
     virtual std::string debugText() const { return {}; }
     virtual std::shared_ptr<Image> debugImage() const { return nullptr; }
+
+    // The view's own drawing, in bounds coordinates (`rect` is the bounds), over its background and
+    // under its subviews. ViewRenderer calls it for every visible view.
+    virtual void drawRect(cairo_t* /*cr*/, const Rect& /*rect*/) const { }
 
 protected:
     virtual void willMoveToSuperview(View* /*newSuperview*/) { }

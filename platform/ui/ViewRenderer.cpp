@@ -116,6 +116,9 @@ void drawView(cairo_t* cr, const View& view, bool isRoot)
     cairo_new_path(cr);
     // Contents and subviews are drawn in bounds coordinates.
     cairo_translate(cr, -view.bounds().x(), -view.bounds().y());
+    cairo_save(cr);
+    view.drawRect(cr, view.bounds());
+    cairo_restore(cr);
     if (auto* image = dynamic_cast<const ImageView*>(&view))
         drawImage(cr, *image);
     if (auto* rich = dynamic_cast<const AttributedLabel*>(&view))

@@ -62,18 +62,23 @@ protected:
             logins.push_back(screen);
             return screen;
         };
-        seams.makeTabRoot = [this](AppSeams::TabRoot root, const std::string& nib) {
-            rootNibs.push_back({ root, nib });
-            return std::make_shared<ViewController>();
-        };
+        for (auto root : { AppSeams::TabRoot::Home, AppSeams::TabRoot::VideoList, AppSeams::TabRoot::Activities, AppSeams::TabRoot::PersonCenter }) {
+            seams.tabRoots[root] = [this, root](const std::string& nib) {
+                rootNibs.push_back({ root, nib });
+                return std::make_shared<ViewController>();
+            };
+        }
         seams.makeTabPopView = [this] {
             menu = std::make_shared<FakeMenu>();
             return menu;
         };
-        seams.makeCenterMenuScreen = [this](const CenterMenuScreen& screen) {
-            opened.push_back(screen);
-            return std::make_shared<ViewController>();
-        };
+        using Kind = CenterMenuScreen::Kind;
+        for (auto kind : { Kind::AlbumList, Kind::AddPhoto, Kind::UploadShortVideo, Kind::PublishImage, Kind::PublishVideo }) {
+            seams.centerMenuScreens[kind] = [this](const CenterMenuScreen& screen) {
+                opened.push_back(screen);
+                return std::make_shared<ViewController>();
+            };
+        }
     }
 
     std::vector<std::shared_ptr<ViewController>> tabs() const { return m_delegate->tabBarController()->viewControllers(); }

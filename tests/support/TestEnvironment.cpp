@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
+#include "vorlo/SourceDir.h"
 
 namespace vorlo::test {
 

@@ -1,0 +1,13 @@
+#include "core/FeatureInstall.h"
+
+#include "core/AppSeams.h"
+
+namespace vorlo {
+
+void installFeatures(AppSeams& seams)
+{
+    // Each feature folder adds its install call here, e.g. installAccountFeature(seams).
+    (void)seams;
+}
+
+}

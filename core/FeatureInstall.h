@@ -1,0 +1,12 @@
+// installFeatures: runs the one install function of each feature folder, which registers the
+// folder's screens and fills its own members and table keys of AppSeams. A member or screen that is
+// already set (a test's double) is kept.
+#pragma once
+
+namespace vorlo {
+
+struct AppSeams;
+
+void installFeatures(AppSeams& seams);
+
+}
