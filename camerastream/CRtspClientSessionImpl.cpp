@@ -151,7 +151,8 @@ int CRtspClientSessionImpl::Init(const RtspStartParam* param, long noticeTarget,
     std::string url = param->url.substr(0, kUrlLimit);
     UrlCredentials credentials;
     if (splitUrlCredentials(url, credentials)) {
-        SetAuthrization(credentials.user.c_str(), credentials.password.c_str());
+        if (!credentials.user.empty())
+            SetAuthrization(credentials.user.c_str(), credentials.password.c_str());
         url = credentials.url;
     }
     {

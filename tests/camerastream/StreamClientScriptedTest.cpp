@@ -4,6 +4,7 @@
 #include "camerastream/CDHFrame.h"
 #include "camerastream/CRtspClientWrapper.h"
 #include "camerastream/CSessionAliveTimer.h"
+#include "platform/foundation/Base64.h"
 #include "platform/sdk/camerakit/FrameworkTimer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/camerastream/ScriptedRtspServer.h"
@@ -308,4 +309,43 @@ TEST(StreamClientScripted, StopWhileConnectingReleasesTheSession)
     NetFramework::instance().flush();
     NetFramework::instance().flush();
     EXPECT_EQ(NetFramework::instance().handlerCount(), handlers);
+}
+
+TEST(StreamClientScripted, CredentialsInTheAddressReachTheServerDecodedAndNoLog)
+{
+    struct Case {
+        std::string credentials; // as written in the address
+        std::string basic; // "user:password" the server should be given
+        std::string secret; // what no log line may hold
+    };
+    const std::vector<Case> cases = {
+        { "u:pl41n", "u:pl41n", "pl41n" },
+        { "u:pa@ss", "u:pa@ss", "ss@" },
+        { "u:p/w", "u:p/w", "p/w" },
+        { "u:p:w", "u:p:w", "p:w" },
+        { "u:p%2Fw%40", "u:p/w@", "p%2Fw" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.credentials);
+        ScriptedFixture fx;
+        test::LogCapture log;
+        LiveScript script;
+        ScriptedRtspServer server([&](const ScriptedMessage& m) {
+            if (m.method == "DESCRIBE" && m.header("Authorization").empty())
+                return ScriptedRtspServer::reply(m, 401, "WWW-Authenticate: Basic realm=\"cams\"\r\n");
+            return script(m);
+        });
+        test::StreamClientProbe client;
+        std::string url = server.url();
+        ASSERT_EQ(client.start("rtsp://" + c.credentials + "@" + url.substr(7)), 0);
+        ASSERT_TRUE(client.waitState(2));
+        auto messages = server.messages();
+        auto answered = std::find_if(messages.begin(), messages.end(), [](const ScriptedMessage& m) { return !m.header("Authorization").empty(); });
+        ASSERT_NE(answered, messages.end());
+        EXPECT_EQ(answered->text.substr(0, answered->text.find(' ', 9)), "DESCRIBE " + url);
+        auto sent = base64Decode(answered->header("Authorization").substr(6));
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(std::string(sent->begin(), sent->end()), c.basic);
+        EXPECT_FALSE(log.contains(c.secret));
+    }
 }
