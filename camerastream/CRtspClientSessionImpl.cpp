@@ -44,6 +44,15 @@ std::string firstHeader(const std::string& text, std::string_view name)
     return {};
 }
 
+std::mutex channelFactoryMutex;
+CRtspClientSessionImpl::ChannelFactory channelFactory;
+
+std::shared_ptr<TransportChannelInterleave> makeChannel()
+{
+    std::lock_guard lock(channelFactoryMutex);
+    return channelFactory ? channelFactory() : TransportChannelInterleave::create();
+}
+
 bool sameServer(const std::string& a, const std::string& b)
 {
     SockAddr first;
@@ -63,6 +72,12 @@ CRtspClientSessionImpl::CRtspClientSessionImpl(int transProtocol)
 }
 
 CRtspClientSessionImpl::~CRtspClientSessionImpl() = default;
+
+void CRtspClientSessionImpl::setChannelFactory(ChannelFactory factory)
+{
+    std::lock_guard lock(channelFactoryMutex);
+    channelFactory = std::move(factory);
+}
 
 std::shared_ptr<CRtspClientSessionImpl> CRtspClientSessionImpl::self()
 {
@@ -217,8 +232,13 @@ void CRtspClientSessionImpl::handleOutput(int fd)
         return;
     }
     int connected = m_socket.detach();
-    create_trans_channel(connected, 1);
     m_socket.close();
+    if (create_trans_channel(connected, 1) != 0) {
+        // Nothing can be sent on this connection: the user is told now, not after the silence time.
+        SESSION_LOG(Err, "CRtspClientSessionImpl::handleOutput >>> create_trans_channel failed. \n");
+        postNotice(MSG_RTSP_ERROR, RTSP_ERR_SESSION);
+        return;
+    }
     SendFirstCmd();
 }
 
@@ -245,7 +265,7 @@ int CRtspClientSessionImpl::create_trans_channel(int fd, int flag)
     FACADE_LOG(Info, "create_trans_channel with fd %d \n", fd);
     auto created = channel();
     if (!created) {
-        created = TransportChannelInterleave::create();
+        created = makeChannel();
         if (!created) {
             ::close(fd);
             FACADE_LOG(Err, "CRtspClientSession::create_trans_channel >>> create  failed.\n");
@@ -259,10 +279,12 @@ int CRtspClientSessionImpl::create_trans_channel(int fd, int flag)
             if (auto session = weak.lock())
                 session->onCommand(message);
         }) != 0) {
+        ::close(fd);
         FACADE_LOG(Err, "CRtspClientSession::create_trans_channel >>> setCommandCallback failed.\n");
         return -1;
     }
     if (created->setStreamSeparator(std::make_shared<RtspSeparator>(), 1) != 0) {
+        ::close(fd);
         FACADE_LOG(Err, "CRtspClientSession::create_trans_channel >>> setStreamSeparator failed.\n");
         return -1;
     }
@@ -275,6 +297,8 @@ int CRtspClientSessionImpl::create_trans_channel(int fd, int flag)
         created->setOption("TransportOptRecvBuffer", &m_recvBufferSize, 4);
     on_trans_chn_create();
     if (created->setInterleaveChannelSock(fd, flag) != 0) {
+        // A channel that refuses the socket does not keep it.
+        ::close(fd);
         FACADE_LOG(Err, "CRtspClientSession::create_trans_channel >>> setInterleaveChannelSock failed.\n");
         return -1;
     }
@@ -553,7 +577,6 @@ void CRtspClientSessionImpl::handleUnauthorized(const std::string& text)
 
 int CRtspClientSessionImpl::retryAuthorization(int method)
 {
-    bool value;
     {
         std::lock_guard lock(m_mutex);
         if (m_authAttempts >= 2) {
@@ -566,16 +589,22 @@ int CRtspClientSessionImpl::retryAuthorization(int method)
         }
         m_auth.setChallenge(m_challenge);
         std::string authorization = m_auth.authorization(kRtspMethodNames[static_cast<std::size_t>(method)], m_info.url);
-        value = !authorization.empty();
-        if (!value) {
+        if (authorization.empty()) {
+            // No user, or a challenge that cannot be answered: asking again cannot succeed, and the
+            // user would otherwise wait for the silence time-out.
             SESSION_LOG(Err, "RtspClient get Authorization failed!\n");
-        } else if (m_auth.type() != RtspAuthorization::Type::Digest) {
+            if (m_authAttempts == 0)
+                postNotice(MSG_RTSP_AUTH_FAILED, 0);
+            m_authAttempts = 2;
+            return -1;
+        }
+        if (m_auth.type() != RtspAuthorization::Type::Digest) {
             std::erase_if(m_info.commonHeaders, [](const RtspHeaderEntry& e) { return e.name == "Authorization"; });
             m_info.commonHeaders.push_back({ "Authorization", authorization, 'r' });
         }
         ++m_authAttempts;
     }
-    queueRequest(value ? method : RTSP_OPTIONS);
+    queueRequest(method);
     return 0;
 }
 

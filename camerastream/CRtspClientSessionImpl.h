@@ -50,6 +50,11 @@ public:
 
     ~CRtspClientSessionImpl() override;
 
+    // Makes the transport channel of every session (TransportChannelInterleave::create when none is
+    // set); tests set one that fails, and set none again when done.
+    using ChannelFactory = std::function<std::shared_ptr<TransportChannelInterleave>()>;
+    static void setChannelFactory(ChannelFactory factory);
+
     int Init(const RtspStartParam* param, long noticeTarget, int sockHandle, bool internal, MessageObserver observer);
     int SetAuthrization(const char* user, const char* password);
     int SetHeader(int methodList, const char* name, const char* value, char mode);
