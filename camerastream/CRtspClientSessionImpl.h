@@ -47,6 +47,7 @@ public:
     static constexpr int kMaxRedirects = 5;
     static constexpr std::int64_t kSilenceMs = 10000;
     static constexpr int kDefaultKeepAlive = 30;
+    static constexpr std::size_t kUrlLimit = 255;
 
     ~CRtspClientSessionImpl() override;
 
