@@ -1,5 +1,6 @@
 #include "camerastream/RtspText.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/sdk/camerakit/StrParser.h"
 
 #include <algorithm>
@@ -88,38 +89,6 @@ std::size_t credentialsEnd(std::string_view url, std::size_t hostStart)
     return hostStart + at;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// "%XX" escapes decoded once; a malformed escape, and "%00" (which would end the C string the
-// authorisation is given as), stay as written.
-std::string percentDecoded(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hexValue(text[i + 1]);
-            int low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0 && (high | low) != 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 }
 
 bool splitUrlCredentials(std::string_view url, UrlCredentials& out)
@@ -132,8 +101,8 @@ bool splitUrlCredentials(std::string_view url, UrlCredentials& out)
         return false;
     std::string_view credentials = url.substr(scheme.size(), at - scheme.size());
     std::size_t colon = credentials.find(':');
-    out.user = percentDecoded(credentials.substr(0, colon)).substr(0, 127);
-    out.password = colon == std::string_view::npos ? std::string() : percentDecoded(credentials.substr(colon + 1)).substr(0, 127);
+    out.user = percentDecode(credentials.substr(0, colon)).substr(0, 127);
+    out.password = colon == std::string_view::npos ? std::string() : percentDecode(credentials.substr(colon + 1)).substr(0, 127);
     out.url = std::string(scheme) + std::string(url.substr(at + 1, 255));
     return true;
 }
