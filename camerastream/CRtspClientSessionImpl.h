@@ -47,8 +47,14 @@ public:
     static constexpr int kMaxRedirects = 5;
     static constexpr std::int64_t kSilenceMs = 10000;
     static constexpr int kDefaultKeepAlive = 30;
+    static constexpr std::size_t kUrlLimit = 255;
 
     ~CRtspClientSessionImpl() override;
+
+    // Makes the transport channel of every session (TransportChannelInterleave::create when none is
+    // set); tests set one that fails, and set none again when done.
+    using ChannelFactory = std::function<std::shared_ptr<TransportChannelInterleave>()>;
+    static void setChannelFactory(ChannelFactory factory);
 
     int Init(const RtspStartParam* param, long noticeTarget, int sockHandle, bool internal, MessageObserver observer);
     int SetAuthrization(const char* user, const char* password);

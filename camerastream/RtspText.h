@@ -10,8 +10,8 @@ namespace vorlo {
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The message with the value of every Authorization header replaced by "******".
 std::string maskAuthorization(std::string_view message);
-// The URL with any "user:password@" (or "user@") of its authority removed; an '@' after the first
-// '/' behind the scheme belongs to the path.
+// The URL with its credentials ("user:password@" or "user@") removed, found by the same rule as
+// splitUrlCredentials, so no part of a password stays in what is logged.
 std::string urlWithoutCredentials(std::string_view url);
 
 // A message as it may be logged: Authorization values masked and every "rtsp://" URL in it (such as
@@ -23,8 +23,9 @@ struct UrlCredentials {
     std::string password;
     std::string url; // the URL without them
 };
-// Splits "rtsp://user:password@rest" (the '@' before the first '/', a non-empty user; an empty
-// password is allowed); false when the URL carries no credentials.
+// Splits "rtsp://user:password@rest": the credentials run to the last '@' before the path (a password
+// may hold '@', ':' and '/'), the user ends at their first ':', and "%XX" escapes in both are decoded
+// once. False when the URL carries no credentials.
 bool splitUrlCredentials(std::string_view url, UrlCredentials& out);
 
 }

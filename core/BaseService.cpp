@@ -130,30 +130,40 @@ void BaseService::putDataToOss(const OssData& data, const std::string& url, Requ
 {
     const auto* path = std::get_if<std::filesystem::path>(&data);
     const auto* image = std::get_if<std::shared_ptr<const Image>>(&data);
-    if ((!path || path->empty()) && (!image || !*image))
+    if ((!path || path->empty()) && (!image || !*image)) {
+        failWithoutSending(tag, "there is nothing to upload");
         return;
-    if (url.empty() || contentType.empty())
+    }
+    if (url.empty() || !isStorableContentType(contentType)) {
+        failWithoutSending(tag, "the upload has no address or a content type that cannot be stored");
         return;
+    }
     std::string body;
-    if (contentType == "image/jpg" || contentType == "video/mpeg4") {
-        if (path) {
-            auto bytes = Sandbox::readFile(*path);
-            if (!bytes) {
-                // An unreadable file must not be stored as an empty object and reported as done.
-                failWithoutSending(tag, "the file to upload cannot be read");
-                return;
-            }
-            body = std::move(*bytes);
-        } else if (contentType == "image/jpg") {
-            auto jpeg = (*image)->jpegData(1.0);
-            body.assign(jpeg.begin(), jpeg.end());
+    if (path) {
+        auto bytes = Sandbox::readFile(*path);
+        if (!bytes) {
+            // An unreadable file must not be stored as an empty object and reported as done.
+            failWithoutSending(tag, "the file to upload cannot be read");
+            return;
         }
+        body = std::move(*bytes);
+    } else if (contentType == "image/jpg") {
+        auto jpeg = (*image)->jpegData(1.0);
+        body.assign(jpeg.begin(), jpeg.end());
+    } else {
+        failWithoutSending(tag, "a picture cannot be uploaded as a video");
+        return;
     }
     HttpRequest request(HttpMethod::Put, url);
     request.headers().set("Content-Type", contentType);
     request.headers().set("Content-Length", toText(body.size()));
     request.setBody(std::move(body));
     send(std::move(request), tag, Transport::Upload, std::move(progress));
+}
+
+bool BaseService::isStorableContentType(std::string_view contentType)
+{
+    return contentType == "image/jpg" || contentType == "video/mpeg4";
 }
 
 void BaseService::cancel()

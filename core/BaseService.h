@@ -65,9 +65,13 @@ public:
     // Multipart POST: a "msg" part with the parameters as JSON, then one "image" part per picture.
     void sendPostImage(const std::vector<std::shared_ptr<const Image>>& images, const std::string& url, RequestTagValue tag,
         const Json& bodyData, ProgressDelegate progress = {});
-    // PUT of a file or picture to a signed storage URL; does nothing when an argument is missing.
+    // PUT of a file or picture to a signed storage URL. A missing argument, a content type that is not
+    // storable, or data that gives no bytes (an unreadable file, a picture sent as a video) sends
+    // nothing and reports dataFailed.
     void putDataToOss(const OssData& data, const std::string& url, RequestTagValue tag, const std::string& contentType,
         ProgressDelegate progress = {});
+    // The content types a storage PUT sends: "image/jpg" (a file or a picture) and "video/mpeg4" (a file).
+    static bool isStorableContentType(std::string_view contentType);
 
     // Stops the multipart posts and PUTs under way; each then reports dataFailed.
     void cancel();

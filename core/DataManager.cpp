@@ -182,14 +182,16 @@ bool isNumeric(const Json& value)
     return value.is_number() || value.is_boolean() || value.is_string();
 }
 
-// Binds one column of a record; false when the value cannot be read as the column wants.
+// Binds one column of a record; false when the value cannot be read as the column wants. A JSON null
+// is stored as a missing value is (0 or empty text), and a number or a boolean in a text column as its
+// text, so that one such field does not cost the whole batch.
 bool bindColumn(sqlite3_stmt* statement, int index, const CacheColumn& column, const Json& record, DataManager::Keys keys)
 {
     if (column.fromArgument())
         return sqlite3_bind_int(statement, index, keyValue(keys, column.name)) == SQLITE_OK;
 
     auto found = record.find(column.recordKey);
-    bool missing = found == record.end();
+    bool missing = found == record.end() || found->is_null();
     switch (column.value) {
     case CacheValue::Int:
     case CacheValue::IntInText:
@@ -206,10 +208,14 @@ bool bindColumn(sqlite3_stmt* statement, int index, const CacheColumn& column, c
     case CacheValue::Text: {
         if (missing)
             return sqlite3_bind_text(statement, index, "", 0, SQLITE_STATIC) == SQLITE_OK;
-        if (!found->is_string())
+        if (found->is_string()) {
+            const std::string& text = found->get_ref<const std::string&>();
+            return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
+        }
+        if (!found->is_number() && !found->is_boolean())
             return false;
-        const std::string& text = found->get_ref<const std::string&>();
-        return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
+        std::string text = json::description(*found);
+        return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     }
     return false;

@@ -175,7 +175,8 @@ void UserInfo::clearTempDic()
 std::string UserInfo::getImgUrl(const Json& path)
 {
     std::string text = path.is_string() ? path.get<std::string>() : (json::isNull(path) ? std::string() : json::description(path));
-    if (hasPrefix(text, "http:"))
+    // An address of its own (plain or secure) is used as it is; anything else is a path under the base.
+    if (hasPrefix(text, "http:") || hasPrefix(text, "https:"))
         return text;
     return sharedUserInfo()->imgBaseUrl + text;
 }

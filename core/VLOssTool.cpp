@@ -12,6 +12,8 @@
 #include "platform/media/Image.h"
 #include "widgets/StringUtil.h"
 
+#include <algorithm>
+
 namespace vorlo {
 
 namespace {
@@ -52,7 +54,7 @@ VLOssTool::~VLOssTool() = default;
 void VLOssTool::uploadDataToOSS(const File& file, const std::string& fileName, const std::string& ossDirectory,
     const std::string& contentType)
 {
-    if (std::holds_alternative<std::monostate>(file) || StringUtil::checkIfNull(fileName) || StringUtil::checkIfNull(contentType)) {
+    if (std::holds_alternative<std::monostate>(file) || StringUtil::checkIfNull(fileName) || !BaseService::isStorableContentType(contentType)) {
         invalidParameter();
         return;
     }
@@ -62,7 +64,7 @@ void VLOssTool::uploadDataToOSS(const File& file, const std::string& fileName, c
 void VLOssTool::uploadDataArrayToOSS(const std::vector<File>& files, const std::vector<std::string>& fileNames,
     const std::string& ossDirectory, const std::string& contentType)
 {
-    if (StringUtil::checkIfNull(contentType)) {
+    if (!BaseService::isStorableContentType(contentType)) {
         invalidParameter();
         return;
     }
@@ -76,7 +78,8 @@ void VLOssTool::uploadDataArrayToOSS(const std::vector<File>& files, const std::
 void VLOssTool::uploadDataArrayToOSSWithDifferentContentType(const std::vector<File>& files,
     const std::vector<std::string>& fileNames, const std::string& ossDirectory, const std::vector<std::string>& contentTypes)
 {
-    if (contentTypes.size() != files.size()) {
+    if (contentTypes.size() != files.size()
+        || !std::all_of(contentTypes.begin(), contentTypes.end(), [](const std::string& type) { return BaseService::isStorableContentType(type); })) {
         invalidParameter();
         return;
     }

@@ -72,4 +72,14 @@ std::optional<Bytes> base64Decode(std::string_view text)
     return out;
 }
 
+std::optional<Bytes> base64DecodeUnpadded(std::string_view text)
+{
+    std::size_t left = text.size() % 4;
+    if (left == 0 || left == 1 || text.ends_with('='))
+        return base64Decode(text);
+    std::string padded(text);
+    padded.append(4 - left, '=');
+    return base64Decode(padded);
+}
+
 }

@@ -127,6 +127,12 @@ int ScriptedRtspServer::connections() const
     return m_connections;
 }
 
+bool ScriptedRtspServer::waitForHangUps(int count, std::chrono::seconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_hangUps >= count; });
+}
+
 std::string ScriptedRtspServer::reply(const ScriptedMessage& message, int status, const std::string& headers, const std::string& body)
 {
     std::string text = "RTSP/1.0 " + std::to_string(status) + " Scripted\r\nCSeq: " + std::to_string(message.cseq) + "\r\n" + headers;
@@ -189,8 +195,14 @@ void ScriptedRtspServer::serve(int fd)
             continue;
         char chunk[4096];
         ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-        if (got <= 0)
+        if (got <= 0) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_hangUps;
+            }
+            m_changed.notify_all();
             break;
+        }
         buffer.append(chunk, static_cast<std::size_t>(got));
         while (std::size_t length = messageLength(buffer)) {
             if (buffer[0] == '$') {

@@ -50,6 +50,8 @@ public:
     bool waitForFrames(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(10));
     std::vector<InterleavedFrame> frames() const;
     int connections() const;
+    // Waits until the client has closed `count` connections.
+    bool waitForHangUps(int count, std::chrono::seconds timeout = std::chrono::seconds(10));
 
     // A reply with the CSeq of `message`, extra header lines (each ending "\r\n") and a body.
     static std::string reply(const ScriptedMessage& message, int status, const std::string& headers = "", const std::string& body = "");
@@ -68,6 +70,7 @@ private:
     std::vector<InterleavedFrame> m_frames;
     std::vector<std::string> m_outgoing;
     int m_connections { 0 };
+    int m_hangUps { 0 };
     bool m_stop { false };
     std::thread m_thread;
 };

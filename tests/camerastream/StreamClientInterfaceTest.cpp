@@ -67,26 +67,36 @@ TEST(StreamClientInterface, NoticesMapToStates)
         EXPECT_EQ(CRtspClientWrapper::stateOf(c.notice, c.param), c.state) << c.notice << " " << c.param;
 }
 
-TEST(StreamClientInterface, OnlyAnAtSignInTheAuthorityMarksCredentials)
+TEST(StreamClientInterface, CredentialsRunToTheLastAtSignBeforeThePath)
 {
     struct Case {
         std::string url;
         bool split;
         std::string user;
         std::string password;
-        std::string rest;
+        std::string rest; // the URL sent, and the URL logged
     };
     const std::vector<Case> cases = {
         { "rtsp://admin:pw@10.0.0.5:554/live", true, "admin", "pw", "rtsp://10.0.0.5:554/live" },
         { "rtsp://admin:@10.0.0.5/live", true, "admin", "", "rtsp://10.0.0.5/live" },
-        { "rtsp://10.0.0.5:554/p?a@b", false, "", "", "" },
-        { "rtsp://10.0.0.5/live", false, "", "", "" },
-        { "rtsp://admin@10.0.0.5/live", false, "", "", "" },
-        { "rtsp://:pw@10.0.0.5/live", false, "", "", "" },
-        { "http://a:b@10.0.0.5/live", false, "", "", "" },
+        { "rtsp://u:pa@ss@127.0.0.1:8554/live", true, "u", "pa@ss", "rtsp://127.0.0.1:8554/live" },
+        { "rtsp://u:p/w@127.0.0.1:8554/live", true, "u", "p/w", "rtsp://127.0.0.1:8554/live" },
+        { "rtsp://u:p/w@x@127.0.0.1/live/a", true, "u", "p/w@x", "rtsp://127.0.0.1/live/a" },
+        { "rtsp://u:a:b@10.0.0.5/live", true, "u", "a:b", "rtsp://10.0.0.5/live" },
+        { "rtsp://u%40x:p%2Fw%25@10.0.0.5/live", true, "u@x", "p/w%", "rtsp://10.0.0.5/live" },
+        { "rtsp://u:%2541%zz%4@10.0.0.5/live", true, "u", "%41%zz%4", "rtsp://10.0.0.5/live" },
+        { "rtsp://admin@10.0.0.5/live", true, "admin", "", "rtsp://10.0.0.5/live" },
+        { "rtsp://10.0.0.5/live", false, "", "", "rtsp://10.0.0.5/live" },
+        { "rtsp://10.0.0.5:554/p?a@b", false, "", "", "rtsp://10.0.0.5:554/p?a@b" },
+        { "rtsp://10.0.0.5/path/a@b", false, "", "", "rtsp://10.0.0.5/path/a@b" },
+        { "http://a:b@10.0.0.5/live", false, "", "", "http://10.0.0.5/live" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
+        EXPECT_EQ(urlWithoutCredentials(c.url), c.rest);
+        if (c.url.starts_with("rtsp://")) {
+            EXPECT_EQ(messageForLog("Location: " + c.url + "\r\n"), "Location: " + c.rest + "\r\n");
+        }
         UrlCredentials got;
         ASSERT_EQ(splitUrlCredentials(c.url, got), c.split);
         if (!c.split)
@@ -95,8 +105,4 @@ TEST(StreamClientInterface, OnlyAnAtSignInTheAuthorityMarksCredentials)
         EXPECT_EQ(got.password, c.password);
         EXPECT_EQ(got.url, c.rest);
     }
-    EXPECT_EQ(urlWithoutCredentials("rtsp://10.0.0.5:554/p?a@b"), "rtsp://10.0.0.5:554/p?a@b");
-    // Logs hide a password holding '/' too.
-    EXPECT_EQ(urlWithoutCredentials("rtsp://u:p/w@10.0.0.5/live"), "rtsp://10.0.0.5/live");
-    EXPECT_EQ(urlWithoutCredentials("rtsp://u:pw@10.0.0.5/live"), "rtsp://10.0.0.5/live");
 }

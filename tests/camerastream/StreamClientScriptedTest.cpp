@@ -4,6 +4,7 @@
 #include "camerastream/CDHFrame.h"
 #include "camerastream/CRtspClientWrapper.h"
 #include "camerastream/CSessionAliveTimer.h"
+#include "platform/foundation/Base64.h"
 #include "platform/sdk/camerakit/FrameworkTimer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/camerastream/ScriptedRtspServer.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace vorlo;
 using test::ScriptedMessage;
@@ -224,7 +227,9 @@ TEST(StreamClientScripted, RedirectToAnotherServerDropsTheCredentials)
     });
     test::StreamClientProbe client;
     ASSERT_EQ(client.start("rtsp://admin:pa55@127.0.0.1:" + std::to_string(first.port()) + "/live"), 0);
-    ASSERT_TRUE(target.waitFor("OPTIONS", 2));
+    // The new server's challenge finds no credentials to answer with: reported, not retried.
+    ASSERT_TRUE(client.waitState(3));
+    ASSERT_TRUE(target.waitFor("DESCRIBE"));
     auto toFirst = first.messages();
     EXPECT_TRUE(std::any_of(toFirst.begin(), toFirst.end(), [](const ScriptedMessage& m) { return !m.header("Authorization").empty(); }));
     auto toTarget = target.messages();
@@ -308,4 +313,157 @@ TEST(StreamClientScripted, StopWhileConnectingReleasesTheSession)
     NetFramework::instance().flush();
     NetFramework::instance().flush();
     EXPECT_EQ(NetFramework::instance().handlerCount(), handlers);
+}
+
+TEST(StreamClientScripted, CredentialsInTheAddressReachTheServerDecodedAndNoLog)
+{
+    struct Case {
+        std::string credentials; // as written in the address
+        std::string basic; // "user:password" the server should be given
+        std::string secret; // what no log line may hold
+    };
+    const std::vector<Case> cases = {
+        { "u:pl41n", "u:pl41n", "pl41n" },
+        { "u:pa@ss", "u:pa@ss", "ss@" },
+        { "u:p/w", "u:p/w", "p/w" },
+        { "u:p:w", "u:p:w", "p:w" },
+        { "u:p%2Fw%40", "u:p/w@", "p%2Fw" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.credentials);
+        ScriptedFixture fx;
+        test::LogCapture log;
+        LiveScript script;
+        ScriptedRtspServer server([&](const ScriptedMessage& m) {
+            if (m.method == "DESCRIBE" && m.header("Authorization").empty())
+                return ScriptedRtspServer::reply(m, 401, "WWW-Authenticate: Basic realm=\"cams\"\r\n");
+            return script(m);
+        });
+        test::StreamClientProbe client;
+        std::string url = server.url();
+        ASSERT_EQ(client.start("rtsp://" + c.credentials + "@" + url.substr(7)), 0);
+        ASSERT_TRUE(client.waitState(2));
+        auto messages = server.messages();
+        auto answered = std::find_if(messages.begin(), messages.end(), [](const ScriptedMessage& m) { return !m.header("Authorization").empty(); });
+        ASSERT_NE(answered, messages.end());
+        EXPECT_EQ(answered->text.substr(0, answered->text.find(' ', 9)), "DESCRIBE " + url);
+        auto sent = base64Decode(answered->header("Authorization").substr(6));
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(std::string(sent->begin(), sent->end()), c.basic);
+        EXPECT_FALSE(log.contains(c.secret));
+    }
+}
+
+TEST(StreamClientScripted, AChannelThatCannotBeMadeIsAnErrorAtOnceAndTheSocketIsClosed)
+{
+    int held[2] = { -1, -1 };
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, held), 0);
+    std::shared_ptr<TransportChannelInterleave> occupied;
+    struct Case {
+        const char* what;
+        CRtspClientSessionImpl::ChannelFactory factory;
+    };
+    const std::vector<Case> cases = {
+        { "no channel", [] { return std::shared_ptr<TransportChannelInterleave>(); } },
+        { "a channel that refuses the socket", [&] {
+             // A channel that already serves a socket takes no second one.
+             occupied = TransportChannelInterleave::create();
+             occupied->setInterleaveChannelSock(held[0], 1);
+             return occupied;
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedFixture fx;
+        CRtspClientSessionImpl::setChannelFactory(c.factory);
+        LiveScript script;
+        ScriptedRtspServer server(std::ref(script));
+        {
+            test::StreamClientProbe client;
+            ASSERT_EQ(client.start(server.url()), 0);
+            EXPECT_TRUE(client.waitState(1)); // no silence tick has passed
+            EXPECT_TRUE(server.waitForHangUps(1));
+            EXPECT_EQ(client.states(), std::vector<int> { 1 });
+        }
+        CRtspClientSessionImpl::setChannelFactory(nullptr);
+        EXPECT_TRUE(server.messages().empty());
+    }
+    if (occupied)
+        occupied->destroy();
+    ::close(held[1]);
+}
+
+TEST(StreamClientScripted, RepliesThatEndTheSetUp)
+{
+    struct Case {
+        const char* what;
+        std::string credentials; // in the address, "" for none
+        std::function<std::string(const ScriptedMessage&)> describe;
+        std::vector<int> states;
+        std::size_t describes; // DESCRIBE requests sent in all
+    };
+    auto challenge = [](const ScriptedMessage& m) {
+        return ScriptedRtspServer::reply(m, 401, "WWW-Authenticate: Basic realm=\"cams\"\r\n");
+    };
+    const std::vector<Case> cases = {
+        // The wrong password is reported on each refused retry, and the retries stop at two.
+        { "a password refused every time", "admin:wrong@", challenge, { 3, 3 }, 3 },
+        // With no user there is nothing to answer the challenge with: it is reported at once.
+        { "a challenge with no user known", "", challenge, { 3 }, 1 },
+        { "a 300 that is no redirect", "", [](const ScriptedMessage& m) { return ScriptedRtspServer::reply(m, 300); }, { 1 }, 1 },
+        { "a 305 that is no redirect", "", [](const ScriptedMessage& m) { return ScriptedRtspServer::reply(m, 305, "Location: rtsp://127.0.0.1:9/x\r\n"); }, { 1 }, 1 },
+        { "an empty description", "", [](const ScriptedMessage& m) { return ScriptedRtspServer::reply(m, 200, "Content-Type: application/sdp\r\n"); }, { 1 }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedFixture fx;
+        ScriptedRtspServer server([&](const ScriptedMessage& m) { return m.method == "OPTIONS" ? optionsReply(m) : c.describe(m); });
+        test::StreamClientProbe client;
+        std::string url = server.url();
+        ASSERT_EQ(client.start("rtsp://" + c.credentials + url.substr(7)), 0);
+        ASSERT_TRUE(client.waitState(c.states.front(), static_cast<std::size_t>(std::count(c.states.begin(), c.states.end(), c.states.front()))));
+        ASSERT_TRUE(server.waitFor("DESCRIBE", c.describes));
+        NetFramework::instance().flush();
+        NetFramework::instance().flush();
+        EXPECT_EQ(client.states(), c.states);
+        auto messages = server.messages();
+        EXPECT_EQ(static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [](const ScriptedMessage& m) { return m.method == "DESCRIBE"; })), c.describes);
+        EXPECT_FALSE(std::any_of(messages.begin(), messages.end(), [](const ScriptedMessage& m) { return m.method == "SETUP"; }));
+    }
+}
+
+TEST(StreamClientScripted, APlayNamingATrackThatWasNotSetUpIsIgnored)
+{
+    ScriptedFixture fx;
+    LiveScript script;
+    std::string unknownTrack;
+    ScriptedRtspServer server([&](const ScriptedMessage& m) {
+        if (m.method == "PLAY")
+            return ScriptedRtspServer::reply(m, 200, script.sessionHeader + "RTP-Info: url=" + unknownTrack + ";seq=5;rtptime=0\r\n");
+        return script(m);
+    });
+    unknownTrack = server.url() + "/trackID=7";
+    test::StreamClientProbe client;
+    ASSERT_EQ(client.start(server.url()), 0);
+    ASSERT_TRUE(client.waitState(2));
+    ASSERT_EQ(client.setupAndPlay(), 0);
+    ASSERT_TRUE(client.waitState(4));
+    EXPECT_EQ(client.states(), (std::vector<int> { 2, 4 }));
+}
+
+TEST(StreamClientScripted, ARefusedConnectionStartsAndThenReportsTheError)
+{
+    ScriptedFixture fx;
+    int port;
+    {
+        // A port that was just free: nothing listens on it.
+        ScriptedRtspServer closed([](const ScriptedMessage&) { return std::string(); });
+        port = closed.port();
+    }
+    test::StreamClientProbe client;
+    // A non-blocking connect on loopback is under way when the start returns; the refusal comes as
+    // the connect's own error, before any silence tick.
+    ASSERT_EQ(client.start("rtsp://127.0.0.1:" + std::to_string(port) + "/live"), 0);
+    ASSERT_TRUE(client.waitState(1));
+    EXPECT_EQ(client.states(), std::vector<int> { 1 });
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/media/CairoSurface.h"
 #include "platform/media/Image.h"
 
 #include <httplib.h>
@@ -330,21 +331,38 @@ TEST_F(BaseServiceTest, StoragePutSendsTheFileAndMakesUpTheAnswer)
     EXPECT_TRUE(m_toasts.empty());
 }
 
-TEST_F(BaseServiceTest, StoragePutWithoutAnArgumentOrFileSendsNothing)
+TEST_F(BaseServiceTest, StoragePutThatCannotSendItsDataFailsWithoutSending)
 {
     auto uploader = service();
     auto file = Sandbox::documents() / "a.mp4";
-    uploader->putDataToOss(std::monostate {}, url("v.mp4"), 4206, "video/mpeg4");
-    uploader->putDataToOss(file, "", 4206, "video/mpeg4");
-    uploader->putDataToOss(file, url("v.mp4"), 4206, "");
-    m_env.runUntil([] { return false; }, seconds(1));
-    EXPECT_TRUE(m_delegate->events.empty());
-
-    uploader->putDataToOss(file, url("v.mp4"), 4206, "video/mpeg4"); // the file does not exist
-    ASSERT_TRUE(waitForEvents(1));
-    EXPECT_FALSE(m_delegate->events.at(0).complete);
-    EXPECT_EQ(m_delegate->events.at(0).tag, 4206);
+    auto picture = Sandbox::documents() / "a.jpg";
+    ASSERT_TRUE(Sandbox::writeFile(picture, std::string("\xFF\xD8 bytes \xFF\xD9", 10)));
+    auto image = std::shared_ptr<const Image>(Image::withSurface(makeSurface(4, 4), 1));
+    struct Case {
+        const char* what;
+        BaseService::OssData data;
+        std::string url;
+        std::string contentType;
+    };
+    const std::vector<Case> cases = {
+        { "no data", std::monostate {}, url("v.mp4"), "video/mpeg4" },
+        { "no address", picture, "", "image/jpg" },
+        { "no content type", picture, url("a.jpg"), "" },
+        { "a content type that is not stored", picture, url("a.png"), "image/png" },
+        { "a near miss of the picture type", image, url("a.jpg"), "image/jpeg" },
+        { "a picture sent as a video", image, url("v.mp4"), "video/mpeg4" },
+        { "a file that does not exist", file, url("v.mp4"), "video/mpeg4" },
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        uploader->putDataToOss(cases[i].data, cases[i].url, 4206, cases[i].contentType);
+        ASSERT_TRUE(waitForEvents(i + 1));
+        EXPECT_FALSE(m_delegate->events.at(i).complete);
+        EXPECT_EQ(m_delegate->events.at(i).tag, 4206);
+    }
     EXPECT_EQ(m_server.requestCount(), 0u);
+    EXPECT_TRUE(BaseService::isStorableContentType("image/jpg"));
+    EXPECT_TRUE(BaseService::isStorableContentType("video/mpeg4"));
 }
 
 TEST_F(BaseServiceTest, CancelStopsAnUploadWithoutAToast)

@@ -130,14 +130,39 @@ TEST_F(DataManagerTest, IntegersAreReadWithThePlatformsRules)
     EXPECT_EQ((*rows)[0]["WEEKDAY"], "星期一");
 }
 
+TEST_F(DataManagerTest, NullsAndNumbersInARecordStillLandWithTheirBatch)
+{
+    struct Case {
+        const char* what;
+        Json bad;
+        const char* stored; // title, logoUrl, isTop, browseNumber of the middle row
+    };
+    const Case cases[] = {
+        { "null where text is read", Json { { "id", 3 }, { "title", nullptr }, { "logoUrl", nullptr } }, "''|''|0|0" },
+        { "number where text is read", Json { { "id", 3 }, { "title", 12 }, { "logoUrl", 2.5 } }, "'12'|'2.5'|0|0" },
+        { "boolean where text is read", Json { { "id", 3 }, { "title", true } }, "'1'|''|0|0" },
+        { "null where a number is read", Json { { "id", 3 }, { "isTop", nullptr }, { "browseNumber", nullptr } }, "''|''|0|0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataManager::clearNoticeData(7, 0);
+        DataManager::insertNoticeData(Json::array({ notice(1, "a"), c.bad, notice(2, "b") }), 7, 0);
+        EXPECT_EQ(sqlite("select noticeId from notice_info order by id;"), "1\n3\n2\n");
+        EXPECT_EQ(sqlite("select quote(title), quote(logoUrl), isTop, browseNumber from notice_info where noticeId = 3;"),
+            std::string(c.stored) + "\n");
+        std::optional<Json> rows = DataManager::selectNoticeData(7, 0);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->size(), 3u);
+    }
+    EXPECT_FALSE(logged("rollback success !"));
+}
+
 TEST_F(DataManagerTest, ABadRowRollsItsWholeBatchBack)
 {
     struct Case { const char* what; Json bad; };
     const Case cases[] = {
-        { "null where text is read", Json { { "id", 3 }, { "title", nullptr } } },
-        { "number where text is read", Json { { "id", 3 }, { "title", 12 } } },
-        { "null where a number is read", Json { { "id", nullptr } } },
         { "list where a number is read", Json { { "isTop", Json::array({ 1 }) } } },
+        { "dictionary where text is read", Json { { "id", 3 }, { "title", Json { { "a", 1 } } } } },
         { "a record that is no dictionary", Json("notice") },
     };
     for (const Case& c : cases) {

@@ -162,11 +162,21 @@ TEST_F(UserInfoTest, ClassTitleByShowType)
 TEST_F(UserInfoTest, PictureAddresses)
 {
     parsed({ { "imgBaseUrl", "http://img.example/base" } });
-    EXPECT_EQ(UserInfo::getImgUrl("http://other/a.jpg"), "http://other/a.jpg");
-    EXPECT_EQ(UserInfo::getImgUrl("/a.jpg"), "http://img.example/base/a.jpg");
-    EXPECT_EQ(UserInfo::getImgUrl("a.jpg"), "http://img.example/basea.jpg");
-    EXPECT_EQ(UserInfo::getImgUrl("https://secure/a.jpg"), "http://img.example/basehttps://secure/a.jpg");
-    EXPECT_EQ(UserInfo::getImgUrl(nullptr), "http://img.example/base");
+    struct Case {
+        Json path;
+        const char* address;
+    };
+    const Case cases[] = {
+        { "http://other/a.jpg", "http://other/a.jpg" },
+        { "https://secure/a.jpg", "https://secure/a.jpg" },
+        { "/a.jpg", "http://img.example/base/a.jpg" },
+        { "a.jpg", "http://img.example/basea.jpg" },
+        { "httpsfoo/a.jpg", "http://img.example/basehttpsfoo/a.jpg" },
+        { "/https://x/a.jpg", "http://img.example/base/https://x/a.jpg" },
+        { nullptr, "http://img.example/base" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UserInfo::getImgUrl(c.path), c.address) << c.path.dump();
     EXPECT_EQ(UserInfo::getOssImgUrl("/noticev3/1.jpg"), "http://127.0.0.1:8080/noticev3/1.jpg");
 }
 

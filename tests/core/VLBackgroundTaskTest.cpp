@@ -1,6 +1,9 @@
 #include "core/VLBackgroundTask.h"
 #include "tests/core/BackgroundTaskFixture.h"
 
+#include "platform/media/Asset.h"
+#include "platform/ui/Screen.h"
+
 namespace vorlo {
 namespace {
 
@@ -10,6 +13,31 @@ using test::FakeSchoolServer;
 class VLBackgroundTaskTest : public BackgroundTaskFixture { };
 
 bool startsWith(const Json& value, const std::string& prefix) { return value.is_string() && value.get<std::string>().starts_with(prefix); }
+
+// Width and height in pixels of a JPEG, and the first value of its first quantisation table (16
+// for quality 0.5 with the standard tables); zeros when the bytes are no JPEG.
+struct JpegFacts {
+    int width { 0 };
+    int height { 0 };
+    int firstQuantiser { 0 };
+};
+
+JpegFacts jpegFacts(const std::string& bytes)
+{
+    JpegFacts facts;
+    auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+    if (at(0) != 0xFF || at(1) != 0xD8)
+        return facts;
+    auto image = Image::fromData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (image) {
+        facts.width = image->pixelWidth();
+        facts.height = image->pixelHeight();
+    }
+    std::size_t table = bytes.find("\xFF\xDB");
+    if (table != std::string::npos)
+        facts.firstQuantiser = at(table + 5);
+    return facts;
+}
 
 TEST_F(VLBackgroundTaskTest, HomeworkWithTextOnlySendsNoUploadAndPostsTheContent)
 {
@@ -226,6 +254,65 @@ TEST_F(VLBackgroundTaskTest, TypeTables)
         EXPECT_EQ(VLBackgroundTask::getPictureOssPath(row.type), row.folder);
         EXPECT_EQ(VLBackgroundTask::addRequestPath(row.type), row.path);
     }
+}
+
+TEST_F(VLBackgroundTaskTest, LibraryPicturesAreFittedToTheScreenBeforeTheyAreSentOrCached)
+{
+    Size oldSize = Screen::main().size();
+    double oldScale = Screen::main().scale();
+    struct Case {
+        Size screen;
+        int pixels[2]; // the photo
+        int sent[2]; // the picture sent, at scale 2
+    };
+    const Case cases[] = {
+        { { 375, 667 }, { 1200, 1600 }, { 720, 960 } },
+        { { 414, 736 }, { 1200, 1600 }, { 480, 640 } },
+        { { 375, 667 }, { 1600, 1200 }, { 720, 540 } },
+        { { 414, 736 }, { 300, 200 }, { 480, 320 } },
+        { { 414, 736 }, { 200, 150 }, { 200, 150 } }, // small enough already: never enlarged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.width) + " points, photo " + std::to_string(c.pixels[0]) + "x" + std::to_string(c.pixels[1]));
+        Screen::main().set(c.screen, 2);
+        server().clearRequests();
+        m_taskNotes.clear();
+        auto photo = writeJpeg("library.jpg", c.pixels[0], c.pixels[1]);
+        auto item = std::make_shared<VLBackgroundTaskData>();
+        item->dataType = VLBackgroundTaskData::Picture;
+        item->asset = std::make_shared<Asset>(photo, "assets-library://photo/1", AssetType::Photo, 0);
+
+        // Saved while it waits: the cache file holds the fitted picture as JPEG at quality 0.5.
+        stallSigning();
+        auto waiting = makeTask(VLBackgroundTask::Homework, 400001, "w", { item });
+        m_queue->addTaskToQueue(waiting);
+        m_queue->saveBackgroundTasksToSandbox();
+        std::string cached = item->fileName;
+        ASSERT_TRUE(VLBackgroundTask::isQueueCacheFile(cached)) << cached;
+        auto cache = jpegFacts(Sandbox::readFile(cached).value_or(""));
+        EXPECT_EQ(cache.width, c.sent[0]);
+        EXPECT_EQ(cache.height, c.sent[1]);
+        EXPECT_EQ(cache.firstQuantiser, 16);
+        server().releaseStalls();
+
+        // Sent: the thumbnail, then the fitted picture.
+        scriptSigning();
+        answerAdd("app/garden/homeworkAdd", 0);
+        server().clearRequests();
+        auto item2 = std::make_shared<VLBackgroundTaskData>();
+        item2->dataType = VLBackgroundTaskData::Picture;
+        item2->asset = std::make_shared<Asset>(photo, "assets-library://photo/1", AssetType::Photo, 0);
+        m_queue = VLBackgroundTaskManager::create();
+        m_queue->addTaskToQueue(makeTask(VLBackgroundTask::Homework, 400002, "s", { item2 }));
+        ASSERT_TRUE(runUntil([&] { return std::count(m_taskNotes.begin(), m_taskNotes.end(), note(1, 400002, 0)) == 1; }));
+        ASSERT_EQ(puts().size(), 2u);
+        EXPECT_EQ(putNames()[1], item2->content);
+        auto sent = jpegFacts(puts()[1].body);
+        EXPECT_EQ(sent.width, c.sent[0]);
+        EXPECT_EQ(sent.height, c.sent[1]);
+        EXPECT_GT(jpegFacts(puts()[0].body).width, 0);
+    }
+    Screen::main().set(oldSize, oldScale);
 }
 
 }

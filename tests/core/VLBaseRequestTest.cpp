@@ -2,6 +2,7 @@
 
 #include "core/NetworkActivityIndicator.h"
 #include "tests/core/RequestFixture.h"
+#include "tests/core/UploadFixture.h"
 
 #include "platform/foundation/Settings.h"
 
@@ -14,18 +15,8 @@ namespace {
 using test::FakeSchoolServer;
 
 // The shared session takes its base address once per run, so every test of this binary process
-// talks to one server, started with the first.
-FakeSchoolServer& sharedServer()
-{
-    static FakeSchoolServer* server = [] {
-        auto* started = new FakeSchoolServer;
-        started->start();
-        setenv("VORLO_BASE_URL", started->baseUrl().c_str(), 1);
-        Settings::reload();
-        return started;
-    }();
-    return *server;
-}
+// talks to the one server the upload tests use too.
+FakeSchoolServer& sharedServer() { return test::uploadServer(); }
 
 class VLBaseRequestTest : public test::RequestFixture {
 protected:

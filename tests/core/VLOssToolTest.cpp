@@ -123,6 +123,10 @@ TEST_F(VLOssToolTest, InvalidInputFailsAtOnceWithoutRequest)
         [&] { m_tool->uploadDataToOSS(std::monostate {}, "/x/1.jpg", "", "image/jpg"); },
         [&] { m_tool->uploadDataToOSS(picture, "", "", "image/jpg"); },
         [&] { m_tool->uploadDataToOSS(picture, "/x/1.jpg", "", ""); },
+        [&] { m_tool->uploadDataToOSS(picture, "/x/1.png", "", "image/png"); },
+        [&] { m_tool->uploadDataArrayToOSS({ picture }, { "/x/1.jpg" }, "", "image/jpeg"); },
+        [&] { m_tool->uploadDataArrayToOSSWithDifferentContentType({ picture, picture }, { "/x/1.jpg", "/x/2.jpg" }, "", { "image/jpg", "" }); },
+        [&] { m_tool->uploadDataArrayToOSSWithDifferentContentType({ picture }, { "/x/1.png" }, "", { "image/png" }); },
         [&] { m_tool->uploadDataArrayToOSS({ picture }, { "/x/1.jpg", "/x/2.jpg" }, "", "image/jpg"); },
         [&] { m_tool->uploadDataArrayToOSSWithDifferentContentType({ picture, picture }, { "/x/1.jpg", "/x/2.jpg" }, "", { "image/jpg" }); },
     };

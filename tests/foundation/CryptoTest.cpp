@@ -178,6 +178,18 @@ TEST(Base64, RejectsBadInput)
         EXPECT_FALSE(base64Decode(text)) << text;
 }
 
+TEST(Base64, UnpaddedDecodingOnlyForgivesTheMissingPadding)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        { "Zm9vYg", "foob" }, { "Zm9vYmE", "fooba" }, { "Zm9vYg==", "foob" }, { "Zm9v", "foo" }, { "", "" },
+        { "Zm9vY", std::nullopt }, { "Zm9vYg=", std::nullopt }, { "Zh", std::nullopt }, { "Zm 9v", std::nullopt }, { "Zm9v!", std::nullopt },
+    };
+    for (const auto& [text, plain] : cases) {
+        auto decoded = base64DecodeUnpadded(text);
+        EXPECT_EQ(decoded ? std::optional(textOf(*decoded)) : std::nullopt, plain) << text;
+    }
+}
+
 TEST(Random, StaysInRangeAndReachesBothEnds)
 {
     std::set<std::int64_t> seen;

@@ -34,8 +34,10 @@ int TransportChannelInterleave::setInterleaveChannelSock(int fd, int /*flag*/)
     int flags = fcntl(fd, F_GETFL, 0);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
         return -1;
+    if (!NetFramework::instance().registerSocket(id(), fd, NetFramework::Read))
+        return -1; // the socket stays the caller's
     m_fd = fd;
-    return NetFramework::instance().registerSocket(id(), fd, NetFramework::Read) ? 0 : -1;
+    return 0;
 }
 
 int TransportChannelInterleave::setCommandCallback(CommandCallback callback)

@@ -187,4 +187,26 @@ TEST(SdpParser, BadParameterSetsGiveNothing)
     EXPECT_TRUE(sdp.media(0)->configBytes().empty());
 }
 
+TEST(SdpParser, ParameterSetsMayLeaveOutTheirPadding)
+{
+    auto setsOf = [](const std::string& value) {
+        SdpParser sdp;
+        sdp.parse("v=0\r\nm=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 sprop-parameter-sets=" + value + "\r\n");
+        return sdp.media(0)->spropParameterSets();
+    };
+    const std::vector<std::uint8_t> expected = { 0, 0, 0, 1, 'f', 'o', 'o', 'b', 0, 0, 0, 1, 'f', 'o' };
+    struct Case {
+        const char* value;
+        bool reads;
+    };
+    const Case cases[] = {
+        { "Zm9vYg==,Zm8=", true },
+        { "Zm9vYg,Zm8", true },
+        { "Zm9vYg=,Zm8", false },
+        { "Zm9vY,Zm8", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(setsOf(c.value), c.reads ? expected : std::vector<std::uint8_t> {}) << c.value;
+}
+
 }

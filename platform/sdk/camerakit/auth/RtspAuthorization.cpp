@@ -1,6 +1,6 @@
 #include "platform/sdk/camerakit/auth/RtspAuthorization.h"
 
-#include "platform/sdk/camerakit/media/Base64.h"
+#include "platform/foundation/Base64.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -203,7 +203,7 @@ std::string RtspAuthorization::authorization(std::string_view method, std::strin
         return {};
     switch (m_type) {
     case Type::Basic:
-        return "Basic " + Base64::encode(m_user + ":" + m_password);
+        return "Basic " + base64Encode(m_user + ":" + m_password);
     case Type::Digest:
         return digest(method, uri);
     case Type::None:

@@ -1,6 +1,6 @@
 #include "platform/sdk/camerakit/media/SdpParser.h"
 
-#include "platform/sdk/camerakit/media/Base64.h"
+#include "platform/foundation/Base64.h"
 
 #include <algorithm>
 #include <charconv>
@@ -144,7 +144,7 @@ std::vector<std::uint8_t> SdpMedia::spropParameterSets() const
     if (value.empty())
         return out;
     for (auto set : split(value, ',')) {
-        auto bytes = Base64::decode(trim(set));
+        auto bytes = base64DecodeUnpadded(trim(set));
         if (!bytes || bytes->empty())
             return {};
         const std::uint8_t startCode[] = { 0, 0, 0, 1 };
