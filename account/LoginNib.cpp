@@ -134,7 +134,8 @@ Nib::Objects build(LoginViewController& owner, const std::string& suffix)
     for (auto* button : { &owner.btnQQ, &owner.btnWeiXin, &owner.btnSina })
         root->addSubview(*button);
 
-    owner.userListTable = std::make_shared<TableView>(Rect { margin, listTop, fieldWidth, 0 });
+    // Wide enough for the rows' delete buttons, which stand 70 points from the screen's right edge.
+    owner.userListTable = std::make_shared<TableView>(Rect { 20, listTop, W - 40, 0 });
     owner.userListTable->setHidden(true);
     owner.userListTable->layer()->setBorderWidth(0.5);
     owner.userListTable->layer()->setBorderColor(Color::rgb(215, 215, 215));

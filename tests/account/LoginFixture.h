@@ -3,6 +3,7 @@
 #pragma once
 
 #include "account/LoginDeviceFields.h"
+#include "account/LoginNib.h"
 #include "account/LoginTool.h"
 #include "account/LoginViewController.h"
 #include "account/SavedAccountEntry.h"
@@ -28,10 +29,10 @@ namespace vorlo::test {
 inline Json userAnswer(const std::string& account, int userId, int userType)
 {
     Json answer = {
-        { "result", 0 }, { "account", account }, { "userId", userId }, { "userType", userType },
-        { "userName", account + "-name" }, { "nickName", "昵称" + std::to_string(userId) }, { "phone", "1380000" + std::to_string(1000 + userId) },
-        { "imgBaseUrl", "http://img.example/" }, { "logoUrl", "logo/" + std::to_string(userId) + ".jpg" },
-        { "schoolId", 9 }, { "classId", 3 }, { "babyName", "小明" }, { "relation", 1 }, { "roleName", "班主任" },
+        { "result", 0 }, { "account", account }, { "id", userId }, { "userType", userType },
+        { "userName", account + "-name" }, { "userNickname", "昵称" + std::to_string(userId) }, { "phone", "1380000" + std::to_string(1000 + userId) },
+        { "imgBaseUrl", "http://img.example/" }, { "userLogoUrl", "logo/" + std::to_string(userId) + ".jpg" },
+        { "schoolId", 9 }, { "classId", 3 }, { "babyName", "小明" }, { "accountRelation", 1 }, { "roleName", "班主任" },
     };
     return answer;
 }
@@ -46,6 +47,9 @@ protected:
             return true;
         }();
         (void)folderSet;
+        // The delegate's platform clients are recording doubles: the messaging client is
+        // registered here as the real start-up would.
+        ImClient::shared()->registerApp("vorlo#tests", "production");
         EXPECT_TRUE(m_server.start());
         ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
         Settings::reload();
@@ -69,7 +73,6 @@ protected:
         m_server.stop();
         ::unsetenv("VORLO_BASE_URL");
         Settings::reload();
-        Nib::unregisterBuilder("LoginViewController_6");
         ImageLoader::shared().reset();
     }
 
