@@ -28,7 +28,7 @@ struct Metrics {
 Metrics metricsFor(const std::string& suffix)
 {
     if (suffix == "_4")
-        return { 320, 480, 40, 140, 8 };
+        return { 320, 480, 28, 118, 8 };
     if (suffix == "_6")
         return { 375, 667, 80, 200, 14 };
     if (suffix == "_6p")
@@ -118,7 +118,7 @@ Nib::Objects build(LoginViewController& owner, const std::string& suffix)
     root->addSubview(owner.btnForgetPwd);
 
     double social = 50;
-    double socialTop = H - social - (m.height <= 480 ? 30 : 50);
+    double socialTop = H - social - (m.height <= 480 ? 12 : 50);
     auto otherWays = std::make_shared<Label>(Rect { 0, socialTop - 34, W, 20 });
     otherWays->setText("其他方式登录");
     otherWays->setFont(Font::systemFont(13));

@@ -50,6 +50,7 @@ protected:
         // The delegate's platform clients are recording doubles: the messaging client is
         // registered here as the real start-up would.
         ImClient::shared()->registerApp("vorlo#tests", "production");
+        AppSeams::shared().makeLoginScreen = nullptr;
         EXPECT_TRUE(m_server.start());
         ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
         Settings::reload();

@@ -4,6 +4,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace vorlo::test {
@@ -126,6 +127,39 @@ TEST_F(LoginLaunchTest, TheGuidePagesShowOncePerVersion)
     // The same version again: no second showing.
     screen->dismissWelcomePage();
     EXPECT_FALSE(screen->guideScrollView());
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(LoginLaunchTest, EachLayoutFitsItsScreen)
+{
+    const Size sizes[] = { { 320, 480 }, { 320, 568 }, { 375, 667 }, { 414, 736 } };
+    LoginNib::registerLayouts();
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.height);
+        Screen::main().setSize(size);
+        std::string nib = AppDelegate::loginNibName(size);
+        auto screen = LoginViewController::create(nib);
+        screen->view();
+        screen->welcomeImage->setHidden(true);
+        screen->viewWillAppear(false);
+        // From top to bottom without overlapping, and all on the screen.
+        std::vector<std::shared_ptr<View>> column { screen->userHeadImage, screen->accountTextFiled, screen->pwdTextField,
+            screen->btnLogin, screen->btnRegister, screen->btnForgetPwd, screen->btnQQ };
+        for (std::size_t i = 1; i < column.size(); ++i)
+            EXPECT_LE(column[i - 1]->frame().maxY(), column[i]->frame().y()) << i;
+        EXPECT_LE(screen->btnQQ->frame().maxY(), size.height);
+        EXPECT_EQ(screen->btnLogin->layer()->cornerRadius(), 23);
+        EXPECT_LE(screen->userListTable->frame().maxX(), size.width);
+        std::string file = "/tmp/login/login-" + std::to_string(static_cast<int>(size.width)) + "x"
+            + std::to_string(static_cast<int>(size.height)) + ".png";
+        screen->view()->layoutIfNeeded();
+        ViewRenderer::writePng(*screen->view(), file, 2);
+    }
 }
 
 }

@@ -124,6 +124,9 @@ protected:
         Screen::main().setSize({ 375, 667 });
         Device::current().reset();
         NavigationBar::appearance() = {};
+        // The delegate's own tests stand on the empty login screen: the real one asks the server
+        // for its welcome picture at once.
+        AppSeams::shared().makeLoginScreen = [](const std::string&) { return std::shared_ptr<LoginScreen>(); };
         m_delegate = std::make_shared<AppDelegate>(m_clients);
         Application::shared().setDelegate(m_delegate);
     }
