@@ -110,20 +110,20 @@ void LoginViewController::viewDidLoad()
     m_aview = ActivityView::initWithShow(false);
     m_aview->setFrame(Screen::main().bounds());
 
-    if (btnLogin)
-        btnLogin->addTarget(this, &LoginViewController::loginClick, ControlEvent::TouchUpInside);
-    if (btnUserList)
-        btnUserList->addTarget(this, &LoginViewController::showUserList, ControlEvent::TouchUpInside);
-    if (btnForgetPwd)
-        btnForgetPwd->addTarget(this, &LoginViewController::forgetPwdBtn, ControlEvent::TouchUpInside);
-    if (btnRegister)
-        btnRegister->addTarget(this, &LoginViewController::btnRegisterCLick, ControlEvent::TouchUpInside);
-    if (btnQQ)
-        btnQQ->addTarget(this, &LoginViewController::QQClickAction, ControlEvent::TouchUpInside);
-    if (btnWeiXin)
-        btnWeiXin->addTarget(this, &LoginViewController::WeiXinClickAction, ControlEvent::TouchUpInside);
-    if (btnSina)
-        btnSina->addTarget(this, &LoginViewController::SinaClickAction, ControlEvent::TouchUpInside);
+    using Action = void (LoginViewController::*)();
+    const std::pair<std::shared_ptr<Button>*, Action> actions[] = {
+        { &btnLogin, &LoginViewController::loginClick },
+        { &btnUserList, &LoginViewController::showUserList },
+        { &btnForgetPwd, &LoginViewController::forgetPwdBtn },
+        { &btnRegister, &LoginViewController::btnRegisterCLick },
+        { &btnQQ, &LoginViewController::QQClickAction },
+        { &btnWeiXin, &LoginViewController::WeiXinClickAction },
+        { &btnSina, &LoginViewController::SinaClickAction },
+    };
+    for (const auto& [button, action] : actions) {
+        if (*button)
+            (*button)->addTarget(this, action, ControlEvent::TouchUpInside);
+    }
     for (auto* field : { &accountTextFiled, &pwdTextField }) {
         if (*field)
             (*field)->setDelegate(std::static_pointer_cast<TextFieldDelegate>(self()));

@@ -21,7 +21,6 @@
 #include "widgets/ToastPopup.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace vorlo::test {
 
@@ -41,12 +40,7 @@ class LoginFixture : public AppDelegateFixture {
 protected:
     LoginFixture()
     {
-        // One messaging folder for the whole binary: the shared client is made once per process.
-        static const bool folderSet = [] {
-            ImClient::setSharedFolder(std::filesystem::temp_directory_path() / ("vorlo-login-im-" + std::to_string(::getpid())));
-            return true;
-        }();
-        (void)folderSet;
+        useOneMessagingFolderPerProcess("vorlo-login-im");
         // The delegate's platform clients are recording doubles: the messaging client is
         // registered here as the real start-up would.
         ImClient::shared()->registerApp("vorlo#tests", "production");

@@ -7,8 +7,6 @@
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/ViewRenderer.h"
 
-#include <unistd.h>
-
 namespace vorlo::test {
 namespace {
 
@@ -22,11 +20,7 @@ class BaseTabViewControllerTest : public AppDelegateFixture {
 protected:
     BaseTabViewControllerTest()
     {
-        static const bool folderSet = [] {
-            ImClient::setSharedFolder(std::filesystem::temp_directory_path() / ("vorlo-home-im-" + std::to_string(::getpid())));
-            return true;
-        }();
-        (void)folderSet;
+        useOneMessagingFolderPerProcess("vorlo-home-im");
         m_im->registerApp("vorlo#tests", "production");
         m_im->login("parent1", "pw", {});
         m_env.runUntilIdle();
