@@ -1,5 +1,6 @@
 #include "account/LoginViewController.h"
 
+#include "account/LoginAnswer.h"
 #include "account/LoginDeviceFields.h"
 #include "account/LoginService.h"
 #include "account/LoginTool.h"
@@ -50,9 +51,8 @@ namespace {
 constexpr const char* pageName = "用户登录";
 constexpr const char* networkErrorBanner = "获取数据失败，请检查网络连接";
 
-// An answer the server gave: an object that carries "result".
-bool isAnswer(const Json& result) { return result.is_object() && result.contains("result"); }
-bool succeeded(const Json& result) { return isAnswer(result) && json::integerValue(result, "result") == 0; }
+using LoginAnswer::isAnswer;
+using LoginAnswer::succeeded;
 
 void toast(const std::string& text)
 {

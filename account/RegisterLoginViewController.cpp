@@ -1,5 +1,6 @@
 #include "account/RegisterLoginViewController.h"
 
+#include "account/LoginAnswer.h"
 #include "account/LoginTool.h"
 #include "account/RegisterService.h"
 #include "core/AppDelegate.h"
@@ -36,10 +37,7 @@ void toast(const std::string& text)
         app->showCustomAlert(text);
 }
 
-bool succeeded(const Json& result)
-{
-    return result.is_object() && result.contains("result") && json::integerValue(result, "result") == 0;
-}
+using LoginAnswer::succeeded;
 
 std::shared_ptr<TextField> makeField(const Rect& frame, const std::string& placeholder)
 {

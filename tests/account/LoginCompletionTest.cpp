@@ -154,6 +154,7 @@ TEST_F(LoginCompletionTest, RefusedAndUnreadableAnswersLeaveEverythingAsItWas)
         { "refused", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "密码错误" } }), "密码错误,请重新登录" },
         { "unreadable", FakeSchoolServer::Answer::text("<html>", "text/html"), "获取数据失败，请检查网络连接" },
         { "server down", FakeSchoolServer::Answer::text("down", "text/plain", 503), "获取数据失败，请检查网络连接" },
+        { "no result", FakeSchoolServer::Answer::envelope({ { "failInfo", "?" } }), "登录失败，请重试" },
     };
     launchReady(Json { { "result", 1 } });
     for (const auto& c : cases) {
