@@ -279,6 +279,7 @@ void AppDelegate::loginOut()
     m_flags.isUserInfoNeedRefresh = true;
     m_flags.activityListNeedRefresh = true;
     m_flags.isMainNeedRefresh = true;
+    m_flags.isUserLogin = "no";
     UserInfo::sharedUserInfo()->clearTempDic();
     if (auto uploads = std::move(m_imageUploadManager)) {
         m_imageUploadManager = nullptr;

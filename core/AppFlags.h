@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vorlo {
 
 struct AppFlags {
+    // "yes" from a successful sign-in until logout, "no" otherwise.
+    std::string isUserLogin { "no" };
     bool isMainNeedRefresh { false };
     bool isUserInfoNeedRefresh { false };
     bool isPhotoNeedRefresh { false };

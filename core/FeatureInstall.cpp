@@ -1,13 +1,16 @@
 #include "core/FeatureInstall.h"
 
+#include "account/AccountInstall.h"
 #include "core/AppSeams.h"
+#include "home/HomeInstall.h"
 
 namespace vorlo {
 
 void installFeatures(AppSeams& seams)
 {
-    // Each feature folder adds its install call here, e.g. installAccountFeature(seams).
-    (void)seams;
+    // Each feature folder adds its install call here.
+    installAccountFeature(seams);
+    installHomeFeature(seams);
 }
 
 }

@@ -41,6 +41,12 @@ public:
     void setFillMode(FillMode mode) { m_fillMode = mode; }
     bool isRemovedOnCompletion() const { return m_removedOnCompletion; }
     void setRemovedOnCompletion(bool removed) { m_removedOnCompletion = removed; }
+    // Kept as set: whether each repetition builds on the end value of the one before, and how many
+    // times it runs.
+    bool isCumulative() const { return m_cumulative; }
+    void setCumulative(bool cumulative) { m_cumulative = cumulative; }
+    float repeatCount() const { return m_repeatCount; }
+    void setRepeatCount(float count) { m_repeatCount = count; }
     // Not retained, so that a view that is its own animation's delegate is not kept alive by it.
     std::shared_ptr<AnimationDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<AnimationDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -60,6 +66,8 @@ private:
     std::optional<MediaTimingFunction> m_timingFunction;
     FillMode m_fillMode { FillMode::Removed };
     bool m_removedOnCompletion { true };
+    bool m_cumulative { false };
+    float m_repeatCount { 0 };
     std::weak_ptr<AnimationDelegate> m_delegate;
 };
 

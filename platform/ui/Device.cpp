@@ -27,6 +27,7 @@ void Device::setOrientation(DeviceOrientation orientation)
 
 void Device::reset()
 {
+    m_model = "iPhone";
     m_systemVersion = "8.4";
     m_orientation = DeviceOrientation::Portrait;
 }

@@ -1,5 +1,6 @@
-// The app launched as the program entry launches it: the real platform clients, no subsystem
-// plugged into the seams.
+// The app launched as the program entry launches it: the real platform clients and the features
+// that installFeatures plugs into the seams.
+#include "account/LoginViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/DataManager.h"
@@ -69,16 +70,22 @@ TEST_F(AppLaunchTest, ThePlatformClientsAreStartedAsTheLaunchAsks)
     EXPECT_GE(ShareClient::shared().becameActiveCount(), 1);
 }
 
-TEST_F(AppLaunchTest, WithoutTheLoginScreenTheWindowShowsTheSeamsEmptyRoot)
+TEST_F(AppLaunchTest, TheWindowShowsTheLoginScreen)
 {
     auto window = m_delegate->window();
     ASSERT_TRUE(window);
     auto navigation = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
     ASSERT_TRUE(navigation);
     ASSERT_EQ(navigation->viewControllers().size(), 1u);
+    auto login = std::dynamic_pointer_cast<LoginViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(std::dynamic_pointer_cast<LoginViewController>(m_delegate->loginView()), login);
+    EXPECT_TRUE(login->isViewLoaded());
+    EXPECT_TRUE(login->accountTextFiled);
+    EXPECT_TRUE(login->welcomeImage && login->welcomeImage->superview()) << "the welcome picture covers it at first";
     std::string dump = ViewTreeDump::dump(*window);
     EXPECT_EQ(dump.rfind("Window (0,0,", 0), 0u) << dump;
-    EXPECT_NE(dump.find("NavigationBar"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("登录"), std::string::npos) << dump;
 }
 
 TEST_F(AppLaunchTest, TheSignedInUserReaderReadsTheSessionRecord)

@@ -10,6 +10,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -25,7 +26,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,23 @@ public:
     std::size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
 };
 
+// Gives the shared messaging client, which is made once per process, one folder for the whole test
+// binary (a test's sandbox goes with the test), removed when the binary ends. Call before the
+// client's first use.
+inline void useOneMessagingFolderPerProcess(const std::string& name)
+{
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder { std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())) };
+    ImClient::setSharedFolder(folder.path);
+}
+
 inline LocalNotification localNotification(const std::string& body, const Json& userInfo = nullptr)
 {
     LocalNotification notification;
@@ -124,6 +145,9 @@ protected:
         Screen::main().setSize({ 375, 667 });
         Device::current().reset();
         NavigationBar::appearance() = {};
+        // The delegate's own tests stand on the empty login screen: the real one asks the server
+        // for its welcome picture at once.
+        AppSeams::shared().makeLoginScreen = [](const std::string&) { return std::shared_ptr<LoginScreen>(); };
         m_delegate = std::make_shared<AppDelegate>(m_clients);
         Application::shared().setDelegate(m_delegate);
     }

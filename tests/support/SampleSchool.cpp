@@ -103,6 +103,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
     server.respond("POST", "app/garden/getNoticeList", [this, baseUrl](const FakeSchoolServer::Request& request) {
         return FakeSchoolServer::Answer::envelope(noticePage(request.json(), baseUrl));
     });
+    server.answer("GET", "customerSCenter/welcomeUrl", FakeSchoolServer::Answer::envelope(
+        { { "result", 0 }, { "resultInfo", { { "welcomeUrl", baseUrl + "pictures/welcome.jpg" } } } }));
     server.serveFolder("pictures/", m_folder / "pictures");
 }
 

@@ -29,7 +29,8 @@ public:
     // Reads accounts.json, school.json and notices.json; false when one is missing or not JSON.
     bool load(const std::filesystem::path& folder);
 
-    // Scripts the server: "member.do?login" (POST, account and password in a JSON body),
+    // Scripts the server: "customerSCenter/welcomeUrl" (GET, the welcome picture's address),
+    // "member.do?login" (POST, account and password in a JSON body),
     // "app/garden/getNoticeList" (POST, "pageIndex" from 1) and the pictures under "pictures/".
     // "{baseUrl}" in any text of the data becomes the server's base URL.
     void install(FakeSchoolServer& server) const;

@@ -1,0 +1,31 @@
+#include "account/AccountInstall.h"
+
+#include "account/LoginNib.h"
+#include "account/LoginViewController.h"
+#include "account/RegisterLoginViewController.h"
+#include "core/AppSeams.h"
+#include "platform/foundation/JsonReaders.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vorlo {
+
+void installAccountFeature(AppSeams& seams)
+{
+    LoginNib::registerLayouts();
+    if (!seams.makeLoginScreen)
+        seams.makeLoginScreen = [](const std::string& nibName) { return LoginViewController::create(nibName); };
+    // Opened by the phone-unbinding screen with the registration under way as a shared record, or
+    // with its number and type as values.
+    seams.screens.registerScreenIfAbsent("RegisterLoginViewController", [](const ScreenArgs& args) {
+        auto info = args.record<RegisterInfo>();
+        if (!info) {
+            info = std::make_shared<RegisterInfo>();
+            info->phoneNumber = json::description(args.values, "phoneNumber");
+            info->registerType = json::intValue(args.values, "registerType");
+        }
+        return std::static_pointer_cast<ViewController>(RegisterLoginViewController::create(info));
+    });
+}
+
+}

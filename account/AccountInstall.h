@@ -1,0 +1,11 @@
+// The account folder's part of start-up: the login layouts, the login screen, and the screens of
+// this folder that others open by name.
+#pragma once
+
+namespace vorlo {
+
+struct AppSeams;
+
+void installAccountFeature(AppSeams& seams);
+
+}

@@ -1,0 +1,23 @@
+// ActivityService: the activity requests. Here: the check for new activities
+// ("app/activity/newActivityInfo", form, tag 4207), whose answer gives "latestTime" and
+// "activityCount".
+#pragma once
+
+#include "core/BaseService.h"
+
+#include <optional>
+#include <string>
+
+namespace vorlo {
+
+class ActivityService : public BaseService {
+public:
+    static constexpr RequestTagValue newActivityTag = 4207;
+    using BaseService::BaseService;
+
+    // Sends the session's "account", "imei", "userId", "userType", "schoolId" and "time" (the
+    // empty text when none is given).
+    void getNewActivity(const std::optional<std::string>& time);
+};
+
+}

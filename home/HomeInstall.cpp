@@ -1,0 +1,17 @@
+#include "home/HomeInstall.h"
+
+#include "core/AppSeams.h"
+#include "home/BaseTabViewController.h"
+#include "home/TabPopView.h"
+
+namespace vorlo {
+
+void installHomeFeature(AppSeams& seams)
+{
+    if (!seams.makeTabBarController)
+        seams.makeTabBarController = [] { return std::static_pointer_cast<TabBarController>(std::make_shared<BaseTabViewController>()); };
+    if (!seams.makeTabPopView)
+        seams.makeTabPopView = [] { return std::static_pointer_cast<TabPopMenu>(TabPopView::create()); };
+}
+
+}
