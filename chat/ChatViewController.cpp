@@ -20,7 +20,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
-#include <cmath>
 
 namespace vorlo {
 
@@ -112,7 +111,7 @@ void ChatViewController::viewDidLoad()
         auto self = weak.lock();
         if (!self)
             return;
-        self->resetChatTagDate();
+        self->m_rowBuilder->resetChatTagDate();
         self->loadMoreMessages();
         self->m_tableView->headerEndRefreshing();
     });
@@ -162,42 +161,6 @@ void ChatViewController::keyBoardHidden()
 
 // --- History and rows ---
 
-void ChatViewController::resetChatTagDate()
-{
-    std::lock_guard lock(m_tagMutex);
-    m_chatTagDate.reset();
-}
-
-std::vector<ChatViewController::Row> ChatViewController::formatMessage(const std::shared_ptr<ImMessage>& message)
-{
-    std::vector<Row> rows;
-    Date date = DateCategory::dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(message->timestamp));
-    bool timeRow = false;
-    {
-        std::lock_guard lock(m_tagMutex);
-        Date tag = m_chatTagDate.value_or(Date(0));
-        if (std::fabs(date.secondsSince(tag)) > kTimeRowGapSeconds) {
-            timeRow = true;
-            m_chatTagDate = date;
-        }
-    }
-    if (timeRow)
-        rows.emplace_back(DateCategory::formattedTime(date));
-    rows.emplace_back(MessageModelManager::modelWithMessage(message));
-    return rows;
-}
-
-std::vector<ChatViewController::Row> ChatViewController::formatMessages(const std::vector<std::shared_ptr<ImMessage>>& messages)
-{
-    std::vector<Row> rows;
-    rows.reserve(messages.size() * 2);
-    for (const auto& message : messages) {
-        auto made = formatMessage(message);
-        rows.insert(rows.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
-    }
-    return rows;
-}
-
 void ChatViewController::loadMoreMessages()
 {
     loadHistory({});
@@ -214,13 +177,12 @@ void ChatViewController::loadHistory(std::function<void()> then)
         std::vector<Row> rows;
     };
     auto loaded = std::make_shared<Loaded>();
-    m_messageQueue->submit([weak, conversation, count, before, loaded] {
-        auto self = weak.lock();
-        if (!self || !conversation)
+    m_messageQueue->submit([builder = m_rowBuilder, conversation, count, before, loaded] {
+        if (!conversation)
             return;
         loaded->messages = conversation->loadMessages(count, before);
         if (!loaded->messages.empty())
-            loaded->rows = self->formatMessages(loaded->messages);
+            loaded->rows = builder->formatMessages(loaded->messages);
     }, [weak, loaded, then = std::move(then)] {
         auto self = weak.lock();
         if (!self)
@@ -252,8 +214,8 @@ void ChatViewController::loadHistory(std::function<void()> then)
 
 void ChatViewController::reloadData()
 {
-    resetChatTagDate();
-    m_dataSource = formatMessages(m_messages);
+    m_rowBuilder->resetChatTagDate();
+    m_dataSource = m_rowBuilder->formatMessages(m_messages);
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -265,10 +227,7 @@ void ChatViewController::addMessage(const std::shared_ptr<ImMessage>& message)
     m_messages.push_back(message);
     auto weak = weakSelf();
     auto rows = std::make_shared<std::vector<Row>>();
-    m_messageQueue->submit([weak, message, rows] {
-        if (auto self = weak.lock())
-            *rows = self->formatMessage(message);
-    }, [weak, rows] {
+    m_messageQueue->submit([builder = m_rowBuilder, message, rows] { *rows = builder->formatMessage(message); }, [weak, rows] {
         auto self = weak.lock();
         if (!self || rows->empty())
             return;

@@ -12,6 +12,7 @@
 
 #include "chat/ChatBarMoreView.h"
 #include "chat/ChatMessageToolBar.h"
+#include "chat/ChatRowBuilder.h"
 #include "chat/LocationViewDelegate.h"
 #include "chat/MessageModel.h"
 #include "chat/ResponderRouter.h"
@@ -48,12 +49,10 @@ class ChatViewController : public BaseViewController,
                            public LocationViewDelegate,
                            public RouterEventTaker {
 public:
-    // A time row is its text; a message row its model.
-    using Row = std::variant<std::string, std::shared_ptr<MessageModel>>;
+    using Row = ChatRowBuilder::Row;
 
     static constexpr int kPageSize = 20;
     static constexpr double kTimeRowHeight = 40;
-    static constexpr double kTimeRowGapSeconds = 60;
 
     ChatViewController(std::string chatter, bool isGroup);
     ~ChatViewController() override;
@@ -136,11 +135,6 @@ private:
         return std::shared_ptr<Protocol>(shared_from_this(), static_cast<Protocol*>(this));
     }
     std::weak_ptr<ChatViewController> weakSelf();
-    // Rows for the messages in order, with time rows by the 60-second rule from chatTagDate; runs on
-    // the work queue.
-    std::vector<Row> formatMessages(const std::vector<std::shared_ptr<ImMessage>>& messages);
-    std::vector<Row> formatMessage(const std::shared_ptr<ImMessage>& message);
-    void resetChatTagDate();
     std::optional<std::size_t> rowOfMessageId(const std::string& messageId) const;
     void reloadHistoryThenScroll();
     void loadHistory(std::function<void()> then);
@@ -153,11 +147,11 @@ private:
     std::shared_ptr<ImConversation> m_conversation;
     std::vector<std::shared_ptr<ImMessage>> m_messages;
     std::vector<Row> m_dataSource;
-    // Read and written on the work queue; emptied from the main loop.
-    std::mutex m_tagMutex;
-    std::optional<Date> m_chatTagDate;
+    // Used on the work queue; what queued work holds instead of the screen.
+    std::shared_ptr<ChatRowBuilder> m_rowBuilder { std::make_shared<ChatRowBuilder>() };
     bool m_isScrollToBottom { true };
     bool m_isPlayingAudio { false };
+    // Last, so that it goes first: its running job finishes before the members do.
     std::unique_ptr<WorkerPool> m_messageQueue;
     std::shared_ptr<TableView> m_tableView;
     std::shared_ptr<ChatMessageToolBar> m_chatToolBar;

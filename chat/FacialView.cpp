@@ -47,6 +47,7 @@ void FacialView::loadFacialView(int, Size)
         face->setTitle(m_faces[d], ControlState::Normal);
         // The platform's colour emoji come through the system font's fallback faces.
         face->titleLabel()->setFont(Font::systemFont(29));
+        face->setTitleColor(Color::rgb(64, 64, 64), ControlState::Normal);
         face->setBackgroundColor(Color::clear());
         face->setTag(static_cast<int>(d));
         face->addTarget([self, text = m_faces[d]](Control&) {
