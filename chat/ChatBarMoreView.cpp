@@ -15,22 +15,22 @@ ChatBarMoreView::ChatBarMoreView(const Rect& frame, int type)
 {
     setBackgroundColor(Color::clear());
     double gap = (frame.width() - kSlots * kSlot) / (kSlots + 1);
-    m_photoButton = std::make_shared<Button>(ButtonType::Custom, Rect { gap, 10, kSlot, kSlot });
-    m_photoButton->setImage(Image::imageNamed("chatBar_colorMore_photo"), ControlState::Normal);
-    m_photoButton->setImage(Image::imageNamed("chatBar_colorMore_photoSelected"), ControlState::Highlighted);
-    m_photoButton->addTarget([this](Control&) {
-        if (auto d = delegate())
-            d->moreViewPhotoAction(*this);
-    }, ControlEvent::TouchUpInside, this);
-    addSubview(m_photoButton);
-    m_takePicButton = std::make_shared<Button>(ButtonType::Custom, Rect { 2 * gap + kSlot, 10, kSlot, kSlot });
-    m_takePicButton->setImage(Image::imageNamed("chatBar_colorMore_camera"), ControlState::Normal);
-    m_takePicButton->setImage(Image::imageNamed("chatBar_colorMore_cameraSelected"), ControlState::Highlighted);
-    m_takePicButton->addTarget([this](Control&) {
-        if (auto d = delegate())
-            d->moreViewTakePicAction(*this);
-    }, ControlEvent::TouchUpInside, this);
-    addSubview(m_takePicButton);
+    using Action = void (ChatBarMoreViewDelegate::*)(ChatBarMoreView&);
+    auto slotButton = [this](double x, const char* image, const char* selected, Action action) {
+        auto button = std::make_shared<Button>(ButtonType::Custom, Rect { x, 10, kSlot, kSlot });
+        button->setImage(Image::imageNamed(image), ControlState::Normal);
+        button->setImage(Image::imageNamed(selected), ControlState::Highlighted);
+        button->addTarget([this, action](Control&) {
+            if (auto d = delegate())
+                ((*d).*action)(*this);
+        }, ControlEvent::TouchUpInside, this);
+        addSubview(button);
+        return button;
+    };
+    m_photoButton = slotButton(gap, "chatBar_colorMore_photo", "chatBar_colorMore_photoSelected",
+        &ChatBarMoreViewDelegate::moreViewPhotoAction);
+    m_takePicButton = slotButton(2 * gap + kSlot, "chatBar_colorMore_camera", "chatBar_colorMore_cameraSelected",
+        &ChatBarMoreViewDelegate::moreViewTakePicAction);
     double height = type == ChatOneToOne ? 150 : type == ChatGroup ? 80 : frame.height();
     setFrame({ frame.x(), frame.y(), frame.width(), height });
 }
