@@ -1,6 +1,7 @@
 #include "core/FeatureInstall.h"
 
 #include "account/AccountInstall.h"
+#include "chat/ChatInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
 
@@ -11,6 +12,7 @@ void installFeatures(AppSeams& seams)
     // Each feature folder adds its install call here.
     installAccountFeature(seams);
     installHomeFeature(seams);
+    installChatFeature(seams);
 }
 
 }

@@ -144,7 +144,21 @@ void AttributedLabel::didSelectLinkWithTextCheckingResult(const TextCheckingResu
 
 std::optional<std::size_t> AttributedLabel::linkIndexAtPoint(Point point) const
 {
-    if (m_links.empty() || !attributedText())
+    if (m_links.empty())
+        return std::nullopt;
+    auto index = characterIndexAtPoint(point);
+    if (!index)
+        return std::nullopt;
+    for (std::size_t link = m_links.size(); link-- > 0;) {
+        if (m_links[link].result.range.contains(*index))
+            return link;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> AttributedLabel::characterIndexAtPoint(Point point) const
+{
+    if (!attributedText())
         return std::nullopt;
     Rect rect = textRectForBounds(bounds(), numberOfLines());
     TextFrame frame(layoutForBounds(bounds()), rect);
@@ -157,14 +171,8 @@ std::optional<std::size_t> AttributedLabel::linkIndexAtPoint(Point point) const
         double x = point.x - line.origin.x;
         for (const TextFrameRun& run : line.runs) {
             for (std::size_t i = 0; i < run.range.length; ++i) {
-                if (x < run.offsets[i] || x >= run.offsets[i + 1])
-                    continue;
-                std::size_t index = run.range.location + i;
-                for (std::size_t link = m_links.size(); link-- > 0;) {
-                    if (m_links[link].result.range.contains(index))
-                        return link;
-                }
-                return std::nullopt;
+                if (x >= run.offsets[i] && x < run.offsets[i + 1])
+                    return run.range.location + i;
             }
         }
         return std::nullopt;

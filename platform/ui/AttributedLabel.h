@@ -75,6 +75,8 @@ public:
     const Link* activeLink() const;
     // The link whose text lies under `point` (bounds coordinates), if any.
     const Link* linkAtPoint(Point point) const;
+    // The UTF-16 index of the laid-out character under `point` (bounds coordinates), if any.
+    std::optional<std::size_t> characterIndexAtPoint(Point point) const;
 
     // The text as drawn: the links' styles applied.
     AttributedString displayedText() const;

@@ -52,6 +52,7 @@ void Keyboard::post(const std::string& will, const std::string& did, const Rect&
         { AnimationDurationUserInfoKey, m_animationDuration },
         { AnimationCurveUserInfoKey, 7 },
     };
+    NotificationCenter::defaultCenter().post(WillChangeFrameNotification, nullptr, info, this);
     NotificationCenter::defaultCenter().post(will, nullptr, info, this);
     RunLoop::main().postDelayed(seconds(m_animationDuration), [did, info, this] {
         NotificationCenter::defaultCenter().post(did, nullptr, info, this);
@@ -87,6 +88,18 @@ double Keyboard::animationDuration(const Notification& notification)
     if (!info.is_object() || !info.contains(AnimationDurationUserInfoKey) || !info[AnimationDurationUserInfoKey].is_number())
         return 0;
     return info[AnimationDurationUserInfoKey].get<double>();
+}
+
+}
+
+namespace vorlo {
+
+int Keyboard::animationCurve(const Notification& notification)
+{
+    const auto& info = notification.userInfo;
+    if (!info.is_object() || !info.contains(AnimationCurveUserInfoKey) || !info[AnimationCurveUserInfoKey].is_number())
+        return 0;
+    return info[AnimationCurveUserInfoKey].get<int>();
 }
 
 }

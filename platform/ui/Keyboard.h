@@ -21,6 +21,8 @@ public:
     inline static const std::string DidShowNotification = "UIKeyboardDidShowNotification";
     inline static const std::string WillHideNotification = "UIKeyboardWillHideNotification";
     inline static const std::string DidHideNotification = "UIKeyboardDidHideNotification";
+    // Posted with the same user info just before each will-show and will-hide.
+    inline static const std::string WillChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
     inline static const std::string FrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
     inline static const std::string FrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
     inline static const std::string AnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
@@ -42,6 +44,7 @@ public:
     static Rect endFrame(const Notification& notification);
     static Rect beginFrame(const Notification& notification);
     static double animationDuration(const Notification& notification);
+    static int animationCurve(const Notification& notification);
 
     static Json rectToJson(const Rect& rect);
     static Rect rectFromJson(const Json& json);

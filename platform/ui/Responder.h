@@ -13,6 +13,11 @@ public:
     virtual bool canResignFirstResponder() const { return true; }
     virtual bool resignFirstResponder() { return true; }
     virtual bool isFirstResponder() const { return false; }
+
+    // The next responder of the chain: a view's controller when it is a controller's view, else its
+    // superview; a controller's parent, else its view's superview. None at the end of the chain.
+    // Only for walking the chain while its members are held.
+    virtual Responder* nextResponder() const { return nullptr; }
 };
 
 }

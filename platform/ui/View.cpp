@@ -504,3 +504,14 @@ void View::animate(double duration, const std::function<void()>& animations, Vie
 }
 
 }
+
+namespace vorlo {
+
+Responder* View::nextResponder() const
+{
+    if (auto controller = m_viewController.lock())
+        return controller.get();
+    return m_superview.lock().get();
+}
+
+}

@@ -117,6 +117,7 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool isFirstResponder() const override;
+    Responder* nextResponder() const override;
     // Text inputs answer true; the keyboard stays up while first responder passes between them.
     virtual bool isTextInput() const { return false; }
 

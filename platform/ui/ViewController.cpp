@@ -291,3 +291,14 @@ void ViewController::finishPendingTransition()
 }
 
 }
+
+namespace vorlo {
+
+Responder* ViewController::nextResponder() const
+{
+    if (auto parent = m_parent.lock())
+        return parent.get();
+    return m_view ? m_view->superview().get() : nullptr;
+}
+
+}

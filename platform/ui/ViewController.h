@@ -24,6 +24,9 @@ namespace vorlo {
 class NavigationController;
 class TabBarController;
 
+// How a presented screen comes in: sliding up from the bottom, or fading in over the presenter.
+enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
 public:
     // Seconds that an animated present or dismiss takes on the run loop's clock.
@@ -67,6 +70,8 @@ public:
     void dismissViewController(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const;
     std::shared_ptr<ViewController> presentingViewController() const;
+    ModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { m_modalTransitionStyle = style; }
 
     virtual bool shouldAutorotate() const { return true; }
     virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMask::AllButUpsideDown; }
@@ -89,6 +94,8 @@ public:
     void endAppearanceTransition();
     bool isVisible() const { return m_appearance == Appearance::Appeared; }
 
+    Responder* nextResponder() const override;
+
 protected:
     // The children whose appearance follows this screen's: by default those whose view is inside
     // this screen's view.
@@ -110,6 +117,7 @@ private:
     std::unique_ptr<NavigationItem> m_navigationItem;
     std::shared_ptr<TabBarItem> m_tabBarItem;
     bool m_hidesBottomBarWhenPushed { false };
+    ModalTransitionStyle m_modalTransitionStyle { ModalTransitionStyle::CoverVertical };
     std::weak_ptr<ViewController> m_parent;
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::shared_ptr<ViewController> m_presented;

@@ -22,6 +22,7 @@ constexpr const char* kAutoLoginKey = "autoLogin";
 
 std::mutex g_sharedMutex;
 std::filesystem::path g_sharedFolder;
+std::shared_ptr<ImClient> g_sharedClient;
 
 std::int64_t nowMs()
 {
@@ -74,19 +75,22 @@ std::shared_ptr<ImClient> ImClient::create(std::filesystem::path folder)
 void ImClient::setSharedFolder(std::filesystem::path folder)
 {
     std::lock_guard lock(g_sharedMutex);
+    // A new folder gives a new shared client at the next shared() (each test's own sandbox).
+    if (g_sharedClient && g_sharedClient->folder() != folder)
+        g_sharedClient.reset();
     g_sharedFolder = std::move(folder);
 }
 
 std::shared_ptr<ImClient> ImClient::shared()
 {
-    static std::shared_ptr<ImClient> client = [] {
-        std::lock_guard lock(g_sharedMutex);
+    std::lock_guard lock(g_sharedMutex);
+    if (!g_sharedClient) {
         auto made = create(g_sharedFolder.empty() ? Sandbox::library() / "IM" : g_sharedFolder);
         std::string outcome = Settings::value("messagingSendOutcome");
         made->setSendOutcome(outcome == "fail" ? SendOutcome::Fail : outcome == "hold" ? SendOutcome::Hold : SendOutcome::Deliver);
-        return made;
-    }();
-    return client;
+        g_sharedClient = made;
+    }
+    return g_sharedClient;
 }
 
 ImClient::ImClient(std::filesystem::path folder)

@@ -45,10 +45,12 @@ public:
 
     // A client whose database and files live in `folder`.
     static std::shared_ptr<ImClient> create(std::filesystem::path folder);
-    // The app's client, in Library/IM of the sandbox unless setSharedFolder chose another folder
-    // before the first call. Its send outcome starts as the setting "messagingSendOutcome"
-    // ("deliver", "fail" or "hold"; VORLO_MESSAGING_SEND_OUTCOME), so that a person can choose it.
+    // The app's client, in Library/IM of the sandbox unless setSharedFolder chose another folder.
+    // Its send outcome starts as the setting "messagingSendOutcome" ("deliver", "fail" or "hold";
+    // VORLO_MESSAGING_SEND_OUTCOME), so that a person can choose it.
     static std::shared_ptr<ImClient> shared();
+    // A folder other than the shared client's replaces that client: the next shared() makes a new
+    // one there (each test gives the app its own).
     static void setSharedFolder(std::filesystem::path folder);
 
     ImClient(const ImClient&) = delete;

@@ -1,0 +1,305 @@
+#include "tests/chat/ChatTestSupport.h"
+
+#include "chat/ChatInstall.h"
+#include "chat/ChatRouterEvents.h"
+#include "chat/ChatStrings.h"
+#include "chat/ChatViewController.h"
+#include "chat/DateCategory.h"
+#include "chat/IMChatTextBubbleView.h"
+#include "chat/IMChatViewCell.h"
+#include "chat/MessageTextView.h"
+#include "core/AppSeams.h"
+#include "widgets/BaseUINavigationController.h"
+#include "platform/media/Image.h"
+#include "platform/media/ImageContext.h"
+#include "platform/ui/AttributedLabel.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewRenderer.h"
+
+#include <fstream>
+
+namespace vorlo {
+namespace {
+
+using test::ChatEnvironment;
+using test::kChatMe;
+using test::kChatPeer;
+
+constexpr std::int64_t kStartMs = 1767225600000LL; // 2026-01-01 00:00 UTC
+
+class ChatScreen : public ::testing::Test {
+protected:
+    void open()
+    {
+        auto root = std::make_shared<ViewController>();
+        navigation = std::make_shared<NavigationController>(root);
+        window = env.showWindow(navigation);
+        chat = ChatViewController::make(kChatPeer, false);
+        chat->setChaterNickName("王老师");
+        chat->setChaterImageUrl("logo/teacher.png");
+        navigation->pushViewController(chat, false);
+        settle();
+    }
+    // Every row: "T" for a time row, "M" for a message row.
+    std::string kinds() const
+    {
+        std::string out;
+        for (const auto& row : chat->dataSource())
+            out += std::holds_alternative<std::string>(row) ? 'T' : 'M';
+        return out;
+    }
+    std::shared_ptr<MessageModel> modelAt(std::size_t row) const
+    {
+        return std::get<std::shared_ptr<MessageModel>>(chat->dataSource().at(row));
+    }
+    std::shared_ptr<IMChatViewCell> cellAt(std::size_t row) const
+    {
+        return std::dynamic_pointer_cast<IMChatViewCell>(chat->tableView()->cellForRowAtIndexPath({ 0, static_cast<int>(row) }));
+    }
+    // Runs until the work queue and the main loop have nothing left.
+    void settle()
+    {
+        ASSERT_TRUE(env.runUntil([&] { return env.loop().pendingWorkCount() == 0 && env.loop().runUntilIdle() == 0; }, seconds(30)));
+    }
+    void send(const std::string& text)
+    {
+        chat->didSendText(text);
+        settle();
+    }
+
+    ChatEnvironment env;
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ChatViewController> chat;
+};
+
+TEST_F(ChatScreen, HistoryPagesAndTimeRows)
+{
+    // Gaps of 30, 30 and 61 seconds: 60 s from the last time row shares it, 61 s does not.
+    std::int64_t at = kStartMs;
+    const int gaps[] { 30, 30, 61 };
+    for (int i = 0; i < 45; ++i) {
+        env.receive(ImMessageBody::makeText("m" + std::to_string(i)), at);
+        at += gaps[i % 3] * 1000;
+    }
+    env.clock().setWallTime(static_cast<double>(at) / 1000 + 60);
+    open();
+    ASSERT_EQ(chat->messages().size(), 20u);
+    EXPECT_EQ(chat->messages().front()->firstBody()->text, "m25");
+    // m25 opens a time row; m27 is 91 s after it, then every third message.
+    EXPECT_EQ(kinds(), "TMMTMMMTMMMTMMMTMMMTMMMTMMM");
+    // m25 is 8 × 121 + 30 s after midnight, today.
+    EXPECT_EQ(std::get<std::string>(chat->dataSource()[0]), "00:16");
+
+    std::size_t oldCount = chat->dataSource().size();
+    auto oldFirstMessage = modelAt(1)->messageId();
+    chat->tableView()->headerBeginRefreshing();
+    settle();
+    ASSERT_EQ(chat->messages().size(), 40u);
+    EXPECT_EQ(chat->messages().front()->firstBody()->text, "m5");
+    std::size_t newCount = chat->dataSource().size();
+    ASSERT_GT(newCount, oldCount);
+    Rect top = chat->tableView()->rectForRowAtIndexPath({ 0, static_cast<int>(newCount - oldCount - 1) });
+    EXPECT_EQ(chat->tableView()->contentOffset().y, top.y());
+    // The row that was first before sits right below the new top (its own time row went, the
+    // earlier one covers it, or it kept it).
+    bool found = false;
+    for (std::size_t row = newCount - oldCount; row <= newCount - oldCount + 1; ++row)
+        found = found || (std::holds_alternative<std::shared_ptr<MessageModel>>(chat->dataSource()[row]) && modelAt(row)->messageId() == oldFirstMessage);
+    EXPECT_TRUE(found);
+
+    // Becoming active rebuilds the rows from the loaded messages: the first gets a time row again.
+    NotificationCenter::defaultCenter().post(Application::DidBecomeActiveNotification);
+    EXPECT_EQ(kinds().substr(0, 2), "TM");
+    EXPECT_EQ(chat->dataSource().size(), newCount);
+}
+
+TEST_F(ChatScreen, ReceiptsForTextsAtLoadAndArrivalPicturesOnlyWhenOpened)
+{
+    auto text = env.receive(ImMessageBody::makeText("你好"), kStartMs);
+    auto image = ImMessageBody::makeImage("", "image.jpg", { 10, 10 });
+    image.remotePath = env.im->putRemoteFile("p.jpg", "x");
+    auto picture = env.receive(image, kStartMs + 1000);
+    auto group = std::make_shared<ImMessage>();
+    group->from = kChatPeer;
+    group->to = "class-group";
+    group->isGroup = true;
+    group->bodies.push_back(ImMessageBody::makeText("group"));
+    ASSERT_TRUE(env.im->receiveMessage(group));
+    open();
+    settle();
+    EXPECT_EQ(env.im->sentReadAcks(), std::vector<std::string> { text->messageId });
+    EXPECT_FALSE(chat->shouldAckMessage(*picture, false));
+    EXPECT_TRUE(chat->shouldAckMessage(*picture, true));
+    EXPECT_FALSE(chat->shouldAckMessage(*group, true));
+
+    auto arrived = env.receive(ImMessageBody::makeText("在吗"));
+    settle();
+    EXPECT_EQ(env.im->sentReadAcks(), (std::vector<std::string> { text->messageId, arrived->messageId }));
+    EXPECT_EQ(modelAt(chat->dataSource().size() - 1)->messageId(), arrived->messageId);
+
+    // Own messages are never acknowledged.
+    send("收到");
+    auto own = modelAt(chat->dataSource().size() - 1)->message;
+    EXPECT_FALSE(chat->shouldAckMessage(*own, true));
+}
+
+TEST_F(ChatScreen, SendOutcomesShowBesideTheRow)
+{
+    open();
+    env.im->setSendOutcome(ImClient::SendOutcome::Hold);
+    send("第一条");
+    ASSERT_EQ(kinds(), "TM");
+    auto row = chat->dataSource().size() - 1;
+    EXPECT_TRUE(cellAt(row)->activtiy()->isAnimating());
+    EXPECT_TRUE(cellAt(row)->retryButton()->isHidden());
+    env.im->completeHeldSends(true);
+    settle();
+    EXPECT_TRUE(cellAt(row)->activityView()->isHidden());
+    ASSERT_TRUE(env.im->receiveReadReceipt(modelAt(row)->messageId(), kChatPeer));
+    settle();
+    EXPECT_FALSE(cellAt(row)->hasRead()->isHidden());
+    EXPECT_EQ(cellAt(row)->hasRead()->text(), "已读");
+
+    // A refusal replaces that row only.
+    auto before = chat->dataSource();
+    env.im->setSendOutcome(ImClient::SendOutcome::Fail);
+    send("第二条");
+    auto failedRow = chat->dataSource().size() - 1;
+    EXPECT_EQ(modelAt(failedRow)->status(), 3);
+    EXPECT_FALSE(cellAt(failedRow)->retryButton()->isHidden());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(chat->dataSource()[i], before[i]) << i;
+
+    // What travelled: one body with the sender extension.
+    Json wire = modelAt(failedRow)->message->toWire();
+    EXPECT_EQ(wire["from"], kChatMe);
+    EXPECT_EQ(wire["to"], kChatPeer);
+    EXPECT_EQ(wire["ext"], (Json { { "fromHeadUrl", "logo/me.png" }, { "fromChatName", "小明的妈妈" },
+                               { "toHeadUrl", "logo/teacher.png" }, { "toChatName", "王老师" } }));
+
+    // Empty text sends nothing.
+    std::size_t rows = chat->dataSource().size();
+    send("");
+    EXPECT_EQ(chat->dataSource().size(), rows);
+}
+
+TEST_F(ChatScreen, OtherChattersAndCommands)
+{
+    open();
+    auto other = std::make_shared<ImMessage>();
+    other->from = "13700000003";
+    other->to = kChatMe;
+    other->bodies.push_back(ImMessageBody::makeText("别处"));
+    ASSERT_TRUE(env.im->receiveMessage(other));
+    settle();
+    EXPECT_TRUE(chat->dataSource().empty());
+
+    env.receive(ImMessageBody::makeCommand("refresh"));
+    settle();
+    EXPECT_TRUE(chat->dataSource().empty());
+    bool hinted = false;
+    for (const auto& view : window->subviews()) {
+        if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(view))
+            hinted = hinted || hud->labelText() == chatString("receiveCmd");
+    }
+    EXPECT_TRUE(hinted);
+}
+
+TEST_F(ChatScreen, PhotosFromTheLibraryAndTheCamera)
+{
+    auto fixtures = env.root() / "fixtures";
+    std::filesystem::create_directories(fixtures);
+    ImageContext context({ 80, 60 }, true, 1);
+    context.fillRect({ 0, 0, 80, 60 }, Color::rgb(30, 120, 200));
+    auto jpeg = context.image()->jpegData(0.9);
+    std::ofstream(fixtures / "shot.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    CameraPicker::setFixtureFolder(fixtures);
+    CameraPicker::enqueue(PickerOutcome::picture("shot.jpg"));
+    CameraPicker::enqueue(PickerOutcome::picture("shot.jpg"));
+    open();
+    auto more = std::static_pointer_cast<ChatBarMoreView>(chat->chatToolBar()->moreView());
+    more->photoButton()->sendActions(ControlEvent::TouchUpInside);
+    settle();
+    EXPECT_EQ(chat->imagePicker()->sourceType(), PickerSourceType::PhotoLibrary);
+    more->takePicButton()->sendActions(ControlEvent::TouchUpInside);
+    settle();
+    EXPECT_EQ(chat->imagePicker()->sourceType(), PickerSourceType::Camera);
+    EXPECT_FALSE(chat->imagePicker()->isPresented());
+    ASSERT_EQ(chat->messages().size(), 2u);
+    for (const auto& message : chat->messages()) {
+        Json body = message->toWire()["bodies"][0];
+        EXPECT_EQ(body["type"], "img");
+        EXPECT_EQ(body["filename"], "image.jpg");
+        EXPECT_EQ(body["size"], (Json { { "width", 80 }, { "height", 60 } }));
+    }
+    CameraPicker::resetScript();
+}
+
+struct RecordingChat : ChatViewController {
+    using ChatViewController::ChatViewController;
+    std::vector<std::string> events;
+    void routerEventWithName(const std::string& name, const RouterUserInfo& info) override
+    {
+        events.push_back(name);
+        ChatViewController::routerEventWithName(name, info);
+    }
+};
+
+TEST_F(ChatScreen, RowEventsReachTheScreen)
+{
+    env.receive(ImMessageBody::makeText("看 www.example.com"), kStartMs);
+    auto root = std::make_shared<ViewController>();
+    navigation = std::make_shared<NavigationController>(root);
+    window = env.showWindow(navigation);
+    auto recording = std::make_shared<RecordingChat>(kChatPeer, false);
+    navigation->pushViewController(recording, false);
+    settle();
+    ASSERT_EQ(recording->dataSource().size(), 2u);
+    auto cell = std::dynamic_pointer_cast<IMChatViewCell>(recording->tableView()->cellForRowAtIndexPath({ 0, 1 }));
+    ASSERT_TRUE(cell);
+    auto bubble = std::dynamic_pointer_cast<IMChatTextBubbleView>(cell->bubbleView());
+    auto& label = *bubble->textLabel();
+    double y = label.bounds().height() / 2;
+    for (double x = 0.5; x < label.bounds().width(); x += 1) {
+        if (label.characterIndexAtPoint({ x, y }) == std::optional<std::size_t>(5)) {
+            bubble->bubbleViewPressed(label.convertPoint({ x, y }, bubble.get()));
+            break;
+        }
+    }
+    EXPECT_EQ(recording->events, std::vector<std::string> { std::string(kRouterEventTextURLTapEventName) });
+}
+
+TEST_F(ChatScreen, OpenedThroughTheRegistryAndDrawn)
+{
+    AppSeams::reset();
+    installChatFeature(AppSeams::shared());
+    env.receive(ImMessageBody::makeText("明天上午九点开家长会，请准时参加 [:D]"), kStartMs - 3600 * 1000);
+    env.receive(ImMessageBody::makeText("好的"), kStartMs + 3 * 3600 * 1000);
+    env.clock().setWallTime(1767240000); // 2026-01-01 04:00
+    auto root = std::make_shared<ViewController>();
+    navigation = std::make_shared<BaseUINavigationController>(root);
+    window = env.showWindow(navigation);
+    auto screen = AppSeams::shared().screens.make("ChatViewController",
+        ScreenArgs(Json { { "chatter", kChatPeer }, { "isGroup", false }, { "chaterNickName", "王老师" }, { "chaterImageUrl", "logo/t.png" } }));
+    chat = std::dynamic_pointer_cast<ChatViewController>(screen);
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chaterNickName(), "王老师");
+    navigation->pushViewController(chat, false);
+    settle();
+    send("收到，谢谢老师 👍");
+    EXPECT_EQ(kinds(), "TMTMTM");
+    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/chat/screen.png", 2));
+    chat->chatToolBar()->faceButton()->sendActions(ControlEvent::TouchUpInside);
+    env.advanceBy(seconds(0.5));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/chat/screen-faces.png", 2));
+    AppSeams::reset();
+}
+
+}
+}
