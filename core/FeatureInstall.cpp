@@ -1,5 +1,6 @@
 #include "core/FeatureInstall.h"
 
+#include "albums/AlbumsInstall.h"
 #include "core/AppSeams.h"
 
 namespace vorlo {
@@ -7,7 +8,7 @@ namespace vorlo {
 void installFeatures(AppSeams& seams)
 {
     // Each feature folder adds its install call here, e.g. installAccountFeature(seams).
-    (void)seams;
+    installAlbumsFeature(seams);
 }
 
 }
