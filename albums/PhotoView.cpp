@@ -212,7 +212,10 @@ void PhotoView::adjustFrame()
     const double fitted = W * size.height / size.width;
     setContentSize({ 0, fitted });
     const double y = fitted < H ? std::floor(static_cast<float>((H - fitted) / 2)) : 0;
-    m_imageView->setFrame({ 0, y, W, fitted });
+    // The frame of the zoomed view: its bounds are the frame's size at the current zoom.
+    const double zoom = zoomScale() > 0 ? zoomScale() : 1;
+    m_imageView->setBounds({ 0, 0, W / zoom, fitted / zoom });
+    m_imageView->setCenter({ W / 2, y + fitted / 2 });
     if (m_photo.firstShow) {
         m_photo.firstShow = false;
         photoStartLoad();
