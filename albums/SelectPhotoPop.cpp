@@ -9,6 +9,7 @@
 #include "widgets/StringUtil.h"
 #include "widgets/VorloPopView.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetRepresentation.h"
@@ -399,13 +400,12 @@ void SelectPhotoPop::cancelSelect(VLAssetsViewController&) { leaveWindow(); }
 void SelectPhotoPop::popCancel()
 {
     auto self = std::static_pointer_cast<SelectPhotoPop>(shared_from_this());
-    auto panel = m_panel;
     const Size size = bounds().size;
     leaveWindow();
-    View::animate(slideDuration, [panel, size] {
-        if (panel)
-            panel->setFrame({ 0, size.height, size.width, panelHeight });
-    }, [self](bool) {
+    if (auto panel = m_panel)
+        View::animate(slideDuration, [panel, size] { panel->setFrame({ 0, size.height, size.width, panelHeight }); });
+    // The cancel is reported when the slide has ended, whether or not a panel slides.
+    RunLoop::main().postDelayed(seconds(slideDuration), [self] {
         self->leaveWindow();
         if (auto delegate = self->m_delegrate.lock())
             delegate->selectCancel();

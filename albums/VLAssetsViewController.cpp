@@ -66,6 +66,7 @@ void VLAssetsViewController::viewDidLoad()
     layout.sectionInset = { 10, 10, 10, 10 };
     m_photoList = std::make_shared<CollectionView>(Rect { 0, 0, screen.width, height - barHeight }, layout);
     m_photoList->setBackgroundColor(Color::whiteColor());
+    m_photoList->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     m_photoList->registerClass([this](const std::string&) { return PhotoCell::create({ 0, 0, m_photoItemWidth, m_photoItemWidth }); }, kReuse);
     m_photoList->setDataSource(std::dynamic_pointer_cast<CollectionViewDataSource>(shared_from_this()));
     m_photoList->setDelegate(std::dynamic_pointer_cast<CollectionViewDelegate>(shared_from_this()));
@@ -74,6 +75,7 @@ void VLAssetsViewController::viewDidLoad()
     m_bottomView = std::make_shared<View>(Rect { 0, height - barHeight, screen.width, barHeight });
     m_bottomView->setBackgroundColor(Color::rgb(245, 245, 245));
     m_bottomView->setHidden(true);
+    m_bottomView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
     m_numLabel = std::make_shared<Label>(Rect { 15, 0, screen.width - 120, barHeight });
     m_numLabel->setFont(Font::systemFont(15));
     m_bottomView->addSubview(m_numLabel);
