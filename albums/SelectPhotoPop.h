@@ -71,6 +71,7 @@ public:
     void popCancel();
 
     std::shared_ptr<SelectPhotoPopDelegrate> delegrate() const { return m_delegrate.lock(); }
+    void setDelegrate(Delegate delegate) { m_delegrate = std::move(delegate); }
     int style() const { return m_style; }
     long long maxNum() const { return m_maxNum; }
     bool ignorePixel() const { return m_ignorePixel; }
