@@ -20,11 +20,11 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/AssetsLibrary.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/media/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -42,6 +42,7 @@ namespace {
 constexpr Color barColor = Color::rgb(26, 26, 26, 0.6);
 constexpr Color groupedBackground = Color::rgb(239, 239, 244);
 constexpr double slideDuration = 0.3;
+constexpr const char* analyticsPage = "照片详情";
 
 std::string idText(const Json& id) { return json::description(id); }
 
@@ -178,6 +179,7 @@ void PhotoBrowser::viewDidLoad()
 void PhotoBrowser::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(analyticsPage);
     if (!m_savePhotoPop) {
         m_savePhotoPop = std::make_shared<SavePhotoPop>();
         m_savePhotoPop->setDelegate(std::static_pointer_cast<PhotoSavePopDelegrate>(self()));
@@ -200,6 +202,7 @@ void PhotoBrowser::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
     UserInfo::sharedUserInfo()->setPhotoZanDic(photoZanDic());
+    AnalyticsClient::shared().endLogPageView(analyticsPage);
 }
 
 void PhotoBrowser::showPhotos()
@@ -261,8 +264,8 @@ void PhotoBrowser::showPhotoViewAtIndex(int index)
     m_visiblePhotoViews.insert(page);
     m_photoScrollView->addSubview(page);
     for (int neighbour : { index - 1, index + 1 })
-        if (neighbour >= 0 && static_cast<std::size_t>(neighbour) < m_photos.size() && !m_photos[std::size_t(neighbour)].url.empty())
-            ImageLoader::shared().load(m_photos[std::size_t(neighbour)].url, {});
+        if (neighbour >= 0 && static_cast<std::size_t>(neighbour) < m_photos.size())
+            PhotoView::downloadWithURL(m_photos[std::size_t(neighbour)].url);
     if (m_isShowBars && countsBrowses()) {
         updateUserBrower(index);
         addPhotoBrowseNumber(index);

@@ -222,6 +222,12 @@ void PhotoView::adjustFrame()
     }
 }
 
+void PhotoView::downloadWithURL(const std::string& url)
+{
+    if (!url.empty())
+        ImageLoader::shared().load(url, {});
+}
+
 int PhotoView::turnedOrientation(int orientation)
 {
     switch (static_cast<ImageOrientation>(orientation)) {

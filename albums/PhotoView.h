@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollViewDelegate.h"
 
 #include <memory>
+#include <string>
 
 namespace vorlo {
 
@@ -82,6 +83,9 @@ public:
     const std::shared_ptr<GestureRecognizer>& doubleTapRecognizer() const { return m_doubleTapRecognizer; }
 
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override;
+
+    // Prefetch into the image cache, with no progress and nothing to do on completion.
+    static void downloadWithURL(const std::string& url);
 
     // The orientation one quarter turn clockwise from `orientation`; mirrored ones become Up.
     static int turnedOrientation(int orientation);

@@ -1,18 +1,17 @@
-// What the album tests stand on: a signed-in teacher in the session record, the server's base
-// address pointed at a fake school server, and a recorder of the answers a service delivers.
+// What the album tests stand on: a signed-in teacher in the session record and the server's base
+// address pointed at a fake school server.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
 #include "core/UserInfo.h"
+#include "tests/core/RequestFixture.h"
 #include "tests/support/FakeSchoolServer.h"
 
 #include "platform/foundation/Settings.h"
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace vorlo::test {
 
@@ -47,15 +46,7 @@ public:
     ServerBase& operator=(const ServerBase&) = delete;
 };
 
-struct AnswerRecorder : BaseServiceDelegate {
-    struct Event {
-        bool complete;
-        Json value;
-        int tag;
-    };
-    void dataComplete(const Json& result, int tag) override { events.push_back({ true, result, tag }); }
-    void dataFailed(const Json& error, int tag) override { events.push_back({ false, error, tag }); }
-    std::vector<Event> events;
-};
+// The request tests' recorder of answers and failures with their tags.
+using AnswerRecorder = RecordingDelegate;
 
 }
