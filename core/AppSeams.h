@@ -73,6 +73,15 @@ struct AppSeams {
         int maxSelection, int style)> showSelectPhotoPop;
     std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
         int maxSelection, int actionType, std::vector<std::string> chosen, bool ignorePixel)> showSelectPhotoPopForAction;
+    // The same at once, counting from the `held` photos the screen already has (none preselected).
+    std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+        int maxSelection, int actionType, long long held, bool ignorePixel)> showSelectPhotoPopForCount;
+    // One photo through a cropper (cropType 0 the free cropper, else the fixed window): from a look,
+    // or at once on the camera (action 0) or the library (action 1).
+    std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+        int style, bool needCrop, int cropType)> showSelectPhotoPopWithCrop;
+    std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+        int actionType, bool needCrop, int cropType)> showSelectPhotoPopForActionWithCrop;
     std::function<void()> dismissSelectPhotoPop;
     // The upload popup: style 0 offers record video, take photo, pick from library (0, 1, 2); any
     // other style take photo, pick from library (0, 1). The block gets the index once it closed.

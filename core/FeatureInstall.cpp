@@ -1,6 +1,7 @@
 #include "core/FeatureInstall.h"
 
 #include "account/AccountInstall.h"
+#include "albums/AlbumsInstall.h"
 #include "chat/ChatInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
@@ -13,6 +14,7 @@ void installFeatures(AppSeams& seams)
     installAccountFeature(seams);
     installHomeFeature(seams);
     installChatFeature(seams);
+    installAlbumsFeature(seams);
 }
 
 }

@@ -1,6 +1,7 @@
 // SelectPhotoPopDelegrate: what the photo-source popup (the albums screens provide it through
 // AppSeams) tells the screen that opened it. Every operation is optional; after a choice the popup
-// calls selectComplete, then selectOk; selectCancel when the user cancels.
+// calls selectComplete, then selectOk (then selectWithOriginalImages when asked for); selectCancel when
+// the user cancels.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,10 @@ struct SelectPhotoPopDelegrate {
     // The chosen pictures, already scaled to the popup's maximum size.
     virtual void selectOk(const std::vector<std::shared_ptr<Image>>& /*images*/) { }
     virtual void selectCancel() { }
+    // With selectOk: the library photos at full resolution (or the scaled shot). A delegate that
+    // wants them says so in wantsOriginalImages, so that nobody else pays for the decoding.
+    virtual bool wantsOriginalImages() const { return false; }
+    virtual void selectWithOriginalImages(const std::vector<std::shared_ptr<Image>>& /*images*/) { }
 };
 
 }

@@ -57,6 +57,7 @@ struct HttpClient::Call {
     HttpRequest request;
     Completion completion;
     std::shared_ptr<Progress> progress;
+    std::shared_ptr<Progress> receivedProgress;
     RunLoop* loop { nullptr };
     std::unique_ptr<RunLoop::PendingWork> pending;
     // Shared with the tasks posted for this call, which may outlive it.
@@ -70,6 +71,7 @@ struct HttpClient::Call {
     curl_off_t lastSent { -1 };
     curl_off_t lastReceived { -1 };
     curl_off_t reportedSent { -1 };
+    curl_off_t reportedReceived { -1 };
     // What a capped synchronous GET keeps of the body, and whether it follows redirects.
     std::size_t maxBody { std::numeric_limits<std::size_t>::max() };
     bool followsRedirects { false };
@@ -84,7 +86,9 @@ struct HttpClient::Call {
     void touch() { lastActivity = SteadyClock::now(); }
     bool configure(bool synchronous);
     void addHeaderLines();
-    void reportProgress(curl_off_t sent, curl_off_t total);
+    void reportProgress(curl_off_t sent, curl_off_t total) { reportStep(progress, reportedSent, sent, total); }
+    void reportReceived(curl_off_t received, curl_off_t total) { reportStep(receivedProgress, reportedReceived, received, total); }
+    void reportStep(const std::shared_ptr<Progress>& to, curl_off_t& reported, curl_off_t done, curl_off_t total);
     HttpResponse result(CURLcode code);
 };
 
@@ -128,7 +132,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-int onTransferInfo(void* user, curl_off_t, curl_off_t received, curl_off_t total, curl_off_t sent)
+int onTransferInfo(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t total, curl_off_t sent)
 {
     auto* call = static_cast<HttpClient::Call*>(user);
     if (received != call->lastReceived || sent != call->lastSent) {
@@ -137,6 +141,7 @@ int onTransferInfo(void* user, curl_off_t, curl_off_t received, curl_off_t total
         call->touch();
     }
     call->reportProgress(sent, total);
+    call->reportReceived(received, receiveTotal);
     return 0;
 }
 
@@ -201,17 +206,17 @@ bool HttpClient::Call::configure(bool synchronous)
     return true;
 }
 
-void HttpClient::Call::reportProgress(curl_off_t sent, curl_off_t total)
+void HttpClient::Call::reportStep(const std::shared_ptr<Progress>& to, curl_off_t& reported, curl_off_t done, curl_off_t total)
 {
-    if (!progress || !loop || total <= 0 || sent == reportedSent)
+    if (!to || !loop || total <= 0 || done == reported)
         return;
     // At most about a hundred steps per body, and always the last one.
-    if (sent != total && reportedSent >= 0 && sent - reportedSent < total / 100)
+    if (done != total && reported >= 0 && done - reported < total / 100)
         return;
-    reportedSent = sent;
-    loop->post([progress = progress, cancelled = cancelled, sent, total] {
+    reported = done;
+    loop->post([to, cancelled = cancelled, done, total] {
         if (!cancelled->load())
-            (*progress)(static_cast<std::uint64_t>(sent), static_cast<std::uint64_t>(total));
+            (*to)(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
     });
 }
 
@@ -249,13 +254,15 @@ HttpClient::~HttpClient()
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-HttpClient::Handle HttpClient::send(HttpRequest request, Completion completion, Progress progress)
+HttpClient::Handle HttpClient::send(HttpRequest request, Completion completion, Progress progress, Progress received)
 {
     auto call = std::make_shared<Call>();
     call->request = std::move(request);
     call->completion = std::move(completion);
     if (progress)
         call->progress = std::make_shared<Progress>(std::move(progress));
+    if (received)
+        call->receivedProgress = std::make_shared<Progress>(std::move(received));
     call->loop = &m_loop;
     call->pending = std::make_unique<RunLoop::PendingWork>(m_loop);
     Log::debug(kLogTag, std::string(httpMethodName(call->request.method())) + " " + loggableUrl(call->request.url()));
@@ -308,7 +315,7 @@ void HttpClient::workerLoop()
         if (!response.completed() && response.error() != HttpError::Cancelled)
             Log::info(kLogTag, std::string(httpMethodName(call->request.method())) + " "
                     + loggableUrl(call->request.url()) + " failed: " + httpErrorName(response.error()));
-        call->loop->post([call, completion = std::move(call->completion), progress = std::move(call->progress),
+        call->loop->post([call, completion = std::move(call->completion), progress = std::move(call->progress), received = std::move(call->receivedProgress),
                              response = std::move(response)]() mutable {
             if (call->cancelled->load())
                 response = HttpResponse::failure(HttpError::Cancelled, "cancelled");

@@ -39,8 +39,9 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Starts the request; never calls back before returning. The URL must be absolute (http or
-    // https); anything else completes with HttpError::Other.
-    Handle send(HttpRequest request, Completion completion, Progress progress = {});
+    // https); anything else completes with HttpError::Other. `received` gets the bytes of the
+    // answer's body received so far and its announced size, when the answer announces one.
+    Handle send(HttpRequest request, Completion completion, Progress progress = {}, Progress received = {});
     // True when the request was still under way: its completion will report HttpError::Cancelled.
     // False when it had already ended (its completion reports how) or the handle is unknown.
     bool cancel(Handle handle);

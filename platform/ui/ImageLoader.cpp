@@ -44,6 +44,13 @@ std::shared_ptr<Image> ImageLoader::decode(const std::string& bytes, const std::
     return Image::fromData(bytesOf(bytes), scale);
 }
 
+void ImageLoader::load(const std::string& url, Completion completion, Progress progress)
+{
+    if (progress && !url.empty() && !cachedImage(url))
+        m_progress[url].push_back(std::move(progress));
+    load(url, std::move(completion));
+}
+
 void ImageLoader::load(const std::string& url, Completion completion)
 {
     if (url.empty()) {
@@ -90,6 +97,15 @@ void ImageLoader::fetch(const std::string& url)
         if (!image)
             Log::info(kTag, "picture not loaded (status " + std::to_string(response.status()) + ")");
         finish(url, image, image ? Source::Network : Source::None);
+    }, {}, [this, url, generation](std::uint64_t received, std::uint64_t expected) {
+        if (generation != m_generation)
+            return;
+        auto found = m_progress.find(url);
+        if (found == m_progress.end())
+            return;
+        auto listeners = found->second;
+        for (auto& listener : listeners)
+            listener(received, expected);
     });
 }
 
@@ -99,6 +115,7 @@ void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image, S
         m_memory[url] = image;
     auto waiting = std::move(m_waiting[url]);
     m_waiting.erase(url);
+    m_progress.erase(url);
     for (auto& completion : waiting)
         if (completion)
             completion(image, source);
@@ -115,6 +132,7 @@ void ImageLoader::reset()
     m_client.reset();
     m_memory.clear();
     m_waiting.clear();
+    m_progress.clear();
     m_decoder = nullptr;
     m_networkLoads = 0;
 }

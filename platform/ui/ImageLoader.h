@@ -8,6 +8,7 @@
 
 #include "platform/foundation/HttpClient.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,12 +26,16 @@ public:
     // A null image: the URL could not be loaded or decoded.
     using Completion = std::function<void(std::shared_ptr<Image> image, Source source)>;
     using Decoder = std::function<std::shared_ptr<Image>(const std::string& bytes, const std::string& url)>;
+    // Bytes of a network download received so far and the size the server announced; on the main loop.
+    using Progress = std::function<void(std::uint64_t received, std::uint64_t expected)>;
 
     static ImageLoader& shared();
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
 
     void load(const std::string& url, Completion completion);
+    // The same, telling `progress` how a network download of the URL advances.
+    void load(const std::string& url, Completion completion, Progress progress);
     // The picture if the memory cache holds it.
     std::shared_ptr<Image> cachedImage(const std::string& url) const;
     // A null decoder restores the default (JPEG or PNG; "@2x" in the URL gives scale 2).
@@ -52,6 +57,7 @@ private:
 
     std::map<std::string, std::shared_ptr<Image>> m_memory;
     std::map<std::string, std::vector<Completion>> m_waiting;
+    std::map<std::string, std::vector<Progress>> m_progress;
     Decoder m_decoder;
     std::shared_ptr<HttpClient> m_client;
     std::size_t m_networkLoads { 0 };

@@ -122,3 +122,30 @@ TEST_F(ImageLoaderTest, AnImageViewShowsThePlaceholderUntilTheLatestUrlLoads)
     button->setImageWithURL(url("logo/7.png"), ControlState::Normal, placeholder);
     EXPECT_EQ(button->imageForState(ControlState::Normal), ImageLoader::shared().cachedImage(url("logo/7.png")));
 }
+
+TEST_F(ImageLoaderTest, DownloadProgressReachesTheAnnouncedSize)
+{
+    const std::string body = pngOf({ 900, 700 });
+    server.answer("GET", "photo/big.png", FakeSchoolServer::Answer::text(body, "image/png"));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    bool done = false;
+    ImageLoader::shared().load(url("photo/big.png"), [&](std::shared_ptr<Image> image, ImageLoader::Source) { done = image != nullptr; },
+        [&](std::uint64_t received, std::uint64_t expected) { reports.emplace_back(received, expected); });
+    ASSERT_TRUE(env.runUntil([&] { return done; }));
+    ASSERT_FALSE(reports.empty());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].second, body.size());
+        EXPECT_LE(reports[i].first, reports[i].second);
+        if (i > 0) {
+            EXPECT_GE(reports[i].first, reports[i - 1].first);
+        }
+    }
+    EXPECT_EQ(reports.back().first, body.size());
+
+    // A memory hit has nothing to report.
+    reports.clear();
+    ImageLoader::shared().load(url("photo/big.png"), [](std::shared_ptr<Image>, ImageLoader::Source) { },
+        [&](std::uint64_t received, std::uint64_t expected) { reports.emplace_back(received, expected); });
+    env.runUntilIdle();
+    EXPECT_TRUE(reports.empty());
+}

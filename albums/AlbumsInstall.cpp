@@ -1,0 +1,54 @@
+#include "albums/AlbumsInstall.h"
+
+#include "albums/PhotoBrowser.h"
+#include "albums/SelectPhotoPop.h"
+#include "albums/VorloAlbumUploadPopView.h"
+#include "core/AppSeams.h"
+
+namespace vorlo {
+
+void installAlbumsFeature(AppSeams& seams)
+{
+    if (!seams.showSelectPhotoPop)
+        seams.showSelectPhotoPop = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                       int maxSelection, int style) { SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, style); };
+    if (!seams.showSelectPhotoPopForAction)
+        seams.showSelectPhotoPopForAction = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                                int maxSelection, int actionType, std::vector<std::string> chosen, bool ignorePixel) {
+            SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, actionType, chosen, ignorePixel);
+        };
+    if (!seams.showSelectPhotoPopForCount)
+        seams.showSelectPhotoPopForCount = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                               int maxSelection, int actionType, long long held, bool ignorePixel) {
+            SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, actionType, {}, ignorePixel, held);
+        };
+    if (!seams.showSelectPhotoPopWithCrop)
+        seams.showSelectPhotoPopWithCrop = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                               int style, bool needCrop, int cropType) {
+            SelectPhotoPop::showPopWithCrop(screen, std::move(delegate), style, needCrop, cropType);
+        };
+    if (!seams.showSelectPhotoPopForActionWithCrop)
+        seams.showSelectPhotoPopForActionWithCrop = [](const std::shared_ptr<ViewController>& screen,
+                                                        std::weak_ptr<SelectPhotoPopDelegrate> delegate, int actionType, bool needCrop,
+                                                        int cropType) {
+            SelectPhotoPop::showPopForActionWithCrop(screen, std::move(delegate), actionType, needCrop, cropType);
+        };
+    if (!seams.dismissSelectPhotoPop)
+        seams.dismissSelectPhotoPop = [] { SelectPhotoPop::dismissPop(); };
+    if (!seams.showAlbumUploadPop)
+        seams.showAlbumUploadPop = [](int style, std::function<void(int)> clickBlock) {
+            auto pop = VorloAlbumUploadPopView::initWithStyle(style);
+            pop->setClickBlock(std::move(clickBlock));
+            pop->show();
+        };
+    if (!seams.showPhotoBrowser)
+        seams.showPhotoBrowser = [](std::vector<BrowserPhoto> photos, int index, bool isShowBars) {
+            auto browser = PhotoBrowser::create();
+            browser->setCurrentPhotoIndex(index);
+            browser->setPhotos(std::move(photos));
+            browser->setIsShowBars(isShowBars);
+            browser->show();
+        };
+}
+
+}

@@ -1,0 +1,67 @@
+// PhotoService: the delegate-style requests of class and school albums and their photos: album
+// pages, creation, update and deletion, photo pages, deletion, praise, descriptions, browse counts
+// and the albums a user may upload into. Each operation sends one request with its own tag.
+//
+//     auto service = std::make_shared<PhotoService>(screen);
+//     service->getAlbum(imei, user->userId, user->userType, 1, user->schoolId);
+//     // later: screen->dataComplete(envelope, PhotoService::albumListTag)
+#pragma once
+
+#include "core/BaseService.h"
+
+#include <string>
+
+namespace vorlo {
+
+class PhotoService : public BaseService {
+public:
+    static constexpr RequestTagValue addAlbumTag = 3101;
+    static constexpr RequestTagValue albumListTag = 3102;
+    static constexpr RequestTagValue deleteAlbumTag = 3103;
+    static constexpr RequestTagValue photoListTag = 3104;
+    static constexpr RequestTagValue deletePhotoTag = 3105;
+    static constexpr RequestTagValue praiseTag = 3106;
+    static constexpr RequestTagValue savePhotoTag = 3040;
+    static constexpr RequestTagValue updateAlbumTag = 4127;
+    static constexpr RequestTagValue updatePhotoDesTag = 4128;
+    static constexpr RequestTagValue canUploadAlbumTag = 4132;
+
+    using BaseService::BaseService;
+
+    void addAlbum(const std::string& imei, const Json& userId, const Json& userType, const std::string& name, const Json& schoolId,
+        const Json& createId, const std::string& createName, const std::string& visibleClasses);
+    void getAlbum(const std::string& imei, const Json& userId, const Json& userType, const Json& page, const Json& schoolId);
+    void getPhoto(const std::string& imei, const Json& userId, const Json& userType, const Json& page, const Json& subjectId,
+        const Json& schoolId, const Json& classId, const Json& type);
+    void delAlbum(const std::string& imei, const Json& userId, const Json& userType, const std::string& albumIds);
+    void delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId);
+    // Carries {"localPhotoId": photoId}, so the answer names the praised photo whatever it holds.
+    void savePraise(const std::string& imei, const Json& userId, const Json& userType, const Json& photoId, const Json& schoolId,
+        const Json& subjectId, const Json& classId);
+    void postImageNew(const std::string& imei, const Json& userId, const Json& userType, const Json& subjectId, const Json& schoolId,
+        const Json& classId, const std::string& url, const std::string& logoUrl, const std::string& description, int type, int isCover);
+
+    // These read "account", "userId" and "userType" from the session record.
+    void updateAlbum(const Json& albumId, const std::string& albumName, const std::string& visibleClassIds, const std::string& coverUrl,
+        const Json& photoId);
+    void updatePhotoDes(const Json& photoId, const std::string& description);
+    void getCanUploadAlbum(const Json& currentPage);
+    void addBrowseNum(const Json& photoId, RequestTagValue tag);
+
+    // The server's base address followed by `path`.
+    static std::string url(const std::string& path);
+    // "imei", "userId", "userType" and "account" of the signed-in user.
+    static Json sessionValues();
+};
+
+// CoverService: the cover, praise and browse counts of one album.
+class CoverService : public BaseService {
+public:
+    static constexpr RequestTagValue albumCoverTag = 4131;
+
+    using BaseService::BaseService;
+
+    void getAlbumCover(const Json& albumId);
+};
+
+}
