@@ -91,7 +91,7 @@ void OnlineVideoViewController::registerLayout()
         owner.backView->setBackgroundColor(Color::rgb(30, 30, 30));
         owner.toolView = std::make_shared<View>(Rect { 0, 0, size.width, size.height });
         owner.btnBack = std::make_shared<Button>(ButtonType::Custom, Rect { 10, 10, 44, 44 });
-        owner.btnBack->setImage(Image::imageNamed("back-btn-bg2.png"), ControlState::Normal);
+        owner.btnBack->setImage(Image::imageNamed("video-back.png"), ControlState::Normal);
         owner.cameraName = std::make_shared<Label>(Rect { 64, 20, size.width - 128, 24 });
         owner.cameraName->setTextColor(Color::whiteColor());
         owner.cameraName->setFont(Font::boldSystemFont(17));
@@ -108,7 +108,14 @@ void OnlineVideoViewController::registerLayout()
         owner.failTip->setHidden(true);
         owner.activityView = std::make_shared<ActivityIndicatorView>();
         owner.activityView->setFrame({ size.width / 2 - 18, size.height / 2 - 18, 36, 36 });
-        for (const std::shared_ptr<View>& view : std::vector<std::shared_ptr<View>> { owner.btnBack, owner.cameraName, owner.btnVoice,
+        // Dim bands behind the tools keep them readable over any picture.
+        auto topBand = std::make_shared<View>(Rect { 0, 0, size.width, 64 });
+        auto bottomBand = std::make_shared<View>(Rect { 0, size.height - 64, size.width, 64 });
+        for (const auto& band : { topBand, bottomBand }) {
+            band->setBackgroundColor(Color { 0, 0, 0, 0.45 });
+            band->setUserInteractionEnabled(false);
+        }
+        for (const std::shared_ptr<View>& view : std::vector<std::shared_ptr<View>> { topBand, bottomBand, owner.btnBack, owner.cameraName, owner.btnVoice,
                  owner.btnCatchPicture, owner.failTip, owner.activityView })
             owner.toolView->addSubview(view);
         owner.btnBack->addTarget(&owner, &OnlineVideoViewController::backBtnAction, ControlEvent::TouchUpInside);
@@ -207,7 +214,17 @@ void OnlineVideoViewController::viewDidAppear(bool animated)
         Application::shared().setStatusBarOrientation(
             orientation == InterfaceOrientation::Portrait ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::LandscapeLeft);
     }
+    fitLandscape();
     addUiView();
+}
+
+void OnlineVideoViewController::fitLandscape()
+{
+    // Landscape-shaped on the container's centre, so that turned the view fills a portrait window.
+    Size size = landscapeSize();
+    view()->setBounds({ 0, 0, size.width, size.height });
+    if (auto parent = view()->superview())
+        view()->setCenter({ parent->bounds().size.width / 2, parent->bounds().size.height / 2 });
 }
 
 void OnlineVideoViewController::addUiView()
@@ -226,6 +243,7 @@ void OnlineVideoViewController::viewWillDisappear(bool animated)
 
 void OnlineVideoViewController::viewDidLayoutSubviews()
 {
+    fitLandscape();
     Size size = landscapeSize();
     if (playWindow)
         playWindow->setWindowFrame(playFrame());

@@ -109,10 +109,13 @@ public:
 
     const std::shared_ptr<Timer>& loginTimer() const { return m_loginTimer; }
     const std::shared_ptr<Timer>& timer() const { return m_timer; }
+    // The screen's own reachability monitor, made at each play.
+    const std::shared_ptr<Reachability>& manager() const { return m_manager; }
 
 private:
     void initPlayWindow();
     void addUiView();
+    void fitLandscape();
     void showPicture();
     void leave(const std::string& toast, bool showLogin);
     void stopActivity();

@@ -26,7 +26,9 @@ struct VLCameraCellLayout {
         cell->setFrame({ 0, 0, w, VLCameraCell::kRowHeight });
         cell->contentView()->setFrame({ 0, 0, w, VLCameraCell::kRowHeight });
         cell->thumbnail = std::make_shared<ImageView>(Rect { 10, 10, 100, 70 });
-        cell->m_placeholder = Image::imageWithColor(Color::rgb(200, 200, 200));
+        cell->m_placeholder = Image::imageNamed("video-thumbnail-placeholder.png");
+        if (!cell->m_placeholder)
+            cell->m_placeholder = Image::imageWithColor(Color::rgb(220, 224, 228));
         cell->thumbnail->setImage(cell->m_placeholder);
         cell->cameraName = std::make_shared<Label>(Rect { 120, 10, w - 190, 22 });
         cell->cameraName->setFont(Font::boldSystemFont(16));

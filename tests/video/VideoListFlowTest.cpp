@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/ListEmptyView.h"
+#include "widgets/PopDialogView.h"
 
 using namespace vorlo;
 using test::FakeSchoolServer;
@@ -112,7 +113,25 @@ TEST_F(VideoListFlow, TapsFollowTheRoleThePermissionAndTheTime)
     ASSERT_EQ(list->curTime, "07:59");
     list->table->tapRowAtIndexPath({ 0, 0 });
     EXPECT_EQ(m_navigation->viewControllers().size(), 1u);
+    EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "摄像头未在开放时间内"), env.toasts.end());
 
+    // A teacher without the video permission gets the card even while the camera is open.
+    signIn(1);
+    list->curTime = "09:00";
+    list->table->tapRowAtIndexPath({ 0, 0 });
+    EXPECT_EQ(m_navigation->viewControllers().size(), 1u);
+    bool card = false;
+    std::function<void(const std::shared_ptr<View>&)> find = [&](const std::shared_ptr<View>& view) {
+        for (const auto& sub : view->subviews()) {
+            if (auto dialog = std::dynamic_pointer_cast<PopDialogView>(sub))
+                card = card || dialog->alertContentLabel()->text() == "您没有观看在线视频的权限，请联系园长开通";
+            find(sub);
+        }
+    };
+    find(m_window);
+    EXPECT_TRUE(card);
+
+    list->curTime = "07:59";
     signIn(1, "sch:video:online");
     list->table->tapRowAtIndexPath({ 0, 0 });
     EXPECT_EQ(m_navigation->viewControllers().size(), 2u);
