@@ -136,6 +136,12 @@ std::uint64_t PlayWindow::audioFramesPlayed(int index) const
     return target && target->stream ? target->stream->audioFramesPlayed() : 0;
 }
 
+std::uint64_t PlayWindow::pictureCount(int index) const
+{
+    const Cell* target = cell(index);
+    return target && target->stream ? target->stream->pictureCount() : 0;
+}
+
 SurfacePtr PlayWindow::newestPicture(int index) const
 {
     const Cell* target = cell(index);

@@ -61,6 +61,8 @@ public:
     // Writes the cell's newest picture as a JPEG file of the stream's size: 1, or 0 without a picture
     // or when the file cannot be written.
     int snapShot(int index, const std::filesystem::path& path);
+    // Pictures decoded during the cell's current play.
+    std::uint64_t pictureCount(int index) const;
     // A copy of the cell's newest picture, or none.
     SurfacePtr newestPicture(int index) const;
 
