@@ -183,3 +183,63 @@ TEST_F(VideoListFlow, ThePackagePromptShowsOncePerSignInAndItsBoxIsStored)
     pclose(pipe);
     EXPECT_EQ(std::string(line), "1\n");
 }
+
+TEST_F(VideoListFlow, TheReplyTableDecidesRowsEmptyViewAndOrderButtons)
+{
+    FakeSchoolServer::Answer dropped = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+    dropped.dropConnection = true;
+    struct Case {
+        const char* name;
+        int userType;
+        FakeSchoolServer::Answer answer;
+        std::size_t rows;
+        bool emptyView;
+        bool rightButtonShown;
+        bool centreButtonShown;
+    };
+    Json rows = { { "result", 0 }, { "time", "09:00" }, { "resultInfo", Json::array({ camera("大一班", "D001"), camera("大二班", "D002") }) } };
+    std::vector<Case> cases {
+        { "rows for a parent", 0, FakeSchoolServer::Answer::envelope(rows), 2, false, true, false },
+        { "rows for a teacher", 1, FakeSchoolServer::Answer::envelope(rows), 2, false, false, false },
+        { "empty for a parent", 0, FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "time", "09:00" }, { "resultInfo", nullptr } }), 0, false, true, false },
+        // A teacher's empty list leaves the authority step's empty view; the centre button was never made.
+        { "empty for a teacher", 1, FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "time", "09:00" }, { "resultInfo", Json::array() } }), 0, false, false, false },
+        { "6 after the authority step", 0, FakeSchoolServer::Answer::envelope({ { "result", 6 } }), 0, true, false, true },
+        { "another result", 0, FakeSchoolServer::Answer::envelope({ { "result", 3 }, { "failInfo", "x" } }), 0, true, false, false },
+        // The service layer reports an answer that is no envelope as a failure: what the authority step showed stays.
+        { "no object", 0, FakeSchoolServer::Answer::envelope(Json::array({ 1 })), 0, true, true, true },
+    };
+    for (const auto& c : cases) {
+        signIn(c.userType);
+        ListEmptyView::dismiss();
+        scriptAuthority(1);
+        m_server.answer("GET", "camera.do?list", c.answer);
+        auto list = open();
+        ASSERT_TRUE(env.runUntil([&] { return countOf("GET", "camera.do?list") >= 1 && !list->isThreadRunning(); })) << c.name;
+        env.runUntilIdle();
+        EXPECT_EQ(list->tableData.size(), c.rows) << c.name;
+        EXPECT_EQ(list->table->visibleCells().size(), c.rows) << c.name;
+        bool emptyShown = false;
+        for (const auto& sub : list->view()->subviews())
+            emptyShown = emptyShown || std::dynamic_pointer_cast<ListEmptyView>(sub) != nullptr;
+        EXPECT_EQ(emptyShown, c.emptyView) << c.name;
+        EXPECT_EQ(list->btn() && !list->btn()->isHidden(), c.rightButtonShown) << c.name;
+        EXPECT_EQ(list->orederButton() && !list->orederButton()->isHidden(), c.centreButtonShown) << c.name;
+        if (std::string(c.name) == "6 after the authority step")
+            ViewRenderer::writePng(*m_window, "/tmp/camera/list-empty.png", 2);
+        m_server.clearRequests();
+    }
+
+    // A transport failure keeps the rows shown and toasts.
+    signIn(0);
+    scriptAuthority(1);
+    m_server.answer("GET", "camera.do?list", FakeSchoolServer::Answer::envelope(rows));
+    auto list = open();
+    ASSERT_TRUE(env.runUntil([&] { return list->tableData.size() == 2; }));
+    m_server.answer("GET", "camera.do?list", dropped);
+    env.toasts.clear();
+    list->getCameraList();
+    ASSERT_TRUE(env.runUntil([&] { return !list->isThreadRunning(); }));
+    EXPECT_EQ(list->tableData.size(), 2u);
+    EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), VideoListViewController::kNetworkFailure), env.toasts.end());
+}
