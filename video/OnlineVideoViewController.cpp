@@ -1,6 +1,7 @@
 #include "video/OnlineVideoViewController.h"
 
 #include "video/CameraRecord.h"
+#include "video/HeartbeatTimer.h"
 #include "video/OnlineVideoService.h"
 #include "video/VideoUtil.h"
 
@@ -362,43 +363,15 @@ void OnlineVideoViewController::pauseVideo()
     stopTimer();
 }
 
-void OnlineVideoViewController::startLoginTimer()
-{
-    if (m_loginTimer)
-        return;
-    m_loginTimer = Timer::scheduled(seconds(10), true, [weak = weakSelf()](Timer&) {
-        if (auto self = weak.lock())
-            self->sendHeartBeat();
-    });
-    m_loginTimer->fire();
-}
+void OnlineVideoViewController::startLoginTimer() { HeartbeatTimer::start(m_loginTimer, seconds(10), weakSelf(), &OnlineVideoViewController::sendHeartBeat); }
 
-void OnlineVideoViewController::stopLoginTimer()
-{
-    if (m_loginTimer)
-        m_loginTimer->invalidate();
-    m_loginTimer = nullptr;
-}
+void OnlineVideoViewController::stopLoginTimer() { HeartbeatTimer::stop(m_loginTimer); }
 
 void OnlineVideoViewController::sendHeartBeat() { m_heartBeatService->sendHeartBeat(digest(), UserInfo::sharedUserInfo()->account); }
 
-void OnlineVideoViewController::startTimer()
-{
-    if (m_timer)
-        return;
-    m_timer = Timer::scheduled(seconds(60), true, [weak = weakSelf()](Timer&) {
-        if (auto self = weak.lock())
-            self->doTimer();
-    });
-    m_timer->fire();
-}
+void OnlineVideoViewController::startTimer() { HeartbeatTimer::start(m_timer, seconds(60), weakSelf(), &OnlineVideoViewController::doTimer); }
 
-void OnlineVideoViewController::stopTimer()
-{
-    if (m_timer)
-        m_timer->invalidate();
-    m_timer = nullptr;
-}
+void OnlineVideoViewController::stopTimer() { HeartbeatTimer::stop(m_timer); }
 
 void OnlineVideoViewController::doTimer()
 {

@@ -1,5 +1,6 @@
 #include "video/VideoListViewController.h"
 
+#include "video/HeartbeatTimer.h"
 #include "video/OnlineVideoService.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/VLCameraCell.h"
@@ -162,27 +163,19 @@ void VideoListViewController::getCameraList()
     m_videoService->getCameraList(deviceDigest(), user->userType, user->userId, user->schoolId, user->classId);
 }
 
-void VideoListViewController::loadData()
+void VideoListViewController::postCommon(const char* path, void (VideoListViewController::*answered)(const Json&))
 {
-    auto weak = weakSelf();
-    VLBaseRequest::requestDictionaryWithPostURL("app/customServer/hasOnlineVedioAuthrity", HttpRequestData().data,
-        [weak](const Json& answer) {
+    VLBaseRequest::requestDictionaryWithPostURL(path, HttpRequestData().data,
+        [weak = weakSelf(), answered](const Json& answer) {
             if (auto self = weak.lock())
-                self->authorityAnswered(answer);
+                (self.get()->*answered)(answer);
         },
         [] { ToastChannel::show(kNetworkFailure); });
 }
 
-void VideoListViewController::videoRunOutLoadData()
-{
-    auto weak = weakSelf();
-    VLBaseRequest::requestDictionaryWithPostURL("camera/getVideoPrompt", HttpRequestData().data,
-        [weak](const Json& answer) {
-            if (auto self = weak.lock())
-                self->promptAnswered(answer);
-        },
-        [] { ToastChannel::show(kNetworkFailure); });
-}
+void VideoListViewController::loadData() { postCommon("app/customServer/hasOnlineVedioAuthrity", &VideoListViewController::authorityAnswered); }
+
+void VideoListViewController::videoRunOutLoadData() { postCommon("camera/getVideoPrompt", &VideoListViewController::promptAnswered); }
 
 void VideoListViewController::authorityAnswered(const Json& answer)
 {
@@ -318,16 +311,7 @@ void VideoListViewController::orderBtnClick()
         navigation->pushViewController(screen, true);
 }
 
-void VideoListViewController::startTimer()
-{
-    if (m_timer)
-        return;
-    m_timer = Timer::scheduled(seconds(60), true, [weak = weakSelf()](Timer&) {
-        if (auto self = weak.lock())
-            self->doTimer();
-    });
-    m_timer->fire();
-}
+void VideoListViewController::startTimer() { HeartbeatTimer::start(m_timer, seconds(60), weakSelf(), &VideoListViewController::doTimer); }
 
 std::string VideoListViewController::getFillZeroStr(long long value)
 {

@@ -75,6 +75,8 @@ public:
     bool isThreadRunning() const { return m_isThreadRunning; }
 
 private:
+    // Posts the common parameters to `path`; the answer goes to `answered`, a failure is toasted.
+    void postCommon(const char* path, void (VideoListViewController::*answered)(const Json&));
     void cameraListAnswered(const Json& result);
     void authorityAnswered(const Json& answer);
     void promptAnswered(const Json& answer);
