@@ -214,6 +214,15 @@ void OnlineVideoViewController::viewDidAppear(bool animated)
         view()->setTransform(AffineTransform::rotation(std::numbers::pi / 2));
         Application::shared().setStatusBarOrientation(
             orientation == InterfaceOrientation::Portrait ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::LandscapeLeft);
+        // Before any later rotation the view stands upright again.
+        m_observers.push_back(NotificationCenter::defaultCenter().addObserver(Application::WillChangeStatusBarOrientationNotification,
+            [weak = weakSelf()](const Notification&) {
+                auto self = weak.lock();
+                if (!self || !s_turned)
+                    return;
+                self->view()->setTransform(AffineTransform::identity());
+                s_turned = false;
+            }));
     }
     fitLandscape();
     addUiView();

@@ -286,6 +286,9 @@ TEST_F(OnlineVideoFlow, TheMobileDataCardShowsOncePerPlayAndThePortraitViewIsTur
     EXPECT_NEAR(covered.origin.y, 0, 1e-6);
     EXPECT_NEAR(covered.size.width, 375, 1e-6);
     EXPECT_NEAR(covered.size.height, 667, 1e-6);
+    Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeLeft);
+    EXPECT_FALSE(OnlineVideoViewController::isTurned());
+    EXPECT_EQ(m_screen->view()->transform(), AffineTransform::identity());
     ASSERT_TRUE(waitFor([&] { return m_screen->manager() != nullptr; }));
 
     auto cards = [&] { return viewsOf<PopDialogView>(m_window).size(); };
