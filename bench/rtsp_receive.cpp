@@ -2,6 +2,7 @@
 // ultrafast x264) into DHAV frames: the CPU seconds of our stream client beside those of
 // "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! fakesink" on the same server, one after the
 // other. Counters: client and GStreamer CPU seconds, their ratio (goal at most 0.5), frames, Mbit/s.
+#include "bench/RtspBenchSupport.h"
 #include "camerastream/StreamClient.h"
 #include "platform/sdk/camerakit/NetFramework.h"
 
@@ -10,79 +11,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <fcntl.h>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <mutex>
-#include <poll.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-#include "vorlo/SourceDir.h"
 
 using namespace vorlo;
 
 namespace {
 
 constexpr int kSeconds = 20;
-constexpr const char* kPipeline = "videotestsrc is-live=true pattern=snow ! video/x-raw,width=1920,height=1080,framerate=25/1 ! "
-                                  "x264enc speed-preset=ultrafast tune=zerolatency bitrate=8000 key-int-max=50 ! "
-                                  "rtph264pay name=pay0 pt=96";
-
-struct Server {
-    pid_t pid { -1 };
-    int input { -1 };
-    int port { 0 };
-
-    bool start()
-    {
-        std::string script = std::string(VORLO_SOURCE_DIR) + "/tests/support/rtsp/rtsp_server.py";
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return false;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            execl("/usr/bin/python3", "python3", script.c_str(), "--port", "0", "--pipeline", kPipeline, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        input = in[1];
-        std::string line;
-        pollfd wait { out[0], POLLIN, 0 };
-        char c;
-        while (poll(&wait, 1, 20000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(out[0]);
-        if (line.rfind("READY ", 0) != 0)
-            return false;
-        port = std::stoi(line.substr(6));
-        return true;
-    }
-    ~Server()
-    {
-        if (input >= 0)
-            close(input);
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string url() const { return "rtsp://127.0.0.1:" + std::to_string(port) + "/test"; }
-};
-
-double processCpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 struct Receiver {
     std::mutex mutex;
@@ -128,9 +66,9 @@ double runClient(const std::string& url, Receiver& receiver)
         StreamClientPlayParam play { 0, 0.0f, 0.0f, 1.0f };
         StreamClient_Play(handle, &play);
         if (receiver.waitState(4)) {
-            double before = processCpuSeconds();
+            double before = bench::processCpuSeconds();
             std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
-            cpu = processCpuSeconds() - before;
+            cpu = bench::processCpuSeconds() - before;
         }
     }
     StreamClient_Stop(handle);
@@ -139,38 +77,17 @@ double runClient(const std::string& url, Receiver& receiver)
     return cpu;
 }
 
-// CPU seconds of gst-launch receiving the same stream for kSeconds (user and system, from wait4).
-double runGstreamer(const std::string& url)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string location = "location=" + url;
-        execl("/usr/bin/timeout", "timeout", "-s", "INT", std::to_string(kSeconds + 2).c_str(), "/usr/bin/gst-launch-1.0", "-e",
-            "rtspsrc", location.c_str(), "protocols=tcp", "!", "rtph264depay", "!", "h264parse", "!", "fakesink",
-            static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void BM_RtspReceive1080p(benchmark::State& state)
 {
     for (auto _ : state) {
-        Server server;
-        if (!server.start()) {
+        bench::RtspBenchServer server;
+        if (!server.start(bench::kRtsp1080pPipeline)) {
             state.SkipWithError("the RTSP server did not start");
             return;
         }
         Receiver receiver;
         double client = runClient(server.url(), receiver);
-        double gst = runGstreamer(server.url());
+        double gst = bench::gstLaunchCpuSeconds({ "rtspsrc", "location=" + server.url(), "protocols=tcp", "!", "rtph264depay", "!", "h264parse", "!", "fakesink" }, kSeconds);
         if (client < 0 || gst <= 0) {
             state.SkipWithError("no stream");
             return;

@@ -5,6 +5,7 @@
 #include "chat/ChatInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
+#include "video/VideoInstall.h"
 
 namespace vorlo {
 
@@ -15,6 +16,7 @@ void installFeatures(AppSeams& seams)
     installHomeFeature(seams);
     installChatFeature(seams);
     installAlbumsFeature(seams);
+    installVideoFeature(seams);
 }
 
 }

@@ -1,8 +1,15 @@
-// VideoUtil: the folders of the app's video files.
+// VideoUtil: the folders of the documents folder in which the video features (and a few others)
+// keep files, the names of camera thumbnails and snapshots, the clearing of those folders, and
+// whether a camera is open at an "HH:mm" time.
 //
-//     auto folder = VideoUtil::zoneVideoTempFilePath();   // <documents>/zoneVideoTemp, now existing
+//     auto path = VideoUtil::thumbnailPath("D001", 2);   // .../Documents/videoThumbnail/thumbnailD0012.jpg
+//     bool open = VideoUtil::cameraIsOpen(camera, "09:30");
 #pragma once
 
+#include "platform/foundation/Json.h"
+
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace vorlo {
@@ -11,8 +18,33 @@ class VideoUtil {
 public:
     VideoUtil() = delete;
 
-    // The folder "zoneVideoTemp" in the documents folder, created with its parents when missing.
-    static std::string zoneVideoTempFilePath();
+    // Documents/videoThumbnail/ + createThumbnailName, the folder made first.
+    static std::filesystem::path thumbnailPath(const std::string& deviceNo, std::int32_t channel);
+    // "thumbnail<device><channel>.jpg". Every byte of the device number other than a letter, a digit,
+    // "-", "_" or "." is percent-encoded, so the name stays one file inside the folder.
+    static std::string createThumbnailName(const std::string& deviceNo, std::int32_t channel);
+
+    // Documents/videoScreenshot/ + createScreenshotName, the folder made first.
+    static std::filesystem::path screenshotPath();
+    // "screenshot<y><M><d><H><m><s>.jpg" of the present local time, numbers without leading zeros.
+    static std::string createScreenshotName();
+    static void clearScreenshotCache();
+
+    static std::filesystem::path zoneVideoFilePath();
+    static std::filesystem::path zoneVideoTempFilePath();
+    // Removes zoneVideo and then zoneVideoTemp, each when it exists.
+    static void clearZoneVideoCache();
+
+    static std::filesystem::path composePhotoFilePath();
+    static void clearComposePhotoFile();
+
+    // Whether `curTime` lies in one of the camera's windows a to d, both ends included, comparing
+    // the texts as they are. A window without a start or an end is skipped.
+    static bool cameraIsOpen(const Json& camera, const Json& curTime);
+
+private:
+    static std::filesystem::path ensuredFolder(const char* name);
+    static void removeFolder(const char* name);
 };
 
 }

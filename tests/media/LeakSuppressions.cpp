@@ -1,12 +1,4 @@
-// GLib and GStreamer keep allocations for the life of the process (type system, plugin registry,
-// thread pools) that the leak checker would report at exit; they are theirs, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgstreamer-1.0.so\n"
-           "leak:libgstbase-1.0.so\n"
-           "leak:libgstpbutils-1.0.so\n"
-           "leak:libgstvideo-1.0.so\n"
-           "leak:libgstaudio-1.0.so\n";
-}
+// This binary runs GStreamer; its process-long allocations are not leaks of ours.
+#include "tests/support/GstLeakSuppressions.h"
+
+extern "C" const char* __lsan_default_suppressions() { return vorlo::test::gstLeakSuppressions(); }

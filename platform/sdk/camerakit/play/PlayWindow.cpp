@@ -1,0 +1,193 @@
+#include "platform/sdk/camerakit/play/PlayWindow.h"
+
+#include "platform/sdk/camerakit/play/KitTaskQueue.h"
+#include "platform/sdk/camerakit/play/LiveStream.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/media/JpegCodec.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <fstream>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* playWindowTag = "PlayWindow";
+constexpr double snapshotQuality = 0.9;
+
+}
+
+PlayWindow::PlayWindow(const Rect& frame)
+    : View(frame)
+{
+    setBackgroundColor(Color::black());
+    m_tap = std::make_shared<TapGestureRecognizer>();
+    m_tap->addTarget([this](GestureRecognizer&) { touched(); });
+}
+
+PlayWindow::~PlayWindow()
+{
+    for (int index = 0; index < cellCount(); ++index)
+        stopVideoAsync(index);
+}
+
+void PlayWindow::init(int maxWinCount, int defaultWinCount, int viewType)
+{
+    int count = std::clamp(defaultWinCount, 1, std::max(1, maxWinCount));
+    for (int index = count; index < cellCount(); ++index)
+        stopVideoAsync(index);
+    m_cells.resize(static_cast<std::size_t>(count));
+    m_viewType = viewType;
+    // The recognizer needs the window as a shared view, which it is only once constructed.
+    if (gestureRecognizers().empty())
+        addGestureRecognizer(m_tap);
+}
+
+PlayWindow::Cell* PlayWindow::cell(int index)
+{
+    return index >= 0 && index < cellCount() ? &m_cells[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const PlayWindow::Cell* PlayWindow::cell(int index) const
+{
+    return index >= 0 && index < cellCount() ? &m_cells[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void PlayWindow::addCamera(std::shared_ptr<RTSPCamera> camera, int index)
+{
+    if (Cell* target = cell(index))
+        target->camera = std::move(camera);
+}
+
+void PlayWindow::removeCamera(int index)
+{
+    stopVideoAsync(index);
+    if (Cell* target = cell(index))
+        target->camera = nullptr;
+}
+
+std::shared_ptr<RTSPCamera> PlayWindow::camera(int index) const
+{
+    const Cell* target = cell(index);
+    return target ? target->camera : nullptr;
+}
+
+void PlayWindow::playVideoAsync(int index)
+{
+    Cell* target = cell(index);
+    if (!target || !target->camera)
+        return;
+    stopVideoAsync(index);
+    if (target->camera->isEncrypt())
+        Log::warning(playWindowTag, "encrypted cameras are not supported; playing without the key");
+    auto stream = std::make_shared<LiveStream>(index, std::static_pointer_cast<IPlayerListenerWithIndex>(m_listener.lock()));
+    stream->setSoundOn(target->soundOn);
+    target->stream = stream;
+    KitTaskQueue::shared().post([stream, url = target->camera->rtspURL()] { stream->open(url); });
+}
+
+void PlayWindow::stopVideoAsync(int index)
+{
+    Cell* target = cell(index);
+    if (!target || !target->stream)
+        return;
+    std::shared_ptr<LiveStream> stream = std::move(target->stream);
+    target->stream = nullptr;
+    stream->closeGate();
+    KitTaskQueue::shared().post([stream] { stream->close(); });
+}
+
+bool PlayWindow::isPlaying(int index) const
+{
+    const Cell* target = cell(index);
+    return target && target->stream;
+}
+
+void PlayWindow::playAudio(int index)
+{
+    if (Cell* target = cell(index)) {
+        target->soundOn = true;
+        if (target->stream)
+            target->stream->setSoundOn(true);
+    }
+}
+
+void PlayWindow::stopAudio(int index)
+{
+    if (Cell* target = cell(index)) {
+        target->soundOn = false;
+        if (target->stream)
+            target->stream->setSoundOn(false);
+    }
+}
+
+bool PlayWindow::isAudioOn(int index) const
+{
+    const Cell* target = cell(index);
+    return target && target->soundOn;
+}
+
+std::uint64_t PlayWindow::audioFramesPlayed(int index) const
+{
+    const Cell* target = cell(index);
+    return target && target->stream ? target->stream->audioFramesPlayed() : 0;
+}
+
+std::uint64_t PlayWindow::pictureCount(int index) const
+{
+    const Cell* target = cell(index);
+    return target && target->stream ? target->stream->pictureCount() : 0;
+}
+
+SurfacePtr PlayWindow::newestPicture(int index) const
+{
+    const Cell* target = cell(index);
+    return target && target->stream ? target->stream->newestPicture() : nullptr;
+}
+
+int PlayWindow::snapShot(int index, const std::filesystem::path& path)
+{
+    SurfacePtr picture = newestPicture(index);
+    if (!picture)
+        return 0;
+    std::vector<std::uint8_t> jpeg = JpegCodec::encode(picture, snapshotQuality);
+    if (jpeg.empty())
+        return 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    out.close();
+    return out ? 1 : 0;
+}
+
+void PlayWindow::touched()
+{
+    if (auto listener = m_listener.lock())
+        listener->onWindowSelected(0);
+}
+
+void PlayWindow::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    (void)rect;
+    SurfacePtr picture = newestPicture(0);
+    if (!picture)
+        return;
+    int width = cairo_image_surface_get_width(picture.get());
+    int height = cairo_image_surface_get_height(picture.get());
+    if (width <= 0 || height <= 0)
+        return;
+    Rect area = bounds();
+    double scale = std::min(area.size.width / width, area.size.height / height);
+    double x = (area.size.width - width * scale) / 2;
+    double y = (area.size.height - height * scale) / 2;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}
