@@ -1,0 +1,332 @@
+#include "platform/ui/DesktopScreen.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlo {
+
+namespace {
+
+// How far a pressed finger moves before the press becomes a drag, in points.
+constexpr double kTouchSlop = 8;
+// The positions a release velocity is measured over; a finger that rested longer releases still.
+constexpr Duration kVelocityWindow = milliseconds(100);
+// Slower releases (points per second) end as a still drag, without a fling.
+constexpr double kMinimumFlingSpeed = 50;
+
+bool anyAnimationRunning(const View& view)
+{
+    if (view.isHidden())
+        return false;
+    if (view.layer()->hasRunningAnimations())
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+        [](const std::shared_ptr<View>& subview) { return anyAnimationRunning(*subview); });
+}
+
+std::shared_ptr<ScrollView> scrollViewUnder(const std::shared_ptr<View>& hit)
+{
+    for (auto view = hit; view; view = view->superview()) {
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled())
+            return scroll;
+    }
+    return nullptr;
+}
+
+}
+
+std::unique_ptr<DesktopScreen> DesktopScreen::open(const std::string& title, std::shared_ptr<Window> window,
+    std::string* error)
+{
+    auto fail = [&](const std::string& what) -> std::unique_ptr<DesktopScreen> {
+        if (error)
+            *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    // The program keeps its own signal handlers; the platform's input methods show their own
+    // candidate lists; frames go straight to the window system's own buffer (no graphics driver
+    // is loaded for a picture that is already drawn).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail("no display");
+
+    std::unique_ptr<DesktopScreen> screen(new DesktopScreen());
+    screen->m_window = std::move(window);
+    Size size = Screen::main().size();
+    screen->m_scale = Screen::main().scale();
+    int width = static_cast<int>(std::lround(size.width * screen->m_scale));
+    int height = static_cast<int>(std::lround(size.height * screen->m_scale));
+    screen->m_sdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+        height, SDL_WINDOW_SHOWN);
+    if (!screen->m_sdlWindow) {
+        auto result = fail("cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+    // Text arrives only while a text input is first responder, as the phone's keyboard is up.
+    SDL_StopTextInput();
+    screen->scheduleFrame();
+    return screen;
+}
+
+DesktopScreen::~DesktopScreen()
+{
+    if (m_frameTask)
+        RunLoop::main().cancel(m_frameTask);
+    if (m_textInputActive)
+        SDL_StopTextInput();
+    if (m_sdlWindow)
+        SDL_DestroyWindow(m_sdlWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::uint32_t DesktopScreen::windowId() const
+{
+    return SDL_GetWindowID(m_sdlWindow);
+}
+
+unsigned long DesktopScreen::nativeWindow() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_sdlWindow, &info))
+        return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.window;
+#endif
+    return 0;
+}
+
+std::shared_ptr<Window> DesktopScreen::shownWindow() const
+{
+    return m_window ? m_window : Application::shared().keyWindow();
+}
+
+void DesktopScreen::scheduleFrame()
+{
+    m_frameTask = RunLoop::main().postDelayed(FrameInterval, [this] {
+        m_frameTask = 0;
+        frame();
+        if (!m_closed)
+            scheduleFrame();
+    });
+}
+
+void DesktopScreen::frame()
+{
+    SDL_Event event;
+    while (!m_closed && SDL_PollEvent(&event))
+        handle(event);
+    if (m_closed)
+        return;
+    followTextInput();
+    auto window = shownWindow();
+    if (!window)
+        return;
+    // Layout first, so that a frame never shows a tree whose layout pass is still pending.
+    window->layoutIfNeeded();
+    if (needsPresent(window.get()))
+        present(*window);
+}
+
+bool DesktopScreen::needsPresent(const Window* window) const
+{
+    return m_forceRedraw || window != m_shownTree || View::displayGeneration() != m_shownGeneration
+        || anyAnimationRunning(*window);
+}
+
+void DesktopScreen::present(Window& window)
+{
+    m_forceRedraw = false;
+    m_shownTree = &window;
+    m_shownGeneration = View::displayGeneration();
+    SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
+    if (!target)
+        return;
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (auto picture = ViewRenderer::render(window, m_scale)) {
+        cairo_surface_flush(picture.get());
+        int width = std::min(cairo_image_surface_get_width(picture.get()), target->w);
+        int height = std::min(cairo_image_surface_get_height(picture.get()), target->h);
+        // Premultiplied colours with the alpha dropped are the picture over the black glass.
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(picture.get()),
+            cairo_image_surface_get_stride(picture.get()), target->format->format, target->pixels, target->pitch);
+    }
+    SDL_UpdateWindowSurface(m_sdlWindow);
+    ++m_presentCount;
+}
+
+SurfacePtr DesktopScreen::windowPixels() const
+{
+    SDL_Surface* source = SDL_GetWindowSurface(m_sdlWindow);
+    if (!source)
+        return nullptr;
+    auto pixels = makeSurface(source->w, source->h);
+    if (!pixels)
+        return nullptr;
+    cairo_surface_flush(pixels.get());
+    SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels, source->pitch,
+        SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(pixels.get()), cairo_image_surface_get_stride(pixels.get()));
+    cairo_surface_mark_dirty(pixels.get());
+    return pixels;
+}
+
+void DesktopScreen::handle(const SDL_Event& event)
+{
+    auto at = [this](int x, int y) { return Point { x / m_scale, y / m_scale }; };
+    switch (event.type) {
+    case SDL_QUIT:
+        m_closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            m_closed = true;
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            m_forceRedraw = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            press(at(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_touch.down)
+            move(at(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_touch.down)
+            release(at(event.button.x, event.button.y));
+        break;
+    case SDL_TEXTINPUT:
+        typeText(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        pressKey(event.key.keysym.sym);
+        break;
+    default:
+        break;
+    }
+    if (m_closed) {
+        if (auto callback = onClose)
+            callback();
+    }
+}
+
+void DesktopScreen::press(Point point)
+{
+    auto window = shownWindow();
+    m_touch = {};
+    m_touch.down = true;
+    m_touch.start = point;
+    m_touch.samples.emplace_back(Clock::current().now(), point);
+    if (window)
+        m_touch.scrollView = scrollViewUnder(window->hitTest(point));
+}
+
+void DesktopScreen::move(Point point)
+{
+    Duration now = Clock::current().now();
+    m_touch.samples.emplace_back(now, point);
+    while (m_touch.samples.size() > 2 && now - m_touch.samples.front().first > kVelocityWindow)
+        m_touch.samples.pop_front();
+    auto scroll = m_touch.scrollView.lock();
+    if (!scroll)
+        return;
+    Point translation { point.x - m_touch.start.x, point.y - m_touch.start.y };
+    if (!m_touch.dragging && std::hypot(translation.x, translation.y) > kTouchSlop) {
+        m_touch.dragging = true;
+        scroll->beginDrag();
+    }
+    if (m_touch.dragging)
+        scroll->moveDrag(translation);
+}
+
+void DesktopScreen::release(Point point)
+{
+    move(point);
+    Touch touch = std::move(m_touch);
+    m_touch = {};
+    m_forceRedraw = true;
+    if (!touch.dragging) {
+        if (auto window = shownWindow())
+            window->tapAt(touch.start);
+        return;
+    }
+    auto scroll = touch.scrollView.lock();
+    if (!scroll)
+        return;
+    // The velocity over the last moments of the drag; none when the finger rested before letting go.
+    Duration now = Clock::current().now();
+    Point velocity;
+    auto first = std::find_if(touch.samples.begin(), touch.samples.end(),
+        [&](const auto& sample) { return now - sample.first <= kVelocityWindow; });
+    if (first != touch.samples.end() && now > first->first) {
+        double elapsed = toSeconds(now - first->first);
+        velocity = { (point.x - first->second.x) / elapsed, (point.y - first->second.y) / elapsed };
+        if (std::hypot(velocity.x, velocity.y) < kMinimumFlingSpeed)
+            velocity = {};
+    }
+    scroll->endDrag(velocity);
+}
+
+void DesktopScreen::typeText(const std::string& text)
+{
+    auto window = shownWindow();
+    auto responder = window ? window->firstResponder() : nullptr;
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder))
+        field->insertText(text);
+    else if (auto textView = std::dynamic_pointer_cast<TextView>(responder))
+        textView->insertText(text);
+    m_forceRedraw = true;
+}
+
+void DesktopScreen::pressKey(int key)
+{
+    bool backspace = key == SDLK_BACKSPACE;
+    bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (!backspace && !enter)
+        return;
+    auto window = shownWindow();
+    auto responder = window ? window->firstResponder() : nullptr;
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder))
+        backspace ? field->deleteBackward() : field->tapReturnKey();
+    else if (auto textView = std::dynamic_pointer_cast<TextView>(responder))
+        backspace ? textView->deleteBackward() : textView->tapReturnKey();
+    m_forceRedraw = true;
+}
+
+void DesktopScreen::followTextInput()
+{
+    auto window = shownWindow();
+    auto responder = window ? window->firstResponder() : nullptr;
+    bool wanted = responder && responder->isTextInput();
+    if (Rect rect = wanted ? responder->convertRect(responder->bounds(), window.get()) : Rect {};
+        wanted && rect != m_textInputRect) {
+        // The input method's candidate list opens by the field.
+        m_textInputRect = rect;
+        SDL_Rect pixels { static_cast<int>(rect.minX() * m_scale), static_cast<int>(rect.minY() * m_scale),
+            static_cast<int>(rect.width() * m_scale), static_cast<int>(rect.height() * m_scale) };
+        SDL_SetTextInputRect(&pixels);
+    }
+    if (wanted == m_textInputActive)
+        return;
+    m_textInputActive = wanted;
+    wanted ? SDL_StartTextInput() : SDL_StopTextInput();
+}
+
+}
