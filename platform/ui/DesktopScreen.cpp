@@ -93,6 +93,9 @@ DesktopScreen::~DesktopScreen()
     if (m_sdlWindow)
         SDL_DestroyWindow(m_sdlWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user also closes what the window system's support opened (its message-bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 std::uint32_t DesktopScreen::windowId() const
