@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace vorlo {
 
@@ -35,6 +36,27 @@ bool anyAnimationRunning(const View& view)
         return true;
     return std::any_of(view.subviews().begin(), view.subviews().end(),
         [](const std::shared_ptr<View>& subview) { return anyAnimationRunning(*subview); });
+}
+
+// The window system's drivers that show nothing count only when asked for by name (the tests ask
+// for the offscreen one), so that a machine without a display says so rather than running unseen.
+bool isDisplay(const char* driver)
+{
+    if (!driver)
+        return false;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev")
+        return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
+
+void releaseVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user also closes what the window system's support opened (its message-bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 std::shared_ptr<ScrollView> scrollViewUnder(const std::shared_ptr<View>& hit)
@@ -62,8 +84,25 @@ std::unique_ptr<DesktopScreen> DesktopScreen::open(const std::string& title, std
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail("no display");
+    auto noDisplay = [&]() -> std::unique_ptr<DesktopScreen> {
+        if (error)
+            *error = "no display: DISPLAY (or WAYLAND_DISPLAY) names none";
+        return nullptr;
+    };
+    // Asked before the drivers probe, which would print their own complaints.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
+        return noDisplay();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        auto result = fail("no display");
+        releaseVideo();
+        return result;
+    }
+    if (!isDisplay(SDL_GetCurrentVideoDriver())) {
+        releaseVideo();
+        return noDisplay();
+    }
 
     std::unique_ptr<DesktopScreen> screen(new DesktopScreen());
     screen->m_window = std::move(window);
@@ -75,7 +114,7 @@ std::unique_ptr<DesktopScreen> DesktopScreen::open(const std::string& title, std
         height, SDL_WINDOW_SHOWN);
     if (!screen->m_sdlWindow) {
         auto result = fail("cannot open a window");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        releaseVideo();
         return result;
     }
     // Text arrives only while a text input is first responder, as the phone's keyboard is up.
@@ -92,10 +131,7 @@ DesktopScreen::~DesktopScreen()
         SDL_StopTextInput();
     if (m_sdlWindow)
         SDL_DestroyWindow(m_sdlWindow);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // The last user also closes what the window system's support opened (its message-bus link).
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit();
+    releaseVideo();
 }
 
 std::uint32_t DesktopScreen::windowId() const
