@@ -159,7 +159,8 @@ std::shared_ptr<Window> DesktopScreen::shownWindow() const
 
 void DesktopScreen::scheduleFrame()
 {
-    m_frameTask = RunLoop::main().postDelayed(FrameInterval, [this] {
+    bool quiet = m_quietFrames * FrameInterval >= seconds(1);
+    m_frameTask = RunLoop::main().postDelayed(quiet ? IdleFrameInterval : FrameInterval, [this] {
         m_frameTask = 0;
         frame();
         if (!m_closed)
@@ -169,19 +170,26 @@ void DesktopScreen::scheduleFrame()
 
 void DesktopScreen::frame()
 {
+    ++m_quietFrames;
     SDL_Event event;
-    while (!m_closed && SDL_PollEvent(&event))
+    while (!m_closed && SDL_PollEvent(&event)) {
+        m_quietFrames = 0;
         handle(event);
+    }
     if (m_closed)
         return;
     followTextInput();
     auto window = shownWindow();
     if (!window)
         return;
-    // Layout first, so that a frame never shows a tree whose layout pass is still pending.
-    window->layoutIfNeeded();
-    if (needsPresent(window.get()))
+    // Layout first, so that a frame never shows a tree whose layout pass is still pending (a
+    // pending pass has moved the display generation).
+    if (View::displayGeneration() != m_shownGeneration)
+        window->layoutIfNeeded();
+    if (needsPresent(window.get())) {
+        m_quietFrames = 0;
         present(*window);
+    }
 }
 
 bool DesktopScreen::needsPresent(const Window* window) const
@@ -281,7 +289,8 @@ void DesktopScreen::move(Point point)
 {
     Duration now = Clock::current().now();
     m_touch.samples.emplace_back(now, point);
-    while (m_touch.samples.size() > 2 && now - m_touch.samples.front().first > kVelocityWindow)
+    // One position from before the velocity window stays, as where the window's movement starts.
+    while (m_touch.samples.size() > 2 && now - m_touch.samples[1].first >= kVelocityWindow)
         m_touch.samples.pop_front();
     auto scroll = m_touch.scrollView.lock();
     if (!scroll)
@@ -309,14 +318,16 @@ void DesktopScreen::release(Point point)
     auto scroll = touch.scrollView.lock();
     if (!scroll)
         return;
-    // The velocity over the last moments of the drag; none when the finger rested before letting go.
+    // The velocity over the last moments of the drag, from the last position the finger had when
+    // they began; none when it rested before letting go.
     Duration now = Clock::current().now();
+    auto anchor = touch.samples.begin();
+    for (auto it = touch.samples.begin(); it != touch.samples.end() && now - it->first >= kVelocityWindow; ++it)
+        anchor = it;
     Point velocity;
-    auto first = std::find_if(touch.samples.begin(), touch.samples.end(),
-        [&](const auto& sample) { return now - sample.first <= kVelocityWindow; });
-    if (first != touch.samples.end() && now > first->first) {
-        double elapsed = toSeconds(now - first->first);
-        velocity = { (point.x - first->second.x) / elapsed, (point.y - first->second.y) / elapsed };
+    if (now > anchor->first) {
+        double elapsed = toSeconds(now - anchor->first);
+        velocity = { (point.x - anchor->second.x) / elapsed, (point.y - anchor->second.y) / elapsed };
         if (std::hypot(velocity.x, velocity.y) < kMinimumFlingSpeed)
             velocity = {};
     }

@@ -37,8 +37,10 @@ class Window;
 
 class DesktopScreen {
 public:
-    // About sixty frames a second.
+    // About sixty frames a second while a person uses the window or the tree changes; after a
+    // second of quiet, ten, until the next event or change.
     static constexpr Duration FrameInterval = Duration(16667);
+    static constexpr Duration IdleFrameInterval = milliseconds(100);
 
     // Opens the window and starts its frames on the main run loop. `window` is the tree to show;
     // without one the application's key window shows, whichever it is at each frame. Null, with
@@ -99,6 +101,8 @@ private:
     std::uint64_t m_shownGeneration { 0 };
     const Window* m_shownTree { nullptr };
     int m_presentCount { 0 };
+    // Frames in a row that handled no event and presented nothing.
+    int m_quietFrames { 0 };
     bool m_textInputActive { false };
     Rect m_textInputRect;
     Touch m_touch;

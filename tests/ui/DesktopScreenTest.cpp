@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(screen) << error;
         events = std::make_unique<DesktopEvents>(*screen);
     }
-    void nextFrame() { env.advanceBy(DesktopScreen::FrameInterval); }
+    // Long enough for a frame at either rate.
+    void nextFrame() { env.advanceBy(DesktopScreen::IdleFrameInterval); }
 
     UiEnvironment env;
     std::shared_ptr<Window> window { env.showWindow() };
@@ -86,12 +87,13 @@ TEST_F(DesktopScreenTest, APressThatMovesDragsTheTableAndAQuickReleaseFlingsIt)
         window->addSubview(table);
         open(window);
 
-        // The finger goes up by 150 points in three moves, one frame apart.
+        // The finger goes up by 150 points in three moves, one frame apart (the window runs at its
+        // full rate while it is used).
         events->press({ 180, 500 });
-        nextFrame();
+        env.advanceBy(DesktopScreen::FrameInterval);
         for (double y : { 450.0, 400.0, 350.0 }) {
             events->moveTo({ 180, y });
-            nextFrame();
+            env.advanceBy(DesktopScreen::FrameInterval);
         }
         EXPECT_TRUE(table->isDragging());
         EXPECT_DOUBLE_EQ(table->contentOffset().y, 150);

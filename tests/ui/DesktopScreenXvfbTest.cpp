@@ -100,7 +100,7 @@ TEST(DesktopScreenXvfbTest, TheRealWindowShowsTheRenderersPicture)
     RgbaPixels shown;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (shown.rgba != reference.rgba && std::chrono::steady_clock::now() < deadline) {
-        env.advanceBy(DesktopScreen::FrameInterval);
+        env.advanceBy(DesktopScreen::IdleFrameInterval);
         bool ok = false;
         runCommand(command, &ok);
         if (ok)
