@@ -19,6 +19,13 @@
 
 extern char** environ;
 
+// The window system's support talks to the desktop's message bus through its client library, which
+// keeps a buffer of its own until the process ends; the leak checker is told to leave it be.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace vorlo::test {
 namespace {
 
