@@ -5,12 +5,15 @@
 // VORLO_SETTLE_SECONDS, 1 second unless set), prints the window's view-tree dump and terminates the
 // app, so that scripts/run and other non-interactive callers get an exit by itself. With
 // VORLO_INTERACTIVE=1 the loop runs until the process gets SIGINT or SIGTERM, then the dump is
-// printed and the app terminates the same way.
+// printed and the app terminates the same way. With --window (or VORLO_WINDOW=1) the app shows in a
+// desktop window instead of printing a dump and runs until the window is closed (or the signals
+// come); without a display it says so in one line and exits with status 1.
 #include "core/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DesktopScreen.h"
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
@@ -18,7 +21,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -50,6 +55,16 @@ double settleSeconds()
     return seconds >= 0 ? seconds : 1.0;
 }
 
+bool windowRequested(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0)
+            return true;
+    }
+    return environmentText("VORLO_WINDOW") == "1";
+}
+
+// Until SIGINT or SIGTERM (or a quit from elsewhere, such as the window closing).
 void runInteractively()
 {
     std::signal(SIGINT, requestStop);
@@ -68,9 +83,19 @@ void runInteractively()
 
 }
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     using namespace vorlo;
+    std::unique_ptr<DesktopScreen> screen;
+    if (windowRequested(argc, argv)) {
+        std::string error;
+        screen = DesktopScreen::open("vorlo", nullptr, &error);
+        if (!screen) {
+            std::cerr << "vorlo: cannot show the window: " << error << std::endl;
+            return 1;
+        }
+        screen->onClose = [] { RunLoop::main().quit(); };
+    }
     Log::info("main", "vorlo starting");
     Log::info("main", "base URL " + baseUrlForLog());
     std::string sandbox = environmentText("VORLO_SANDBOX");
@@ -81,15 +106,16 @@ int main(int, char**)
     application.launch(Json::object());
 
     auto& loop = RunLoop::main();
-    if (environmentText("VORLO_INTERACTIVE") == "1")
+    if (screen || environmentText("VORLO_INTERACTIVE") == "1")
         runInteractively();
     else
         loop.runUntil([] { return stopRequested != 0; }, seconds(settleSeconds()));
 
-    if (auto window = AppDelegate::shared()->window())
+    if (auto window = AppDelegate::shared()->window(); window && !screen)
         std::cout << ViewTreeDump::dump(*window) << std::flush;
     application.terminate();
     loop.runUntilIdle();
+    screen.reset();
     Log::info("main", "vorlo stopped");
     return 0;
 }

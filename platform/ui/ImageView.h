@@ -18,7 +18,11 @@ public:
     explicit ImageView(std::shared_ptr<Image> image);
 
     const std::shared_ptr<Image>& image() const { return m_image; }
-    void setImage(std::shared_ptr<Image> image) { m_image = std::move(image); }
+    void setImage(std::shared_ptr<Image> image)
+    {
+        m_image = std::move(image);
+        setNeedsDisplay();
+    }
     const std::shared_ptr<Image>& highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(std::shared_ptr<Image> image) { m_highlightedImage = std::move(image); }
     bool isHighlighted() const { return m_highlighted; }

@@ -98,6 +98,17 @@ std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const
     return nullptr;
 }
 
+bool Layer::hasRunningAnimations() const
+{
+    for (auto& running : m_animations)
+        if (!running.finished)
+            return true;
+    for (auto& [key, animation] : m_viewAnimations)
+        if (auto a = animation.lock(); a && a->isRunning())
+            return true;
+    return false;
+}
+
 std::vector<std::string> Layer::animationKeys() const
 {
     std::vector<std::string> keys;

@@ -64,6 +64,8 @@ public:
     void addAnimation(std::shared_ptr<Animation> animation, const std::string& key);
     std::shared_ptr<Animation> animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
+    // Whether an animation on this layer (a view animation among them) has not yet finished.
+    bool hasRunningAnimations() const;
     // Interrupts (delegate told finished false) what is still running; a finished animation that was
     // kept is simply dropped.
     void removeAnimationForKey(const std::string& key);

@@ -174,8 +174,7 @@ void ScrollView::dragBy(Point translation, int steps)
         return;
     beginDragging();
     moveByFinger(contentOffset(), translation, steps);
-    Point rest = m_pagingEnabled ? pageAligned(contentOffset(), {}) : contentOffset();
-    endDragging(rest, false);
+    release({}, false);
 }
 
 void ScrollView::flingBy(Point translation, Point velocity, int steps)
@@ -184,6 +183,35 @@ void ScrollView::flingBy(Point translation, Point velocity, int steps)
         return;
     beginDragging();
     moveByFinger(contentOffset(), translation, steps);
+    release(velocity, true);
+}
+
+void ScrollView::beginDrag()
+{
+    if (!m_scrollEnabled || m_dragging)
+        return;
+    m_dragStart = contentOffset();
+    beginDragging();
+}
+
+void ScrollView::moveDrag(Point translation)
+{
+    if (m_dragging)
+        moveByFinger(m_dragStart, translation, 1);
+}
+
+void ScrollView::endDrag(Point velocity)
+{
+    if (m_dragging)
+        release(velocity, velocity != Point {});
+}
+
+void ScrollView::release(Point velocity, bool fling)
+{
+    if (!fling) {
+        endDragging(m_pagingEnabled ? pageAligned(contentOffset(), {}) : contentOffset(), false);
+        return;
+    }
     // The finger's velocity moves the content the other way.
     double travel = kDecelerationRate / (1 - kDecelerationRate) / 1000;
     Point offset = contentOffset();

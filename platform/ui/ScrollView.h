@@ -79,6 +79,12 @@ public:
     // A drag released with `velocity` (points per second): deceleration to the projected offset
     // (a page boundary when paging), kept inside the edges.
     void flingBy(Point translation, Point velocity, int steps = 4);
+    // A finger held down and moved live (a mouse on the desktop): beginDrag, then moveDrag with the
+    // translation since the press for each move, then endDrag with the release velocity (points
+    // per second; zero for a still release), which ends as dragBy or flingBy would.
+    void beginDrag();
+    void moveDrag(Point translation);
+    void endDrag(Point velocity);
     // Two fingers spreading to `scale` times the current zoom, in steps, about the view's centre.
     void pinch(double scale, int steps = 4);
     // A tap on the status bar.
@@ -111,6 +117,7 @@ private:
     void beginDragging();
     void moveByFinger(Point from, Point translation, int steps);
     void endDragging(Point restTarget, bool fling);
+    void release(Point velocity, bool fling);
     void decelerateTo(Point target);
     void applyZoom(double scale);
     std::shared_ptr<View> zoomingView();
@@ -129,6 +136,7 @@ private:
     bool m_showsHorizontalIndicator { true };
     bool m_scrollsToTop { true };
     bool m_dragging { false };
+    Point m_dragStart;
     bool m_decelerating { false };
     bool m_zooming { false };
     double m_minimumZoomScale { 1 };

@@ -14,6 +14,7 @@ TextField::TextField(const Rect& frame)
 void TextField::setText(std::string text)
 {
     m_text = std::move(text);
+    setNeedsDisplay();
     m_selection = { utf16Length(m_text), 0 };
 }
 
@@ -83,6 +84,7 @@ bool TextField::replace(TextRange range, const std::string& text)
         return false;
     auto keep = shared_from_this();
     m_text = std::move(edit->text);
+    setNeedsDisplay();
     m_selection = edit->selection;
     sendActions(ControlEvent::EditingChanged);
     postNotification(TextDidChangeNotification);

@@ -18,6 +18,7 @@ TextView::TextView(const Rect& frame)
 void TextView::setText(std::string text)
 {
     m_text = std::move(text);
+    setNeedsDisplay();
     m_selection = { utf16Length(m_text), 0 };
     updateContentSize();
 }
@@ -81,6 +82,7 @@ bool TextView::replace(TextRange range, const std::string& text)
         return false;
     TextRange before = m_selection;
     m_text = std::move(edit->text);
+    setNeedsDisplay();
     m_selection = edit->selection;
     updateContentSize();
     // Typing moves the cursor: the delegate hears of the move, then of the change.

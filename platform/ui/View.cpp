@@ -110,8 +110,32 @@ void View::setBackgroundColor(const Color& color)
     noteAnimated("backgroundColor");
 }
 
+void View::setHidden(bool hidden)
+{
+    if (m_hidden == hidden)
+        return;
+    m_hidden = hidden;
+    setNeedsDisplay();
+}
+
+namespace {
+// Main-thread only, as every view change.
+std::uint64_t s_displayGeneration = 0;
+}
+
+void View::setNeedsDisplay()
+{
+    ++s_displayGeneration;
+}
+
+std::uint64_t View::displayGeneration()
+{
+    return s_displayGeneration;
+}
+
 void View::noteAnimated(const char* key)
 {
+    setNeedsDisplay();
     ViewAnimation::noteChange(*m_layer, key);
 }
 
@@ -163,6 +187,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view)
         return;
     m_subviews.erase(m_subviews.begin() + static_cast<long>(index));
     m_subviews.push_back(view);
+    setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view)
@@ -172,12 +197,15 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view)
         return;
     m_subviews.erase(m_subviews.begin() + static_cast<long>(index));
     m_subviews.insert(m_subviews.begin(), view);
+    setNeedsDisplay();
 }
 
 void View::exchangeSubviews(std::size_t index1, std::size_t index2)
 {
-    if (index1 < m_subviews.size() && index2 < m_subviews.size())
+    if (index1 < m_subviews.size() && index2 < m_subviews.size()) {
         std::swap(m_subviews[index1], m_subviews[index2]);
+        setNeedsDisplay();
+    }
 }
 
 void View::attach(std::shared_ptr<View> view, std::size_t index)
@@ -189,6 +217,7 @@ void View::attach(std::shared_ptr<View> view, std::size_t index)
         std::size_t current = indexOf(view.get());
         m_subviews.erase(m_subviews.begin() + static_cast<long>(current));
         m_subviews.insert(m_subviews.begin() + static_cast<long>(std::min(index, m_subviews.size())), view);
+        setNeedsDisplay();
         return;
     }
     view->detachFromSuperview();
@@ -259,6 +288,7 @@ void View::detachFromSuperview()
         notifyWindowChange(nullptr, false);
     parent->m_subviews.erase(parent->m_subviews.begin() + static_cast<long>(parent->indexOf(this)));
     m_superview.reset();
+    setNeedsDisplay();
     std::function<void(View&)> stopAnimations = [&](View& v) {
         v.m_layer->removeAllAnimations();
         for (auto& subview : v.m_subviews)
@@ -293,6 +323,7 @@ std::shared_ptr<View> View::viewWithTag(int tag)
 void View::setNeedsLayout()
 {
     m_needsLayout = true;
+    setNeedsDisplay();
     std::weak_ptr<View> weak = weak_from_this();
     // Not yet owned (still being made): the first layoutIfNeeded or later request lays it out.
     if (m_layoutScheduled || weak.expired())

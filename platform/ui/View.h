@@ -13,6 +13,7 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,7 +62,7 @@ public:
     double alpha() const { return m_alpha; }
     void setAlpha(double alpha);
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
+    void setHidden(bool hidden);
     const Color& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const Color& color);
     const Color& tintColor() const { return m_tintColor; }
@@ -97,6 +98,11 @@ public:
     bool isDescendantOf(const View* view) const;
     // This view or the first descendant (depth first, in drawing order) with the tag.
     std::shared_ptr<View> viewWithTag(int tag);
+
+    // Drawing. Whatever shows view trees redraws on its next frame once the display generation has
+    // moved: needs-display, needs-layout, geometry, alpha, colour, hidden and tree changes move it.
+    void setNeedsDisplay();
+    static std::uint64_t displayGeneration();
 
     // Layout. setNeedsLayout schedules a pass on the run loop; layoutIfNeeded runs it now.
     void setNeedsLayout();
