@@ -1,3 +1,4 @@
+#include "account/AppToast.h"
 #include "account/LoginViewController.h"
 
 #include "account/LoginAnswer.h"
@@ -53,12 +54,6 @@ constexpr const char* networkErrorBanner = "获取数据失败，请检查网络
 
 using LoginAnswer::isAnswer;
 using LoginAnswer::succeeded;
-
-void toast(const std::string& text)
-{
-    if (auto app = AppDelegate::shared())
-        app->showCustomAlert(text);
-}
 
 std::string storedPassword(const Json& entry)
 {
@@ -421,7 +416,7 @@ void LoginViewController::loginClick()
     std::string account = accountTextFiled->text();
     std::string password = pwdTextField->text();
     if (StringUtil::checkIfNull(account) || StringUtil::checkIfNull(password)) {
-        toast("账号或密码不能为空");
+        showAppToast("账号或密码不能为空");
         return;
     }
     m_aview->start("登录中");
@@ -477,9 +472,9 @@ void LoginViewController::socialLogin(const char* platform, int type)
             if (auto account = ShareClient::shared().account(name))
                 screen->registerByThirdAccount(*account, type);
         } else if (response.responseCode == ShareResponse::cancelled) {
-            toast("已取消");
+            showAppToast("已取消");
         } else {
-            toast("授权超时，请重试");
+            showAppToast("授权超时，请重试");
         }
     });
 }
@@ -556,7 +551,7 @@ void LoginViewController::answerSocialLogin(const Json& result)
     if (m_aview)
         m_aview->stop();
     if (!succeeded(result)) {
-        toast(json::description(result, "failInfo"));
+        showAppToast(json::description(result, "failInfo"));
         return;
     }
     if (json::boolValue(result, "isLogin")) {

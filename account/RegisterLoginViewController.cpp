@@ -1,3 +1,4 @@
+#include "account/AppToast.h"
 #include "account/RegisterLoginViewController.h"
 
 #include "account/LoginAnswer.h"
@@ -28,14 +29,8 @@ namespace vorlo {
 
 namespace {
 
-constexpr const char* pageName = "注册登录";
+constexpr const char* registerPageName = "注册登录";
 constexpr const char* agreementName = "Vorlo网服务协议";
-
-void toast(const std::string& text)
-{
-    if (auto app = AppDelegate::shared())
-        app->showCustomAlert(text);
-}
 
 using LoginAnswer::succeeded;
 
@@ -66,7 +61,7 @@ RegisterLoginViewController::~RegisterLoginViewController() = default;
 void RegisterLoginViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    titleLabel()->setText(pageName);
+    titleLabel()->setText(registerPageName);
     buildForm();
 
     auto self = std::static_pointer_cast<RegisterLoginViewController>(shared_from_this());
@@ -144,23 +139,23 @@ void RegisterLoginViewController::buildForm()
 void RegisterLoginViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(pageName);
+    AnalyticsClient::shared().beginLogPageView(registerPageName);
 }
 
 void RegisterLoginViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(pageName);
+    AnalyticsClient::shared().endLogPageView(registerPageName);
 }
 
 void RegisterLoginViewController::textDidChange(TextField& field)
 {
     if (&field == m_textNickName.get() && utf16Length(field.text()) > nickNameLimit) {
         field.setText(utf16Prefix(field.text(), nickNameLimit));
-        toast("昵称最多支持10个字符");
+        showAppToast("昵称最多支持10个字符");
     } else if (&field == m_textPassword.get() && utf16Length(field.text()) > passwordLimit) {
         field.setText(utf16Prefix(field.text(), passwordLimit));
-        toast("密码最多16位");
+        showAppToast("密码最多16位");
     }
 }
 
@@ -183,7 +178,7 @@ void RegisterLoginViewController::btnNextClickAction()
     std::string password = m_textPassword->text();
     std::string refusal = checkForm(nickName, password);
     if (!refusal.empty()) {
-        toast(refusal);
+        showAppToast(refusal);
         return;
     }
     m_registerInfo->nickName = nickName;
@@ -227,7 +222,7 @@ void RegisterLoginViewController::dataComplete(const Json& result, int tag)
     if (tag != RegisterService::thirdUserTag && tag != RegisterService::phoneRegisterTag)
         return;
     if (!succeeded(result)) {
-        toast(json::description(result, "failInfo"));
+        showAppToast(json::description(result, "failInfo"));
         return;
     }
     if (tag == RegisterService::thirdUserTag) {
@@ -249,7 +244,7 @@ void RegisterLoginViewController::dataFailed(const Json&, int)
 {
     if (m_progress)
         m_progress->stop();
-    toast("数据获取失败，请检查网络连接");
+    showAppToast("数据获取失败，请检查网络连接");
 }
 
 }

@@ -265,7 +265,7 @@ std::optional<std::string> SelectPhotoPop::writeShot(const std::shared_ptr<Image
     const auto bytes = upright ? upright->jpegData(ImageUtils::cacheJpegQuality) : std::vector<std::uint8_t> {};
     if (bytes.empty())
         return std::nullopt;
-    const std::string path = StringUtil::createImageOrVideoName("camera_image", VideoUtil::zoneVideoTempFilePath(), 0);
+    const std::string path = StringUtil::createImageOrVideoName("camera_image", VideoUtil::zoneVideoTempFilePath().string(), 0);
     if (!Sandbox::writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
         return std::nullopt;
     std::error_code error;
