@@ -17,9 +17,27 @@ function(vorlo_library name)
     set(sources ${empty})
   endif()
   add_library(${name} STATIC ${sources})
+  vorlo_precompile(${name})
 endfunction()
 
-# vorlo_test(folder LIBS...): one GoogleTest binary for tests/<folder>, registered with ctest.
+# vorlo_precompile(target [TEST]): the heavy headers that most sources include (JSON, the standard
+# containers and, for a test binary, GoogleTest), parsed once per target rather than once per batch.
+function(vorlo_precompile target)
+  if(NOT VORLO_PCH)
+    return()
+  endif()
+  set(headers <nlohmann/json.hpp> <algorithm> <filesystem> <functional> <map> <memory> <mutex>
+    <optional> <string> <string_view> <vector>)
+  if(ARGV1 STREQUAL "TEST")
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+  list(TRANSFORM headers APPEND ">")
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# vorlo_test(folder LIBS...): one GoogleTest binary for tests/<folder>, registered with ctest as one
+# entry per test suite, "<folder>.<Suite>" (cmake/DiscoverSuites.cmake lists the suites after each link).
 function(vorlo_test folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -28,8 +46,21 @@ function(vorlo_test folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VORLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  vorlo_precompile(${target} TEST)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D FOLDER=${folder}
+      -D CTEST_FILE=${suites_file} -D WORKING_DIR=${CMAKE_SOURCE_DIR} -D SOURCE_DIR=${CMAKE_SOURCE_DIR}
+      -P ${CMAKE_SOURCE_DIR}/cmake/DiscoverSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  # Until the binary is built, ctest shows one failing entry for it rather than no tests at all.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${suites_file}]==])\n"
+    "  include([==[${suites_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
