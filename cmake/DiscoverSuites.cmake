@@ -35,13 +35,18 @@ foreach(line IN LISTS lines)
 endforeach()
 
 # A fresh build has no timings, so ctest starts the suites with the most tests first (COST): the
-# long ones then run beside the many short ones rather than after them.
+# long ones then run beside the many short ones rather than after them. A suite may take 300 s per
+# test, as each test could when it ran alone, up to half an hour.
 set(script "")
 foreach(suite IN LISTS suites)
   set(name "${FOLDER}.${suite}")
+  math(EXPR timeout "${count_${suite}} * 300")
+  if(timeout GREATER 1800)
+    set(timeout 1800)
+  endif()
   string(APPEND script
     "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-    " ENVIRONMENT [==[VORLO_SOURCE_DIR=${SOURCE_DIR}]==] LABELS [==[${FOLDER}]==] COST ${count_${suite}})\n")
+    " ENVIRONMENT [==[VORLO_SOURCE_DIR=${SOURCE_DIR}]==] LABELS [==[${FOLDER}]==] COST ${count_${suite}} TIMEOUT ${timeout})\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")

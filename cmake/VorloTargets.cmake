@@ -17,23 +17,6 @@ function(vorlo_library name)
     set(sources ${empty})
   endif()
   add_library(${name} STATIC ${sources})
-  vorlo_precompile(${name})
-endfunction()
-
-# vorlo_precompile(target [TEST]): the heavy headers that most sources include (JSON, the standard
-# containers and, for a test binary, GoogleTest), parsed once per target rather than once per batch.
-function(vorlo_precompile target)
-  if(NOT VORLO_PCH)
-    return()
-  endif()
-  set(headers <nlohmann/json.hpp> <algorithm> <filesystem> <functional> <map> <memory> <mutex>
-    <optional> <string> <string_view> <vector>)
-  if(ARGV1 STREQUAL "TEST")
-    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
-  list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-  list(TRANSFORM headers APPEND ">")
-  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # vorlo_test(folder LIBS...): one GoogleTest binary for tests/<folder>, registered with ctest as one
@@ -46,7 +29,6 @@ function(vorlo_test folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  vorlo_precompile(${target} TEST)
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D FOLDER=${folder}
