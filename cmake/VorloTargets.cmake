@@ -19,7 +19,8 @@ function(vorlo_library name)
   add_library(${name} STATIC ${sources})
 endfunction()
 
-# vorlo_test(folder LIBS...): one GoogleTest binary for tests/<folder>, registered with ctest.
+# vorlo_test(folder LIBS...): one GoogleTest binary for tests/<folder>, registered with ctest as one
+# entry per test suite, "<folder>.<Suite>" (cmake/DiscoverSuites.cmake lists the suites after each link).
 function(vorlo_test folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -28,8 +29,20 @@ function(vorlo_test folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VORLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D FOLDER=${folder}
+      -D CTEST_FILE=${suites_file} -D WORKING_DIR=${CMAKE_SOURCE_DIR} -D SOURCE_DIR=${CMAKE_SOURCE_DIR}
+      -P ${CMAKE_SOURCE_DIR}/cmake/DiscoverSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  # Until the binary is built, ctest shows one failing entry for it rather than no tests at all.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${suites_file}]==])\n"
+    "  include([==[${suites_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -1,5 +1,7 @@
 // StreamClientProbe: a stream client under test with its callbacks recorded: the states in order
-// and every delivered DHAV frame (read back with CDHAVStream). Waits are for network events only.
+// and every delivered DHAV frame (read back with CDHAVStream). Waits are for network events only, and
+// each waits for what a test counts, up to one deadline that is generous for a loaded machine under
+// ThreadSanitizer; it is reached only when the awaited thing never comes.
 #pragma once
 
 #include "camerastream/CDHAVStream.h"
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +32,7 @@ struct ReceivedFrame {
 
 class StreamClientProbe {
 public:
-    static constexpr auto kWait = std::chrono::seconds(20);
+    static constexpr auto kWait = std::chrono::seconds(60);
 
     explicit StreamClientProbe(int mode = 0)
     {
@@ -76,8 +79,15 @@ public:
     }
     bool waitFrames(std::size_t count, char letter = 0)
     {
+        return waitFramesWhere(count, [&](const ReceivedFrame& f) { return letter == 0 || f.info.typeByte == letterByte(letter); });
+    }
+    // Waits until at least `count` of the delivered frames match.
+    bool waitFramesWhere(std::size_t count, const std::function<bool(const ReceivedFrame&)>& matches)
+    {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, kWait, [&] { return framesOfLocked(letter) >= count; });
+        return m_changed.wait_for(lock, kWait, [&] {
+            return static_cast<std::size_t>(std::count_if(m_frames.begin(), m_frames.end(), matches)) >= count;
+        });
     }
     std::vector<int> states() const
     {
@@ -98,12 +108,6 @@ public:
     void markStopped() { m_stopped = true; }
 
 private:
-    std::size_t framesOfLocked(char letter) const
-    {
-        return static_cast<std::size_t>(std::count_if(m_frames.begin(), m_frames.end(), [&](const ReceivedFrame& f) {
-            return letter == 0 || f.info.typeByte == letterByte(letter);
-        }));
-    }
     static std::uint8_t letterByte(char letter)
     {
         switch (letter) {

@@ -18,10 +18,17 @@ namespace {
 
 constexpr const char* kH264 = "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=15/1 ! "
                               "x264enc tune=zerolatency key-int-max=15 ! rtph264pay name=pay0 pt=96";
+// Not live: the server prerolls all three streams before it answers PLAY and sends them on one
+// timeline, so how many frames of each arrive does not depend on how fast the machine encodes.
 constexpr const char* kJpegPcmaAac
-    = "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=10/1,format=I420 ! jpegenc ! rtpjpegpay name=pay0 pt=26 "
-      "audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8 "
-      "audiotestsrc is-live=true ! audio/x-raw,rate=48000,channels=2 ! avenc_aac ! rtpmp4gpay name=pay2 pt=97";
+    = "videotestsrc ! video/x-raw,width=320,height=240,framerate=10/1,format=I420 ! jpegenc ! rtpjpegpay name=pay0 pt=26 "
+      "audiotestsrc ! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8 "
+      "audiotestsrc ! audio/x-raw,rate=48000,channels=2 ! avenc_aac ! rtpmp4gpay name=pay2 pt=97";
+
+bool isAudio(const test::ReceivedFrame& frame, int codec)
+{
+    return frame.info.typeByte == 0xF0 && frame.info.audioCodec == codec;
+}
 
 std::string withCredentials(const std::string& url, const std::string& credentials)
 {
@@ -111,8 +118,11 @@ TEST(StreamClientRealServer, JpegPcmaAndAacBecomeTheirDhavFrames)
     ASSERT_EQ(StreamClient_GetMediaCount(client.handle()), 3);
     ASSERT_EQ(client.setupAndPlay(), 0);
     ASSERT_TRUE(client.waitState(4));
+    // Each kind that is counted below is awaited on its own: PCMA frames alone could fill a count
+    // of all audio before the first AAC frame comes.
     ASSERT_TRUE(client.waitFrames(5, 'J'));
-    ASSERT_TRUE(client.waitFrames(20, 'A'));
+    ASSERT_TRUE(client.waitFramesWhere(3, [](const test::ReceivedFrame& f) { return isAudio(f, 14); }));
+    ASSERT_TRUE(client.waitFramesWhere(3, [](const test::ReceivedFrame& f) { return isAudio(f, 26); }));
 
     int pcma = 0;
     int aac = 0;
@@ -127,12 +137,12 @@ TEST(StreamClientRealServer, JpegPcmaAndAacBecomeTheirDhavFrames)
             EXPECT_EQ(payload[1], 0xD8);
             EXPECT_EQ(payload[payload.size() - 2], 0xFF);
             EXPECT_EQ(payload.back(), 0xD9);
-        } else if (frame.info.typeByte == 0xF0 && frame.info.audioCodec == 14) {
+        } else if (isAudio(frame, 14)) {
             ++pcma;
             EXPECT_EQ(frame.info.sampleRate, 8000);
             EXPECT_EQ(frame.info.audioTrackCount, 2);
             EXPECT_EQ(frame.info.audioTrackIndex, 0);
-        } else if (frame.info.typeByte == 0xF0 && frame.info.audioCodec == 26) {
+        } else if (isAudio(frame, 26)) {
             ++aac;
             EXPECT_EQ(frame.info.sampleRate, 48000);
             EXPECT_EQ(frame.info.audioChannels, 2);

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Random.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -122,8 +124,14 @@ TEST(BackgroundTaskProcessTest, KilledWhileSavingLeavesTheOldOrTheNewQueue)
     ASSERT_TRUE(PropertyList::write(list, path));
     const std::size_t initial = list.size();
 
-    for (int round = 0; round < 40; ++round) {
-        long delay = static_cast<long>(Random::uniform(1'000, 200'000));
+    // 40 rounds of kills at random points; should a loaded machine let no child finish a save in
+    // them, further rounds allow each child a longer life, up to one generous deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    long longest = 200'000;
+    for (int round = 0; round < 40 || (list.size() == initial && std::chrono::steady_clock::now() < deadline); ++round) {
+        if (round >= 40)
+            longest = std::min(longest * 2, 5'000'000L);
+        long delay = static_cast<long>(Random::uniform(1'000, longest));
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

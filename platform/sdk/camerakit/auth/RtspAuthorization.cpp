@@ -42,7 +42,7 @@ std::string randomCnonce()
 }
 
 // A quoted-string with '"' and '\' escaped, so that a user name cannot end the field early.
-std::string quoted(std::string_view value)
+std::string quotedString(std::string_view value)
 {
     std::string out = "\"";
     for (char c : value) {
@@ -177,21 +177,21 @@ std::string RtspAuthorization::digest(std::string_view method, std::string_view 
 {
     std::string ha1 = md5Hex(m_user + ":" + m_realm + ":" + m_password);
     std::string ha2 = md5Hex(std::string(method) + ":" + std::string(uri));
-    std::string value = "Digest username=" + quoted(m_user) + ", realm=" + quoted(m_realm) + ", nonce=" + quoted(m_nonce)
-        + ", uri=" + quoted(uri);
+    std::string value = "Digest username=" + quotedString(m_user) + ", realm=" + quotedString(m_realm) + ", nonce=" + quotedString(m_nonce)
+        + ", uri=" + quotedString(uri);
     if (m_qop.empty()) {
-        value += ", response=" + quoted(md5Hex(ha1 + ":" + m_nonce + ":" + ha2));
+        value += ", response=" + quotedString(md5Hex(ha1 + ":" + m_nonce + ":" + ha2));
     } else {
         char count[9];
         std::snprintf(count, sizeof count, "%08x", ++m_nonceCount);
         std::string cnonce = m_cnonceSource ? m_cnonceSource() : randomCnonce();
         if (cnonce.empty())
             return {};
-        value += ", response=" + quoted(md5Hex(ha1 + ":" + m_nonce + ":" + count + ":" + cnonce + ":" + m_qop + ":" + ha2));
-        value += ", qop=" + m_qop + ", nc=" + count + ", cnonce=" + quoted(cnonce);
+        value += ", response=" + quotedString(md5Hex(ha1 + ":" + m_nonce + ":" + count + ":" + cnonce + ":" + m_qop + ":" + ha2));
+        value += ", qop=" + m_qop + ", nc=" + count + ", cnonce=" + quotedString(cnonce);
     }
     if (!m_opaque.empty())
-        value += ", opaque=" + quoted(m_opaque);
+        value += ", opaque=" + quotedString(m_opaque);
     if (m_algorithmGiven)
         value += ", algorithm=MD5";
     return value;
