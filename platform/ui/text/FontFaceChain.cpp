@@ -1,5 +1,7 @@
 #include "platform/ui/text/FontFaceChain.h"
 
+#include <unicode/uchar.h>
+
 #include <filesystem>
 
 namespace vorlo {
@@ -13,8 +15,9 @@ constexpr const char* kColourEmoji = "/usr/share/fonts/truetype/noto/NotoColorEm
 
 constexpr std::uint64_t kValid = 1ull << 63;
 
-// The CJK face has no bold of its own: the bold chain draws it emboldened. Emoji come last, so
-// only characters the text faces lack reach them and measuring other text does not change.
+// The CJK face has no bold of its own: the bold chain draws it emboldened. The colour emoji face
+// comes last and serves only characters shown as emoji by default (and those the text faces lack),
+// so measuring other text does not change.
 std::unique_ptr<FontFaceChain> makeChain(const char* primary, bool bold)
 {
     std::vector<std::unique_ptr<FontFace>> faces;
@@ -78,6 +81,12 @@ FontFaceChain::Glyph FontFaceChain::resolve(char32_t c) const
 {
     if (isZeroWidth(c))
         return { 0, 0, 0 };
+    // Characters shown as emoji by default take the colour face (the last) when it has them.
+    const FontFace& last = *m_faces.back();
+    if (m_faces.size() > 2 && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) {
+        if (unsigned index = last.glyphIndex(c))
+            return { int(m_faces.size() - 1), index, double(last.advanceUnits(index)) / last.unitsPerEm() };
+    }
     for (std::size_t i = 0; i < m_faces.size(); ++i) {
         const FontFace& face = *m_faces[i];
         if (unsigned index = face.glyphIndex(c)) {
