@@ -89,7 +89,7 @@ int inkOf(const Font& font)
 
 TEST(ControlPainting, EachControlPaints)
 {
-    TestEnvironment env;
+    test::TestEnvironment env;
     struct Case {
         const char* what;
         std::function<std::shared_ptr<View>()> make;
@@ -229,7 +229,7 @@ TEST(ControlPainting, EachControlPaints)
 
 TEST(ControlPainting, BoldChineseHasThickerStrokes)
 {
-    TestEnvironment env;
+    test::TestEnvironment env;
     int regular = inkOf(Font::systemFont(40));
     int bold = inkOf(Font::boldSystemFont(40));
     EXPECT_GT(bold, regular * 1.15) << regular << " regular, " << bold << " bold";
