@@ -50,8 +50,9 @@ Nib::Objects buildLayout()
         return l;
     };
     cell->headImage = std::make_shared<ImageView>(Rect { 10, 10, 40, 40 });
-    cell->nickName = label({ 60, 10, w - 170, 18 }, 14);
-    cell->sendTime = label({ w - 110, 10, 100, 18 }, 12);
+    cell->nickName = label({ 60, 10, w - 200, 18 }, 14);
+    // Room for a whole "2016-05-12 10:30".
+    cell->sendTime = label({ w - 140, 10, 130, 18 }, 12);
     cell->sendTime->setTextAlignment(TextAlignment::Right);
     cell->sendTime->setTextColor(Color::white(0.6));
     cell->content = label({ 60, 30, w - 70, 20 }, 14);
@@ -60,12 +61,21 @@ Nib::Objects buildLayout()
     cell->openBtn = std::make_shared<Button>(ButtonType::Custom, Rect { w - 140, 60, 50, 24 });
     cell->replyBtn = std::make_shared<Button>(ButtonType::Custom, Rect { w - 80, 60, 50, 24 });
     cell->replyBtn->setTitle("回复", ControlState::Normal);
+    for (const auto& button : { cell->openBtn, cell->replyBtn }) {
+        button->titleLabel()->setFont(Font::systemFont(13));
+        button->setTitleColor(UITool::mainBlueColor(), ControlState::Normal);
+        button->layer()->setBorderColor(UITool::mainBlueColor());
+        button->layer()->setBorderWidth(1);
+        button->layer()->setCornerRadius(4);
+    }
     cell->replySepratorLine = std::make_shared<View>(Rect { 60, 90, w - 70, 1 });
     cell->replySepratorLine->setBackgroundColor(UITool::mainGrayColor());
     cell->emojiReplyContent = std::make_shared<EmojiTextLabel>(Rect { 60, 95, w - 70, 20 });
     cell->emojiReplyContent->setFont(Font::systemFont(13));
     cell->bottomLine = std::make_shared<ImageView>(Rect { 0, 99, w, 1 });
     cell->bottomLine->setBackgroundColor(UITool::mainGrayColor());
+    // The line stays at the foot of the row, whatever height the table gives it.
+    cell->bottomLine->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleWidth);
     for (std::shared_ptr<View> view : std::initializer_list<std::shared_ptr<View>> { cell->headImage, cell->nickName,
              cell->sendTime, cell->content, cell->emojiContent, cell->openBtn, cell->replyBtn, cell->replySepratorLine,
              cell->emojiReplyContent, cell->bottomLine })

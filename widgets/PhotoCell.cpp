@@ -63,6 +63,9 @@ Nib::Objects buildPhotoItem(const PhotoItemLayout& layout)
     content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
 
     cell->photo = placed<ImageView>(content, { 0, 0, s, s }, FlexibleWidth | FlexibleHeight, false);
+    // Photos fill the square by aspect, the overflow cut off.
+    cell->photo->setContentMode(ContentMode::ScaleAspectFill);
+    cell->photo->setClipsToBounds(true);
     cell->maskView = placed<View>(content, { 0, 0, s, s }, FlexibleWidth | FlexibleHeight, true);
     cell->maskView->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
     auto strip = placed<View>(content, { 0, s - 20, s, 20 }, FlexibleWidth | FlexibleTopMargin, true);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AnimationGroup.h"
 #include "platform/ui/BasicAnimation.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/TextMeasurer.h"
 
@@ -66,6 +67,14 @@ Rect ToastPopup::drawTextRect(const Rect& rect) const
 {
     return { rect.origin.x + m_textInsets.left, rect.origin.y + m_textInsets.top,
         rect.width() - m_textInsets.left - m_textInsets.right, rect.height() - m_textInsets.top - m_textInsets.bottom };
+}
+
+void ToastPopup::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    Rect body = rect.insetBy(bodyInset, bodyInset);
+    Drawing::drawShadow(cr, body, bodyCornerRadius, Color::black().withAlpha(0.45), { 0, 0.5 }, 3);
+    Drawing::fillRoundedRect(cr, body, bodyCornerRadius, m_popupColor);
+    Label::drawRect(cr, drawTextRect(rect));
 }
 
 void ToastPopup::showInView(const std::shared_ptr<View>& view, Point center, double duration, std::function<void()> completion)

@@ -54,6 +54,8 @@ public:
     // The rounded body drawn in `popupColor` with a soft shadow: the bounds inset by bodyInset.
     Rect bodyRect() const { return bounds().insetBy(bodyInset, bodyInset); }
 
+    // The body with its shadow, then the label's text in drawTextRect.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
     void animationDidStop(Animation& animation, bool finished) override;
 
 private:

@@ -23,6 +23,8 @@ public:
     bool isAnimating() const { return m_animating; }
 
     Size sizeThatFits(const Size&) const override;
+    // The still spinner: twelve spokes fading round the centre.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 private:
     ActivityIndicatorViewStyle m_style;

@@ -205,8 +205,8 @@ TextLayout::Options AttributedLabel::layoutOptions(double width) const
     options.defaultFont = font();
     ParagraphStyle& style = options.defaultParagraphStyle;
     style.alignment = textAlignment();
-    // Without a line limit a truncating mode still wraps, as the platform's labels do.
-    style.lineBreakMode = numberOfLines() == 0 && !wraps(lineBreakMode()) ? LineBreakMode::WordWrap : lineBreakMode();
+    style.lineBreakMode = lineBreakMode();
+    options.wrapsWithoutLineLimit = true;
     style.lineSpacing = m_lineSpacing;
     style.lineHeightMultiple = m_lineHeightMultiple;
     style.firstLineHeadIndent = m_firstLineIndent;
@@ -245,6 +245,11 @@ Size AttributedLabel::sizeThatFits(const Size& size) const
         std::ceil(used.height + m_textInsets.top + m_textInsets.bottom) };
 }
 
+void AttributedLabel::drawRect(cairo_t* cr, const Rect&) const
+{
+    drawText(cr);
+}
+
 void AttributedLabel::drawText(cairo_t* cr) const
 {
     if (!cr || text().empty())
@@ -254,7 +259,7 @@ void AttributedLabel::drawText(cairo_t* cr) const
     double top = inner.y() + std::max(0.0, (inner.height() - layout.usedSize().height) / 2);
     Rect rect { inner.x(), top, inner.width(), layout.usedSize().height };
     TextRenderer renderer;
-    renderer.defaultColor = isHighlighted() ? highlightedTextColor() : textColor();
+    renderer.defaultColor = displayedTextColor();
     renderer.draw(cr, layout, rect.origin);
     drawOtherForEndWithFrame(TextFrame(layout, rect), rect, cr);
 }

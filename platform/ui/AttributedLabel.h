@@ -87,6 +87,7 @@ public:
 
     // Draws the text into `cr` (bounds coordinates) and then calls drawOtherForEndWithFrame.
     void drawText(cairo_t* cr) const;
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
     // Called after the text of `frame` has been drawn in `rect`; draws nothing by default.
     virtual void drawOtherForEndWithFrame(const TextFrame& frame, const Rect& rect, cairo_t* cr) const;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/media/Image.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/ImageLoader.h"
 
 #include "platform/ui/TextMeasurer.h"
@@ -43,7 +45,17 @@ void Button::setTitleColor(const Color& color, ControlStates state)
     refresh();
 }
 
-Color Button::titleColorForState(ControlStates state) const { return lookup(m_titleColors, state, Color::whiteColor()); }
+Color Button::titleColorForState(ControlStates state) const
+{
+    bool own = m_titleColors.count(state) > 0;
+    Color color = lookup(m_titleColors, state, Color::whiteColor());
+    // A system button without colours of its own greys out while disabled and fades while pressed.
+    if (m_type == ButtonType::System && !own && (state & ControlState::Disabled))
+        return Drawing::disabledGrey();
+    if (m_type == ButtonType::System && !own && (state & ControlState::Highlighted))
+        color.alpha *= 0.3;
+    return color;
+}
 
 void Button::setImage(std::shared_ptr<Image> image, ControlStates state)
 {
@@ -96,20 +108,64 @@ void Button::refresh()
     setNeedsLayout();
 }
 
+namespace {
+
+// A rectangle moved by half the insets' difference on each axis, as an inset box centres it.
+Rect shifted(const Rect& rect, const EdgeInsets& insets)
+{
+    return { rect.x() + (insets.left - insets.right) / 2, rect.y() + (insets.top - insets.bottom) / 2, rect.width(), rect.height() };
+}
+
+}
+
 void Button::layoutSubviews()
 {
     Rect content = bounds().inset(m_contentEdgeInsets);
+    Rect imageBox = content.inset(m_imageEdgeInsets);
+    m_imageView->setFrame(imageBox);
     Size title = m_titleLabel->sizeThatFits(content.size);
     title.width = std::min(title.width, content.width());
-    m_titleLabel->setFrame(Rect { content.midX() - title.width / 2, content.midY() - title.height / 2, title.width, title.height }.inset(m_titleEdgeInsets));
-    m_imageView->setFrame(content.inset(m_imageEdgeInsets));
+    auto image = currentImage();
+    if (!image || m_titleLabel->text().empty())
+        m_titleLabel->setFrame(Rect { content.midX() - title.width / 2, content.midY() - title.height / 2, title.width, title.height }.inset(m_titleEdgeInsets));
+    if (!image) {
+        m_imageView->setDrawnImageRect(std::nullopt);
+        return;
+    }
+    // The picture at its own size (shrunk to the content, aspect kept), before the title; both as
+    // one group placed by the alignment, each moved by its insets.
+    Size picture = image->size();
+    if (picture.width > content.width() || picture.height > content.height())
+        picture = Drawing::placeImage(picture, { 0, 0, std::max(0.0, content.width()), std::max(0.0, content.height()) }, ContentMode::ScaleAspectFit).size;
+    bool titled = !m_titleLabel->text().empty();
+    if (titled)
+        title.width = std::min(title.width, std::max(0.0, content.width() - picture.width));
+    double group = picture.width + (titled ? title.width : 0);
+    double x = content.midX() - group / 2;
+    if (contentHorizontalAlignment() == ControlContentHorizontalAlignment::Left)
+        x = content.minX();
+    else if (contentHorizontalAlignment() == ControlContentHorizontalAlignment::Right)
+        x = content.maxX() - group;
+    Rect placed = shifted({ x, content.midY() - picture.height / 2, picture.width, picture.height }, m_imageEdgeInsets);
+    m_imageView->setDrawnImageRect(Rect { placed.x() - imageBox.x(), placed.y() - imageBox.y(), placed.width(), placed.height() });
+    if (titled)
+        m_titleLabel->setFrame(shifted({ x + picture.width, content.midY() - title.height / 2, title.width, title.height }, m_titleEdgeInsets));
 }
 
 Size Button::sizeThatFits(const Size&) const
 {
     Size title = TextMeasurer::measure(currentTitle(), m_titleLabel->font(), 0, 1);
-    return { title.width + m_contentEdgeInsets.left + m_contentEdgeInsets.right,
-        std::max(title.height, 30.0) + m_contentEdgeInsets.top + m_contentEdgeInsets.bottom };
+    auto image = currentImage();
+    Size picture = image ? image->size() : Size {};
+    double height = image ? std::max(title.height, picture.height) : std::max(title.height, 30.0);
+    return { title.width + picture.width + m_contentEdgeInsets.left + m_contentEdgeInsets.right,
+        height + m_contentEdgeInsets.top + m_contentEdgeInsets.bottom };
+}
+
+void Button::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    if (auto background = currentBackgroundImage())
+        background->drawInRect(cr, rect);
 }
 
 void Button::setImageWithURL(const std::string& url, ControlStates state, std::shared_ptr<Image> placeholder)

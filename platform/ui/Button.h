@@ -52,7 +52,11 @@ public:
     const EdgeInsets& titleEdgeInsets() const { return m_titleEdgeInsets; }
     void setTitleEdgeInsets(const EdgeInsets& insets) { m_titleEdgeInsets = insets; setNeedsLayout(); }
 
+    // The title and the image at its own size side by side (image first), with the image's
+    // background, insets and alignment counted.
     Size sizeThatFits(const Size& size) const override;
+    // The current background image stretched over the bounds (by its cap insets when resizable).
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
     std::string debugText() const override { return currentTitle(); }
     std::shared_ptr<Image> debugImage() const override;
 

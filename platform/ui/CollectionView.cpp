@@ -73,9 +73,20 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeue(const std::strin
     return view;
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& reuseIdentifier, const IndexPath&)
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& reuseIdentifier, const IndexPath& indexPath)
 {
-    return std::dynamic_pointer_cast<CollectionViewCell>(dequeue(poolKey({}, reuseIdentifier), reuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(dequeue(poolKey({}, reuseIdentifier), reuseIdentifier));
+    // The cell is filled at the item's frame, as it will be shown.
+    if (cell) {
+        ensureLayout();
+        for (const auto& a : m_layout.attributes()) {
+            if (a.kind.empty() && a.indexPath == indexPath) {
+                cell->setFrame(a.frame);
+                break;
+            }
+        }
+    }
+    return cell;
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind,

@@ -1,6 +1,7 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/media/Image.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/ImageLoader.h"
 
 #include <cmath>
@@ -62,6 +63,17 @@ std::shared_ptr<Image> ImageView::displayedImage() const
     if (m_highlighted && m_highlightedImage)
         return m_highlightedImage;
     return m_image;
+}
+
+void ImageView::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    auto image = displayedImage();
+    if (!image)
+        return;
+    if (m_drawnImageRect)
+        image->drawInRect(cr, *m_drawnImageRect);
+    else
+        Drawing::drawImage(cr, *image, rect, contentMode());
 }
 
 Size ImageView::sizeThatFits(const Size&) const

@@ -54,6 +54,12 @@ public:
 
     // The image's size in points; zero without an image.
     Size sizeThatFits(const Size& size) const override;
+    // Where the picture is drawn (bounds coordinates) in place of the content mode's placement, as a
+    // button places its image at its own size beside its title.
+    const std::optional<Rect>& drawnImageRect() const { return m_drawnImageRect; }
+    void setDrawnImageRect(std::optional<Rect> rect) { m_drawnImageRect = rect; }
+    // The displayed image, placed by the content mode (or the drawn rect) and clipped to the bounds.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 private:
     double cycleDuration() const;
@@ -67,6 +73,7 @@ private:
     bool m_animating { false };
     Duration m_animationStart { 0 };
     std::string m_imageUrl;
+    std::optional<Rect> m_drawnImageRect;
     unsigned m_imageLoad { 0 };
 };
 

@@ -1,6 +1,9 @@
 #include "platform/ui/Label.h"
 
 #include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Drawing.h"
+
+#include <algorithm>
 
 namespace vorlo {
 
@@ -49,6 +52,26 @@ double Label::displayedFontSize() const
         return m_font.pointSize();
     double factor = std::max(bounds().width() / natural, m_minimumScaleFactor);
     return m_font.pointSize() * factor;
+}
+
+Color Label::displayedTextColor() const
+{
+    Color color = m_highlighted ? m_highlightedTextColor : m_textColor;
+    if (!m_enabled)
+        color.alpha *= 0.45;
+    return color;
+}
+
+void Label::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    if (m_text.empty())
+        return;
+    if (m_lineBreakMode == LineBreakMode::Clip) {
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(cr);
+    }
+    Drawing::drawText(cr, m_attributedText ? *m_attributedText : AttributedString(m_text), m_font.withSize(displayedFontSize()),
+        displayedTextColor(), rect, m_textAlignment, m_numberOfLines, m_lineBreakMode);
 }
 
 }

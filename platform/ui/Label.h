@@ -50,6 +50,11 @@ public:
     double displayedFontSize() const;
 
     std::string debugText() const override { return m_text; }
+    // The text in its colour (dimmed while disabled), centred vertically, wrapped and cut as the line
+    // limit and line-break mode say.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
+    // The colour runs without their own are drawn in: highlighted, dimmed while disabled.
+    Color displayedTextColor() const;
 
 private:
     std::string m_text;

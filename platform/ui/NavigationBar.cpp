@@ -1,5 +1,8 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/media/Image.h"
+#include "platform/ui/Drawing.h"
+
 #include <algorithm>
 
 namespace vorlo {
@@ -99,6 +102,9 @@ void NavigationBar::showItem(NavigationItem* top, NavigationItem* back)
         std::string title = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
         m_backButton = Button::buttonWithType(ButtonType::System);
         m_backButton->setTitle(title.empty() ? "Back" : title, ControlState::Normal);
+        m_backButton->setTitleColor(tintColor(), ControlState::Normal);
+        // Room for the chevron the bar draws before the title.
+        m_backButton->setContentEdgeInsets({ 0, backChevronWidth, 0, 0 });
         m_backButton->addTarget([this](Control&) {
             if (onBack)
                 onBack();
@@ -136,6 +142,39 @@ void NavigationBar::layoutSubviews()
     if (m_titleView) {
         Rect f = m_titleView->frame();
         m_titleView->setFrame({ (w - f.width()) / 2, (h - f.height()) / 2, f.width(), f.height() });
+    }
+}
+
+void NavigationBar::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    // The bar's background reaches up to the window's top, through the status bar's area.
+    double above = 0;
+    for (const View* view = this; view && view->superview(); view = view->superview().get())
+        above += view->frame().y() - view->superview()->bounds().y();
+    above = std::max(0.0, above);
+    Rect area { rect.x(), rect.y() - above, rect.width(), rect.height() + above };
+    if (m_backgroundImage)
+        m_backgroundImage->drawInRect(cr, area);
+    else if (m_barTintColor)
+        Drawing::fillRect(cr, area, *m_barTintColor);
+    else
+        Drawing::fillRect(cr, area, m_translucent ? Color::rgb(247, 247, 247, 0.95) : Color::rgb(247, 247, 247));
+    if (m_shadowImage) {
+        m_shadowImage->drawInRect(cr, { rect.x(), rect.maxY(), rect.width(), std::max(m_shadowImage->size().height, Drawing::hairline(cr)) });
+    } else {
+        Drawing::strokeLine(cr, { rect.x(), rect.maxY() }, { rect.maxX(), rect.maxY() }, Drawing::hairline(cr), Color::black().withAlpha(0.3));
+    }
+    if (m_backButton && !m_backButton->isHidden()) {
+        Rect f = m_backButton->frame();
+        double midY = f.midY(), x = f.x() + 3;
+        cairo_move_to(cr, x + 9.5, midY - 10);
+        cairo_line_to(cr, x, midY);
+        cairo_line_to(cr, x + 9.5, midY + 10);
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        Drawing::setColor(cr, m_backButton->currentTitleColor());
+        cairo_stroke(cr);
     }
 }
 

@@ -20,6 +20,8 @@ enum class BarStyle { Default, Black };
 class NavigationBar : public View {
 public:
     static constexpr double height = 44;
+    // The back button's room for its chevron, before its title.
+    static constexpr double backChevronWidth = 18;
 
     // What every new bar starts with (the bar-appearance proxy).
     struct Appearance {
@@ -53,6 +55,10 @@ public:
     // The views the bar made for the item it shows (title, buttons, back button), for tests.
     const std::shared_ptr<Button>& backButton() const { return m_backButton; }
     std::shared_ptr<View> titleItemView() const { return m_titleView; }
+
+    // The bar's background (image, tint or the translucent default) from the window's top, under the
+    // status bar, to the bar's bottom; the shadow image or a hairline under it; the back chevron.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     void layoutSubviews() override;

@@ -1,5 +1,7 @@
 #include "platform/ui/PageControl.h"
 
+#include "platform/ui/Drawing.h"
+
 #include <algorithm>
 
 namespace vorlo {
@@ -33,6 +35,18 @@ void PageControl::handleTap(Point location)
 std::string PageControl::debugText() const
 {
     return std::to_string(m_currentPage + (m_numberOfPages ? 1 : 0)) + "/" + std::to_string(m_numberOfPages);
+}
+
+void PageControl::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    if (isIndicatorHidden() || m_numberOfPages <= 0)
+        return;
+    Size size = sizeForNumberOfPages(m_numberOfPages);
+    double x = rect.midX() - size.width / 2;
+    for (int i = 0; i < m_numberOfPages; ++i) {
+        Rect dot { x + i * 16.0, rect.midY() - 3.5, 7, 7 };
+        Drawing::fillRoundedRect(cr, dot, 3.5, i == m_currentPage ? m_currentPageIndicatorTintColor : m_pageIndicatorTintColor);
+    }
 }
 
 }

@@ -25,6 +25,8 @@ public:
     static Size sizeForNumberOfPages(int pages);
     Size sizeThatFits(const Size&) const override { return sizeForNumberOfPages(m_numberOfPages); }
     std::string debugText() const override;
+    // One 7-point dot per page, 9 points apart and centred, the current one in its own tint.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     void handleTap(Point location) override;

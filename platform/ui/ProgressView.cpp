@@ -1,5 +1,7 @@
 #include "platform/ui/ProgressView.h"
 
+#include "platform/ui/Drawing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,13 @@ void ProgressView::setProgress(double progress, bool)
 std::string ProgressView::debugText() const
 {
     return std::to_string(static_cast<int>(std::lround(m_progress * 100))) + "%";
+}
+
+void ProgressView::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    double radius = m_style == ProgressViewStyle::Default ? rect.height() / 2 : 0;
+    Drawing::fillRoundedRect(cr, rect, radius, m_trackTintColor);
+    Drawing::fillRoundedRect(cr, { rect.x(), rect.y(), rect.width() * m_progress, rect.height() }, radius, m_progressTintColor);
 }
 
 }

@@ -22,6 +22,8 @@ public:
 
     Size sizeThatFits(const Size& size) const override { return { size.width, 2 }; }
     std::string debugText() const override;
+    // The track and the tinted part up to the progress, as tall as the view.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 private:
     ProgressViewStyle m_style;

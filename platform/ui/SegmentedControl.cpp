@@ -1,5 +1,7 @@
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/Drawing.h"
+
 #include <algorithm>
 
 namespace vorlo {
@@ -91,6 +93,34 @@ std::string SegmentedControl::debugText() const
         text += static_cast<int>(i) == m_selected ? "[" + m_titles[i] + "]" : m_titles[i];
     }
     return text;
+}
+
+void SegmentedControl::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    Color tint = isEnabled() ? tintColor() : Drawing::disabledGrey();
+    std::size_t count = m_titles.size();
+    Rect box = rect.insetBy(0.5, 0.5);
+    if (count > 0 && m_selected >= 0 && std::size_t(m_selected) < count) {
+        double w = box.width() / double(count);
+        cairo_save(cr);
+        Drawing::roundedRect(cr, box, 4);
+        cairo_clip(cr);
+        Drawing::fillRect(cr, { box.x() + w * m_selected, box.y(), w, box.height() }, tint);
+        cairo_restore(cr);
+    }
+    Drawing::roundedRect(cr, box, 4);
+    Drawing::setColor(cr, tint);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    for (std::size_t i = 0; i < count; ++i) {
+        double w = rect.width() / double(count);
+        Rect segment { rect.x() + w * double(i), rect.y(), w, rect.height() };
+        if (i > 0)
+            Drawing::fillRect(cr, { segment.x() - 0.5, rect.y(), 1, rect.height() }, tint);
+        bool selected = m_selected == int(i);
+        Color color = selected ? Color::whiteColor() : (m_enabled[i] ? tint : Drawing::disabledGrey());
+        Drawing::drawText(cr, m_titles[i], Font::systemFont(13), color, segment.insetBy(4, 0), TextAlignment::Center);
+    }
 }
 
 }

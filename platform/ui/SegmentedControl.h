@@ -30,6 +30,8 @@ public:
     // A user's choice of segment `index`.
     void selectSegment(std::size_t index);
     std::string debugText() const override;
+    // A tinted outline split into segments, the selected one filled, each title centred.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     void handleTap(Point location) override;

@@ -26,6 +26,8 @@ public:
 
     // A finger drags the thumb through `values`, then lets go.
     void slide(const std::vector<double>& values);
+    // The track, tinted up to the value and grey after it, and the white thumb at the value.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     // A tap moves the thumb to the tapped place.

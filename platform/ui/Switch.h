@@ -18,6 +18,8 @@ public:
 
     Size sizeThatFits(const Size&) const override { return { 51, 31 }; }
     std::string debugText() const override { return m_on ? "on" : "off"; }
+    // The track (the on tint when on, a grey outline when off) and the round thumb at its end.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     void handleTap(Point location) override;

@@ -43,6 +43,10 @@ public:
     // An item's badge text as shown, or nothing.
     std::optional<std::string> badgeText(std::size_t index) const;
 
+    // The bar's background and top hairline (or shadow image), and each item's badge: a red pill
+    // with white text, or a dot for an empty text.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
+
 protected:
     void layoutSubviews() override;
 

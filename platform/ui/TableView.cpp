@@ -1,5 +1,7 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/AttributedLabel.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/Nib.h"
 
@@ -117,18 +119,22 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
     return cell;
 }
 
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier, const IndexPath&)
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier, const IndexPath& indexPath)
 {
-    if (auto cell = dequeueReusableCellWithIdentifier(reuseIdentifier))
-        return cell;
-    auto factory = m_factories.find(reuseIdentifier);
-    if (factory == m_factories.end()) {
-        Log::error(kTag, "no cell registered for the reuse identifier " + reuseIdentifier);
-        return nullptr;
+    auto cell = dequeueReusableCellWithIdentifier(reuseIdentifier);
+    if (!cell) {
+        auto factory = m_factories.find(reuseIdentifier);
+        if (factory == m_factories.end()) {
+            Log::error(kTag, "no cell registered for the reuse identifier " + reuseIdentifier);
+            return nullptr;
+        }
+        cell = factory->second(reuseIdentifier);
+        if (cell && cell->reuseIdentifier().empty())
+            cell->setReuseIdentifier(reuseIdentifier);
     }
-    auto cell = factory->second(reuseIdentifier);
-    if (cell && cell->reuseIdentifier().empty())
-        cell->setReuseIdentifier(reuseIdentifier);
+    // The cell is filled at the row's frame, as it will be shown.
+    if (cell && isValid(indexPath))
+        cell->setFrame(rectForRowAtIndexPath(indexPath));
     return cell;
 }
 
@@ -514,9 +520,12 @@ std::shared_ptr<View> TableView::makeSupplementary(int section, bool header)
         title = header ? source->titleForHeaderInSection(*this, section) : source->titleForFooterInSection(*this, section);
     if (title.empty())
         return nullptr;
-    auto label = std::make_shared<Label>();
-    label->setText(title);
+    auto label = std::make_shared<AttributedLabel>();
+    // The title starts 15 points in, as the rows' text does.
+    label->setTextInsets({ 0, 15, 0, 15 });
     label->setFont(Font::boldSystemFont(m_style == TableViewStyle::Plain ? 17 : 14));
+    label->setTextColor(m_style == TableViewStyle::Plain ? Color::black() : Color::rgb(109, 109, 114));
+    label->setText(title);
     label->setBackgroundColor(m_style == TableViewStyle::Plain ? Color::rgb(247, 247, 247) : Color::clear());
     return label;
 }

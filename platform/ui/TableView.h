@@ -48,6 +48,9 @@ public:
     void setSeparatorStyle(TableViewCellSeparatorStyle style) { m_separatorStyle = style; }
     const Color& separatorColor() const { return m_separatorColor; }
     void setSeparatorColor(const Color& color) { m_separatorColor = color; }
+    // Where each row's separator line starts and ends (left and right).
+    const EdgeInsets& separatorInset() const { return m_separatorInset; }
+    void setSeparatorInset(const EdgeInsets& insets) { m_separatorInset = insets; }
     const std::shared_ptr<View>& tableHeaderView() const { return m_tableHeaderView; }
     void setTableHeaderView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& tableFooterView() const { return m_tableFooterView; }
@@ -161,6 +164,7 @@ private:
     double m_sectionFooterHeight;
     TableViewCellSeparatorStyle m_separatorStyle { TableViewCellSeparatorStyle::SingleLine };
     Color m_separatorColor { Color::rgb(200, 199, 204) };
+    EdgeInsets m_separatorInset { 0, 15, 0, 0 };
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
     std::shared_ptr<View> m_backgroundView;

@@ -1,5 +1,8 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/ui/Drawing.h"
+#include "platform/ui/TableView.h"
+
 #include "platform/media/Image.h"
 
 #include <algorithm>
@@ -130,6 +133,39 @@ void TableViewCell::layoutLabels(const Rect& area)
         m_detailTextLabel->setFrame({ area.x() + split + 6, 0, std::max(0.0, area.width() - split - 6), area.height() });
         break;
     }
+    }
+}
+
+void TableViewCell::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    if ((m_selected || m_highlighted) && m_selectionStyle != TableViewCellSelectionStyle::None && !m_selectedBackgroundView) {
+        Drawing::fillRect(cr, rect, m_selectionStyle == TableViewCellSelectionStyle::Blue ? Color::rgb(217, 217, 217) : Color::rgb(217, 217, 217));
+    }
+    if (!m_accessoryView && m_accessoryType != TableViewCellAccessory::None) {
+        double x = rect.maxX() - kMargin, y = rect.midY();
+        if (m_accessoryType == TableViewCellAccessory::Checkmark) {
+            cairo_move_to(cr, x - 14, y);
+            cairo_line_to(cr, x - 9, y + 5);
+            cairo_line_to(cr, x, y - 6);
+            Drawing::setColor(cr, tintColor());
+            cairo_set_line_width(cr, 2);
+        } else {
+            cairo_move_to(cr, x - 8, y - 6.5);
+            cairo_line_to(cr, x - 1.5, y);
+            cairo_line_to(cr, x - 8, y + 6.5);
+            Drawing::setColor(cr, Color::rgb(199, 199, 204));
+            cairo_set_line_width(cr, 2);
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    auto table = std::dynamic_pointer_cast<TableView>(superview());
+    if (table && table->separatorStyle() != TableViewCellSeparatorStyle::None) {
+        double line = Drawing::hairline(cr);
+        const EdgeInsets& inset = table->separatorInset();
+        Drawing::strokeLine(cr, { rect.x() + inset.left, rect.maxY() - line }, { rect.maxX() - inset.right, rect.maxY() - line }, line,
+            table->separatorColor());
     }
 }
 

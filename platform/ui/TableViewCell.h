@@ -48,6 +48,9 @@ public:
     virtual void prepareForReuse() { }
 
     std::string debugText() const override;
+    // The selected or highlighted row's grey (or blue), the accessory's chevron or checkmark and the
+    // table's separator line at the row's foot.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     void layoutSubviews() override;

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/Drawing.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
@@ -180,6 +182,50 @@ std::string TextField::debugText() const
     for (std::size_t i = 0, n = decodeUtf8(m_text).size(); i < n; ++i)
         dots += "\u2022";
     return dots;
+}
+
+void TextField::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    switch (m_borderStyle) {
+    case TextBorderStyle::None:
+        break;
+    case TextBorderStyle::Line:
+    case TextBorderStyle::Bezel:
+        Drawing::roundedRect(cr, rect.insetBy(0.5, 0.5), 0);
+        Drawing::setColor(cr, m_borderStyle == TextBorderStyle::Line ? Color::black() : Color::rgb(150, 150, 150));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        break;
+    case TextBorderStyle::RoundedRect:
+        Drawing::fillRoundedRect(cr, rect, 5, Color::whiteColor());
+        Drawing::roundedRect(cr, rect.insetBy(0.25, 0.25), 5);
+        Drawing::setColor(cr, Color::rgb(205, 205, 205));
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+        break;
+    }
+    double left = m_borderStyle == TextBorderStyle::None ? 0 : 7;
+    if (isLeftViewShown())
+        left = std::max(left, m_leftView->frame().maxX());
+    double right = isClearButtonShown() ? 28 : (m_borderStyle == TextBorderStyle::None ? 0 : 7);
+    Rect box { rect.x() + left, rect.y(), std::max(0.0, rect.width() - left - right), rect.height() };
+    if (m_text.empty())
+        Drawing::drawText(cr, m_placeholder, m_font, Color::rgb(199, 199, 205), box, m_textAlignment);
+    else
+        Drawing::drawText(cr, debugText(), m_font, m_textColor, box, m_textAlignment, 1, LineBreakMode::Clip);
+    if (isClearButtonShown()) {
+        Point c { rect.maxX() - 14, rect.midY() };
+        cairo_arc(cr, c.x, c.y, 7, 0, 2 * M_PI);
+        Drawing::setColor(cr, Color::rgb(199, 199, 205));
+        cairo_fill(cr);
+        cairo_move_to(cr, c.x - 2.8, c.y - 2.8);
+        cairo_line_to(cr, c.x + 2.8, c.y + 2.8);
+        cairo_move_to(cr, c.x + 2.8, c.y - 2.8);
+        cairo_line_to(cr, c.x - 2.8, c.y + 2.8);
+        cairo_set_line_width(cr, 1.4);
+        Drawing::setColor(cr, Color::whiteColor());
+        cairo_stroke(cr);
+    }
 }
 
 }

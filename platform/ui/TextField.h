@@ -83,6 +83,9 @@ public:
     bool isTextInput() const override { return true; }
     // The text as shown: secure entry shows one dot per character.
     std::string debugText() const override;
+    // The border of its style, the text (dots for secure entry) or the grey placeholder, the clear
+    // button while it shows.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     void handleTap(Point location) override;

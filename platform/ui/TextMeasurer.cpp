@@ -46,6 +46,7 @@ Size TextMeasurer::measureAttributed(const AttributedString& text, const Font& f
     options.maximumLines = std::max(numberOfLines, 0);
     options.defaultFont = font;
     options.defaultParagraphStyle.lineBreakMode = mode;
+    options.wrapsWithoutLineLimit = true;
     Size used = TextLayout(text, options).usedSize();
     double width = std::ceil(used.width);
     if (maxWidth > 0)

@@ -1,5 +1,9 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/ui/Drawing.h"
+#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/text/TextRenderer.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMeasurer.h"
@@ -145,6 +149,21 @@ void TextView::didResignFirstResponder()
     View* incoming = w ? w->incomingFirstResponder() : nullptr;
     if (!incoming || !incoming->isTextInput())
         Keyboard::shared().hide();
+}
+
+void TextView::drawRect(cairo_t* cr, const Rect& rect) const
+{
+    if (m_text.empty())
+        return;
+    Rect box = rect.inset(m_textContainerInset).insetBy(5, 0);
+    TextLayout::Options options;
+    options.width = std::max(1.0, box.width());
+    options.defaultFont = m_font;
+    options.defaultParagraphStyle.alignment = m_textAlignment;
+    TextLayout layout(AttributedString(m_text), options);
+    TextRenderer renderer;
+    renderer.defaultColor = m_textColor;
+    renderer.draw(cr, layout, { box.x() - m_contentOffset.x, box.y() - m_contentOffset.y });
 }
 
 }

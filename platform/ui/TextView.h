@@ -74,6 +74,9 @@ public:
     bool canResignFirstResponder() const override;
     bool isTextInput() const override { return true; }
     std::string debugText() const override { return m_text; }
+    // The text, wrapped within the container inset (plus the line fragment's 5 points each side),
+    // moved by the content offset.
+    void drawRect(cairo_t* cr, const Rect& rect) const override;
 
 protected:
     void didBecomeFirstResponder() override;

@@ -1,92 +1,54 @@
 #include "platform/ui/ViewRenderer.h"
 
-#include "platform/media/Image.h"
 #include "platform/media/PngCodec.h"
-#include "platform/ui/AttributedLabel.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/text/TextLayout.h"
-#include "platform/ui/text/TextRenderer.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/GradientLayer.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 namespace vorlo {
 
 namespace {
 
-void setColor(cairo_t* cr, const Color& c)
-{
-    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-}
+using Drawing::roundedRect;
+using Drawing::setColor;
 
-void roundedRect(cairo_t* cr, const Rect& r, double radius)
+// The layer's shadow of the view's box (corners included), under everything the view draws.
+void drawShadow(cairo_t* cr, const Layer& layer, const Rect& box)
 {
-    radius = std::min({ radius, r.width() / 2, r.height() / 2 });
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    if (layer.shadowOpacity() <= 0)
         return;
-    }
-    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    Color color = layer.shadowColor();
+    color.alpha *= layer.shadowOpacity();
+    Drawing::drawShadow(cr, box, layer.cornerRadius(), color, layer.shadowOffset(), layer.shadowRadius());
 }
 
-// Where the content mode puts an image of `size` inside `bounds`.
-Rect placeImage(Size size, const Rect& bounds, ContentMode mode)
+// Gradient sublayers, each in its frame with its own corners.
+void drawSublayers(cairo_t* cr, const Layer& layer)
 {
-    if (size.isEmpty())
-        return bounds;
-    double sx = bounds.width() / size.width, sy = bounds.height() / size.height;
-    switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw:
-        return bounds;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-        Size scaled { size.width * s, size.height * s };
-        return { bounds.midX() - scaled.width / 2, bounds.midY() - scaled.height / 2, scaled.width, scaled.height };
+    for (const auto& sublayer : layer.sublayers()) {
+        auto* gradient = dynamic_cast<const GradientLayer*>(sublayer.get());
+        if (!gradient || gradient->colors().empty() || gradient->frame().isEmpty())
+            continue;
+        const Rect& f = gradient->frame();
+        cairo_pattern_t* pattern = cairo_pattern_create_linear(f.x() + gradient->startPoint().x * f.width(),
+            f.y() + gradient->startPoint().y * f.height(), f.x() + gradient->endPoint().x * f.width(),
+            f.y() + gradient->endPoint().y * f.height());
+        std::size_t n = gradient->colors().size();
+        for (std::size_t i = 0; i < n; ++i) {
+            double at = gradient->locations().size() == n ? gradient->locations()[i] : n == 1 ? 0.0 : double(i) / double(n - 1);
+            const Color& c = gradient->colors()[i];
+            cairo_pattern_add_color_stop_rgba(pattern, at, c.red, c.green, c.blue, c.alpha);
+        }
+        roundedRect(cr, f, gradient->cornerRadius());
+        cairo_set_source(cr, pattern);
+        cairo_fill(cr);
+        cairo_pattern_destroy(pattern);
     }
-    default:
-        return { bounds.midX() - size.width / 2, bounds.midY() - size.height / 2, size.width, size.height };
-    }
-}
-
-void drawImage(cairo_t* cr, const ImageView& view)
-{
-    auto image = view.displayedImage();
-    if (!image)
-        return;
-    cairo_save(cr);
-    cairo_rectangle(cr, view.bounds().x(), view.bounds().y(), view.bounds().width(), view.bounds().height());
-    cairo_clip(cr);
-    image->drawInRect(cr, placeImage(image->size(), view.bounds(), view.contentMode()));
-    cairo_restore(cr);
-}
-
-void drawLabel(cairo_t* cr, const Label& label)
-{
-    if (label.text().empty())
-        return;
-    TextLayout::Options options;
-    options.width = label.bounds().width();
-    options.height = label.bounds().height();
-    options.maximumLines = label.numberOfLines();
-    options.lineBreakMode = label.lineBreakMode();
-    options.defaultFont = label.font().withSize(label.displayedFontSize());
-    options.defaultParagraphStyle.alignment = label.textAlignment();
-    TextLayout layout(label.attributedText() ? *label.attributedText() : AttributedString(label.text()), options);
-    TextRenderer renderer;
-    renderer.defaultColor = label.isHighlighted() ? label.highlightedTextColor() : label.textColor();
-    // Labels centre their text vertically.
-    double top = label.bounds().y() + std::max(0.0, (label.bounds().height() - layout.usedSize().height) / 2);
-    renderer.draw(cr, layout, { label.bounds().x(), top });
 }
 
 void drawView(cairo_t* cr, const View& view, bool isRoot)
@@ -106,6 +68,7 @@ void drawView(cairo_t* cr, const View& view, bool isRoot)
     if (grouped)
         cairo_push_group(cr);
     const Layer& layer = *view.layer();
+    drawShadow(cr, layer, box);
     roundedRect(cr, box, layer.cornerRadius());
     if (view.backgroundColor().alpha > 0) {
         setColor(cr, view.backgroundColor());
@@ -114,17 +77,12 @@ void drawView(cairo_t* cr, const View& view, bool isRoot)
     if (view.clipsToBounds())
         cairo_clip(cr);
     cairo_new_path(cr);
+    drawSublayers(cr, layer);
     // Contents and subviews are drawn in bounds coordinates.
     cairo_translate(cr, -view.bounds().x(), -view.bounds().y());
     cairo_save(cr);
     view.drawRect(cr, view.bounds());
     cairo_restore(cr);
-    if (auto* image = dynamic_cast<const ImageView*>(&view))
-        drawImage(cr, *image);
-    if (auto* rich = dynamic_cast<const AttributedLabel*>(&view))
-        rich->drawText(cr);
-    else if (auto* label = dynamic_cast<const Label*>(&view))
-        drawLabel(cr, *label);
     for (const auto& subview : view.subviews())
         drawView(cr, *subview, false);
     cairo_translate(cr, view.bounds().x(), view.bounds().y());

@@ -1,6 +1,7 @@
-// ViewRenderer: draws a view tree with cairo so that a person can look at a screen: backgrounds,
-// corner radii, borders, alpha, clipping, images (as the content mode places them) and label text
-// with the text layer's metrics. Hidden views and their subviews are skipped.
+// ViewRenderer: draws a view tree with cairo so that a person can look at a screen: the layer's
+// shadow, backgrounds, corner radii, gradient sublayers, borders, alpha and clipping, and each
+// view's own drawing (View::drawRect: images, text, the controls). Hidden views and their
+// subviews are skipped.
 //
 //     ViewRenderer::writePng(*window, "/tmp/notice.png", 2);
 #pragma once

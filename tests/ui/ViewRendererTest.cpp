@@ -4,6 +4,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/text/TextLayout.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +90,57 @@ TEST(ViewRenderer, DrawsBackgroundsAlphaCornersBordersImagesAndText)
     EXPECT_EQ(reread->pixelWidth(), 240);
     EXPECT_EQ(reread->pixelAt(40, 40).r, 255);
     EXPECT_EQ(reread->pixelAt(40, 40).g, 0);
+}
+
+// Rows of the picture holding dark pixels, counted as bands separated by blank rows.
+static int inkBands(const Image& picture)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < picture.pixelHeight(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.pixelWidth() && !ink; ++x)
+            ink = picture.pixelAt(x, y).r < 128;
+        bands += ink && !inBand ? 1 : 0;
+        inBand = ink;
+    }
+    return bands;
+}
+
+TEST(ViewRenderer, LabelWithoutLineLimitWrapsAndCutsOnlyTheLastLineThatFits)
+{
+    UiEnvironment env;
+    Font font = Font::systemFont(14);
+    std::string text = "HHHH HHHH HHHH";
+    double width = font.width(std::string_view("HHHH")) + 2;
+    struct Case {
+        double height;
+        int lines;
+        const char* what;
+    } cases[] = {
+        { 200, 3, "tall enough: every line, by word" },
+        { font.lineHeight() * 2.5, 2, "two lines fit: the second is cut with an ellipsis" },
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<View>(Rect { 0, 0, width, c.height });
+        root->setBackgroundColor(Color::whiteColor());
+        auto label = std::make_shared<Label>(Rect { 0, 0, width, c.height });
+        label->setFont(font);
+        label->setNumberOfLines(0);
+        label->setText(text);
+        root->addSubview(label);
+        EXPECT_EQ(inkBands(*Image::withSurface(ViewRenderer::render(*root, 2))), c.lines) << c.what;
+        Size fit = label->sizeThatFits({ width, 0 });
+        EXPECT_NEAR(fit.height, std::ceil(font.lineHeight() * 3), 1) << "measured as wrapped";
+    }
+    TextLayout::Options options;
+    options.width = width;
+    options.height = font.lineHeight() * 2.5;
+    options.defaultFont = font;
+    options.lineBreakMode = LineBreakMode::TruncateTail;
+    options.wrapsWithoutLineLimit = true;
+    TextLayout cut(AttributedString(text), options);
+    ASSERT_EQ(cut.lines().size(), 2u);
+    EXPECT_EQ(cut.lines()[0].ellipsisBefore, -1);
+    EXPECT_GE(cut.lines()[1].ellipsisBefore, 0);
 }

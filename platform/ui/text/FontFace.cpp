@@ -45,8 +45,14 @@ const cairo_user_data_key_t kFaceKey {};
 }
 
 FontFace::FontFace(std::string path, int index)
+    : FontFace(std::move(path), index, Drawing {})
+{
+}
+
+FontFace::FontFace(std::string path, int index, Drawing drawing)
     : m_path(std::move(path))
     , m_index(index)
+    , m_drawing(drawing)
 {
     m_face = openFace(m_path, m_index);
     if (!m_face) {
@@ -94,7 +100,9 @@ cairo_font_face_t* FontFace::cairoFace() const
     FT_Face own = openFace(m_path, m_index);
     if (!own)
         return nullptr;
-    m_cairoFace = cairo_ft_font_face_create_for_ft_face(own, FT_LOAD_NO_HINTING);
+    m_cairoFace = cairo_ft_font_face_create_for_ft_face(own, FT_LOAD_NO_HINTING | (m_drawing.colour ? FT_LOAD_COLOR : 0));
+    if (m_drawing.emboldened)
+        cairo_ft_font_face_set_synthesize(m_cairoFace, CAIRO_FT_SYNTHESIZE_BOLD);
     // The FreeType face goes when cairo lets go of its face.
     cairo_font_face_set_user_data(m_cairoFace, &kFaceKey, own, [](void* face) { closeFace(static_cast<FT_Face>(face)); });
     return m_cairoFace;

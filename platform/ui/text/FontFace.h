@@ -1,6 +1,6 @@
 // FontFace: one real font file opened with FreeType: its design metrics, glyph lookup and advances
 // in font units (no hinting, so the numbers are the same on every machine), and a cairo face for
-// drawing with the same glyphs.
+// drawing with the same glyphs (emboldened, or in colour, as the face is set up).
 #pragma once
 
 #include <cairo.h>
@@ -14,7 +14,16 @@ namespace vorlo {
 
 class FontFace {
 public:
+    // How the face is drawn; measuring is the same either way.
+    struct Drawing {
+        // Strokes thickened (FreeType's emboldening), for a bold font whose family has no bold face.
+        bool emboldened { false };
+        // Colour glyphs (emoji bitmaps) drawn in their own colours.
+        bool colour { false };
+    };
+
     FontFace(std::string path, int index);
+    FontFace(std::string path, int index, Drawing drawing);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -38,6 +47,7 @@ public:
 private:
     std::string m_path;
     int m_index { 0 };
+    Drawing m_drawing;
     ::FT_FaceRec_* m_face { nullptr };
     int m_unitsPerEm { 1000 };
     int m_ascender { 800 };

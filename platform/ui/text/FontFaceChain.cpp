@@ -1,5 +1,9 @@
 #include "platform/ui/text/FontFaceChain.h"
 
+#include <unicode/uchar.h>
+
+#include <filesystem>
+
 namespace vorlo {
 
 namespace {
@@ -7,14 +11,20 @@ namespace {
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kColourEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 constexpr std::uint64_t kValid = 1ull << 63;
 
-std::unique_ptr<FontFaceChain> makeChain(const char* primary)
+// The CJK face has no bold of its own: the bold chain draws it emboldened. The colour emoji face
+// comes last and serves only characters shown as emoji by default (and those the text faces lack),
+// so measuring other text does not change.
+std::unique_ptr<FontFaceChain> makeChain(const char* primary, bool bold)
 {
     std::vector<std::unique_ptr<FontFace>> faces;
     faces.push_back(std::make_unique<FontFace>(primary, 0));
-    faces.push_back(std::make_unique<FontFace>(kMicroHei, 0));
+    faces.push_back(std::make_unique<FontFace>(kMicroHei, 0, FontFace::Drawing { .emboldened = bold }));
+    if (std::filesystem::exists(kColourEmoji))
+        faces.push_back(std::make_unique<FontFace>(kColourEmoji, 0, FontFace::Drawing { .colour = true }));
     return std::make_unique<FontFaceChain>(std::move(faces));
 }
 
@@ -30,13 +40,13 @@ bool isZeroWidth(char32_t c)
 // Never destroyed: shared by every font for the whole run, including static objects' destructors.
 const FontFaceChain& FontFaceChain::regular()
 {
-    static const FontFaceChain& chain = *makeChain(kDejaVu).release();
+    static const FontFaceChain& chain = *makeChain(kDejaVu, false).release();
     return chain;
 }
 
 const FontFaceChain& FontFaceChain::bold()
 {
-    static const FontFaceChain& chain = *makeChain(kDejaVuBold).release();
+    static const FontFaceChain& chain = *makeChain(kDejaVuBold, true).release();
     return chain;
 }
 
@@ -71,6 +81,12 @@ FontFaceChain::Glyph FontFaceChain::resolve(char32_t c) const
 {
     if (isZeroWidth(c))
         return { 0, 0, 0 };
+    // Characters shown as emoji by default take the colour face (the last) when it has them.
+    const FontFace& last = *m_faces.back();
+    if (m_faces.size() > 2 && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) {
+        if (unsigned index = last.glyphIndex(c))
+            return { int(m_faces.size() - 1), index, double(last.advanceUnits(index)) / last.unitsPerEm() };
+    }
     for (std::size_t i = 0; i < m_faces.size(); ++i) {
         const FontFace& face = *m_faces[i];
         if (unsigned index = face.glyphIndex(c)) {

@@ -1,6 +1,6 @@
 // FontFaceChain: the faces one font draws with, tried per code point in order (DejaVu Sans for
-// Latin and most scripts, WenQuanYi Micro Hei for CJK), with a cache of each code point's face,
-// glyph and advance. Shared by every Font of the same weight for the whole run.
+// Latin and most scripts, WenQuanYi Micro Hei for CJK, Noto Color Emoji last), with a cache of each
+// code point's face, glyph and advance. Shared by every Font of the same weight for the whole run.
 #pragma once
 
 #include "platform/ui/text/FontFace.h"

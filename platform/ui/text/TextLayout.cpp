@@ -83,6 +83,21 @@ TextLayout::TextLayout(AttributedString text, Options options)
     : m_text(std::move(text))
     , m_options(std::move(options))
 {
+    run();
+    // Lines dropped below the height: the last one that fits is laid out again, truncated.
+    if (m_heightCut && m_options.wrapsWithoutLineLimit && m_options.maximumLines == 0 && !m_lines.empty()) {
+        m_options.maximumLines = int(m_lines.size());
+        run();
+        m_options.maximumLines = 0;
+    }
+}
+
+void TextLayout::run()
+{
+    m_lines.clear();
+    m_used = {};
+    m_y = 0;
+    m_cut = m_heightCut = m_done = false;
     const std::u16string& units = m_text.units();
     std::size_t start = 0;
     for (std::size_t i = 0; i < units.size() && !m_done; ++i) {
@@ -154,7 +169,7 @@ void TextLayout::layoutParagraph(std::size_t from, std::size_t to, std::size_t l
 {
     Paragraph p = prepare(from, to);
     bool limited = m_options.maximumLines > 0;
-    if (!wraps(p.mode) && !limited) {
+    if (!wraps(p.mode) && !limited && !m_options.wrapsWithoutLineLimit) {
         emitTruncated(p, 0, lineEnd, true, false);
         return;
     }
@@ -274,7 +289,7 @@ bool TextLayout::place(TextLine line, const Paragraph& p, std::size_t first, std
     double natural = m.ascent + m.descent + m.leading;
     double height = p.style.lineHeightMultiple > 0 ? natural * p.style.lineHeightMultiple : natural;
     if (!m_lines.empty() && m_y + height > m_options.height + kEpsilon) {
-        m_done = m_cut = true;
+        m_done = m_cut = m_heightCut = true;
         return false;
     }
     line.indent = firstLine ? p.style.firstLineHeadIndent : p.style.headIndent;

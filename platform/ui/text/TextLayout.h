@@ -52,6 +52,9 @@ public:
         // For runs without a font or a paragraph style.
         Font defaultFont;
         ParagraphStyle defaultParagraphStyle;
+        // A label's rule: without a line limit every mode wraps by word, and a truncating mode cuts
+        // only the last line that fits the height (with its ellipsis).
+        bool wrapsWithoutLineLimit { false };
     };
 
     TextLayout(AttributedString text, Options options);
@@ -73,6 +76,7 @@ private:
     struct Item;
     struct Paragraph;
 
+    void run();
     void layoutParagraph(std::size_t from, std::size_t to, std::size_t lineEnd);
     Paragraph prepare(std::size_t from, std::size_t to) const;
     bool emitLine(const Paragraph& p, std::size_t first, std::size_t last, std::size_t rangeEnd, bool firstLine, double clipTo = kUnbounded);
@@ -87,6 +91,7 @@ private:
     Size m_used;
     double m_y { 0 };
     bool m_cut { false };
+    bool m_heightCut { false };
     bool m_done { false };
 };
 
