@@ -21,6 +21,7 @@ protected:
     BaseTabViewControllerTest()
     {
         useOneMessagingFolderPerProcess("vorlo-home-im");
+        m_im = ImClient::shared();
         m_im->registerApp("vorlo#tests", "production");
         m_im->login("parent1", "pw", {});
         m_env.runUntilIdle();
@@ -36,7 +37,8 @@ protected:
         auto item = m_delegate->Nav4()->tabBarItem();
         return item && item->image() ? ImageResources::nameOf(*item->image()) : std::string();
     }
-    std::shared_ptr<ImClient> m_im { ImClient::shared() };
+    // The client the app uses: asked for once the folder is chosen, since another folder makes another client.
+    std::shared_ptr<ImClient> m_im;
 };
 
 TEST_F(BaseTabViewControllerTest, TheLastTabFollowsTheUnreadCountAlsoAfterAPresentation)
