@@ -206,7 +206,7 @@ TEST(StreamClientRealServer, UnknownPathIsAnError)
     EXPECT_EQ(states, std::vector<int> { 1 });
 }
 
-TEST(StreamClientRealServer, RefusedConnectionFailsTheStartOrReportsAnError)
+TEST(StreamClientRealServer, ARefusedConnectionStartsAndThenReportsTheError)
 {
     test::TestEnvironment env;
     int port;
@@ -217,9 +217,8 @@ TEST(StreamClientRealServer, RefusedConnectionFailsTheStartOrReportsAnError)
         port = server.port();
     }
     test::StreamClientProbe client;
-    int started = client.start("rtsp://127.0.0.1:" + std::to_string(port) + "/test");
-    if (started == 0)
-        EXPECT_TRUE(client.waitState(1));
-    else
-        EXPECT_EQ(started, -1);
+    // The connection is made on the network thread, so the start itself succeeds and the refusal
+    // arrives as the error state.
+    EXPECT_EQ(client.start("rtsp://127.0.0.1:" + std::to_string(port) + "/test"), 0);
+    EXPECT_TRUE(client.waitState(1));
 }
