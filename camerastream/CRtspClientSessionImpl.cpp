@@ -491,6 +491,8 @@ void CRtspClientSessionImpl::SendRequest(std::uint32_t cseq, int method)
         }
         observer = m_messageObserver;
     }
+    if (method == RTSP_PLAY)
+        m_playSent = true;
     if (method == RTSP_PLAY && (!m_media || m_media->playMedia(-1) != 0)) {
         SESSION_LOG(Err, "CRtspClientSessionImpl::Play >>> playMedia failed. \n");
         return;

@@ -195,6 +195,9 @@ private:
     std::atomic<int> m_keepAliveInterval { -1 };
     std::atomic<bool> m_waiting { true };
     std::atomic<bool> m_encrypted { false };
+    // Set once a PLAY has gone out: a media whose SETUP reply is handled after it (the PLAY waits
+    // for the first SETUP's reply only) starts playing as soon as it is configured.
+    std::atomic<bool> m_playSent { false };
     std::atomic<int> m_resources { 0 };
     std::atomic<long> m_messageTimerId { 0 };
     std::atomic<long> m_aliveTimerId { 0 };

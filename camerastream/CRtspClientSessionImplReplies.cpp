@@ -141,6 +141,7 @@ int CRtspClientSessionImpl::session_reset()
         m_authAttempts = 0;
     }
     m_packetType = PACKET_UNDECIDED;
+    m_playSent = false;
     if (old)
         old->destroy();
     stop_media();
@@ -373,6 +374,12 @@ int CRtspClientSessionImpl::deal_setup_rsp(int status)
     }
     if (m_media->configMedia(config) != 0) {
         SESSION_LOG(Err, "CRtspClientSessionImpl::deal_setup_rsp >>> configMedia failed. \n");
+        return -1;
+    }
+    // The PLAY may have gone out before this reply came (it waits for the first SETUP only): the
+    // media it started did not include this one yet.
+    if (m_playSent && m_media->playMedia(config.mediaIndex) != 0) {
+        SESSION_LOG(Err, "CRtspClientSessionImpl::deal_setup_rsp >>> playMedia failed. \n");
         return -1;
     }
     if (auto transport = channel(); transport && m_transProtocol == 1) {

@@ -122,6 +122,57 @@ TEST(StreamClientScripted, DhPacketizationCarriesDhavFramesUnchanged)
     EXPECT_EQ(frames[1].bytes, second);
 }
 
+TEST(StreamClientScripted, AMediaWhoseSetUpReplyComesAfterThePlayStillDeliversFrames)
+{
+    // The PLAY waits for the first SETUP's reply only: here the second SETUP's reply is held back
+    // until the PLAY has gone out, and its audio must be delivered all the same.
+    ScriptedFixture fx;
+    LiveScript script;
+    script.sdp = kSdpRtp + "m=audio 0 RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\na=control:trackID=1\r\n";
+    std::atomic<int> setups { 0 };
+    ScriptedRtspServer server([&](const ScriptedMessage& m) {
+        if ((m.method == "SETUP" && ++setups > 1) || m.method == "PLAY")
+            return std::string();
+        return script(m);
+    });
+    test::StreamClientProbe client;
+    ASSERT_EQ(client.start(server.url()), 0);
+    ASSERT_TRUE(client.waitState(2));
+    ASSERT_EQ(StreamClient_GetMediaCount(client.handle()), 2);
+    ASSERT_EQ(StreamClient_SetupMedia(client.handle(), 0), 0);
+    ASSERT_EQ(StreamClient_SetupMedia(client.handle(), 1), 0);
+    // The second SETUP leaves only once the first one's reply is handled; the PLAY then goes out
+    // at once, ahead of the second reply.
+    constexpr auto wait = std::chrono::seconds(60);
+    ASSERT_TRUE(server.waitFor("SETUP", 2, wait));
+    ASSERT_EQ(client.play(0.0f), 0);
+    ASSERT_TRUE(server.waitFor("PLAY", 1, wait));
+    auto messages = server.messages();
+    auto second = std::find_if(messages.begin(), messages.end(), [](const ScriptedMessage& m) { return m.method == "SETUP" && m.text.find("trackID=1") != std::string::npos; });
+    auto play = std::find_if(messages.begin(), messages.end(), [](const ScriptedMessage& m) { return m.method == "PLAY"; });
+    ASSERT_NE(second, messages.end());
+    ASSERT_NE(play, messages.end());
+    EXPECT_EQ(second->header("Transport"), "RTP/AVP/TCP;unicast;interleaved=2-3");
+    server.push(script(*second) + script(*play));
+    ASSERT_TRUE(client.waitState(4));
+
+    // Four PCMA packets of 20 ms on the audio channel: each new time stamp completes the frame before.
+    std::string rtp;
+    for (std::uint8_t i = 0; i < 4; ++i) {
+        std::uint32_t stamp = 160u * i;
+        std::string packet = { '$', 2, 0, static_cast<char>(12 + 160), static_cast<char>(0x80), 8, 0, static_cast<char>(i),
+            static_cast<char>(stamp >> 24), static_cast<char>(stamp >> 16), static_cast<char>(stamp >> 8), static_cast<char>(stamp), 0x12, 0x34, 0x56, 0x78 };
+        rtp += packet + std::string(160, static_cast<char>(0xD5));
+    }
+    server.push(rtp);
+    ASSERT_TRUE(client.waitFramesWhere(3, [](const test::ReceivedFrame& f) { return f.info.typeByte == 0xF0 && f.info.audioCodec == 14; }));
+    for (const auto& frame : client.frames()) {
+        EXPECT_EQ(frame.info.error, DHAV_OK);
+        EXPECT_EQ(frame.info.sampleRate, 8000);
+        EXPECT_EQ(frame.payload(), std::vector<std::uint8_t>(160, 0xD5));
+    }
+}
+
 TEST(StreamClientScripted, RtpIsChosenWithoutTheDhAttribute)
 {
     ScriptedFixture fx;
