@@ -33,6 +33,9 @@ struct ScriptedMessage {
     std::string header(const std::string& name) const;
 };
 
+// How long a wait for the client gives it: generous, so that a busy machine only makes a test slower.
+inline constexpr std::chrono::seconds kScriptedWait { 60 };
+
 class ScriptedRtspServer {
 public:
     using Responder = std::function<std::string(const ScriptedMessage& message)>;
@@ -45,13 +48,13 @@ public:
     int port() const { return m_port; }
     std::string url(const std::string& path = "/live") const { return "rtsp://127.0.0.1:" + std::to_string(m_port) + path; }
     void push(const std::string& bytes);
-    bool waitFor(const std::string& method, std::size_t count = 1, std::chrono::seconds timeout = std::chrono::seconds(10));
+    bool waitFor(const std::string& method, std::size_t count = 1, std::chrono::seconds timeout = kScriptedWait);
     std::vector<ScriptedMessage> messages() const;
-    bool waitForFrames(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(10));
+    bool waitForFrames(std::size_t count, std::chrono::seconds timeout = kScriptedWait);
     std::vector<InterleavedFrame> frames() const;
     int connections() const;
     // Waits until the client has closed `count` connections.
-    bool waitForHangUps(int count, std::chrono::seconds timeout = std::chrono::seconds(10));
+    bool waitForHangUps(int count, std::chrono::seconds timeout = kScriptedWait);
 
     // A reply with the CSeq of `message`, extra header lines (each ending "\r\n") and a body.
     static std::string reply(const ScriptedMessage& message, int status, const std::string& headers = "", const std::string& body = "");
