@@ -119,6 +119,10 @@ TEST_F(LoginCompletionTest, WhoGetsTheAuthorityRequestAndTheMessagingSignIn)
         if (c.messaging) {
             ASSERT_TRUE(waitFor([&] { return im->isLoggedIn(); }));
         }
+        // The server has the authority request; its answer comes back on the main loop after it.
+        if (c.authority) {
+            ASSERT_TRUE(waitFor([&] { return UserInfo::sharedUserInfo()->showServiceMenu; }));
+        }
         m_env.runUntilIdle();
         EXPECT_EQ(im->isLoggedIn(), c.messaging);
         EXPECT_EQ(UserInfo::sharedUserInfo()->showServiceMenu, c.authority);
