@@ -1,11 +1,11 @@
 #include "platform/media/ImageResources.h"
 
 #include "platform/media/Image.h"
+#include "platform/foundation/Bundle.h"
 
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include "vorlo/SourceDir.h"
 
 namespace vorlo {
 
@@ -33,9 +33,7 @@ bool isPlainName(const std::string& name)
 
 std::filesystem::path ImageResources::folder()
 {
-    if (const char* dir = std::getenv("VORLO_RESOURCES"); dir && *dir)
-        return dir;
-    return std::filesystem::path(VORLO_SOURCE_DIR) / "resources";
+    return Bundle::resourceDirectory();
 }
 
 std::optional<std::filesystem::path> ImageResources::find(const std::string& name, double preferredScale)
