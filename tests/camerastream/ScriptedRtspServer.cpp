@@ -97,7 +97,8 @@ bool ScriptedRtspServer::waitFor(const std::string& method, std::size_t count, s
 {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, timeout, [&] {
-        return static_cast<std::size_t>(std::count_if(m_messages.begin(), m_messages.end(), [&](const ScriptedMessage& m) {
+        auto answered = m_messages.begin() + static_cast<std::ptrdiff_t>(m_answered);
+        return static_cast<std::size_t>(std::count_if(m_messages.begin(), answered, [&](const ScriptedMessage& m) {
             return m.method == method;
         })) >= count;
     });
@@ -227,9 +228,15 @@ void ScriptedRtspServer::serve(int fd)
                 std::lock_guard lock(m_mutex);
                 m_messages.push_back(message);
             }
-            m_changed.notify_all();
             if (!answer.empty())
                 sendAll(fd, answer);
+            // A waiter learns of the request only once its answer is on its way, so a test that
+            // moves the clock on after seeing a request never outruns the answer.
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_answered;
+            }
+            m_changed.notify_all();
         }
     }
     ::close(fd);

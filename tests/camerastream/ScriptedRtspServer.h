@@ -48,6 +48,7 @@ public:
     int port() const { return m_port; }
     std::string url(const std::string& path = "/live") const { return "rtsp://127.0.0.1:" + std::to_string(m_port) + path; }
     void push(const std::string& bytes);
+    // Waits until `count` requests of `method` have come in and their answers have been sent.
     bool waitFor(const std::string& method, std::size_t count = 1, std::chrono::seconds timeout = kScriptedWait);
     std::vector<ScriptedMessage> messages() const;
     bool waitForFrames(std::size_t count, std::chrono::seconds timeout = kScriptedWait);
@@ -70,6 +71,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<ScriptedMessage> m_messages;
+    // How many of m_messages have had their answer sent (or needed none); waitFor counts only these.
+    std::size_t m_answered { 0 };
     std::vector<InterleavedFrame> m_frames;
     std::vector<std::string> m_outgoing;
     int m_connections { 0 };
