@@ -118,7 +118,7 @@ protected:
         }
         restack();
     }
-    // The pressed button's handler for the overlay's buttons: it outlives no alert.
+    // What a tap on the overlay's button `index` runs; it holds the alert weakly.
     std::function<void()> tapHandler(int index)
     {
         return [weak = this->weak_from_this(), index] {
