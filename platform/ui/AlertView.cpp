@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalButtonsView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -61,6 +62,15 @@ std::shared_ptr<View> AlertView::makeOverlay(const Rect& bounds)
 
     // Two buttons share a row, cancel first; more go one per row with cancel at the bottom.
     bool sideBySide = numberOfButtons() == 2;
+    double buttonsHeight = (sideBySide ? 1 : numberOfButtons()) * kAlertButtonHeight;
+    // Text too long for the window is cut so that the buttons stay on the screen.
+    double textRoom = std::max(0.0, bounds.height() - 2 * kAlertTextPadding - buttonsHeight);
+    if (y > textRoom && !card->subviews().empty()) {
+        auto& last = card->subviews().back();
+        Rect frame = last->frame();
+        last->setFrame({ frame.minX(), frame.minY(), frame.width(), std::max(0.0, frame.height() - (y - textRoom)) });
+        y = textRoom;
+    }
     std::vector<int> order(static_cast<std::size_t>(numberOfButtons()));
     std::iota(order.begin(), order.end(), 0);
     if (!sideBySide && cancelButtonIndex() >= 0)
@@ -78,7 +88,7 @@ std::shared_ptr<View> AlertView::makeOverlay(const Rect& bounds)
         button->setFrame(frame);
         card->addSubview(button);
     }
-    double height = order.empty() ? y : sideBySide ? y + kAlertButtonHeight : y + static_cast<double>(order.size()) * kAlertButtonHeight;
+    double height = y + buttonsHeight;
 
     card->setFrame({ std::round((bounds.width() - width) / 2), std::round((bounds.height() - height) / 2), width, height });
     card->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin | Autoresizing::FlexibleTopMargin

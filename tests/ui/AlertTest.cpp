@@ -237,6 +237,27 @@ TEST(AlertView, CardLaysOutTitleMessageAndButtons)
     }
 }
 
+TEST(AlertView, TooLongAMessageIsCutAndTheButtonsStayOnTheScreen)
+{
+    UiEnvironment env;
+    Behind behind;
+    screenBehind(env, behind);
+    std::string message;
+    for (int i = 0; i < 400; ++i)
+        message += "很长的说明";
+    auto alert = std::make_shared<AlertView>("提示", message, std::weak_ptr<AlertViewDelegate> {}, "取消", std::vector<std::string> { "同意" });
+    alert->show();
+    auto card = alert->overlayView()->subviews().front();
+    EXPECT_EQ(card->frame().minY(), 20);
+    EXPECT_EQ(card->frame().maxY(), 667 - 20);
+    auto agree = buttonTitled(card, "同意");
+    ASSERT_TRUE(agree);
+    EXPECT_EQ(agree->frame().maxY(), card->frame().height());
+    writePicture(*behind.window, "alert with a long message");
+    behind.window->tapAt(centreIn(*agree, *behind.window));
+    EXPECT_FALSE(alert->isVisible());
+}
+
 TEST(AlertView, OnlyTheNewestIsSeenAndItStaysOverViewsAddedLater)
 {
     UiEnvironment env;
