@@ -1,9 +1,13 @@
 // ModalButtons: what the system alert and the action sheet share: a list of button titles, a
-// delegate told of the clicked button and of the dismissal, a tag, and the list of those on screen,
-// so that a test finds the one showing and taps a button by its title.
+// delegate told of the clicked button and of the dismissal, a tag, the list of those on screen, so
+// that a test finds the one showing and taps a button by its title, and the view each shows in its
+// window while up (of several of a kind, only the newest is seen).
 #pragma once
 
+#include "platform/ui/Window.h"
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +50,10 @@ public:
             d->willDismissWithButtonIndex(*keep, index);
         auto& list = shown();
         list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+        if (m_overlay)
+            m_overlay->removeFromSuperview();
+        m_overlay.reset();
+        restack();
         if (d)
             d->didDismissWithButtonIndex(*keep, index);
     }
@@ -70,7 +78,21 @@ public:
 
     // Those on screen, oldest first.
     static std::vector<std::shared_ptr<Self>> visible() { return shown(); }
-    static void dismissAll() { shown().clear(); }
+    // Takes them all off the screen, telling no delegate.
+    static void dismissAll()
+    {
+        auto list = std::move(shown());
+        shown().clear();
+        for (auto& each : list) {
+            if (each->m_overlay)
+                each->m_overlay->removeFromSuperview();
+            each->m_overlay.reset();
+        }
+    }
+
+    // What it shows in its window while up (a dimmed backdrop with the card or sheet on it); none
+    // when it is not up or had no window to show in.
+    std::shared_ptr<View> overlayView() const { return m_overlay; }
 
 protected:
     explicit ModalButtons(std::weak_ptr<Delegate> delegate)
@@ -84,13 +106,43 @@ protected:
         return numberOfButtons() - 1;
     }
     void setCancelButtonIndex(int index) { m_cancelIndex = index; }
-    void markShown()
+    // On the list of those up, and `overlay` (if any) over `window`.
+    void markShown(std::shared_ptr<View> overlay = nullptr, const std::shared_ptr<Window>& window = nullptr)
     {
-        if (!isVisible())
-            shown().push_back(this->shared_from_this());
+        if (isVisible())
+            return;
+        shown().push_back(this->shared_from_this());
+        if (overlay && window) {
+            m_overlay = std::move(overlay);
+            window->addOverlayView(m_overlay);
+        }
+        restack();
+    }
+    // What a tap on the overlay's button `index` runs; it holds the alert weakly.
+    std::function<void()> tapHandler(int index)
+    {
+        return [weak = this->weak_from_this(), index] {
+            if (auto self = weak.lock())
+                self->tapButtonAtIndex(index);
+        };
     }
 
 private:
+    // Of those up in one window, only the newest is seen.
+    static void restack()
+    {
+        auto& list = shown();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            auto& overlay = (*it)->m_overlay;
+            if (!overlay)
+                continue;
+            auto window = overlay->superview();
+            overlay->setHidden(std::any_of(std::next(it), list.end(), [&](auto& newer) {
+                return newer->m_overlay && newer->m_overlay->superview() == window;
+            }));
+        }
+    }
+
     static std::vector<std::shared_ptr<Self>>& shown()
     {
         static std::vector<std::shared_ptr<Self>> list;
@@ -101,6 +153,7 @@ private:
     std::vector<std::string> m_buttons;
     int m_cancelIndex { -1 };
     int m_tag { 0 };
+    std::shared_ptr<View> m_overlay;
 };
 
 }

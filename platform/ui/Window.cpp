@@ -8,6 +8,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
+#include <algorithm>
+
 namespace vorlo {
 
 Window::Window(const Rect& frame)
@@ -67,6 +69,29 @@ void Window::makeKeyWindow()
 bool Window::isKeyWindow() const
 {
     return Application::shared().keyWindow().get() == this;
+}
+
+void Window::addOverlayView(std::shared_ptr<View> view)
+{
+    if (!view)
+        return;
+    view->setFrame(bounds());
+    view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    m_overlays.push_back(view);
+    addSubview(std::move(view));
+}
+
+void Window::didAddSubview(View* subview)
+{
+    std::erase_if(m_overlays, [this](const std::weak_ptr<View>& overlay) {
+        auto view = overlay.lock();
+        return !view || view->superview().get() != this;
+    });
+    bool isOverlay = std::any_of(m_overlays.begin(), m_overlays.end(), [subview](auto& o) { return o.lock().get() == subview; });
+    if (isOverlay)
+        return;
+    for (auto& overlay : m_overlays)
+        bringSubviewToFront(overlay.lock());
 }
 
 std::shared_ptr<View> Window::tapAt(Point point)

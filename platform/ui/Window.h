@@ -40,6 +40,13 @@ public:
     // Delivers a tap at `point` (window coordinates). Returns the view that was hit, or nothing.
     std::shared_ptr<View> tapAt(Point point);
 
+    // Puts `view` over the whole window and keeps it above the views added later (an alert stays
+    // over a screen or a toast shown while it is up) until it leaves the window.
+    void addOverlayView(std::shared_ptr<View> view);
+
+protected:
+    void didAddSubview(View* subview) override;
+
 private:
     friend class View;
 
@@ -50,6 +57,7 @@ private:
     View* m_incomingFirstResponder { nullptr };
     bool m_visible { false };
     double m_windowLevel { 0 };
+    std::vector<std::weak_ptr<View>> m_overlays;
 };
 
 }

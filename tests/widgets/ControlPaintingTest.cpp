@@ -1,6 +1,8 @@
 // What the controls and widgets draw: each case builds a small screen, renders it at scale 2 and
 // looks for the expected colour in a small box of the picture.
 #include "platform/media/Image.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/ToastPopup.h"
 
@@ -68,6 +71,29 @@ struct Rows : TableViewDataSource {
         return cell;
     }
 };
+
+// A green 320x200 window with an alert up: the card is centred, (25,38)-(295,162), its two
+// buttons side by side along the bottom 44 points.
+std::shared_ptr<View> windowWithAlert()
+{
+    AlertView::dismissAll();
+    auto window = std::make_shared<Window>(Rect { 0, 0, 320, 200 });
+    window->addSubview(screen(Color::rgb(100, 200, 100), { 320, 200 }));
+    window->makeKeyAndVisible();
+    std::make_shared<AlertView>("提示", "确定退出吗？", std::weak_ptr<AlertViewDelegate> {}, "取消", std::vector<std::string> { "确认" })->show();
+    return window;
+}
+
+// A white 320x300 window with a sheet up: the cancel group is (8,235)-(312,292).
+std::shared_ptr<View> windowWithSheet()
+{
+    ActionSheet::dismissAll();
+    auto window = std::make_shared<Window>(Rect { 0, 0, 320, 300 });
+    window->addSubview(screen(Color::whiteColor(), { 320, 300 }));
+    window->makeKeyAndVisible();
+    std::make_shared<ActionSheet>("", std::weak_ptr<ActionSheetDelegate> {}, "取消", "删除")->showInView(window);
+    return window;
+}
 
 // Dark pixels of a 40-point Chinese character, for comparing stroke weights.
 int inkOf(const Font& font)
@@ -208,6 +234,12 @@ TEST(ControlPainting, EachControlPaints)
              root->addSubview(label);
              return root;
          }, { 10, 10, 60, 40 }, rgb(250, 190, 40), 60 },
+        { "an alert's dimmed backdrop over the screen", windowWithAlert, { 4, 4, 2, 2 }, rgb(60, 120, 60), 3 },
+        { "an alert's white card", windowWithAlert, { 40, 45, 2, 2 }, rgb(255, 255, 255), 1 },
+        { "an alert's hairline over its buttons", windowWithAlert, { 60, 118, 1, 0.5 }, rgb(200, 199, 204), 2 },
+        { "an alert's blue button title", windowWithAlert, { 160, 118, 135, 44 }, rgb(0, 122, 255), 8 },
+        { "a sheet's red destructive title", windowWithSheet, { 8, 170, 304, 57 }, rgb(255, 59, 48), 8 },
+        { "a sheet's blue cancel title", windowWithSheet, { 8, 235, 304, 57 }, rgb(0, 122, 255), 8 },
     };
     for (const Case& c : cases) {
         auto root = c.make();
@@ -217,6 +249,8 @@ TEST(ControlPainting, EachControlPaints)
             ViewRenderer::writePng(*root, std::string(folder) + "/" + c.what + ".png", kScale);
         EXPECT_TRUE(anyPixelNear(*image, c.box, c.expected, c.tolerance)) << c.what;
     }
+    AlertView::dismissAll();
+    ActionSheet::dismissAll();
 
     // Where each control must leave the background alone.
     auto table = std::make_shared<TableView>(Rect { 0, 0, 200, 100 });
