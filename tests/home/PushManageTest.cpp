@@ -73,6 +73,15 @@ TEST_F(PushManageFlow, EachSwitchShowsItsRecordFieldAndCarriesItsType)
         EXPECT_EQ(control->isOn(), c.on);
     }
     EXPECT_FALSE(screen->switchForType(8)) << "there is no push type 8";
+    // A type outside the table changes neither the record nor a switch.
+    Json before = { user->noticePush, user->inforPush, user->entrancePush, user->homeworkPush, user->photoPush, user->foodPush,
+        user->coursePush, user->taskPush };
+    screen->setSwitch(8, 1);
+    screen->resetSwitch(8, false);
+    EXPECT_EQ(before, (Json { user->noticePush, user->inforPush, user->entrancePush, user->homeworkPush, user->photoPush, user->foodPush,
+                          user->coursePush, user->taskPush }));
+    for (const Case& c : cases)
+        EXPECT_EQ(screen->switchForType(c.type)->isOn(), c.on) << c.type;
     EXPECT_EQ(screen->bgView->layer()->cornerRadius(), 5);
 }
 
