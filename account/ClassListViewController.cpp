@@ -26,13 +26,13 @@ namespace {
 
 constexpr Color headerTextColor = Color::rgb(85, 85, 85);
 constexpr Color headerLineColor = Color::rgb(221, 221, 221);
-constexpr Color rowTextColor = Color::rgb(51, 51, 51);
+constexpr Color classRowTextColor = Color::rgb(51, 51, 51);
 
 std::shared_ptr<TableViewCell> makeClassCell(const std::string& identifier)
 {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, identifier);
     cell->textLabel()->setFont(Font::systemFont(16));
-    cell->textLabel()->setTextColor(rowTextColor);
+    cell->textLabel()->setTextColor(classRowTextColor);
     auto arrow = std::make_shared<ImageView>(Image::imageNamed("left-arrow"));
     arrow->setFrame({ 0, 0, 8, 14 });
     cell->setAccessoryView(arrow);

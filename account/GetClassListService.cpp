@@ -1,6 +1,6 @@
 #include "account/GetClassListService.h"
 
-#include "platform/foundation/JsonReaders.h"
+#include "core/HttpRequestData.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
 
@@ -10,25 +10,22 @@ namespace vorlo {
 
 namespace {
 
-// A session value as a query's text: numbers as they print, texts as they are, null as nothing.
-std::string text(const Json& value) { return json::isNull(value) ? std::string() : json::description(value); }
-
-std::string serverUrl(const std::string& path) { return Settings::value(SettingKey::baseUrl) + path; }
+std::string classListUrl(const std::string& path) { return Settings::value(SettingKey::baseUrl) + path; }
 
 }
 
 void GetClassListService::getService(const std::string& imei, const Json& userId, const Json& userType, const Json& schoolId)
 {
-    std::string query = Url::queryString({ { "imei", imei }, { "userId", text(userId) }, { "userType", text(userType) },
-        { "schoolId", text(schoolId) } });
-    sendGetHttp(serverUrl("entrance.do?class&" + query), classListTag);
+    std::string query = Url::queryString({ { "imei", imei }, { "userId", HttpRequestData::queryValue(userId) },
+        { "userType", HttpRequestData::queryValue(userType) }, { "schoolId", HttpRequestData::queryValue(schoolId) } });
+    sendGetHttp(classListUrl("entrance.do?class&" + query), classListTag);
 }
 
 void GetClassListService::getClassByGradeGroup(const std::string& imei, const std::string& account, const Json& userId,
     const Json& userType, const Json& schoolId)
 {
     Json body = { { "imei", imei }, { "account", account }, { "userId", userId }, { "userType", userType }, { "schoolId", schoolId } };
-    sendPostHttpByBody(serverUrl("app/album/chooseAlbumRights"), gradeGroupTag, body);
+    sendPostHttpByBody(classListUrl("app/album/chooseAlbumRights"), gradeGroupTag, body);
 }
 
 }

@@ -61,7 +61,7 @@ const PushRow* rowForType(int type)
 constexpr std::size_t commonRows = 3;
 constexpr std::size_t otherRows = 4;
 constexpr double panelInset = 4.5;
-constexpr Color rowTextColor = Color::rgb(51, 51, 51);
+constexpr Color pushRowTextColor = Color::rgb(51, 51, 51);
 constexpr Color lineColor = Color::rgb(230, 230, 230);
 
 // The context each change travels with, so that its answer acts on that change.
@@ -74,7 +74,7 @@ std::shared_ptr<View> makeRow(PushManageViewController& owner, const PushRow& ro
     auto label = std::make_shared<Label>(Rect { 15, 0, width - 90, PushManageViewController::kRowHeight });
     label->setText(row.title);
     label->setFont(Font::systemFont(16));
-    label->setTextColor(rowTextColor);
+    label->setTextColor(pushRowTextColor);
     view->addSubview(label);
     auto control = std::make_shared<Switch>(Rect { width - 66, 7, 51, 31 });
     control->setOn(true);

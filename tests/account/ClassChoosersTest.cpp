@@ -64,13 +64,14 @@ TEST_F(ClassListFlow, TheServiceSendsBothClassRequestsWithTheSessionValues)
     auto service = std::make_shared<GetClassListService>(recorder);
     answerClasses({ { "result", 0 }, { "resultInfo", Json::array() } });
     server.answer("POST", "app/album/chooseAlbumRights", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
-    service->getService("d1 gest", 21, 1, 4);
+    // A number, a field the record lacks, and a text.
+    service->getService("d1 gest", 21, nullptr, "4");
     service->getClassByGradeGroup("digest", "staff01", 21, 1, 4);
     ASSERT_TRUE(env.runUntil([&] { return recorder->tags.size() == 2; }));
 
     auto list = server.requestsTo("GET", "entrance.do?class");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].query, "class&imei=d1%20gest&userId=21&userType=1&schoolId=4");
+    EXPECT_EQ(list[0].query, "class&imei=d1%20gest&userId=21&userType=&schoolId=4");
     auto groups = server.requestsTo("POST", "app/album/chooseAlbumRights");
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].json(), (Json { { "imei", "digest" }, { "account", "staff01" }, { "userId", 21 }, { "userType", 1 }, { "schoolId", 4 } }));
