@@ -4,6 +4,8 @@
 #include "core/MD5.h"
 #include "core/UserInfo.h"
 
+#include "platform/foundation/JsonReaders.h"
+
 namespace vorlo {
 
 HttpRequestData::HttpRequestData()
@@ -19,5 +21,7 @@ HttpRequestData::HttpRequestData()
             data[key] = *value;
     }
 }
+
+std::string HttpRequestData::queryValue(const Json& value) { return json::isNull(value) ? std::string() : json::description(value); }
 
 }

@@ -111,6 +111,23 @@ int inkOf(const Font& font)
     return ink;
 }
 
+struct TitledRows : Rows {
+    std::string titleForHeaderInSection(TableView&, int) override { return "Header 标题"; }
+};
+
+// A table of one titled section on a white screen.
+std::shared_ptr<View> titledTable(TableViewStyle style)
+{
+    static auto source = std::make_shared<TitledRows>();
+    auto root = screen();
+    auto table = std::make_shared<TableView>(Rect { 0, 0, 200, 100 }, style);
+    table->setDataSource(source);
+    root->addSubview(table);
+    table->reloadData();
+    table->layoutIfNeeded();
+    return root;
+}
+
 }
 
 TEST(ControlPainting, EachControlPaints)
@@ -226,6 +243,11 @@ TEST(ControlPainting, EachControlPaints)
              table->layoutIfNeeded();
              return root;
          }, { 100, 43.5, 1, 0.5 }, rgb(200, 199, 204), 2 },
+        { "a plain table's section title, black on its light grey bar", [] { return titledTable(TableViewStyle::Plain); },
+            { 15, 2, 60, 18 }, rgb(0, 0, 0), 40 },
+        { "a plain table's section bar", [] { return titledTable(TableViewStyle::Plain); }, { 150, 2, 10, 18 }, rgb(247, 247, 247), 1 },
+        { "a grouped table's section title in grey", [] { return titledTable(TableViewStyle::Grouped); }, { 15, 0, 60, 18 },
+            rgb(109, 109, 114), 12 },
         { "an emoji in its colours", [] {
              auto root = screen();
              auto label = std::make_shared<Label>(Rect { 10, 10, 100, 40 });
@@ -259,6 +281,10 @@ TEST(ControlPainting, EachControlPaints)
     root->addSubview(table);
     table->layoutIfNeeded();
     EXPECT_FALSE(anyPixelNear(*picture(*root), { 2, 43.5, 10, 0.5 }, rgb(200, 199, 204), 2)) << "the separator's inset";
+    EXPECT_FALSE(anyPixelNear(*picture(*titledTable(TableViewStyle::Grouped)), { 15, 0, 60, 18 }, rgb(0, 0, 0), 40))
+        << "a grouped section title is grey, not black";
+    EXPECT_FALSE(anyPixelNear(*picture(*titledTable(TableViewStyle::Plain)), { 0, 2, 14, 18 }, rgb(0, 0, 0), 40))
+        << "a section title starts 15 points in";
 }
 
 TEST(ControlPainting, BoldChineseHasThickerStrokes)
