@@ -55,7 +55,8 @@ public:
     int dynamicType() const { return m_dynamicType; }
     int batchPage() const { return m_batchPage; }
     bool isThreadRunning() const { return m_isThreadRunning; }
-    const std::string& currentTime() const { return m_currentTime; }
+    // The server time of the last badge answer, as received (the empty text until one arrives).
+    const Json& currentTime() const { return m_currentTime; }
 
     // The user-defaults key of a kind's last-opened time (0 to 5).
     static std::string lastUpdateKey(int kind);
@@ -87,7 +88,7 @@ private:
     int m_dynamicType { 0 };
     int m_batchPage { 0 };
     bool m_isThreadRunning { false };
-    std::string m_currentTime;
+    Json m_currentTime = "";
     double m_viewHeight { 0 };
     std::weak_ptr<VLDynamicViewDelegate> m_delegate;
 };

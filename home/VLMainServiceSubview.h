@@ -38,7 +38,7 @@ public:
     static double itemWidth();
     static double gridHeight();
     static double panelHeight();
-    double openHeight() const { return gridHeight() + 2 + panelHeight(); }
+    double openHeight() const { return gridHeight() + panelHeight(); }
     double closedHeight() const { return gridHeight(); }
 
     // Copies each service's dictionary of the answer's "resultInfo" into its item, reloads the
