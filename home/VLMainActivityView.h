@@ -49,6 +49,8 @@ public:
     int currentIndex() const { return m_currentIndex; }
     int maxCount() const { return m_maxCount; }
 
+    using TableView::cellForRowAtIndexPath;
+    using TableView::numberOfRowsInSection;
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;

@@ -40,6 +40,8 @@ protected:
     {
         m_server.clearScripts();
         m_server.clearRequests();
+        // Loads left from an earlier test lost their tasks with its run loop.
+        ImageLoader::shared().reset();
         m_server.serveFolder("pictures/", SampleSchool::defaultFolder() / "pictures");
         auto user = UserInfo::sharedUserInfo();
         user->account = "13800000001";
@@ -61,7 +63,7 @@ protected:
     // Waits until every request under way (pictures too) has answered and its answer was handled.
     bool settle()
     {
-        const bool settled = env.runUntil([this] { return env.loop().pendingWorkCount() == 0; });
+        const bool settled = env.runUntil([this] { return env.loop().pendingWorkCount() == 0 && ImageLoader::shared().pendingLoads() == 0; });
         env.runUntilIdle();
         return settled;
     }
@@ -77,9 +79,8 @@ protected:
     // Draws the window to /tmp/homesec/<name>.png once the pictures under way have loaded.
     void draw(const std::shared_ptr<Window>& window, const std::string& name)
     {
-        EXPECT_TRUE(settle());
-        EXPECT_EQ(ImageLoader::shared().pendingLoads(), 0u);
         window->layoutIfNeeded();
+        EXPECT_TRUE(settle());
         std::filesystem::create_directories("/tmp/homesec");
         EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/homesec/" + name + ".png", 2));
     }
