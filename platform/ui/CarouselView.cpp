@@ -28,9 +28,21 @@ CarouselView::CarouselView(const Rect& frame)
 {
     setClipsToBounds(false);
     m_pan = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& gesture) { pan(gesture); });
-    addGestureRecognizer(m_pan);
     m_tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& gesture) { tapped(gesture); });
+}
+
+void CarouselView::attachGestures()
+{
+    // A gesture keeps its view weakly, so it is attached once the view is held by a shared_ptr.
+    if (m_pan->view())
+        return;
+    addGestureRecognizer(m_pan);
     addGestureRecognizer(m_tap);
+}
+
+void CarouselView::didMoveToSuperview()
+{
+    attachGestures();
 }
 
 CarouselView::~CarouselView()
@@ -66,6 +78,7 @@ void CarouselView::setItemWidth(double width)
 
 void CarouselView::reloadData()
 {
+    attachGestures();
     for (auto& view : m_items)
         view->removeFromSuperview();
     for (auto& view : m_placeholders)
@@ -215,6 +228,7 @@ void CarouselView::pan(GestureRecognizer& gesture)
 
 void CarouselView::dragBy(double dx, int steps)
 {
+    attachGestures();
     steps = std::max(1, steps);
     std::vector<Point> translations;
     for (int i = 1; i <= steps; ++i)

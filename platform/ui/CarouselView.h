@@ -89,8 +89,10 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
 
 private:
+    void attachGestures();
     void pan(class GestureRecognizer& gesture);
     void setScrollOffset(double offset);
     double clampedOffset(double offset) const;
