@@ -143,8 +143,8 @@ void VLDynamicCell::buildCommon()
 void VLDynamicCell::setData(const Json& entry, int dynamicType)
 {
     avatar->setImageWithURL(UserInfo::getImgUrl(json::member(entry, "logoUrl")), Image::imageNamed("user-logo"));
-    nameLabel->setText(json::description(entry, dynamicType == 5 ? "nickname" : "name"));
-    timeLabel->setText(json::description(entry, "formatTime"));
+    nameLabel->setText(json::text(entry, dynamicType == 5 ? "nickname" : "name"));
+    timeLabel->setText(json::text(entry, "formatTime"));
     if (m_album)
         fillAlbum(entry);
     else
@@ -153,9 +153,9 @@ void VLDynamicCell::setData(const Json& entry, int dynamicType)
 
 void VLDynamicCell::fillAlbum(const Json& entry)
 {
-    const std::string logos = json::description(entry, "albumlogoUrl");
+    const std::string logos = json::text(entry, "albumlogoUrl");
     const std::vector<std::string> paths = logos.empty() ? std::vector<std::string> {} : split(logos, ",");
-    const std::vector<std::string> types = split(json::description(entry, "photoType"), ",");
+    const std::vector<std::string> types = split(json::text(entry, "photoType"), ",");
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const bool given = i < paths.size();
         pictures[i]->setHidden(!given);
@@ -172,7 +172,7 @@ void VLDynamicCell::fillAlbum(const Json& entry)
 
 void VLDynamicCell::fillCommon(const Json& entry, int dynamicType)
 {
-    const std::string thumbnail = json::description(entry, "thumbnail");
+    const std::string thumbnail = json::text(entry, "thumbnail");
     auto fallback = Image::imageNamed(dynamicDefaultPicture(dynamicType, entry));
     if (thumbnail.empty()) {
         picture->setImageWithURL(std::string(), fallback);
@@ -185,7 +185,7 @@ void VLDynamicCell::fillCommon(const Json& entry, int dynamicType)
     Rect title = titleLabel->frame();
     title.origin.y = top + (dynamicType == 5 ? 20 : 0);
     titleLabel->setFrame(title);
-    titleLabel->setText(json::description(entry, "title"));
+    titleLabel->setText(json::text(entry, "title"));
 
     Rect content = contentLabel->frame();
     content.origin.y = (dynamicType == 5 ? title.origin.y : top) + (dynamicType == 2 ? 10 : 22);
@@ -193,13 +193,13 @@ void VLDynamicCell::fillCommon(const Json& entry, int dynamicType)
     contentLabel->setFrame(content);
     if (dynamicType == 5) {
         // The time of the card swipe, in red after its label.
-        AttributedString text = contentLabel->mutableAttributeStringWithEmojiText(kPunchPrefix + json::description(entry, "content"));
+        AttributedString text = contentLabel->mutableAttributeStringWithEmojiText(kPunchPrefix + json::text(entry, "content"));
         const std::size_t prefix = utf16Length(kPunchPrefix);
         if (text.length() > prefix)
             text.addForegroundColor({ prefix, text.length() - prefix }, UITool::mainRedColor());
         contentLabel->setText(text);
     } else {
-        contentLabel->setEmojiText(json::description(entry, "content"));
+        contentLabel->setEmojiText(json::text(entry, "content"));
     }
 }
 

@@ -80,16 +80,16 @@ public:
         const double inset = selected ? 13 : 10;
         const Rect iconFrame { inset, inset, m_side - 2 * inset, m_side - 2 * inset };
         background->setHidden(!selected);
-        const std::string bg = json::description(record, "bg");
+        const std::string bg = json::text(record, "bg");
         background->setImage(selected && !bg.empty() ? Image::imageNamed(bg) : nullptr);
         icon->setFrame(iconFrame);
-        icon->setImage(Image::imageNamed(json::description(record, "icon")));
+        icon->setImage(Image::imageNamed(json::text(record, "icon")));
         mask->setHidden(!selected);
         mask->setFrame(iconFrame);
         mask->layer()->setCornerRadius(iconFrame.size.width / 2);
         title->setHidden(!selected);
         title->setFrame(iconFrame);
-        title->setText(json::description(record, "title"));
+        title->setText(json::text(record, "title"));
         const long long count = json::integerValue(record, "msgCount");
         badge->setHidden(count < 1);
         badge->setText(count >= 1 ? std::to_string(count) : std::string());
@@ -217,7 +217,7 @@ void VLDynamicView::listAnswered(const Json& answer)
         m_shownEntries = Json::array();
         showEmptyList();
         if (!ok) {
-            if (const std::string failInfo = json::description(answer, "failInfo"); !failInfo.empty())
+            if (const std::string failInfo = json::text(answer, "failInfo"); !failInfo.empty())
                 ToastChannel::show(failInfo);
         }
     }

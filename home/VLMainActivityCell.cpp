@@ -27,7 +27,7 @@ constexpr std::size_t kTextLimit = 35;
 // The picture path of a work's type: the picture of a picture work, the still of the others.
 std::string picturePath(const Json& work)
 {
-    return json::description(work, json::intValue(work, "activityType") == 0 ? "activityProductUrl" : "activityVideoLogoUrl");
+    return json::text(work, json::intValue(work, "activityType") == 0 ? "activityProductUrl" : "activityVideoLogoUrl");
 }
 
 }
@@ -120,7 +120,7 @@ bool VLMainActivityCell::drawsAsText(const Json& work)
 
 std::string VLMainActivityCell::workText(const Json& work, bool asText)
 {
-    std::string text = json::description(work, "activityProductDes");
+    std::string text = json::text(work, "activityProductDes");
     if (asText && utf16Length(text) > kTextLimit)
         return utf16Prefix(text, kTextLimit) + "...";
     return text;
@@ -134,7 +134,7 @@ void VLMainActivityCell::setData(const Json& activityMiniature, const Json& work
     activityLogo->setImageWithURL(UserInfo::getImgUrl(activityMiniature), placeholder);
     authorAvatar->setImageWithURL(UserInfo::getImgUrl(json::member(work, "productLogoUrl")), placeholder);
 
-    authorName->setText(json::description(work, "productNickName"));
+    authorName->setText(json::text(work, "productNickName"));
     UITool::resizeLabelWidth(*authorName);
     Rect name = authorName->frame();
     name.size.width += 20;

@@ -67,7 +67,7 @@ std::string VLMainGiftView::priceText(const Json& gift)
 
 std::string VLMainGiftView::nameText(const Json& gift)
 {
-    std::string name = json::description(gift, "productName");
+    std::string name = json::text(gift, "productName");
     if (utf16Length(name) > kNameLimit)
         return utf16Prefix(name, kNameLimit) + "...";
     return name;
@@ -155,7 +155,7 @@ void VLMainGiftView::requestData()
 void VLMainGiftView::readAnswer(const Json& answer)
 {
     if (!answer.is_object() || json::integerValue(answer, "result") != 0) {
-        if (const std::string failInfo = json::description(answer, "failInfo"); !failInfo.empty())
+        if (const std::string failInfo = json::text(answer, "failInfo"); !failInfo.empty())
             ToastChannel::show(failInfo);
         return;
     }

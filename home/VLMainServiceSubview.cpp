@@ -69,8 +69,8 @@ public:
     void fill(const Json& item)
     {
         const bool open = json::integerValue(item, "isOpen") == 1;
-        icon->setImage(Image::imageNamed(json::description(item, open ? "icon" : "iconGray")));
-        title->setText(json::description(item, "title"));
+        icon->setImage(Image::imageNamed(json::text(item, open ? "icon" : "iconGray")));
+        title->setText(json::text(item, "title"));
     }
 
     std::shared_ptr<ImageView> icon;
@@ -210,8 +210,8 @@ void VLMainServiceSubview::updateServiceInfo(int item)
     const Json& record = json::at(m_mainItemsArr, static_cast<std::size_t>(item));
     const double w = serviceScreenWidth();
     m_panel->setBackgroundColor(serviceColorOf(record, kItemsPerRow * m_viewType + item));
-    m_introduction->setText(json::description(record, "introduction"));
-    const std::string photos = json::description(record, "photoUrl");
+    m_introduction->setText(json::text(record, "introduction"));
+    const std::string photos = json::text(record, "photoUrl");
     if (!photos.empty()) {
         // Pictures beyond the paths given keep what they showed.
         const std::vector<std::string> paths = split(photos, ",");

@@ -138,7 +138,7 @@ void RankingCell::setData(const Json& entry, long index, long contentType)
         amount->setText(StringUtil::getStringByScore(static_cast<std::uint64_t>(std::max(0LL, json::integerValue(entry, "scoreNum")))));
     }
     logo->setImageWithURL(UserInfo::getImgUrl(json::member(entry, "logoUrl")), Image::imageNamed("user-logo"));
-    name->setText(json::description(entry, "nickname"));
+    name->setText(json::text(entry, "nickname"));
 
     static const char* const medals[] = { "rank-01", "rank-02", "rank-03" };
     headImg->setHidden(index < 0 || index > 2);

@@ -13,6 +13,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "widgets/SignedInUser.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,8 +51,17 @@ protected:
         user->schoolId = 101;
         user->classId = 201;
         user->imgBaseUrl = m_server.baseUrl();
+        // As the app delegate installs it at launch.
+        SignedInUser::setReader([] {
+            auto user = UserInfo::sharedUserInfo();
+            return SignedInUserFields { user->userId, user->userType, user->relation, user->babyName, user->imgBaseUrl };
+        });
     }
-    ~HomeSectionFixture() override { m_server.releaseStalls(); }
+    ~HomeSectionFixture() override
+    {
+        SignedInUser::setReader(nullptr);
+        m_server.releaseStalls();
+    }
 
     void answer(const std::string& action, const Json& envelope)
     {

@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<ActivityDelegate> m_delegate { std::make_shared<ActivityDelegate>() };
 };
 
-using Ids = std::vector<std::string>;
+using WorkIds = std::vector<std::string>;
 
 }
 
@@ -71,7 +71,7 @@ TEST_F(ActivitySection, RowsRotateEverySixSecondsAndShortListsRepeatTheirWorks)
     EXPECT_EQ(section->numberOfRowsInSection(*section, 0), 2);
     EXPECT_TRUE(section->isTimerRunning());
 
-    const Ids expected[] = { { "a", "x" }, { "b", "x" }, { "c", "x" }, { "a", "x" } };
+    const WorkIds expected[] = { { "a", "x" }, { "b", "x" }, { "c", "x" }, { "a", "x" } };
     EXPECT_EQ(shownIds(*section), expected[0]);
     for (int step = 1; step < 4; ++step) {
         env.advanceBy(seconds(5.9));
@@ -88,7 +88,7 @@ TEST_F(ActivitySection, RowsRotateEverySixSecondsAndShortListsRepeatTheirWorks)
     std::vector<std::string> second;
     for (const Json& w : padded.allDataArr()[1])
         second.push_back(w["id"]);
-    EXPECT_EQ(second, (Ids { "a", "b", "a", "b", "a", "b" }));
+    EXPECT_EQ(second, (WorkIds { "a", "b", "a", "b", "a", "b" }));
 }
 
 TEST_F(ActivitySection, EveryFailureGivesHeightZeroAndOneReport)
