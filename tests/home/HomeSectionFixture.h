@@ -4,12 +4,11 @@
 // that server, the sample pictures, and a window to put a section in.
 #pragma once
 
-#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/BaseUrlServer.h"
 #include "tests/support/SampleSchool.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "core/UserInfo.h"
-#include "platform/foundation/Settings.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -18,22 +17,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace vorlo::test {
-
-inline FakeSchoolServer& homeSchoolServer()
-{
-    static FakeSchoolServer* server = [] {
-        auto* made = new FakeSchoolServer();
-        made->start();
-        setenv("VORLO_BASE_URL", made->baseUrl().c_str(), 1);
-        Settings::reload();
-        return made;
-    }();
-    return *server;
-}
 
 class HomeSectionFixture : public ::testing::Test {
 protected:
@@ -96,7 +82,7 @@ protected:
     }
 
     ScreenEnvironment env;
-    FakeSchoolServer& m_server { homeSchoolServer() };
+    FakeSchoolServer& m_server { baseUrlServer() };
 };
 
 }
