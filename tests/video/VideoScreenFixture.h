@@ -4,7 +4,7 @@
 // scripts and records cleared between tests.
 #pragma once
 
-#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/BaseUrlServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "core/AppDelegate.h"
@@ -39,18 +39,6 @@ protected:
         m_server.releaseStalls();
     }
 
-    static FakeSchoolServer& sharedServer()
-    {
-        static FakeSchoolServer* server = [] {
-            auto* made = new FakeSchoolServer();
-            made->start();
-            setenv("VORLO_BASE_URL", made->baseUrl().c_str(), 1);
-            Settings::reload();
-            return made;
-        }();
-        return *server;
-    }
-
     void signIn(int userType, const std::string& permission = {})
     {
         auto user = UserInfo::sharedUserInfo();
@@ -74,7 +62,7 @@ protected:
     std::size_t countOf(const std::string& method, const std::string& target) const { return m_server.requestsTo(method, target).size(); }
 
     ScreenEnvironment env;
-    FakeSchoolServer& m_server { sharedServer() };
+    FakeSchoolServer& m_server { baseUrlServer() };
     std::shared_ptr<AppDelegate> m_delegate;
 };
 
