@@ -1,0 +1,38 @@
+#include "notices/NoticesInstall.h"
+
+#include "notices/DeleteNoticeDelegate.h"
+#include "notices/NoticeDetailViewController.h"
+#include "notices/VLNoticeListViewController.h"
+
+#include "core/AppSeams.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+namespace {
+
+// The notice id the opener gives: "noticeId", or "id" as a record carries it.
+Json noticeIdOf(const Json& values)
+{
+    for (const char* key : { "noticeId", "id" })
+        if (!json::isNull(json::member(values, key)))
+            return json::member(values, key);
+    return values.is_object() ? Json() : values;
+}
+
+}
+
+void installNoticesFeature(AppSeams& seams)
+{
+    seams.screens.registerScreenIfAbsent("VLNoticeListViewController", [](const ScreenArgs&) {
+        return std::make_shared<VLNoticeListViewController>();
+    });
+    seams.screens.registerScreenIfAbsent("NoticeDetailViewController", [](const ScreenArgs& args) {
+        auto detail = std::make_shared<NoticeDetailViewController>(noticeIdOf(args.values));
+        detail->setDeleteDelegate(args.opener<DeleteNoticeDelegate>());
+        return detail;
+    });
+}
+
+}
