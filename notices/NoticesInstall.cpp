@@ -3,6 +3,7 @@
 #include "notices/DeleteNoticeDelegate.h"
 #include "notices/NoticeDetailViewController.h"
 #include "notices/VLNoticeListViewController.h"
+#include "notices/VLPublishNoticeViewController.h"
 
 #include "core/AppSeams.h"
 
@@ -32,6 +33,11 @@ void installNoticesFeature(AppSeams& seams)
         auto detail = std::make_shared<NoticeDetailViewController>(noticeIdOf(args.values));
         detail->setDeleteDelegate(args.opener<DeleteNoticeDelegate>());
         return detail;
+    });
+    seams.screens.registerScreenIfAbsent("VLPublishNoticeViewController", [](const ScreenArgs& args) {
+        auto form = std::make_shared<VLPublishNoticeViewController>();
+        form->setDelegate(args.opener<PublishRefreshDelegate>());
+        return form;
     });
 }
 
