@@ -181,12 +181,11 @@ void VLPublishNoticeViewController::deletePicture(int pictureTag)
 
 void VLPublishNoticeViewController::cancelUploadOf(const ItemPtr& record)
 {
-    if (!m_isUploadingPicture || m_coverUploading || record->uploadSuccess || record->fileName.empty())
+    if (!m_isUploadingPicture || m_coverUploading || record->uploadSuccess)
         return;
-    bool running = std::none_of(m_selectPictures.begin(), m_selectPictures.end(), [&](const ItemPtr& r) { return r == record; })
-        && m_ossTool && !m_ossTool->scrFileNames().empty() && m_ossTool->scrFileNames().front() == record->fileName;
-    if (!running)
+    if (m_uploadingRecord.lock() != record)
         return;
+    m_uploadingRecord.reset();
     m_ossTool->cancelUpload();
     m_isUploadingPicture = false;
     runUploadQueue();
@@ -223,6 +222,7 @@ void VLPublishNoticeViewController::runUploadQueue()
     m_curUploadIndex = next - m_selectPictures.begin();
     m_isUploadingPicture = true;
     ItemPtr record = *next;
+    m_uploadingRecord = record;
     record->fileName = StringUtil::createImageOrVideoName("image", "/noticev3", 0);
     if (!m_ossTool) {
         m_ossTool = VLOssTool::create();
@@ -258,7 +258,10 @@ void VLPublishNoticeViewController::uploadSuccess(const std::vector<std::string>
         return;
     }
     const std::string& name = fileNames.front();
-    auto record = std::find_if(m_selectPictures.begin(), m_selectPictures.end(), [&](const ItemPtr& r) { return r->fileName == name; });
+    // The record whose upload this was: the one running, while it still stands and still has that name.
+    auto record = std::find_if(m_selectPictures.begin(), m_selectPictures.end(),
+        [&](const ItemPtr& r) { return r == m_uploadingRecord.lock() && !r->uploadSuccess && r->fileName == name; });
+    m_uploadingRecord.reset();
     if (record != m_selectPictures.end()) {
         (*record)->content = name;
         (*record)->uploadSuccess = true;
@@ -272,6 +275,7 @@ void VLPublishNoticeViewController::uploadSuccess(const std::vector<std::string>
 void VLPublishNoticeViewController::uploadFailed()
 {
     m_isUploadingPicture = false;
+    m_uploadingRecord.reset();
     m_coverUploading.reset();
     runUploadQueue();
 }

@@ -183,6 +183,8 @@ private:
     bool m_isUploadingPicture { false };
     bool m_isUploadCanceled { false };
     std::shared_ptr<VLOssTool> m_ossTool;
+    // The picture whose upload runs.
+    std::weak_ptr<VLBackgroundTaskData> m_uploadingRecord;
     // The cover whose upload runs; its answer counts only while it is still the chosen cover.
     std::shared_ptr<Image> m_coverUploading;
     std::optional<std::string> m_firstText;
