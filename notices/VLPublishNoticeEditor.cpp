@@ -120,6 +120,9 @@ void VLPublishNoticeViewController::setContent(std::string text, std::vector<std
     m_contentView->setAttributedText(std::move(text), std::move(views));
     m_contentView->setSelectedRange({ std::min(caret, utf16Length(m_contentView->text())), 0 });
     m_cursorLocation = m_contentView->selectedRange().location;
+    // The screen's own replacement asks the text view's delegate nothing here, so no change of
+    // the user's may pass unchecked in its name.
+    m_curEditType = 0;
 }
 
 void VLPublishNoticeViewController::insertPictures(const std::vector<std::shared_ptr<Image>>& images)

@@ -129,8 +129,11 @@ protected:
             return Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
         });
         auto counter = std::make_shared<std::atomic<int>>(0);
-        server.respond("PUT", "oss", [counter, putAnswer](const FakeSchoolServer::Request&) {
+        ManualClock* clock = &env.clock();
+        server.respond("PUT", "oss", [counter, putAnswer, clock](const FakeSchoolServer::Request&) {
             int number = ++*counter;
+            // Object names carry the time to the nanosecond: each PUT moves it, so names differ.
+            clock->advance(milliseconds(1));
             return putAnswer ? putAnswer(number) : Answer::text("", "text/plain", 200);
         });
     }
