@@ -16,6 +16,7 @@
 #include "core/VLBackgroundTaskManager.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/PopDialogView.h"
+#include "widgets/SignedInUser.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -77,6 +78,10 @@ protected:
         };
         m_delegate = std::make_shared<AppDelegate>();
         Application::shared().setDelegate(m_delegate);
+        SignedInUser::setReader([] {
+            auto user = UserInfo::sharedUserInfo();
+            return SignedInUserFields { user->userId, user->userType, user->relation, user->babyName, user->imgBaseUrl };
+        });
         signInTeacher(kEditRights);
         VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
     }
