@@ -1,8 +1,10 @@
 #include "account/AccountInstall.h"
 
+#include "account/ClassListViewController.h"
 #include "account/LoginNib.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterLoginViewController.h"
+#include "account/SelectClassViewController.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
 
@@ -25,6 +27,18 @@ void installAccountFeature(AppSeams& seams)
             info->registerType = json::intValue(args.values, "registerType");
         }
         return std::static_pointer_cast<ViewController>(RegisterLoginViewController::create(info));
+    });
+    // The class choosers. The one-tap chooser takes its feature type as "type"; the receivers
+    // chooser takes the entries as "data", the caller's chosen ids as "selectData", the teachers flag
+    // as "selectTeacher", and answers the opener given as a ReleaseNoticeDelegate.
+    seams.screens.registerScreenIfAbsent("ClassListViewController", [](const ScreenArgs& args) {
+        return std::static_pointer_cast<ViewController>(ClassListViewController::initWithType(json::intValue(args.values, "type")));
+    });
+    seams.screens.registerScreenIfAbsent("SelectClassViewController", [](const ScreenArgs& args) {
+        auto chooser = SelectClassViewController::initWithData(json::member(args.values, "data"), json::member(args.values, "selectData"),
+            json::member(args.values, "selectTeacher"));
+        chooser->setDelegate(args.opener<ReleaseNoticeDelegate>());
+        return std::static_pointer_cast<ViewController>(chooser);
     });
 }
 

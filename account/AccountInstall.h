@@ -1,5 +1,5 @@
 // The account folder's part of start-up: the login layouts, the login screen, and the screens of
-// this folder that others open by name.
+// this folder that others open by name (the registration form and the class choosers).
 #pragma once
 
 namespace vorlo {

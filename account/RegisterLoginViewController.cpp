@@ -34,7 +34,7 @@ constexpr const char* agreementName = "Vorlo网服务协议";
 
 using LoginAnswer::succeeded;
 
-std::shared_ptr<TextField> makeField(const Rect& frame, const std::string& placeholder)
+std::shared_ptr<TextField> makeRegisterField(const Rect& frame, const std::string& placeholder)
 {
     auto field = std::make_shared<TextField>(frame);
     field->setPlaceholder(placeholder);
@@ -105,9 +105,9 @@ void RegisterLoginViewController::buildForm()
     m_userLogo->layer()->setBorderColor(Color::rgb(211, 211, 211));
     view()->addSubview(m_userLogo);
 
-    m_textNickName = makeField({ 20, 190, width - 40, 44 }, "请输入昵称（1-10位）");
+    m_textNickName = makeRegisterField({ 20, 190, width - 40, 44 }, "请输入昵称（1-10位）");
     view()->addSubview(m_textNickName);
-    m_textPassword = makeField({ 20, 244, width - 40, 44 }, "请设置登录密码（6-16位）");
+    m_textPassword = makeRegisterField({ 20, 244, width - 40, 44 }, "请设置登录密码（6-16位）");
     m_textPassword->setSecureTextEntry(true);
     view()->addSubview(m_textPassword);
 

@@ -3,18 +3,17 @@
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
+#include "widgets/UITool.h"
 
 namespace vorlo {
 
 namespace {
 
-constexpr Color savePopGroupedBackground = Color::rgb(239, 239, 244);
-
 std::shared_ptr<Button> sheetButton(const Rect& frame, const std::string& title)
 {
     auto button = std::make_shared<Button>(ButtonType::Custom, frame);
     button->setBackgroundImage(Image::imageWithColor(Color::whiteColor()), ControlState::Normal);
-    button->setBackgroundImage(Image::imageWithColor(savePopGroupedBackground), ControlState::Highlighted);
+    button->setBackgroundImage(Image::imageWithColor(UITool::mainGrayColor()), ControlState::Highlighted);
     button->setTitle(title, ControlState::Normal);
     button->setTitleColor(Color::black(), ControlState::Normal);
     return button;

@@ -2,6 +2,7 @@
 
 #include "core/AppSeams.h"
 #include "home/BaseTabViewController.h"
+#include "home/PushManageViewController.h"
 #include "home/TabPopView.h"
 
 namespace vorlo {
@@ -12,6 +13,9 @@ void installHomeFeature(AppSeams& seams)
         seams.makeTabBarController = [] { return std::static_pointer_cast<TabBarController>(std::make_shared<BaseTabViewController>()); };
     if (!seams.makeTabPopView)
         seams.makeTabPopView = [] { return std::static_pointer_cast<TabPopMenu>(TabPopView::create()); };
+    // Opened by the settings screen with its plain initialiser.
+    seams.screens.registerScreenIfAbsent("PushManageViewController",
+        [](const ScreenArgs&) { return std::static_pointer_cast<ViewController>(PushManageViewController::create()); });
 }
 
 }

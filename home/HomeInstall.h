@@ -1,4 +1,5 @@
-// The home folder's part of start-up: the main tab bar and the centre publish menu.
+// The home folder's part of start-up: the main tab bar, the centre publish menu and the screens of
+// this folder that others open by name (the push settings).
 #pragma once
 
 namespace vorlo {
