@@ -16,9 +16,7 @@
 #include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
-#if __has_include("account/GetClassListService.h")
 #include "account/GetClassListService.h"
-#endif
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
@@ -37,7 +35,7 @@ namespace vorlo {
 
 namespace {
 
-constexpr RequestTagValue kClassListTag = 3024;
+constexpr RequestTagValue kClassListTag = GetClassListService::classListTag;
 constexpr const char* kSignedElsewhere = "此账号已在其他手机登录，请退出重新登录！";
 
 Color captionGrey() { return Color::white(2.0 / 3.0); }
@@ -253,12 +251,10 @@ void VLPublishNoticeViewController::loadClassList()
 {
     if (!m_classData.empty())
         return;
-#if __has_include("account/GetClassListService.h")
     auto service = std::make_shared<GetClassListService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
     m_getClassListService = service;
     auto user = UserInfo::sharedUserInfo();
     service->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId);
-#endif
 }
 
 void VLPublishNoticeViewController::dataComplete(const Json& result, int tag)

@@ -28,8 +28,8 @@
 
 namespace vorlo {
 
-class BaseService;
 class Button;
+class GetClassListService;
 class Image;
 class ImageView;
 class Label;
@@ -165,7 +165,7 @@ private:
     std::shared_ptr<ImageView> pictureView(const std::shared_ptr<Image>& image);
 
     std::weak_ptr<PublishRefreshDelegate> m_delegate;
-    std::shared_ptr<BaseService> m_getClassListService;
+    std::shared_ptr<GetClassListService> m_getClassListService;
 
     int m_selectClassCount { 0 };
     std::optional<std::string> m_selectClassIds;

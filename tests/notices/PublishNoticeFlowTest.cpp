@@ -122,7 +122,11 @@ TEST_F(PublishNoticeFlowTest, AStalledUploadQueuesTheNoticeAndTheQueueFinishesIt
     });
     auto list = openList();
     auto form = openForm(*list);
+    ASSERT_TRUE(waitFor([&] { return form->classData().size() == 2; }));
+    EXPECT_EQ(form->classData()[0]["selectState"], 1);
+    EXPECT_EQ(server.requestsTo("GET", "entrance.do?class").at(0).queryValue("schoolId"), "3");
     chooseEverybody(*form);
+    EXPECT_EQ(chooserValues["data"].size(), 2u);
     EXPECT_EQ(form->receiversButton()->currentTitle(), "共计3个对象");
     type(*form->titleView(), "春游通知");
     type(*form->contentView(), "开头");
