@@ -1,6 +1,7 @@
 #include "notices/NoticesInstall.h"
 
 #include "notices/DeleteNoticeDelegate.h"
+#include "notices/NoticeBrowseRecordViewController.h"
 #include "notices/NoticeDetailViewController.h"
 #include "notices/VLNoticeListViewController.h"
 #include "notices/VLPublishNoticeViewController.h"
@@ -38,6 +39,11 @@ void installNoticesFeature(AppSeams& seams)
         auto form = std::make_shared<VLPublishNoticeViewController>();
         form->setDelegate(args.opener<PublishRefreshDelegate>());
         return form;
+    });
+    seams.screens.registerScreenIfAbsent("NoticeBrowseRecordViewController", [](const ScreenArgs& args) {
+        const Json& v = args.values;
+        return std::make_shared<NoticeBrowseRecordViewController>(json::member(v, "contentId"), json::intValue(v, "browseType"),
+            json::intValue(v, "readAmount"), json::intValue(v, "notReadAmount"));
     });
 }
 
