@@ -78,8 +78,8 @@ void AttendanceUserInfoPop::layoutSubviews()
     double y = 78;
     for (Row& row : rows) {
         row.caption.setFrame({ 15, y, 75, 30 });
-        row.value.setFrame({ 90, y, 70, 30 });
-        row.phone.setFrame({ 160, y, w - 210, 30 });
+        row.value.setFrame({ 90, y, 58, 30 });
+        row.phone.setFrame({ 148, y, w - 193, 30 });
         row.call.setFrame({ w - 45, y, 30, 30 });
         y += 36;
     }
