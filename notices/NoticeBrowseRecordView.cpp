@@ -2,6 +2,7 @@
 
 #include "notices/NoticeBrowseRecordCell.h"
 #include "notices/NoticeBrowseRecordService.h"
+#include "notices/NoticeRequest.h"
 #include "notices/PersonContactRecord.h"
 
 #include "classlife/AttendanceUserInfoPop.h"
@@ -124,14 +125,8 @@ void NoticeBrowseRecordView::answered(const Json* answer, int page)
     headerEndRefreshing();
     footerEndRefreshing();
     m_isThreadRunning = false;
-    if (!answer) {
-        ToastChannel::show(kNetworkFailure);
+    if (!NoticeRequest::accepted(answer))
         return;
-    }
-    if (json::integerValue(*answer, "result") != 0) {
-        ToastChannel::show(json::description(*answer, "failInfo"));
-        return;
-    }
     if (page == 1) {
         long long total = json::integerValue(*answer, "total");
         if (auto delegate = recordDelegate()) {

@@ -24,6 +24,9 @@ public:
     static std::string deviceDigest();
     // A number or numeric text as it prints; null or missing as the empty text.
     static std::string text(const Json& value);
+    // True for an answer with "result" 0; otherwise shows the answer's "failInfo", or for no answer
+    // (a transport failure) the network toast, and is false.
+    static bool accepted(const Json* answer);
 };
 
 }

@@ -444,14 +444,8 @@ void VLPublishNoticeViewController::publishDirectly()
 void VLPublishNoticeViewController::directAnswered(const Json* answer)
 {
     m_isThreadRunning = false;
-    if (!answer) {
-        ToastChannel::show(kNetworkFailure);
+    if (!NoticeRequest::accepted(answer))
         return;
-    }
-    if (json::integerValue(*answer, "result") != 0) {
-        ToastChannel::show(json::description(*answer, "failInfo"));
-        return;
-    }
     ToastChannel::show(VLBackgroundTaskManager::publishedToast);
     if (auto d = delegate())
         d->publishDirectly();

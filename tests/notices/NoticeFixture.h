@@ -6,6 +6,7 @@
 
 #include "notices/NoticesInstall.h"
 
+#include "tests/core/UploadFixture.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
@@ -40,20 +41,6 @@
 namespace vorlo::test {
 
 using Answer = FakeSchoolServer::Answer;
-
-inline FakeSchoolServer& noticeServer()
-{
-    static FakeSchoolServer* server = [] {
-        auto* started = new FakeSchoolServer;
-        started->start();
-        setenv("VORLO_BASE_URL", started->baseUrl().c_str(), 1);
-        Settings::reload();
-        return started;
-    }();
-    return *server;
-}
-
-inline std::shared_ptr<Image> picture(int width, int height) { return Image::withSurface(makeSurface(width, height), 1); }
 
 class NoticeFixture : public ::testing::Test {
 protected:
@@ -94,12 +81,12 @@ protected:
         Application::shared().reset();
     }
 
+    static std::shared_ptr<Image> picture(int width, int height) { return testPicture(width, height); }
+
     static void signIn(long long userId, int userType, const std::string& permission)
     {
+        test::signIn(userId, userType);
         auto user = UserInfo::sharedUserInfo();
-        user->account = "acc" + std::to_string(userId);
-        user->userId = userId;
-        user->userType = userType;
         user->schoolId = 3;
         user->classId = 5;
         user->permission = permission;
@@ -177,7 +164,7 @@ protected:
     };
 
     ScreenEnvironment env;
-    FakeSchoolServer& server { noticeServer() };
+    FakeSchoolServer& server { uploadServer() };
     std::shared_ptr<AppDelegate> m_delegate;
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<Window> window;
