@@ -7,6 +7,8 @@
 //     double height = cell->caculateCellHeight(notice);
 #pragma once
 
+#include "core/VLBackgroundTask.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/text/AttributedString.h"
@@ -21,7 +23,6 @@ class Button;
 class EmojiTextLabel;
 class ImageView;
 class Label;
-class VLBackgroundTask;
 class View;
 
 class VLNoticeCell : public TableViewCell {
