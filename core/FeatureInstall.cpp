@@ -5,6 +5,7 @@
 #include "chat/ChatInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
+#include "notices/NoticesInstall.h"
 #include "video/VideoInstall.h"
 
 namespace vorlo {
@@ -17,6 +18,7 @@ void installFeatures(AppSeams& seams)
     installChatFeature(seams);
     installAlbumsFeature(seams);
     installVideoFeature(seams);
+    installNoticesFeature(seams);
 }
 
 }

@@ -8,6 +8,10 @@
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/TextEditing.h"
 #include "platform/ui/View.h"
+#include "platform/ui/text/AttributedString.h"
+
+#include <memory>
+#include <vector>
 
 namespace vorlo {
 
@@ -34,6 +38,26 @@ public:
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
+    // Attributed text: views standing in the text, each as one object-replacement character
+    // (kAttachmentCharacter), laid out at the view's size on the text's baseline and shown as a
+    // subview where it stands. `views` follow the replacement characters in order; a character
+    // without a view measures as nothing. An edit that removes a character removes its view.
+    inline static const std::string kAttachmentCharacter = "\xEF\xBF\xBC";
+    struct Attachment {
+        // UTF-16 index of the replacement character.
+        std::size_t location { 0 };
+        std::shared_ptr<View> view;
+    };
+    void setAttributedText(std::string text, std::vector<std::shared_ptr<View>> views);
+    // The attachments in text order.
+    std::vector<Attachment> attachments() const;
+    const std::vector<std::shared_ptr<View>>& attachmentViews() const { return m_attachmentViews; }
+    // The text with each attachment measured as its view, in the view's font.
+    AttributedString attributedText() const;
+    // The caret's rectangle at the end of the selection, in the view's content coordinates (the
+    // content offset not applied): 2 points wide, one line high.
+    Rect caretRect() const;
+
     const Font& font() const { return m_font; }
     void setFont(const Font& font);
     const Color& textColor() const { return m_textColor; }
@@ -85,6 +109,11 @@ protected:
 
 private:
     void updateContentSize();
+    // Keeps one view slot per replacement character after `range` of the old text became `inserted`.
+    void followEdit(const std::string& oldText, TextRange range, const std::string& inserted);
+    void placeAttachments();
+    // Where UTF-16 index `index` stands: x from the line's origin, the line's top and height.
+    Rect caretAt(std::size_t index) const;
     void postNotification(const std::string& name);
 
     std::string m_text;
@@ -99,6 +128,7 @@ private:
     EdgeInsets m_textContainerInset { 8, 0, 8, 0 };
     Size m_contentSize;
     Point m_contentOffset;
+    std::vector<std::shared_ptr<View>> m_attachmentViews;
 };
 
 }

@@ -222,3 +222,38 @@ TEST_F(SampleSchoolTest, ListsNoticesByPageAndServesTheirPictures)
 
 }
 }
+
+namespace vorlo {
+namespace {
+
+class SampleSchoolNoticeTest : public SampleSchoolTest {
+protected:
+    nlohmann::json get(const std::string& pathAndQuery)
+    {
+        return nlohmann::json::parse(fetch(HttpMethod::Get, pathAndQuery).body(), nullptr, false);
+    }
+};
+
+TEST_F(SampleSchoolNoticeTest, AnswersEachNoticeAndItsComments)
+{
+    for (const auto& listed : school.notices()) {
+        std::string id = std::to_string(listed["id"].get<long long>());
+        SCOPED_TRACE(id);
+        auto detail = get("notice.do?notice&imei=x&userId=2002&userType=1&noticeId=" + id + "&classId=201&schoolId=101");
+        ASSERT_EQ(detail["result"], 0);
+        EXPECT_EQ(detail["title"], listed["title"]);
+        EXPECT_EQ(detail["sendTimeNew"], listed["formatTime"]);
+        EXPECT_EQ(detail["source"], "阳光实验幼儿园");
+        EXPECT_EQ(detail["logoUrl"], listed["logoUrl"]);
+        EXPECT_FALSE(detail.contains("comments"));
+        auto comments = get("notice.do?commentList&imei=x&userId=2002&userType=1&noticeId=" + id + "&page=1");
+        ASSERT_EQ(comments["result"], 0);
+        EXPECT_EQ(comments["resultInfo"], listed.value("comments", nlohmann::json::array()));
+        EXPECT_TRUE(get("notice.do?commentList&noticeId=" + id + "&page=2")["resultInfo"].empty());
+    }
+    EXPECT_EQ(get("notice.do?notice&noticeId=1")["result"], 1);
+    EXPECT_EQ(get("notice.do?commentList&noticeId=5003&page=1")["amount"], 1);
+}
+
+}
+}

@@ -96,6 +96,35 @@ Json SampleSchool::noticePage(const Json& body, const std::string& baseUrl) cons
     return { { "result", 0 }, { "resultInfo", records } };
 }
 
+Json SampleSchool::noticeDetail(const std::string& noticeId, const std::string& baseUrl) const
+{
+    for (const auto& notice : m_notices) {
+        if (textOf(notice, "id") != noticeId)
+            continue;
+        Json answer = withBaseUrl(notice, baseUrl);
+        answer.erase("comments");
+        answer["result"] = 0;
+        answer["sendTimeNew"] = notice.value("formatTime", "");
+        answer["source"] = m_school.value("school", Json::object()).value("schoolName", "");
+        answer["browseNumber"] = notice.value("browseTimes", 0);
+        return answer;
+    }
+    return { { "result", 1 }, { "failInfo", "通知不存在" } };
+}
+
+Json SampleSchool::noticeComments(const std::string& noticeId, const std::string& page) const
+{
+    Json comments = Json::array();
+    if (page == "1")
+        for (const auto& notice : m_notices)
+            if (textOf(notice, "id") == noticeId)
+                comments = notice.value("comments", Json::array());
+    std::size_t amount = 0;
+    for (const auto& comment : comments)
+        amount += comment.value("type", 0) == 0 ? 1 : 0;
+    return { { "result", 0 }, { "resultInfo", comments }, { "amount", amount } };
+}
+
 void SampleSchool::install(FakeSchoolServer& server) const
 {
     const std::string baseUrl = server.baseUrl();
@@ -104,6 +133,12 @@ void SampleSchool::install(FakeSchoolServer& server) const
     });
     server.respond("POST", "app/garden/getNoticeList", [this, baseUrl](const FakeSchoolServer::Request& request) {
         return FakeSchoolServer::Answer::envelope(noticePage(request.json(), baseUrl));
+    });
+    server.respond("GET", "notice.do?notice", [this, baseUrl](const FakeSchoolServer::Request& request) {
+        return FakeSchoolServer::Answer::envelope(noticeDetail(request.queryValue("noticeId").value_or(""), baseUrl));
+    });
+    server.respond("GET", "notice.do?commentList", [this](const FakeSchoolServer::Request& request) {
+        return FakeSchoolServer::Answer::envelope(noticeComments(request.queryValue("noticeId").value_or(""), request.queryValue("page").value_or("1")));
     });
     server.answer("GET", "customerSCenter/welcomeUrl", FakeSchoolServer::Answer::envelope(
         { { "result", 0 }, { "resultInfo", { { "welcomeUrl", baseUrl + "pictures/welcome.jpg" } } } }));

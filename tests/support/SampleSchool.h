@@ -31,7 +31,8 @@ public:
 
     // Scripts the server: "customerSCenter/welcomeUrl" (GET, the welcome picture's address),
     // "member.do?login" (POST, account and password in a JSON body),
-    // "app/garden/getNoticeList" (POST, "pageIndex" from 1) and the pictures under "pictures/".
+    // "app/garden/getNoticeList" (POST, "pageIndex" from 1), a notice and its comments ("notice.do?notice"
+    // and "notice.do?commentList", GET) and the pictures under "pictures/".
     // "{baseUrl}" in any text of the data becomes the server's base URL.
     void install(FakeSchoolServer& server) const;
 
@@ -44,6 +45,10 @@ public:
     Json loginAnswer(const Json& body, const std::string& baseUrl) const;
     // One page of notices (1-based); an empty list after the last page.
     Json noticePage(const Json& body, const std::string& baseUrl) const;
+    // The answer of "notice.do?notice" for a notice id (its fields at the top level), or "result" 1.
+    Json noticeDetail(const std::string& noticeId, const std::string& baseUrl) const;
+    // A page of a notice's comments ("notice.do?commentList"): the notice's "comments" on page 1.
+    Json noticeComments(const std::string& noticeId, const std::string& page) const;
 
 private:
     std::filesystem::path m_folder;

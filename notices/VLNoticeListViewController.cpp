@@ -1,0 +1,414 @@
+#include "notices/VLNoticeListViewController.h"
+
+#include "notices/GetNoticeListService.h"
+#include "notices/NoticeRequest.h"
+#include "notices/VLNoticeCell.h"
+
+#include "core/AppSeams.h"
+#include "core/HttpRequestData.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "core/UserPermission.h"
+#include "core/VLBackgroundTaskManager.h"
+#include "core/VLBaseRequest.h"
+#include "widgets/PopDialogView.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+namespace vorlo {
+
+namespace {
+
+std::string listLocalized(const char* key) { return Bundle::localizedString(key, key); }
+
+}
+
+VLNoticeListViewController::VLNoticeListViewController() = default;
+
+VLNoticeListViewController::~VLNoticeListViewController() = default;
+
+std::weak_ptr<VLNoticeListViewController> VLNoticeListViewController::weakSelf()
+{
+    return std::static_pointer_cast<VLNoticeListViewController>(shared_from_this());
+}
+
+void VLNoticeListViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::whiteColor());
+    auto weak = weakSelf();
+    m_taskObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification,
+        [weak](const Notification& notification) {
+            if (auto self = weak.lock())
+                self->dealbackgroundTaskResultInfo(notification.object);
+        });
+    m_restartObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::restartNotification,
+        [weak](const Notification&) {
+            if (auto self = weak.lock())
+                self->dealbackgroundTaskRestartInfo();
+        });
+    initUiView();
+    loadLocalTask();
+    headerRefreshing();
+}
+
+void VLNoticeListViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(kPageName);
+}
+
+void VLNoticeListViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kPageName);
+}
+
+void VLNoticeListViewController::initUiView()
+{
+    titleLabel()->setText(kTitle);
+    Size screen = Screen::main().bounds().size;
+    m_table = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - 64 });
+    view()->addSubview(m_table);
+    showLoadingAnimation(true);
+    auto self = weakSelf().lock();
+    m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    auto weak = weakSelf();
+    m_table->addHeader([weak] {
+        if (auto s = weak.lock())
+            s->headerRefreshing();
+    });
+    m_table->addFooter([weak] {
+        if (auto s = weak.lock())
+            s->footerRefreshing();
+    });
+    m_curPage = 0;
+    m_isThreadRunning = false;
+    if (json::integerValue(UserInfo::sharedUserInfo()->userType) == 1 && UserPermission::hasNoticeEditPermission())
+        addRightButtonWithSourceImage("btn_publish_bg");
+}
+
+void VLNoticeListViewController::rightButtonClickAction()
+{
+    auto screen = AppSeams::shared().screens.make("VLPublishNoticeViewController", [&] {
+        ScreenArgs args;
+        args.setOpener<PublishRefreshDelegate>(std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock()));
+        return args;
+    }());
+    if (screen && navigationController())
+        navigationController()->pushViewController(screen, true);
+}
+
+void VLNoticeListViewController::headerRefreshing()
+{
+    if (m_isThreadRunning)
+        return;
+    auto weak = weakSelf();
+    if (!m_table->footer())
+        m_table->addFooter([weak] {
+            if (auto s = weak.lock())
+                s->footerRefreshing();
+        });
+    m_curPage = 1;
+    getNoticeList();
+}
+
+void VLNoticeListViewController::footerRefreshing()
+{
+    if (m_isThreadRunning)
+        return;
+    getNoticeList();
+}
+
+void VLNoticeListViewController::getNoticeList()
+{
+    m_isThreadRunning = true;
+    HttpRequestData request;
+    request.data["pageIndex"] = m_curPage;
+    auto weak = weakSelf();
+    VLBaseRequest::requestDictionaryWithPostURL("app/garden/getNoticeList", request.data,
+        [weak](const Json& answer) {
+            if (auto self = weak.lock())
+                self->pageAnswered(answer);
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->pageFailed();
+        });
+}
+
+void VLNoticeListViewController::endRefreshing()
+{
+    m_table->headerEndRefreshing();
+    m_table->footerEndRefreshing();
+    m_isThreadRunning = false;
+    showLoadingAnimation(false);
+}
+
+void VLNoticeListViewController::pageAnswered(const Json& answer)
+{
+    endRefreshing();
+    if (json::integerValue(answer, "result") != 0) {
+        ToastChannel::show(json::description(answer, "failInfo"));
+        return;
+    }
+    const Json& records = json::member(answer, "resultInfo");
+    if (!records.is_array() || records.empty()) {
+        if (m_curPage < 2)
+            return;
+        ToastChannel::show(kNoMore);
+        m_table->removeFooter();
+        return;
+    }
+    if (m_curPage == 1)
+        m_noticeArr = Json::array();
+    for (const auto& record : records)
+        m_noticeArr.push_back(record);
+    ++m_curPage;
+    m_table->reloadData();
+}
+
+void VLNoticeListViewController::pageFailed()
+{
+    endRefreshing();
+    ToastChannel::show(kNetworkFailure);
+}
+
+int VLNoticeListViewController::numberOfSectionsInTableView(TableView&) { return hasPendingRows() ? 2 : 1; }
+
+int VLNoticeListViewController::numberOfRowsInSection(TableView&, int section)
+{
+    if (isNoticeSection(section))
+        return static_cast<int>(m_noticeArr.size());
+    return static_cast<int>(m_localTaskArr.size());
+}
+
+std::optional<double> VLNoticeListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    if (!m_modeCell)
+        m_modeCell = std::make_shared<VLNoticeCell>(VLNoticeCell::kReuseIdentifier);
+    auto row = static_cast<std::size_t>(indexPath.row);
+    if (!isNoticeSection(indexPath.section))
+        return row < m_localTaskArr.size() ? m_modeCell->caculateCellHeight(*m_localTaskArr[row]) : 0;
+    return row < m_noticeArr.size() ? m_modeCell->caculateCellHeight(m_noticeArr[row]) : 0;
+}
+
+std::shared_ptr<TableViewCell> VLNoticeListViewController::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<VLNoticeCell>(tableView.dequeueReusableCellWithIdentifier(VLNoticeCell::kReuseIdentifier));
+    if (!cell)
+        cell = std::make_shared<VLNoticeCell>(VLNoticeCell::kReuseIdentifier);
+    auto row = static_cast<std::size_t>(indexPath.row);
+    cell->deleteButton()->setTag(indexPath.row);
+    cell->retryButton()->setTag(indexPath.row);
+    cell->deleteButton()->removeTarget(nullptr);
+    cell->retryButton()->removeTarget(nullptr);
+    auto weak = weakSelf();
+    auto bind = [weak](void (VLNoticeListViewController::*method)(Button&)) {
+        return [weak, method](Control& sender) {
+            if (auto self = weak.lock())
+                (self.get()->*method)(static_cast<Button&>(sender));
+        };
+    };
+    if (!isNoticeSection(indexPath.section)) {
+        if (row < m_localTaskArr.size())
+            cell->initData(*m_localTaskArr[row]);
+        cell->deleteButton()->addTarget(bind(&VLNoticeListViewController::taskDeleteButtonClickAction), ControlEvent::TouchUpInside);
+    } else {
+        if (row < m_noticeArr.size())
+            cell->initData(m_noticeArr[row]);
+        cell->deleteButton()->addTarget(bind(&VLNoticeListViewController::deleteButtonClickAction), ControlEvent::TouchUpInside);
+    }
+    cell->retryButton()->addTarget(bind(&VLNoticeListViewController::retryButtonClickAction), ControlEvent::TouchUpInside);
+    return cell;
+}
+
+void VLNoticeListViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    if (!isNoticeSection(indexPath.section))
+        return;
+    auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= m_noticeArr.size())
+        return;
+    Json& record = m_noticeArr[row];
+    record["browseTimes"] = json::integerValue(record, "browseTimes") + 1;
+    tableView.reloadRowsAtIndexPaths({ indexPath }, TableViewRowAnimation::None);
+    ScreenArgs args(Json { { "noticeId", json::member(record, "id") } });
+    args.setOpener<DeleteNoticeDelegate>(std::static_pointer_cast<DeleteNoticeDelegate>(weakSelf().lock()));
+    auto detail = AppSeams::shared().screens.make("NoticeDetailViewController", args);
+    if (detail && navigationController())
+        navigationController()->pushViewController(detail, true);
+}
+
+const std::shared_ptr<GetNoticeListService>& VLNoticeListViewController::service()
+{
+    if (!m_getNoticeListService)
+        m_getNoticeListService = std::make_shared<GetNoticeListService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
+    return m_getNoticeListService;
+}
+
+void VLNoticeListViewController::confirmDeletion(std::function<void()> confirmed, bool confirmOnLeft)
+{
+    std::string ok = listLocalized("BTN_TEXT_OK");
+    std::string cancel = listLocalized("BTN_TEXT_CANCEL");
+    auto card = std::make_shared<PopDialogView>(std::string("提示"), listLocalized("TOAST_DELETE_NOTICE"), confirmOnLeft ? ok : cancel,
+        confirmOnLeft ? cancel : ok);
+    (confirmOnLeft ? card->leftBlock : card->rightBlock) = std::move(confirmed);
+    card->show();
+}
+
+void VLNoticeListViewController::deleteButtonClickAction(Button& sender)
+{
+    auto row = static_cast<std::size_t>(sender.tag());
+    if (row >= m_noticeArr.size())
+        return;
+    // The notice is the one tapped, whatever rows move before the confirmation.
+    Json noticeId = json::member(m_noticeArr[row], "id");
+    service();
+    auto weak = weakSelf();
+    confirmDeletion(
+        [weak, noticeId] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto at = std::find_if(self->m_noticeArr.begin(), self->m_noticeArr.end(),
+                [&](const Json& record) { return json::integerValue(record, "id") == json::integerValue(noticeId); });
+            if (at == self->m_noticeArr.end())
+                return;
+            auto index = static_cast<long long>(at - self->m_noticeArr.begin());
+            Json removed = *at;
+            self->m_noticeArr.erase(at);
+            self->m_table->reloadData();
+            // Each delete has its own service, so that its answer names the notice it was for.
+            auto request = std::make_shared<GetNoticeListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
+            request->setParam({ { "deletedNotice", removed }, { "deletedIndex", index } });
+            auto user = UserInfo::sharedUserInfo();
+            request->deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId);
+        },
+        false);
+}
+
+void VLNoticeListViewController::dataComplete(const Json& result, int tag)
+{
+    Log::info("Notices", "delete answer " + std::to_string(tag) + " result " + json::description(result, "result"));
+    if (tag != GetNoticeListService::deleteTag || json::integerValue(result, "result") == 0)
+        return;
+    // Refused: the notice comes back where it stood.
+    const Json& removed = json::member(result, "deletedNotice");
+    if (removed.is_object()) {
+        auto index = std::min<std::size_t>(static_cast<std::size_t>(std::max(0LL, json::integerValue(result, "deletedIndex"))), m_noticeArr.size());
+        m_noticeArr.insert(m_noticeArr.begin() + static_cast<std::ptrdiff_t>(index), removed);
+        m_table->reloadData();
+    }
+    ToastChannel::show(json::description(result, "failInfo"));
+}
+
+void VLNoticeListViewController::dataFailed(const Json& error, int tag)
+{
+    if (tag == GetNoticeListService::deleteTag) {
+        const Json& removed = json::member(error, "deletedNotice");
+        if (removed.is_object()) {
+            auto index = std::min<std::size_t>(static_cast<std::size_t>(std::max(0LL, json::integerValue(error, "deletedIndex"))), m_noticeArr.size());
+            m_noticeArr.insert(m_noticeArr.begin() + static_cast<std::ptrdiff_t>(index), removed);
+            m_table->reloadData();
+        }
+    }
+    ToastChannel::show(kNetworkFailure);
+}
+
+void VLNoticeListViewController::deleteNotice(long long noticeId)
+{
+    auto at = std::find_if(m_noticeArr.begin(), m_noticeArr.end(), [&](const Json& record) { return json::integerValue(record, "id") == noticeId; });
+    if (at == m_noticeArr.end())
+        return;
+    m_noticeArr.erase(at);
+    m_table->reloadData();
+}
+
+void VLNoticeListViewController::loadLocalTask()
+{
+    auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Notice);
+    m_localTaskArr = tasks ? *tasks : std::vector<std::shared_ptr<VLBackgroundTask>> {};
+    if (!m_localTaskArr.empty()) {
+        showLoadingAnimation(false);
+        m_table->reloadData();
+    }
+}
+
+void VLNoticeListViewController::dealbackgroundTaskResultInfo(const Json& object)
+{
+    if (!object.is_string())
+        return;
+    auto parts = split(object.get<std::string>(), "#");
+    if (parts.size() != 3 || parts[0] != "0")
+        return;
+    long long taskId = json::integerValue(Json(parts[1]));
+    auto at = std::find_if(m_localTaskArr.begin(), m_localTaskArr.end(), [&](const auto& task) { return task->taskId == taskId; });
+    if (parts[2] != "0") {
+        if (at == m_localTaskArr.end())
+            return;
+        (*at)->isFailed = true;
+        m_table->reloadData();
+        return;
+    }
+    if (at != m_localTaskArr.end()) {
+        m_localTaskArr.erase(at);
+        m_table->reloadData();
+    }
+    headerRefreshing();
+}
+
+void VLNoticeListViewController::dealbackgroundTaskRestartInfo() { loadLocalTask(); }
+
+void VLNoticeListViewController::retryButtonClickAction(Button& sender)
+{
+    auto row = static_cast<std::size_t>(sender.tag());
+    if (m_localTaskArr.empty() || row >= m_localTaskArr.size())
+        return;
+    auto task = m_localTaskArr[row];
+    if (task->isComplete || !task->isFailed)
+        return;
+    VLBackgroundTaskManager::sharedInstance()->retryTask(task->taskId);
+    task->isFailed = false;
+    m_table->reloadData();
+}
+
+void VLNoticeListViewController::taskDeleteButtonClickAction(Button& sender)
+{
+    auto row = static_cast<std::size_t>(sender.tag());
+    if (m_localTaskArr.empty() || row >= m_localTaskArr.size())
+        return;
+    auto task = m_localTaskArr[row];
+    if (!task->isComplete && !task->isFailed)
+        return;
+    auto weak = weakSelf();
+    std::weak_ptr<VLBackgroundTask> weakTask = task;
+    confirmDeletion(
+        [weak, weakTask] {
+            auto self = weak.lock();
+            auto chosen = weakTask.lock();
+            if (!self || !chosen)
+                return;
+            std::erase(self->m_localTaskArr, chosen);
+            VLBackgroundTaskManager::sharedInstance()->deleteTask(chosen->taskId);
+            self->m_table->reloadData();
+        },
+        true);
+}
+
+void VLNoticeListViewController::publishInBackgroundTassk() { loadLocalTask(); }
+
+void VLNoticeListViewController::publishDirectly() { headerRefreshing(); }
+
+}

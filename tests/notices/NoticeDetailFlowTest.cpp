@@ -1,0 +1,150 @@
+// The notice detail: its content column, the 20-second rule between comments (kept in
+// Documents/CommentTime.plist across screens and runs), and replies and visibility switches that
+// the server refuses.
+#include "tests/notices/NoticeFixture.h"
+
+#include "notices/NoticeDetailViewController.h"
+
+#include "tests/support/ImageTools.h"
+#include "widgets/CommentListCell.h"
+#include "widgets/InputTextView.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+
+namespace vorlo::test {
+namespace {
+
+class NoticeDetailFlowTest : public NoticeFixture {
+protected:
+    NoticeDetailFlowTest() { show(std::make_shared<ViewController>()); }
+
+    std::shared_ptr<NoticeDetailViewController> open(const Json& noticeId)
+    {
+        auto detail = std::make_shared<NoticeDetailViewController>(noticeId);
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return detail->table() != nullptr; }));
+        env.runUntilIdle();
+        return detail;
+    }
+    void scriptNotice(Json answer, Json comments = Json::array())
+    {
+        answer["result"] = 0;
+        server.answer("GET", "notice.do?notice", Answer::envelope(answer));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", comments }, { "amount", comments.size() } }));
+    }
+    void send(NoticeDetailViewController& detail, const std::string& text)
+    {
+        auto textView = detail.inputTextView()->textView();
+        if (!textView->isEditing())
+            textView->tap();
+        textView->insertText(text);
+        detail.inputTextView()->sendBtn()->sendActions(ControlEvent::TouchUpInside);
+    }
+    std::size_t saved() const { return countOf("POST", "notice.do?saveComment"); }
+};
+
+TEST_F(NoticeDetailFlowTest, TheContentColumnIsThePhotoContentOrTheTextAndItsPicture)
+{
+    struct Case {
+        const char* name;
+        Json answer;
+        Json items;
+    };
+    std::vector<Case> cases {
+        { "photo content in its order",
+            { { "photoContent", Json::array({ { { "TYPE", 1 }, { "content", "a.jpg" } }, { { "TYPE", 0 }, { "content", "文字" } } }) },
+                { "content", "ignored" } },
+            Json::array({ { { "TYPE", 1 }, { "content", "a.jpg" } }, { { "TYPE", 0 }, { "content", "文字" } } }) },
+        { "text then its picture", { { "content", "文字" }, { "logoUrl", "b.jpg" } },
+            Json::array({ { { "TYPE", 0 }, { "content", "文字" } }, { { "TYPE", 1 }, { "content", "b.jpg" } } }) },
+        { "no picture for an empty logo", { { "content", "文字" }, { "logoUrl", "" } }, Json::array({ { { "TYPE", 0 }, { "content", "文字" } } }) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json answer = c.answer;
+        answer["browseTimes"] = 7;
+        answer["browseNumber"] = "5";
+        scriptNotice(answer);
+        auto detail = open(11);
+        EXPECT_EQ(detail->contentArr(), c.items);
+        EXPECT_EQ(detail->browseAmount()->text(), "浏览量：8    浏览人数：5");
+        navigation->popViewController(false);
+    }
+}
+
+TEST_F(NoticeDetailFlowTest, CommentsWaitTwentySecondsAcrossScreensAndRuns)
+{
+    signInParent();
+    scriptNotice({ { "title", "春游" }, { "senderId", kTeacherId } });
+    server.answer("POST", "notice.do?saveComment", Answer::envelope({ { "result", 0 } }));
+    auto first = open(11);
+    send(*first, "  收到，谢谢老师  ");
+    ASSERT_TRUE(waitFor([&] { return saved() == 1 && !first->isThreadRunning(); }));
+    auto body = server.requestsTo("POST", "notice.do?saveComment")[0].json();
+    EXPECT_EQ(body["content"], "收到，谢谢老师");
+    EXPECT_EQ(body["accountName"], "小明的妈妈");
+    EXPECT_EQ(body["contentType"], 0);
+    EXPECT_EQ(body["noticeId"], 11);
+    double acceptedAt = std::floor(Clock::current().secondsSince1970());
+
+    // 19 seconds later, on a screen opened again: refused with a tip, the text kept.
+    navigation->popViewController(false);
+    env.advanceBy(seconds(19));
+    auto again = open(11);
+    send(*again, "再说一句");
+    env.runUntilIdle();
+    EXPECT_EQ(saved(), 1u);
+    const auto& tips = again->commentTips();
+    EXPECT_NE(std::find(tips.begin(), tips.end(), env.toasts.back()), tips.end());
+    EXPECT_EQ(again->inputTextView()->textView()->text(), "再说一句");
+
+    // From 20 seconds on it goes, and the file, read by another program, holds the new time.
+    env.advanceBy(seconds(1));
+    again->inputTextView()->sendBtn()->sendActions(ControlEvent::TouchUpInside);
+    ASSERT_TRUE(waitFor([&] { return saved() == 2 && !again->isThreadRunning(); }));
+    std::string key = "noticeComment0" + std::to_string(3003) + "11";
+    std::string script = "import plistlib,sys; print(plistlib.load(open(sys.argv[1],\"rb\"))[sys.argv[2]])";
+    bool ok = false;
+    std::string printed = runCommand(std::string("python3 -c ") + vorlo::test::quoted(std::filesystem::path(script)) + " " + vorlo::test::quoted(VorloNoticeBaseViewController::commentTimePath()) + " " + key, &ok);
+    ASSERT_TRUE(ok) << printed;
+    EXPECT_EQ(std::stoll(printed), static_cast<long long>(acceptedAt) + 20);
+}
+
+TEST_F(NoticeDetailFlowTest, ARefusedReplyAndVisibilitySwitchAreUndone)
+{
+    Json comment = { { "id", 501 }, { "type", 0 }, { "accountId", 3003 }, { "accountType", 0 }, { "accountName", "小明的妈妈" },
+        { "content", "收到" }, { "isShare", 1 }, { "commentTime", "09:30" } };
+    scriptNotice({ { "title", "春游" }, { "senderId", kTeacherId } }, Json::array({ comment }));
+    server.answer("POST", "notice.do?saveComment", Answer::envelope({ { "result", 1 } }));
+    server.answer("GET", "notice.do?updateShare", Answer::envelope({ { "result", 1 } }));
+    auto detail = open(11);
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 1; }));
+    ASSERT_TRUE(detail->showEditButton());
+    auto cell = std::dynamic_pointer_cast<CommentListCell>(detail->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 3)));
+    ASSERT_TRUE(cell);
+
+    cell->replyBtn->sendActions(ControlEvent::TouchUpInside);
+    send(*detail, "好的");
+    ASSERT_EQ(detail->commentArr()[0]["replyArr"][0]["content"], "好的");
+    ASSERT_TRUE(waitFor([&] { return saved() == 1 && !detail->isThreadRunning(); }));
+    auto body = server.requestsTo("POST", "notice.do?saveComment")[0].json();
+    EXPECT_EQ(body["contentType"], 1);
+    EXPECT_EQ(body["firstCommentId"], 501);
+    EXPECT_EQ(body["replyId"], 3003);
+    EXPECT_EQ(body["replyName"], "小明的妈妈");
+    EXPECT_FALSE(detail->commentArr()[0].contains("replyArr"));
+    EXPECT_EQ(detail->inputTextView()->textView()->text(), "好的");
+
+    cell = std::dynamic_pointer_cast<CommentListCell>(detail->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 3)));
+    cell->openBtn->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_EQ(detail->commentArr()[0]["isShare"], 0);
+    ASSERT_TRUE(waitForRequests("GET", "notice.do?updateShare", 1));
+    EXPECT_EQ(server.requestsTo("GET", "notice.do?updateShare")[0].queryValue("isShare"), "0");
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr()[0]["isShare"] == 1; }));
+}
+
+}
+}

@@ -1,0 +1,167 @@
+// The notice list: its pages, its pending rows and deleting notices from it and from the detail.
+#include "tests/notices/NoticeFixture.h"
+
+#include "notices/NoticeDetailViewController.h"
+#include "notices/VLNoticeCell.h"
+#include "notices/VLNoticeListViewController.h"
+
+#include "widgets/EmojiTextLabel.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+namespace vorlo::test {
+namespace {
+
+Json notice(int id, long long senderId = 2002)
+{
+    return { { "id", id }, { "title", "通知" + std::to_string(id) }, { "content", "<p>内容</p>" }, { "senderId", senderId }, { "isTop", 1 },
+        { "formatTime", "2026-03-18 09:30:00" }, { "browseTimes", 3 }, { "logoUrl", "" } };
+}
+
+Json page(std::initializer_list<int> ids)
+{
+    Json records = Json::array();
+    for (int id : ids)
+        records.push_back(notice(id));
+    return { { "result", 0 }, { "resultInfo", records } };
+}
+
+class NoticeListFlowTest : public NoticeFixture {
+protected:
+    std::shared_ptr<VLNoticeListViewController> openList()
+    {
+        auto list = std::make_shared<VLNoticeListViewController>();
+        show(list);
+        EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+        return list;
+    }
+    std::vector<long long> ids(const VLNoticeListViewController& list) const
+    {
+        std::vector<long long> out;
+        for (const auto& record : list.noticeArr())
+            out.push_back(json::integerValue(record, "id"));
+        return out;
+    }
+};
+
+TEST_F(NoticeListFlowTest, PagesReplaceAppendAndEndTheList)
+{
+    server.enqueue("POST", "app/garden/getNoticeList", Answer::envelope(page({ 1, 2 })));
+    server.enqueue("POST", "app/garden/getNoticeList", Answer::envelope(page({ 3 })));
+    server.enqueue("POST", "app/garden/getNoticeList", Answer::envelope(page({})));
+    server.enqueue("POST", "app/garden/getNoticeList", Answer::envelope(page({ 7 })));
+    auto list = openList();
+    EXPECT_EQ(ids(*list), (std::vector<long long> { 1, 2 }));
+    EXPECT_EQ(list->curPage(), 2);
+    list->footerRefreshing();
+    // A pull while the page is on its way sends nothing.
+    list->headerRefreshing();
+    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+    EXPECT_EQ(ids(*list), (std::vector<long long> { 1, 2, 3 }));
+    list->footerRefreshing();
+    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+    EXPECT_EQ(env.toasts.back(), "没有更多数据啦");
+    EXPECT_FALSE(list->table()->footer());
+    EXPECT_EQ(list->curPage(), 3);
+    list->headerRefreshing();
+    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+    EXPECT_EQ(ids(*list), (std::vector<long long> { 7 }));
+    EXPECT_TRUE(list->table()->footer());
+    auto pages = server.requestsTo("POST", "app/garden/getNoticeList");
+    ASSERT_EQ(pages.size(), 4u);
+    std::vector<int> asked;
+    for (const auto& request : pages)
+        asked.push_back(request.json()["pageIndex"].get<int>());
+    EXPECT_EQ(asked, (std::vector<int> { 1, 2, 3, 1 }));
+    EXPECT_EQ(pages[0].json()["userId"], kTeacherId);
+    EXPECT_TRUE(pages[0].json().contains("imei"));
+}
+
+TEST_F(NoticeListFlowTest, ARowShowsItsNoticeAndItsSenderAloneMayDeleteIt)
+{
+    Json records = Json::array({ notice(1), notice(2, 9999) });
+    records[0]["isTop"] = 0;
+    records[0]["content"] = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+    server.answer("POST", "app/garden/getNoticeList", Answer::envelope({ { "result", 0 }, { "resultInfo", records } }));
+    auto list = openList();
+    auto first = std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    auto second = std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->topIcon()->isHidden());
+    EXPECT_TRUE(second->topIcon()->isHidden());
+    EXPECT_FALSE(first->deleteButton()->isHidden());
+    EXPECT_TRUE(second->deleteButton()->isHidden());
+    EXPECT_EQ(first->time()->text(), "2026-03-18 09:30:00  浏览量 3");
+    EXPECT_TRUE(hasSuffix(first->content()->attributedText().value_or(AttributedString()).string(), "......"));
+    EXPECT_LE(first->content()->frame().height(), 55);
+    EXPECT_EQ(second->content()->attributedText().value_or(AttributedString()).string(), "内容");
+    list->table()->tapRowAtIndexPath(IndexPath::forRow(1, 0));
+    env.runUntilIdle();
+    EXPECT_EQ(json::integerValue(list->noticeArr()[1], "browseTimes"), 4);
+    EXPECT_TRUE(top<NoticeDetailViewController>());
+}
+
+// Deleting from the list and from the detail: the outcome of each answer.
+TEST_F(NoticeListFlowTest, DeletionsKeepTheListTrueToTheServer)
+{
+    struct Case {
+        const char* name;
+        bool fromDetail;
+        Answer answer;
+        std::vector<long long> rowsAfter;
+        const char* toast;
+    };
+    Answer dropped = Answer::text("", "application/json");
+    dropped.dropConnection = true;
+    std::vector<Case> cases {
+        { "list, accepted", false, Answer::envelope({ { "result", 0 } }), { 1, 3 }, nullptr },
+        { "list, refused", false, Answer::envelope({ { "result", 1 }, { "failInfo", "无权删除" } }), { 1, 2, 3 }, "无权删除" },
+        { "list, unreachable", false, dropped, { 1, 2, 3 }, "数据获取失败，请检查网络连接" },
+        { "detail, accepted", true, Answer::envelope({ { "result", 0 } }), { 1, 3 }, nullptr },
+        { "detail, refused", true, Answer::envelope({ { "result", 1 }, { "failInfo", "无权删除" } }), { 1, 2, 3 }, "无权删除" },
+        { "detail, unreachable", true, dropped, { 1, 2, 3 }, "数据获取失败，请检查网络连接" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearScripts();
+        server.clearRequests();
+        env.toasts.clear();
+        server.answer("POST", "app/garden/getNoticeList", Answer::envelope(page({ 1, 2, 3 })));
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "通知2" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 } }));
+        server.answer("GET", "notice.do?deleteNotice", c.answer);
+        auto list = openList();
+        if (c.fromDetail) {
+            list->table()->tapRowAtIndexPath(IndexPath::forRow(1, 0));
+            env.runUntilIdle();
+            auto detail = top<NoticeDetailViewController>();
+            ASSERT_TRUE(detail);
+            ASSERT_TRUE(waitFor([&] { return !detail->deleteButton()->isHidden(); }));
+            detail->deleteButton()->sendActions(ControlEvent::TouchUpInside);
+        } else {
+            auto cell = std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+            cell->deleteButton()->sendActions(ControlEvent::TouchUpInside);
+        }
+        auto card = dialog();
+        ASSERT_TRUE(card);
+        card->rightBtnClicked();
+        env.runUntilIdle();
+        ASSERT_TRUE(waitForRequests("GET", "notice.do?deleteNotice", 1));
+        EXPECT_EQ(server.requestsTo("GET", "notice.do?deleteNotice")[0].queryValue("id"), "2");
+        if (c.toast) {
+            ASSERT_TRUE(waitFor([&] { return std::find(env.toasts.begin(), env.toasts.end(), c.toast) != env.toasts.end(); }));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return top<VLNoticeListViewController>() == list; }));
+        }
+        env.runUntilIdle();
+        EXPECT_EQ(ids(*list), c.rowsAfter);
+        // The detail closes only when the notice is gone.
+        EXPECT_EQ(top<NoticeDetailViewController>() != nullptr, c.fromDetail && c.toast != nullptr);
+    }
+}
+
+}
+}
