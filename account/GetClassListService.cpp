@@ -1,6 +1,6 @@
 #include "account/GetClassListService.h"
 
-#include "core/HttpRequestData.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
 
@@ -16,8 +16,8 @@ std::string classListUrl(const std::string& path) { return Settings::value(Setti
 
 void GetClassListService::getService(const std::string& imei, const Json& userId, const Json& userType, const Json& schoolId)
 {
-    std::string query = Url::queryString({ { "imei", imei }, { "userId", HttpRequestData::queryValue(userId) },
-        { "userType", HttpRequestData::queryValue(userType) }, { "schoolId", HttpRequestData::queryValue(schoolId) } });
+    std::string query = Url::queryString({ { "imei", imei }, { "userId", json::text(userId) },
+        { "userType", json::text(userType) }, { "schoolId", json::text(schoolId) } });
     sendGetHttp(classListUrl("entrance.do?class&" + query), classListTag);
 }
 

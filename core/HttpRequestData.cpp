@@ -4,8 +4,6 @@
 #include "core/MD5.h"
 #include "core/UserInfo.h"
 
-#include "platform/foundation/JsonReaders.h"
-
 namespace vorlo {
 
 HttpRequestData::HttpRequestData()
@@ -21,7 +19,5 @@ HttpRequestData::HttpRequestData()
             data[key] = *value;
     }
 }
-
-std::string HttpRequestData::queryValue(const Json& value) { return json::isNull(value) ? std::string() : json::description(value); }
 
 }

@@ -10,17 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <string>
-
 namespace vorlo {
 
 class HttpRequestData {
 public:
     HttpRequestData();
-
-    // A parameter as the text of a query item: numbers as they print, texts as they are, and an
-    // empty text for a field the session record lacks.
-    static std::string queryValue(const Json& value);
 
     Json data = Json::object();
 };

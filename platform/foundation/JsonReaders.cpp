@@ -305,10 +305,8 @@ std::string description(const Json& dictionary, std::string_view key)
     return description(member(dictionary, key));
 }
 
-std::string text(const Json& dictionary, std::string_view key)
-{
-    const Json& value = member(dictionary, key);
-    return isNull(value) ? std::string() : description(value);
-}
+std::string text(const Json& dictionary, std::string_view key) { return text(member(dictionary, key)); }
+
+std::string text(const Json& value) { return isNull(value) ? std::string() : description(value); }
 
 }

@@ -47,5 +47,7 @@ std::string description(const Json& dictionary, std::string_view key);
 // The text to show of the value under `key`: as description prints it, or the empty text when the
 // key is absent or the value null.
 std::string text(const Json& dictionary, std::string_view key);
+// The same for a value itself (a query parameter taken from the session record, say).
+std::string text(const Json& value);
 
 }
