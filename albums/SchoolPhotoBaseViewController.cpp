@@ -2,8 +2,6 @@
 
 #include "albums/PhotoDelPop.h"
 #include "albums/PhotoService.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
 #include "core/UserInfo.h"
 #include "widgets/StringUtil.h"
 
@@ -98,7 +96,7 @@ void SchoolPhotoBaseViewController::tableFooterLoad()
 void SchoolPhotoBaseViewController::loadPhotoData()
 {
     auto user = UserInfo::sharedUserInfo();
-    m_photoService->getPhoto(MD5::md5(DeviceIdTool::UDID16()), user->userId, user->userType, m_curPage, Json(m_selectId), user->schoolId,
+    m_photoService->getPhoto(PhotoService::deviceDigest(), user->userId, user->userType, m_curPage, Json(m_selectId), user->schoolId,
         user->classId, m_dataType);
 }
 

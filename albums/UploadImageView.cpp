@@ -2,9 +2,7 @@
 
 #include "albums/PhotoService.h"
 #include "albums/PrivateAlbumService.h"
-#include "core/DeviceIdTool.h"
 #include "core/HttpRequestData.h"
-#include "core/MD5.h"
 #include "core/OssService.h"
 #include "core/ToastChannel.h"
 #include "core/UploadService.h"
@@ -31,10 +29,8 @@ namespace vorlo {
 namespace {
 
 constexpr double jpegQuality = ImageUtils::uploadJpegQuality;
-constexpr const char* networkFailure = "数据获取失败，请检查网络连接";
 constexpr const char* pictureType = "image/jpg";
 
-std::string imei() { return MD5::md5(DeviceIdTool::UDID16()); }
 
 // The camera file's picture at the given scale factor; one decoding serves both scales of a row.
 std::shared_ptr<Image> withScale(const std::shared_ptr<Image>& image, double scale)
@@ -216,7 +212,7 @@ void UploadImageView::startUpload()
         m_imagePath = StringUtil::createImageOrVideoName("image", m_uploadPath, 0);
     }
     Json keys = Json::array({ { { "name", m_logoPath }, { "contentType", pictureType } }, { { "name", m_imagePath }, { "contentType", pictureType } } });
-    m_ossService->getOssUrl(imei(), m_userId, m_userType, keys);
+    m_ossService->getOssUrl(PhotoService::deviceDigest(), m_userId, m_userType, keys);
 }
 
 void UploadImageView::btnRetryAction()
@@ -323,7 +319,7 @@ void UploadImageView::dataFailed(const Json&, int)
 {
     if (m_isRequestTaskCancel || !m_isUploading)
         return;
-    ToastChannel::show(networkFailure);
+    ToastChannel::show(PhotoService::networkFailureToast);
     finishedUploadImage(false);
 }
 
@@ -332,7 +328,7 @@ void UploadImageView::savePhotoRecord()
     auto user = UserInfo::sharedUserInfo();
     switch (m_taskType) {
     case UploadTaskCustomAlbum:
-        m_privateService->SaveCustomAlbumPhotos(imei(), user->account, json::integerValue(Json(m_subjectId)), m_imagePath, m_logoPath,
+        m_privateService->SaveCustomAlbumPhotos(PhotoService::deviceDigest(), user->account, json::integerValue(Json(m_subjectId)), m_imagePath, m_logoPath,
             json::integerValue(user->userId));
         return;
     case UploadTaskMyAlbum: {
@@ -362,7 +358,7 @@ void UploadImageView::savePhotoRecord()
         return;
     }
     default:
-        m_photoService->postImageNew(imei(), m_userId, m_userType, Json(m_subjectId), user->schoolId, user->classId, m_imagePath, m_logoPath,
+        m_photoService->postImageNew(PhotoService::deviceDigest(), m_userId, m_userType, Json(m_subjectId), user->schoolId, user->classId, m_imagePath, m_logoPath,
             m_photoInfo, 0, 0);
         return;
     }

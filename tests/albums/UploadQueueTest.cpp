@@ -22,7 +22,8 @@ class UploadQueueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
+        server.clearScripts();
+        server.clearRequests();
         base = std::make_unique<test::ServerBase>(server);
         test::signInTeacher();
         freshQueue();
@@ -48,7 +49,7 @@ protected:
         queue->removeAllTask();
         server.releaseStalls();
         base.reset();
-        server.stop();
+        server.clearScripts();
     }
 
     std::vector<PickedPhoto> cameraPhotos(int count)
@@ -76,7 +77,7 @@ protected:
     void settle() { env.runUntil([] { return false; }, milliseconds(300)); }
 
     test::ScreenEnvironment env;
-    FakeSchoolServer server;
+    FakeSchoolServer& server = test::sharedAlbumServer();
     std::unique_ptr<test::ServerBase> base;
     std::unique_ptr<test::UploadServerScript> script;
     std::shared_ptr<View> parent;
