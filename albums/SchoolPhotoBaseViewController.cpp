@@ -1,5 +1,6 @@
 #include "albums/SchoolPhotoBaseViewController.h"
 
+#include "albums/PhotoBrowser.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/PhotoService.h"
 #include "core/UserInfo.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
+#include "platform/media/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
@@ -208,6 +210,45 @@ std::shared_ptr<View> SchoolPhotoBaseViewController::viewForHeaderInSection(Tabl
         header->checkBox->setHidden(true);
     }
     return header;
+}
+
+std::size_t SchoolPhotoBaseViewController::getClickCellRealIndex(const Json& photoId, const Json& records)
+{
+    if (!records.is_array())
+        return 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (json::description(records[i], "id") == json::description(photoId))
+            return i;
+    return records.size();
+}
+
+void SchoolPhotoBaseViewController::markAlbumSeen(const std::string& albumId, const Json& createTime)
+{
+    auto user = UserInfo::sharedUserInfo();
+    Json albums = user->albumDic();
+    albums[format("album%@", albumId)] = createTime;
+    user->setAlbumDic(albums);
+}
+
+void SchoolPhotoBaseViewController::openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView)
+{
+    if (!records.is_array() || index >= records.size())
+        return;
+    std::vector<BrowserPhoto> photos;
+    for (const Json& record : records) {
+        BrowserPhoto photo;
+        photo.url = UserInfo::getImgUrl(json::member(record, json::integerValue(record, "type") != 0 ? "logoUrl" : "url"));
+        photo.placeholder = Image::imageNamed(SchoolPhotoCell::placeholderImage);
+        photo.srcImageView = scrView;
+        photos.push_back(std::move(photo));
+    }
+    auto browser = PhotoBrowser::create();
+    browser->setPhotoData(records);
+    browser->setCurrentPhotoIndex(static_cast<int>(index));
+    browser->setPhotos(std::move(photos));
+    browser->setIsShowBars(true);
+    browser->setSelectId(m_selectId);
+    browser->show();
 }
 
 }

@@ -57,6 +57,10 @@ public:
     static Json daySections(const Json& records);
     // The first ten characters of a record's "createTime" (all of it when shorter).
     static std::string dayKey(const Json& record);
+    // The place of the record with that id, or the list's length when none has it.
+    static std::size_t getClickCellRealIndex(const Json& photoId, const Json& records);
+    // Stores the album as seen up to `createTime` in the session record's albumDic ("album%@").
+    static void markAlbumSeen(const std::string& albumId, const Json& createTime);
     // A header's day text against today ("yyyy-MM-dd"): 今天, 昨天, "5月3日", "2015年12月31日".
     static std::string dayText(const std::string& day, const std::string& today);
 
@@ -85,6 +89,8 @@ protected:
     // The day section at an index, or null past the list.
     const Json* section(int index) const;
     void endRefreshing();
+    // The browser with bars over `records` at `index` (a video shows its cover), for this album.
+    void openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView);
 
     Json m_zoneContentTempArr = Json::array();
     Json m_zoneContentArr = Json::array();

@@ -455,26 +455,13 @@ void SchoolPhotoListViewController::clickCellAtIndexPath(const IndexPath& indexP
     }
     const Json& list = m_albumAllPhotoArray.is_array() && m_albumAllPhotoArray.size() > m_zoneContentTempArr.size() ? m_albumAllPhotoArray
                                                                                                                      : m_zoneContentTempArr;
-    const std::size_t index = ShortVideoViewController::getClickCellRealIndex(photoId, list);
+    const std::size_t index = getClickCellRealIndex(photoId, list);
     // A photo that the browse list does not hold opens nothing.
     if (index >= list.size())
         return;
-    std::vector<BrowserPhoto> photos;
-    for (const Json& record : list) {
-        BrowserPhoto photo;
-        photo.url = UserInfo::getImgUrl(json::member(record, json::integerValue(record, "type") != 0 ? "logoUrl" : "url"));
-        photo.srcImageView = scrView;
-        photos.push_back(std::move(photo));
-    }
-    auto browser = PhotoBrowser::create();
-    browser->setPhotoData(list);
-    browser->setCurrentPhotoIndex(static_cast<int>(index));
-    browser->setPhotos(std::move(photos));
-    browser->setIsShowBars(true);
-    browser->setSelectId(m_selectId);
-    browser->show();
+    openBrowser(list, index, scrView);
     if (!m_zoneContentTempArr.empty())
-        ShortVideoViewController::markAlbumSeen(m_selectId, json::member(m_zoneContentTempArr.front(), "createTime"));
+        markAlbumSeen(m_selectId, json::member(m_zoneContentTempArr.front(), "createTime"));
 }
 
 void SchoolPhotoListViewController::checkedChange(bool checked, int tag)

@@ -1,15 +1,11 @@
 #include "albums/ShortVideoViewController.h"
 
-#include "albums/PhotoBrowser.h"
 #include "albums/PhotoService.h"
 #include "core/ToastChannel.h"
-#include "core/UserInfo.h"
 #include "widgets/ListEmptyView.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
-#include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
@@ -73,24 +69,6 @@ void ShortVideoViewController::dataFailed(const Json&, int)
     endRefreshing();
 }
 
-std::size_t ShortVideoViewController::getClickCellRealIndex(const Json& photoId, const Json& records)
-{
-    if (!records.is_array())
-        return 0;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (json::description(records[i], "id") == json::description(photoId))
-            return i;
-    return records.size();
-}
-
-void ShortVideoViewController::markAlbumSeen(const std::string& albumId, const Json& createTime)
-{
-    auto user = UserInfo::sharedUserInfo();
-    Json albums = user->albumDic();
-    albums[format("album%@", albumId)] = createTime;
-    user->setAlbumDic(albums);
-}
-
 void ShortVideoViewController::clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
     const std::string&)
 {
@@ -101,21 +79,7 @@ void ShortVideoViewController::clickCellAtIndexPath(const IndexPath&, const std:
     const std::size_t index = getClickCellRealIndex(photoId, records);
     if (index >= records.size())
         return;
-    std::vector<BrowserPhoto> photos;
-    for (const Json& record : records) {
-        BrowserPhoto photo;
-        photo.url = UserInfo::getImgUrl(json::member(record, json::integerValue(record, "type") == 0 ? "url" : "logoUrl"));
-        photo.placeholder = Image::imageNamed(SchoolPhotoCell::placeholderImage);
-        photo.srcImageView = scrView;
-        photos.push_back(std::move(photo));
-    }
-    auto browser = PhotoBrowser::create();
-    browser->setPhotoData(records);
-    browser->setCurrentPhotoIndex(static_cast<int>(index));
-    browser->setPhotos(std::move(photos));
-    browser->setIsShowBars(true);
-    browser->setSelectId(m_selectId);
-    browser->show();
+    openBrowser(records, index, scrView);
     markAlbumSeen(m_selectId, json::member(records[0], "createTime"));
 }
 

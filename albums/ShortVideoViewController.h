@@ -23,11 +23,6 @@ public:
     void sortZoneContentData(const Json& page, bool insertToFirst) override;
     void clickCellAtIndexPath(const IndexPath& indexPath, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
         const std::string& photoUrl) override;
-
-    // The place of the record with that id, or the list's length when none has it.
-    static std::size_t getClickCellRealIndex(const Json& photoId, const Json& records);
-    // Stores the album as seen up to `createTime` in the session record's albumDic.
-    static void markAlbumSeen(const std::string& albumId, const Json& createTime);
 };
 
 }
