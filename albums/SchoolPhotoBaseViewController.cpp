@@ -116,20 +116,28 @@ std::string SchoolPhotoBaseViewController::dayKey(const Json& record)
 Json SchoolPhotoBaseViewController::daySections(const Json& records)
 {
     Json sections = Json::array();
-    std::string lastDay;
+    std::string day;
+    Json items = Json::array();
+    // Each run of one day becomes a section once the run has ended.
+    auto closeRun = [&] {
+        if (items.empty())
+            return;
+        const std::size_t count = items.size();
+        sections.push_back({ { "time", day }, { "contentList", std::move(items) }, { "itemCount", count } });
+        items = Json::array();
+    };
     for (const Json& record : records) {
-        const std::string day = dayKey(record);
-        if (!sections.empty() && day == lastDay) {
-            Json& last = sections.back();
-            last["contentList"].push_back(record);
-            last["itemCount"] = last["contentList"].size();
+        std::string key = dayKey(record);
+        if (items.empty() || key != day) {
+            closeRun();
+            day = std::move(key);
+            items.push_back(record);
+            items.back()["check"] = false;
             continue;
         }
-        Json first = record;
-        first["check"] = false;
-        sections.push_back({ { "time", day }, { "contentList", Json::array({ std::move(first) }) }, { "itemCount", 1 } });
-        lastDay = day;
+        items.push_back(record);
     }
+    closeRun();
     return sections;
 }
 
