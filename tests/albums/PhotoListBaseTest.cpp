@@ -1,4 +1,5 @@
 #include "albums/PhotoBrowser.h"
+#include "albums/PhotoDelPop.h"
 #include "albums/SchoolPhotoBaseViewController.h"
 #include "albums/ShortVideoViewController.h"
 #include "tests/albums/AlbumsTestSupport.h"
@@ -10,6 +11,7 @@
 #include "widgets/UICheckBox.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -220,6 +222,43 @@ TEST_F(ShortVideoTest, EmptyFirstPageLaterPagesAndFailures)
     ASSERT_TRUE(env.runUntil([&] { return !list->isThreadRunning(); }, seconds(20)));
     EXPECT_FALSE(list->photoTable()->isFooterRefreshing());
     EXPECT_EQ(list->zoneContentArr()[0]["itemCount"], 2);
+}
+
+}
+}
+
+namespace vorlo {
+namespace {
+
+struct RecordingDelBars : PhotoDelPopDelegrate, PhotoDelPopConfirmDelegrate {
+    void cancelClick() override { calls.push_back("cancel"); }
+    void delClick() override { calls.push_back("del"); }
+    void cancelConfirmClick() override { calls.push_back("cancelConfirm"); }
+    void delConfirmClick() override { calls.push_back("delConfirm"); }
+    std::vector<std::string> calls;
+};
+
+TEST(PhotoDelPops, GeometryAtThreeTwentyAndForwarding)
+{
+    test::ScreenEnvironment env({ 320, 568 });
+    auto bar = PhotoDelPop::initWithCoder({ 0, 0, 320, 55 });
+    auto confirm = PhotoDelConfirmPop::initWithCoder({ 0, 0, 320, 140 });
+    EXPECT_EQ(bar->delButton()->frame(), (Rect { 190, 10, 120, 35 }));
+    EXPECT_EQ(bar->title()->frame(), (Rect { 20, 10, 160, 35 }));
+    EXPECT_EQ(confirm->delButton()->frame().width(), 160);
+    EXPECT_EQ(confirm->cancelButton()->frame().width(), 160);
+    EXPECT_EQ(confirm->divider()->frame().x(), 160);
+    // No delegate: the taps do nothing.
+    bar->delButton()->sendActions(ControlEvent::TouchUpInside);
+    confirm->cancelButton()->sendActions(ControlEvent::TouchUpInside);
+    auto holder = std::make_shared<RecordingDelBars>();
+    bar->setDelegrate(holder);
+    confirm->setDelegrate(holder);
+    bar->delButton()->sendActions(ControlEvent::TouchUpInside);
+    bar->cancelClick();
+    confirm->delButton()->sendActions(ControlEvent::TouchUpInside);
+    confirm->cancelButton()->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_EQ(holder->calls, (std::vector<std::string> { "del", "cancel", "delConfirm", "cancelConfirm" }));
 }
 
 }
