@@ -1,14 +1,32 @@
 #include "albums/AlbumsInstall.h"
 
 #include "albums/PhotoBrowser.h"
+#include "albums/SchoolPhotoListViewController.h"
 #include "albums/SelectPhotoPop.h"
+#include "albums/ShortVideoViewController.h"
 #include "albums/VorloAlbumUploadPopView.h"
 #include "core/AppSeams.h"
+#include "core/ScreenArgs.h"
+
+#include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
 
 void installAlbumsFeature(AppSeams& seams)
 {
+    // {"albumId", "albumName"} and, from the album list, "classIds" (visible classes, or none).
+    seams.screens.registerScreenIfAbsent("SchoolPhotoListViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const std::string albumId = json::description(args.values, "albumId");
+        const std::string albumName = json::description(args.values, "albumName");
+        if (!args.values.contains("classIds"))
+            return std::make_shared<SchoolPhotoListViewController>(albumId, albumName);
+        const Json& classes = json::member(args.values, "classIds");
+        return std::make_shared<SchoolPhotoListViewController>(albumId, albumName,
+            classes.is_null() ? std::nullopt : std::optional<std::string>(json::description(classes)));
+    });
+    seams.screens.registerScreenIfAbsent("ShortVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ShortVideoViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"));
+    });
     if (!seams.showSelectPhotoPop)
         seams.showSelectPhotoPop = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
                                        int maxSelection, int style) { SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, style); };

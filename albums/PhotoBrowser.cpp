@@ -12,6 +12,7 @@
 #include "widgets/ActivityView.h"
 #include "widgets/AuthorizationUtil.h"
 #include "widgets/EmojiTextLabel.h"
+#include "widgets/EmotionWindow.h"
 #include "widgets/PopupHost.h"
 #include "widgets/VorloPopView.h"
 
@@ -25,6 +26,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -42,6 +44,8 @@ namespace {
 constexpr Color barColor = Color::rgb(26, 26, 26, 0.6);
 constexpr Color groupedBackground = Color::rgb(239, 239, 244);
 constexpr double slideDuration = 0.3;
+constexpr double emotionBarHeight = 40;
+constexpr double editorHeight = 200;
 constexpr const char* analyticsPage = "照片详情";
 
 std::string idText(const Json& id) { return json::description(id); }
@@ -636,6 +640,128 @@ void PhotoBrowser::createEditView()
     ok->titleLabel()->setFont(Font::systemFont(14));
     ok->addTarget([this](Control&) { editViewOkAction(); }, ControlEvent::TouchUpInside, this);
     m_editView->addSubview(ok);
+    createEmotionHead();
+    auto& center = NotificationCenter::defaultCenter();
+    m_keyboardWillShow = center.addObserver(Keyboard::WillShowNotification, [weak](const Notification& notification) {
+        if (auto browser = weak.lock())
+            browser->keyboardWillShow(notification);
+    });
+    m_keyboardWillHide = center.addObserver(Keyboard::WillHideNotification, [weak](const Notification& notification) {
+        if (auto browser = weak.lock())
+            browser->keyboardWillHide(notification);
+    });
+}
+
+void PhotoBrowser::createEmotionHead()
+{
+    const Size screen = Screen::main().bounds().size;
+    m_emotionHead = std::make_shared<View>(Rect { 0, screen.height, screen.width, emotionBarHeight });
+    m_emotionHead->setBackgroundColor(Color::whiteColor());
+    m_emotionHead->setHidden(true);
+    for (double y : { 0.0, emotionBarHeight - 1 }) {
+        auto line = std::make_shared<View>(Rect { 0, y, screen.width, 1 });
+        line->setBackgroundColor(groupedBackground);
+        m_emotionHead->addSubview(line);
+    }
+    m_emotionSwitchBtn = std::make_shared<Button>(ButtonType::Custom, Rect { 15, 5, 30, 30 });
+    m_emotionSwitchBtn->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
+    m_emotionSwitchBtn->setTag(0);
+    std::weak_ptr<PhotoBrowser> weak = self();
+    m_emotionSwitchBtn->addTarget([weak](Control&) {
+        if (auto browser = weak.lock())
+            browser->emotionSwitchAction();
+    }, ControlEvent::TouchUpInside, this);
+    m_emotionHead->addSubview(m_emotionSwitchBtn);
+}
+
+void PhotoBrowser::showEmotionHeadAt(double y)
+{
+    if (!m_emotionHead)
+        return;
+    if (!m_emotionHead->superview())
+        view()->addSubview(m_emotionHead);
+    m_emotionHead->setFrame({ 0, y, Screen::main().bounds().size.width, emotionBarHeight });
+    m_emotionHead->setHidden(false);
+}
+
+void PhotoBrowser::hideEmotionHead()
+{
+    if (!m_emotionHead)
+        return;
+    const Size screen = Screen::main().bounds().size;
+    m_emotionHead->setFrame({ 0, screen.height, screen.width, emotionBarHeight });
+    m_emotionHead->setHidden(true);
+}
+
+void PhotoBrowser::centerEditView()
+{
+    const Size screen = Screen::main().bounds().size;
+    const Size size = m_editView->bounds().size;
+    m_editView->setFrame({ (screen.width - size.width) / 2, (screen.height - editorHeight) / 2, size.width, editorHeight });
+}
+
+void PhotoBrowser::keyboardWillShow(const Notification& notification)
+{
+    if (!m_editView || !m_textView)
+        return;
+    const double keyboardTop = Keyboard::endFrame(notification).y();
+    Rect frame = m_editView->frame();
+    frame.origin.y = keyboardTop - emotionBarHeight - (m_textView->frame().maxY() + 45);
+    m_editView->setFrame(frame);
+    m_changedTextViewHeight = keyboardTop - emotionBarHeight;
+    if (m_textView->isEditing()) {
+        showEmotionHeadAt(m_changedTextViewHeight);
+        m_emotionSwitchBtn->setTag(0);
+        m_emotionSwitchBtn->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
+    }
+}
+
+void PhotoBrowser::keyboardWillHide(const Notification&) { hideEmotionHead(); }
+
+void PhotoBrowser::emotionSwitchAction()
+{
+    if (!m_emotionSwitchBtn || !m_textView)
+        return;
+    if (m_emotionSwitchBtn->tag() == 0) {
+        m_emotionSwitchBtn->setTag(1);
+        m_emotionSwitchBtn->setImage(Image::imageNamed("btn-keyboard"), ControlState::Normal);
+        m_textView->resignFirstResponder();
+        showEmotionHeadAt(Screen::main().bounds().size.height - 220);
+        EmotionWindow::show(self());
+        centerEditView();
+        return;
+    }
+    m_emotionSwitchBtn->setTag(0);
+    m_emotionSwitchBtn->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
+    m_textView->becomeFirstResponder();
+    EmotionWindow::dismiss();
+}
+
+void PhotoBrowser::selectEmotionName(const std::string& name)
+{
+    if (!m_textView)
+        return;
+    std::string text = EmotionWindow::insertEmotion(m_textView->text(), m_cursorLocation, name);
+    if (utf16Length(text) > static_cast<std::size_t>(descriptionLimit)) {
+        ToastChannel::show("照片描述最多60个字");
+        return;
+    }
+    m_textView->setText(std::move(text));
+}
+
+void PhotoBrowser::deleteEmotion()
+{
+    if (m_textView)
+        m_textView->setText(EmotionWindow::deleteEmotionResult(m_textView->text()));
+}
+
+void PhotoBrowser::endDescriptionEditing()
+{
+    view()->endEditing(true);
+    hideEmotionHead();
+    EmotionWindow::dismiss();
+    if (m_textView)
+        m_textView->resignFirstResponder();
 }
 
 void PhotoBrowser::showEditView()
@@ -659,11 +785,20 @@ void PhotoBrowser::textViewDidChange(TextView& textView)
     }
 }
 
-void PhotoBrowser::textViewDidChangeSelection(TextView&) { }
+void PhotoBrowser::textViewDidChangeSelection(TextView& textView)
+{
+    m_cursorLocation = static_cast<int>(textView.selectedRange().location);
+}
+
+void PhotoBrowser::textViewDidBeginEditing(TextView& textView)
+{
+    if (&textView == m_textView.get() && m_emotionHead && m_emotionHead->isHidden())
+        showEmotionHeadAt(m_changedTextViewHeight);
+}
 
 void PhotoBrowser::editViewOkAction()
 {
-    view()->endEditing(true);
+    endDescriptionEditing();
     if (!indexInRecords(m_currentPhotoIndex))
         return;
     if (!m_progress)
@@ -676,7 +811,7 @@ void PhotoBrowser::saveEditInfo(const Json& current, const std::string& newInfo)
 
 void PhotoBrowser::dismissEditView()
 {
-    view()->endEditing(true);
+    endDescriptionEditing();
     if (!m_editView)
         return;
     auto editor = m_editView;

@@ -19,7 +19,10 @@
 #include "core/BaseServiceDelegate.h"
 #include "core/BrowserPhoto.h"
 
+#include "widgets/EmotionSelectDelegate.h"
+
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -56,6 +59,7 @@ class PhotoBrowser : public ViewController,
                      public PhotoSavePopDelegrate,
                      public ScrollViewDelegate,
                      public TextViewDelegate,
+                     public EmotionSelectDelegate,
                      public BaseServiceDelegate {
 public:
     static constexpr int pageTagBase = 1000;
@@ -117,6 +121,12 @@ public:
     void editViewOkAction();
     virtual void saveEditInfo(const Json& record, const std::string& newInfo);
     void dismissEditView();
+    // Emotion input of the editor: the bar above the keyboard switches to the emotion panel and back.
+    void emotionSwitchAction();
+    void selectEmotionName(const std::string& name) override;
+    void deleteEmotion() override;
+    // Ends the editor's typing: the bar hides, the emotion panel closes, the text view resigns.
+    void endDescriptionEditing();
 
     // Pages tell the browser.
     void photoViewImageFinishLoad(PhotoView& photoView) override;
@@ -125,6 +135,7 @@ public:
     void scrollViewDidScroll(ScrollView& scrollView) override;
     void textViewDidChange(TextView& textView) override;
     void textViewDidChangeSelection(TextView& textView) override;
+    void textViewDidBeginEditing(TextView& textView) override;
 
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
@@ -140,6 +151,9 @@ public:
     const std::shared_ptr<SavePhotoPop>& savePhotoPop() const { return m_savePhotoPop; }
     const std::shared_ptr<View>& editView() const { return m_editView; }
     const std::shared_ptr<TextView>& textView() const { return m_textView; }
+    const std::shared_ptr<View>& emotionHead() const { return m_emotionHead; }
+    const std::shared_ptr<Button>& emotionSwitchBtn() const { return m_emotionSwitchBtn; }
+    int cursorLocation() const { return m_cursorLocation; }
     bool statusBarHiddenInited() const { return m_statusBarHiddenInited; }
 
 protected:
@@ -160,6 +174,12 @@ private:
     std::string savedDescription(const Json& record);
     bool isCollected(const Json& record);
     void createEditView();
+    void createEmotionHead();
+    void keyboardWillShow(const Notification& notification);
+    void keyboardWillHide(const Notification& notification);
+    void showEmotionHeadAt(double y);
+    void hideEmotionHead();
+    void centerEditView();
     std::shared_ptr<PhotoBrowser> self();
 
     std::shared_ptr<ScrollView> m_photoScrollView;
@@ -186,6 +206,11 @@ private:
     std::shared_ptr<EmojiTextLabel> m_phototDetailLabel;
     std::shared_ptr<View> m_editView;
     std::shared_ptr<View> m_editBackView;
+    std::shared_ptr<View> m_emotionHead;
+    std::shared_ptr<Button> m_emotionSwitchBtn;
+    double m_changedTextViewHeight { 0 };
+    ObserverToken m_keyboardWillShow;
+    ObserverToken m_keyboardWillHide;
     std::shared_ptr<GestureRecognizer> m_longPress;
 };
 

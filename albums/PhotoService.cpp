@@ -24,10 +24,12 @@ std::string query(const std::string& action, const Url::QueryItems& items)
 
 std::string PhotoService::url(const std::string& path) { return Settings::value(SettingKey::baseUrl) + path; }
 
+std::string PhotoService::deviceDigest() { return MD5::md5(DeviceIdTool::UDID16()); }
+
 Json PhotoService::sessionValues()
 {
     auto user = UserInfo::sharedUserInfo();
-    return { { "imei", MD5::md5(DeviceIdTool::UDID16()) }, { "userId", user->userId }, { "userType", user->userType },
+    return { { "imei", deviceDigest() }, { "userId", user->userId }, { "userType", user->userType },
         { "account", user->account } };
 }
 

@@ -52,6 +52,10 @@ public:
     static std::string url(const std::string& path);
     // "imei", "userId", "userType" and "account" of the signed-in user.
     static Json sessionValues();
+    // The "imei" value: the lower-case MD5 digest of the device identifier.
+    static std::string deviceDigest();
+    // The album screens' own text for a transport failure.
+    static constexpr const char* networkFailureToast = "数据获取失败，请检查网络连接";
 };
 
 // CoverService: the cover, praise and browse counts of one album.

@@ -229,6 +229,16 @@ std::string EmotionWindow::deleteEmotionResult(const std::string& text)
     return withoutLastCharacter();
 }
 
+std::string EmotionWindow::insertEmotion(const std::string& text, long long cursor, const std::string& code)
+{
+    std::string result = text;
+    if (cursor >= 0 && static_cast<std::size_t>(cursor) < utf16Length(text))
+        result.insert(byteOffsetOfUtf16Index(text, static_cast<std::size_t>(cursor)), code);
+    else
+        result += code;
+    return result;
+}
+
 std::shared_ptr<EmotionWindow> EmotionWindow::sharedPanel()
 {
     return sharedSlot();

@@ -58,6 +58,9 @@ public:
     // The text after one press of the delete key: a trailing code of "emotionImage.plist" goes
     // whole, else the last character (a surrogate pair counts as one character).
     static std::string deleteEmotionResult(const std::string& text);
+    // The text with `code` put in at the caret `cursor` (UTF-16 units), or at its end when the caret
+    // is at or beyond the end (or negative).
+    static std::string insertEmotion(const std::string& text, long long cursor, const std::string& code);
 
     // The shared panel, if one was made; discardSharedPanel forgets it (a fresh run, for tests).
     static std::shared_ptr<EmotionWindow> sharedPanel();

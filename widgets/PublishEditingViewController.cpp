@@ -170,13 +170,7 @@ void PublishEditingViewController::selectEmotionName(const std::string& name)
 {
     if (!curTextView)
         return;
-    std::string text = curTextView->text();
-    const auto length = static_cast<std::int64_t>(utf16Length(text));
-    if (cursorLocation >= 0 && cursorLocation < length)
-        text.insert(byteOffsetOfUtf16Index(text, static_cast<std::size_t>(cursorLocation)), name);
-    else
-        text += name;
-    curTextView->setText(std::move(text));
+    curTextView->setText(EmotionWindow::insertEmotion(curTextView->text(), cursorLocation, name));
     updateHint(*curTextView);
 }
 

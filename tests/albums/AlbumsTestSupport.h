@@ -46,6 +46,18 @@ public:
     ServerBase& operator=(const ServerBase&) = delete;
 };
 
+// One server for the whole test run: the callback-style requests' session takes the server's
+// address once, at its first use, so every album test that sends them talks to this server.
+inline FakeSchoolServer& sharedAlbumServer()
+{
+    static FakeSchoolServer* server = [] {
+        auto* started = new FakeSchoolServer;
+        started->start();
+        return started;
+    }();
+    return *server;
+}
+
 // The request tests' recorder of answers and failures with their tags.
 using AnswerRecorder = RecordingDelegate;
 

@@ -5,12 +5,15 @@
 #include "tests/widgets/ImageUtilsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 #include "widgets/EmojiTextLabel.h"
+#include "widgets/EmotionWindow.h"
 #include "widgets/VorloPopView.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/media/MediaAuthorization.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -253,6 +256,83 @@ TEST_F(PhotoBrowserTest, DescriptionCutAtSixtyUnitsAndSaved)
     EXPECT_EQ(UserInfo::sharedUserInfo()->photoInfoDic()["photo_info106"], "新的描述");
     EXPECT_EQ(env.toasts.back(), "照片描述保存成功");
     EXPECT_EQ(browser->phototDetailLabel()->text().find("新的描述"), 0u);
+}
+
+// The editor's emotion bar follows the keyboard, switches to the emotion panel and back, and
+// emotions go in at the caret within the 60-unit limit.
+TEST_F(PhotoBrowserTest, DescriptionEmotionBarAndInsertionAtTheCaret)
+{
+    Keyboard::shared().reset();
+    open(5);
+    browser->showEditView();
+    auto text = browser->textView();
+    auto bar = browser->emotionHead();
+    ASSERT_TRUE(text && bar);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(bar->superview()) << "the bar joins the view only when first shown";
+
+    ASSERT_TRUE(text->becomeFirstResponder());
+    env.runUntilIdle();
+    const double keyboardTop = Keyboard::shared().frame().y();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->superview(), browser->view());
+    EXPECT_EQ(bar->frame(), (Rect { 0, keyboardTop - 40, Screen::main().size().width, 40 }));
+    EXPECT_EQ(browser->editView()->frame().y(), keyboardTop - 223);
+    EXPECT_EQ(browser->emotionSwitchBtn()->tag(), 0);
+
+    text->setText("春天花");
+    text->setSelectedRange({ 2, 0 });
+    EXPECT_EQ(browser->cursorLocation(), 2);
+
+    browser->emotionSwitchBtn()->sendActions(ControlEvent::TouchUpInside);
+    env.runUntilIdle();
+    EXPECT_EQ(browser->emotionSwitchBtn()->tag(), 1);
+    EXPECT_FALSE(text->isEditing());
+    EXPECT_FALSE(bar->isHidden()) << "the keyboard going down leaves the bar over the emotion panel";
+    EXPECT_EQ(bar->frame().y(), Screen::main().size().height - 220);
+    EXPECT_EQ(browser->editView()->frame().y(), (Screen::main().size().height - 200) / 2) << "the editor is centred again";
+    ASSERT_TRUE(EmotionWindow::sharedPanel());
+    EXPECT_EQ(EmotionWindow::sharedPanel()->superview(), browser->view());
+    EXPECT_EQ(EmotionWindow::sharedPanel()->delegate().get(), static_cast<EmotionSelectDelegate*>(browser.get()));
+
+    struct Case {
+        std::string before;
+        int cursor;
+        std::string after;
+        bool refused;
+    };
+    const std::string fiftySix(56, 'a');
+    for (const auto& c : std::vector<Case> {
+             { "春天花", 2, "春天[微笑]花", false },
+             { "春天花", 3, "春天花[微笑]", false },
+             { fiftySix, 0, "[微笑]" + fiftySix, false },
+             { fiftySix + "b", 0, fiftySix + "b", true },
+         }) {
+        text->setText(c.before);
+        text->setSelectedRange({ static_cast<std::size_t>(c.cursor), 0 });
+        browser->textViewDidChangeSelection(*text); // the caret may already stand there after setText
+        env.toasts.clear();
+        browser->selectEmotionName("[微笑]");
+        EXPECT_EQ(text->text(), c.after) << c.before << " @" << c.cursor;
+        EXPECT_EQ(!env.toasts.empty() && env.toasts.back() == "照片描述最多60个字", c.refused) << c.before;
+    }
+    text->setText("春天[微笑]");
+    browser->deleteEmotion();
+    EXPECT_EQ(text->text(), "春天");
+
+    browser->emotionSwitchBtn()->sendActions(ControlEvent::TouchUpInside);
+    env.runUntilIdle();
+    EXPECT_EQ(browser->emotionSwitchBtn()->tag(), 0);
+    EXPECT_TRUE(text->isEditing()) << "back to the system keyboard";
+    settle();
+    EXPECT_FALSE(EmotionWindow::sharedPanel()->superview()) << "the emotion panel closed";
+
+    ViewRenderer::writePng(*browser->view(), "/tmp/albumq/browser-emotion-bar.png", 2);
+    browser->dismissEditView();
+    env.runUntilIdle();
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(text->isEditing());
+    Keyboard::shared().reset();
 }
 
 TEST_F(PhotoBrowserTest, ShareAndPlayReachTheirScreens)

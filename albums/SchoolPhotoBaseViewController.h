@@ -1,0 +1,108 @@
+// SchoolPhotoBaseViewController: the base of the screens that show an album's photos and videos as
+// a day-by-day grid. It owns the table of day sections (PhotoDaySection: "time", "contentList",
+// "itemCount", "check"), the grouping of loaded records into runs of one day, the day headers and
+// their texts, the rows' heights, the paging state and the delete-mode marks; it sends the first
+// page request itself and leaves answers, taps and check boxes to its subclasses.
+//
+//     class ShortVideoViewController : public SchoolPhotoBaseViewController { ... };
+//     auto list = std::make_shared<ShortVideoViewController>("44", "大一班");
+//     navigation->pushViewController(list, true);
+#pragma once
+
+#include "albums/SchoolPhotoCell.h"
+#include "core/BaseServiceDelegate.h"
+#include "widgets/BaseViewController.h"
+#include "widgets/UICheckBox.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace vorlo {
+
+class PhotoDelPop;
+class PhotoService;
+class TableView;
+
+class SchoolPhotoBaseViewController : public BaseViewController,
+                                      public TableViewDataSource,
+                                      public TableViewDelegate,
+                                      public UICheckBoxDelegate,
+                                      public SchoolPhotoCellClickDelegate,
+                                      public BaseServiceDelegate {
+public:
+    static constexpr const char* nibName = "SchoolPhotoBaseViewController";
+
+    SchoolPhotoBaseViewController(std::string albumId, std::string albumName);
+    ~SchoolPhotoBaseViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    virtual void initBaseView();
+    virtual void tableHeaderRefresh();
+    virtual void tableFooterLoad();
+    virtual void loadPhotoData();
+    void dataComplete(const Json&, int) override { }
+    void dataFailed(const Json&, int) override { }
+
+    // Adds a page to the flat list (in front with insertToFirst) and rebuilds the day sections.
+    virtual void sortZoneContentData(const Json& page, bool insertToFirst);
+    // The day sections of a flat list: runs of consecutive records of one day, the first copy of
+    // each run unchecked. A "createTime" shorter than ten characters is its own day.
+    static Json daySections(const Json& records);
+    // The first ten characters of a record's "createTime" (all of it when shorter).
+    static std::string dayKey(const Json& record);
+    // The place of the record with that id, or the list's length when none has it.
+    static std::size_t getClickCellRealIndex(const Json& photoId, const Json& records);
+    // Stores the album as seen up to `createTime` in the session record's albumDic ("album%@").
+    static void markAlbumSeen(const std::string& albumId, const Json& createTime);
+    // A header's day text against today ("yyyy-MM-dd"): 今天, 昨天, "5月3日", "2015年12月31日".
+    static std::string dayText(const std::string& day, const std::string& today);
+
+    int numberOfSectionsInTableView(TableView& tableView) override;
+    int numberOfRowsInSection(TableView&, int) override { return 1; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
+
+    void clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>&, const Json&, const std::string&) override { }
+    void checkedChange(bool, int) override { }
+
+    const Json& zoneContentTempArr() const { return m_zoneContentTempArr; }
+    const Json& zoneContentArr() const { return m_zoneContentArr; }
+    int curPage() const { return m_curPage; }
+    bool isThreadRunning() const { return m_isThreadRunning; }
+    bool deleteMode() const { return m_deleteMode; }
+    int dataType() const { return m_dataType; }
+    const std::shared_ptr<TableView>& photoTable() const { return m_photoTable; }
+    const std::shared_ptr<PhotoDelPop>& delPop() const { return m_delPop; }
+    const std::string& selectId() const { return m_selectId; }
+    const std::string& selectName() const { return m_selectName; }
+
+protected:
+    std::shared_ptr<BaseServiceDelegate> serviceDelegate();
+    // The day section at an index, or null past the list.
+    const Json* section(int index) const;
+    void endRefreshing();
+    // The browser with bars over `records` at `index` (a video shows its cover), for this album.
+    void openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView);
+
+    Json m_zoneContentTempArr = Json::array();
+    Json m_zoneContentArr = Json::array();
+    int m_curPage { 1 };
+    bool m_isThreadRunning { false };
+    bool m_deleteMode { false };
+    int m_dataType { 0 };
+    std::shared_ptr<PhotoService> m_photoService;
+    std::shared_ptr<TableView> m_photoTable;
+    std::shared_ptr<PhotoDelPop> m_delPop;
+    std::string m_selectId;
+    std::string m_selectName;
+};
+
+}

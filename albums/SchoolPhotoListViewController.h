@@ -1,0 +1,154 @@
+// SchoolPhotoListViewController: the photos and short videos of one class album, newest first, a
+// section per day. It pages by photo id (newer above the first loaded photo, older below the last),
+// jumps to the first or last page or a month, shows the album header (cover, praise and browse
+// counts, visible classes, upload button), praises and changes the cover, deletes photos in batch,
+// opens the browser over every photo of the album, and shows the album upload queue as a panel.
+//
+//     auto list = std::make_shared<SchoolPhotoListViewController>("44", "大一班相册", "5,6");
+//     navigation->pushViewController(list, true);
+#pragma once
+
+#include "albums/PhotoDelPop.h"
+#include "albums/SchoolPhotoBaseViewController.h"
+#include "albums/UploadTaskRecord.h"
+#include "core/SelectPhotoPopDelegrate.h"
+#include "core/VLOssToolDelegate.h"
+#include "widgets/ActivityFloorSelectDelegate.h"
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace vorlo {
+
+class ActivityView;
+class AlbumService;
+class Button;
+class CoverService;
+class ImageUploadManager;
+class PhotoHeadView;
+class VLOssTool;
+
+class SchoolPhotoListViewController : public SchoolPhotoBaseViewController,
+                                      public PhotoDelPopDelegrate,
+                                      public ImageUploadManagerDelegate,
+                                      public SelectPhotoPopDelegrate,
+                                      public VLOssToolDelegate,
+                                      public ActivityFloorSelectDelegate {
+public:
+    static constexpr const char* emptyTitle = "暂时木有相片哦";
+    static constexpr const char* busyUploadToast = "正在火速上传中，请稍等片刻哦";
+
+    // No classes given: visible to every class ("all").
+    SchoolPhotoListViewController(std::string albumId, std::string albumName, std::optional<std::string> classIds);
+    // The inherited form: the classes come with the cover record.
+    SchoolPhotoListViewController(std::string albumId, std::string albumName);
+    ~SchoolPhotoListViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // Paging.
+    void tableHeaderRefresh() override;
+    void tableFooterLoad() override;
+    void getPhotoByPhotoId(const Json& photoId, int type, int firstOrLastPage);
+    void getPhotoByYear(int year, int month);
+    void getAlbumYearAndMonthInfo();
+    void getAllPhoto();
+    void getCoverImage();
+    void selectPageId(int page) override;
+    void selectYear(const Json& year, int month) override;
+    // Forgets the paging marks and loads the first page again.
+    void reset();
+
+    void dataComplete(const Json& result, int tag) override;
+    void dataFailed(const Json& error, int tag) override;
+
+    // Taps and selection.
+    void clickCellAtIndexPath(const IndexPath& indexPath, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
+        const std::string& photoUrl) override;
+    void checkedChange(bool checked, int tag) override;
+    void cancelClick() override;
+    void delClick() override;
+    void enterDeleteMode();
+    void showDelPop(std::size_t count);
+    void hideDelPop();
+    void rightButtonClickAction() override;
+
+    // The cover.
+    void praiseFirstPageImage();
+    void changeFirstPageImage();
+    void selectOk(const std::vector<std::shared_ptr<Image>>& images) override;
+    void uploadSuccess(const std::vector<std::string>& fileNames) override;
+    void uploadFailed() override;
+
+    // Uploads.
+    void uploadButtonClickAction(int item);
+    void showUploadButton();
+    void showImageUploadManager();
+    void hideImageUploadManager();
+    void finishedUpload(const std::string& albumId, bool needRefresh) override;
+    void backClick() override;
+    void editComplete(const std::string& albumName, const std::string& selectClassIds, bool coverChanged);
+    void publishComplete() { reset(); }
+
+    // Day headers with the month button.
+    std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
+    void willDisplayCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) override;
+    void didEndDisplayingCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) override;
+    void reloadHeaderView();
+
+    bool currentAlbumIsVisibleToBindClass() const;
+    // "名字…" past five characters.
+    static std::string shortName(const std::string& name);
+
+    const std::shared_ptr<PhotoHeadView>& photoHeadView() const { return m_photoHeadView; }
+    const std::optional<std::string>& classIds() const { return m_classIds; }
+    const std::vector<Json>& selectPhotoIds() const { return m_selectPhotoIds; }
+    const Json& firstPagePhotoInfo() const { return m_firstPagePhotoInfo; }
+    const Json& albumAllPhotoArray() const { return m_albumAllPhotoArray; }
+    const Json& firstPhotoId() const { return m_firstPhotoId; }
+    const Json& lastPhotoId() const { return m_lastPhotoId; }
+    bool showPageButton() const { return m_showPageButton; }
+    const std::shared_ptr<Button>& uploadPhotoButton() const { return m_uploadPhotoButton; }
+    const std::shared_ptr<Button>& addPhotoButton() const { return m_addPhotoButton; }
+    const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
+
+private:
+    Json pageParameters() const;
+    void pageAnswered(const Json* answer);
+    void monthAnswered(const Json* answer);
+    void takePagingMarks();
+    void showEmpty();
+    void clearSelectState();
+    void initAddPhotoButton();
+    std::shared_ptr<ImageUploadManager> uploadQueue() const;
+    void setTitleName(bool shortened);
+    std::shared_ptr<SchoolPhotoListViewController> self();
+    std::weak_ptr<SchoolPhotoListViewController> weakSelf();
+
+    std::shared_ptr<PhotoHeadView> m_photoHeadView;
+    std::string m_firstPageUrl;
+    std::vector<Json> m_selectPhotoIds;
+    std::optional<std::string> m_classIds;
+    std::shared_ptr<Button> m_addPhotoButton;
+    std::shared_ptr<Button> m_uploadPhotoButton;
+    Json m_firstPagePhotoInfo;
+    std::shared_ptr<CoverService> m_coverService;
+    std::set<int> m_tableSectionSet;
+    std::map<int, std::weak_ptr<SchoolPhotoCellHeader>> m_tableHeaderSet;
+    Json m_yearArr = Json::array();
+    bool m_showPageButton { false };
+    Json m_firstPhotoId;
+    Json m_lastPhotoId;
+    int m_curPageDirect { 2 };
+    Json m_albumAllPhotoArray = Json::array();
+    std::shared_ptr<AlbumService> m_albumService;
+    std::shared_ptr<PhotoService> m_selfPhotoService;
+    std::shared_ptr<ActivityView> m_progress;
+    std::shared_ptr<VLOssTool> m_ossTool;
+    bool m_delPopShown { false };
+};
+
+}

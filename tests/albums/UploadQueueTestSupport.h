@@ -1,0 +1,128 @@
+// What the upload queue tests stand on: a fake server that signs every asked object name with an
+// address of its own, takes the PUTs (failing the ones a test names by their order) and saves the
+// photo records; photos made as camera files or library assets; a recording queue delegate.
+#pragma once
+
+#include "albums/ImageUploadManager.h"
+#include "albums/UploadImageView.h"
+#include "tests/albums/AlbumsTestSupport.h"
+#include "tests/support/ImageTools.h"
+#include "tests/widgets/ImageUtilsTestSupport.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/media/Asset.h"
+#include "platform/media/Image.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorlo::test {
+
+struct RecordingQueueDelegate : ImageUploadManagerDelegate {
+    void finishedUpload(const std::string& albumId, bool needRefresh) override { calls.emplace_back(albumId, needRefresh); }
+    std::vector<std::pair<std::string, bool>> calls;
+};
+
+class UploadServerScript {
+public:
+    explicit UploadServerScript(FakeSchoolServer& server)
+        : m_server(server)
+    {
+        std::string base = server.baseUrl();
+        server.respond("POST", "member.do?ossUrl", [this, base](const FakeSchoolServer::Request& request) {
+            Json urls = Json::object();
+            const Json body = request.json();
+            for (const auto& key : body["keys"]) {
+                const std::string name = key["name"].get<std::string>();
+                if (!dropName(name))
+                    urls[name] = base + "oss?name=" + percentEncode(name);
+            }
+            return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
+        });
+        server.respond("PUT", "oss", [this](const FakeSchoolServer::Request&) {
+            std::lock_guard guard(m_lock);
+            const int number = ++m_puts;
+            auto answer = FakeSchoolServer::Answer::text("", "text/plain", m_failedPuts.count(number) ? 500 : 200);
+            answer.stall = m_stalledPuts.count(number) > 0;
+            return answer;
+        });
+        const auto saved = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        server.answer("POST", "album.do?newSavePhoto", saved);
+        server.answer("POST", "app/customAlbum/albumPhotos/save", saved);
+        server.answer("POST", "app/myalbum/upload", saved);
+    }
+    // PUT number n (from 1, in arrival order) answers 500.
+    void failPut(int number)
+    {
+        std::lock_guard guard(m_lock);
+        m_failedPuts.insert(number);
+    }
+    // PUT number n answers only after the server's releaseStalls().
+    void stallPut(int number)
+    {
+        std::lock_guard guard(m_lock);
+        m_stalledPuts.insert(number);
+    }
+    // Signing answers leave out the image name of the next `count` rows.
+    void dropImageNames(int count)
+    {
+        std::lock_guard guard(m_lock);
+        m_dropImageNames = count;
+    }
+    std::vector<std::string> putNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& put : m_server.requestsTo("PUT", "oss"))
+            names.push_back(put.queryValue("name").value_or(""));
+        return names;
+    }
+
+private:
+    bool dropName(const std::string& name)
+    {
+        std::lock_guard guard(m_lock);
+        if (m_dropImageNames > 0 && name.find("image") != std::string::npos) {
+            --m_dropImageNames;
+            return true;
+        }
+        return false;
+    }
+
+    FakeSchoolServer& m_server;
+    std::mutex m_lock;
+    int m_puts { 0 };
+    std::set<int> m_failedPuts;
+    std::set<int> m_stalledPuts;
+    int m_dropImageNames { 0 };
+};
+
+// A camera JPEG of w by h pixels in `folder`.
+inline std::string cameraFile(const std::filesystem::path& folder, const std::string& name, int width, int height)
+{
+    std::filesystem::create_directories(folder);
+    const auto path = folder / name;
+    writeBytes(path, imgtest::testPicture(width, height)->jpegData(0.9));
+    return path.string();
+}
+
+// A library photo of w by h pixels in `folder`.
+inline std::shared_ptr<Asset> libraryPhoto(const std::filesystem::path& folder, const std::string& name, int width, int height)
+{
+    const auto path = cameraFile(folder, name, width, height);
+    return std::make_shared<Asset>(path, "assets-library://asset/" + name, AssetType::Photo, 0);
+}
+
+inline std::vector<UploadTaskRecord> taskRecords(const std::vector<PickedPhoto>& photos, const std::string& albumId, const std::string& uploadPath = "/albumv3")
+{
+    std::vector<UploadTaskRecord> records;
+    for (std::size_t i = 0; i < photos.size(); ++i)
+        records.push_back({ UploadTaskRecord::firstId + static_cast<long long>(i), photos[i], "大一班相册", albumId, uploadPath, "" });
+    return records;
+}
+
+}
