@@ -6,6 +6,7 @@
 #include "core/MD5.h"
 #include "core/UserInfo.h"
 #include "tests/core/RequestFixture.h"
+#include "tests/support/BaseUrlServer.h"
 #include "tests/support/FakeSchoolServer.h"
 
 #include "platform/foundation/Settings.h"
@@ -48,15 +49,7 @@ public:
 
 // One server for the whole test run: the callback-style requests' session takes the server's
 // address once, at its first use, so every album test that sends them talks to this server.
-inline FakeSchoolServer& sharedAlbumServer()
-{
-    static FakeSchoolServer* server = [] {
-        auto* started = new FakeSchoolServer;
-        started->start();
-        return started;
-    }();
-    return *server;
-}
+inline FakeSchoolServer& sharedAlbumServer() { return baseUrlServer(); }
 
 // The request tests' recorder of answers and failures with their tags.
 using AnswerRecorder = RecordingDelegate;

@@ -13,6 +13,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/media/CairoSurface.h"
 #include "platform/media/Image.h"
+#include "tests/support/BaseUrlServer.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/ImageUtils.h"
@@ -30,17 +31,7 @@ namespace vorlo::test {
 
 // The callback-style session takes the base address once per process, so the tests of one process
 // share one server.
-inline FakeSchoolServer& uploadServer()
-{
-    static FakeSchoolServer* server = [] {
-        auto* started = new FakeSchoolServer;
-        started->start();
-        setenv("VORLO_BASE_URL", started->baseUrl().c_str(), 1);
-        Settings::reload();
-        return started;
-    }();
-    return *server;
-}
+inline FakeSchoolServer& uploadServer() { return baseUrlServer(); }
 
 inline std::shared_ptr<Image> testPicture(int width, int height)
 {
