@@ -1,5 +1,6 @@
 #include "account/AccountInstall.h"
 
+#include "account/CodeScreensInstall.h"
 #include "account/LoginNib.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterLoginViewController.h"
@@ -13,6 +14,7 @@ namespace vorlo {
 void installAccountFeature(AppSeams& seams)
 {
     LoginNib::registerLayouts();
+    installCodeScreens(seams);
     if (!seams.makeLoginScreen)
         seams.makeLoginScreen = [](const std::string& nibName) { return LoginViewController::create(nibName); };
     // Opened by the phone-unbinding screen with the registration under way as a shared record, or
