@@ -129,17 +129,11 @@ void AccountRegisterViewController::buildLayout()
     labelRegisterTip = CodeForm::label(root, { 20, y, W - 40, 60 }, "");
     labelRegisterTip->setAttributedText(registerTipText());
     CodeForm::spaceLines(*labelRegisterTip);
-    y += 60 + 6;
-    findPwdButton = std::make_shared<Button>(ButtonType::Custom, Rect { 20, y, 80, 24 });
-    findPwdButton->setTitle(findPasswordLink, ControlState::Normal);
-    findPwdButton->setTitleColor(UITool::mainRedColor(), ControlState::Normal);
-    findPwdButton->titleLabel()->setFont(Font::systemFont(13));
+    // The links of the tip take the taps: clear buttons over its two lines.
+    findPwdButton = std::make_shared<Button>(ButtonType::Custom, Rect { 20, y, (W - 40) / 2, 26 });
     findPwdButton->addTarget(this, &AccountRegisterViewController::btnFindPasswordClickAction, ControlEvent::TouchUpInside);
     root.addSubview(findPwdButton);
-    unBindButton = std::make_shared<Button>(ButtonType::Custom, Rect { 20, y + 28, 110, 24 });
-    unBindButton->setTitle(unbindPhoneLink, ControlState::Normal);
-    unBindButton->setTitleColor(UITool::mainRedColor(), ControlState::Normal);
-    unBindButton->titleLabel()->setFont(Font::systemFont(13));
+    unBindButton = std::make_shared<Button>(ButtonType::Custom, Rect { 20, y + 26, (W - 40) / 2, 26 });
     unBindButton->addTarget(this, &AccountRegisterViewController::btnUnbindPhoneClickAction, ControlEvent::TouchUpInside);
     root.addSubview(unBindButton);
     placeTipLinks();

@@ -38,8 +38,8 @@ VerificationCode::VerificationCode(const CodeRule& rule, Sender send)
 
 VerificationCode::~VerificationCode()
 {
-    if (m_myTimer)
-        m_myTimer->invalidate();
+    if (auto timer = m_myTimer.lock())
+        timer->invalidate();
 }
 
 void VerificationCode::attach(std::shared_ptr<Button> button, std::shared_ptr<Label> label, std::weak_ptr<void> owner)
@@ -125,8 +125,8 @@ void VerificationCode::stopTimer()
     if (!m_isTimerRunning)
         return;
     m_isTimerRunning = false;
-    if (m_myTimer)
-        m_myTimer->invalidate();
+    if (auto timer = m_myTimer.lock())
+        timer->invalidate();
     m_myTimer.reset();
 }
 

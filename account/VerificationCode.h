@@ -92,7 +92,8 @@ public:
     std::int32_t randomCode() const { return m_randomCode; }
     int valideTime() const { return m_valideTime; }
     bool isTimerRunning() const { return m_isTimerRunning; }
-    const std::shared_ptr<Timer>& myTimer() const { return m_myTimer; }
+    // The running countdown timer (the run loop keeps it), or null.
+    std::shared_ptr<Timer> myTimer() const { return m_myTimer.lock(); }
     // The address the current code was sent to.
     const std::string& address() const { return m_address; }
     const CodeRule& rule() const { return m_rule; }
@@ -114,7 +115,7 @@ private:
     std::int32_t m_randomCode { none };
     int m_valideTime { 0 };
     bool m_isTimerRunning { false };
-    std::shared_ptr<Timer> m_myTimer;
+    std::weak_ptr<Timer> m_myTimer;
     std::string m_address;
 };
 
