@@ -92,11 +92,11 @@ void BindBankCardViewController::initUiView()
     name = bankCardRow(*view(), 15, "持卡人");
     bankCard = bankCardRow(*view(), 15 + CodeForm::rowHeight + 1, "银行卡号");
     bankName = bankCardRow(*view(), 15 + 2 * (CodeForm::rowHeight + 1), "开户银行");
-    phone = CodeForm::label(*view(), { CodeForm::margin, 160, W - 2 * CodeForm::margin, 24 }, "", 13);
+    phone = bankCardRow(*view(), 15 + 3 * (CodeForm::rowHeight + 1) + 10, "绑定手机");
     phone->setText(user->phoneNumberForShow);
-    buttonChangeCard = CodeForm::submitButton(*view(), { 20, 200, W - 40, 44 }, "更换银行卡");
+    buttonChangeCard = CodeForm::submitButton(*view(), { 20, 240, W - 40, 44 }, "更换银行卡");
     buttonChangeCard->setTag(1);
-    buttonDeleteCard = CodeForm::submitButton(*view(), { 20, 256, W - 40, 44 }, "删除银行卡");
+    buttonDeleteCard = CodeForm::submitButton(*view(), { 20, 296, W - 40, 44 }, "删除银行卡");
     buttonDeleteCard->setBackgroundColor(UITool::mainRedColor());
     buttonDeleteCard->setTag(0);
     for (auto* button : { &buttonChangeCard, &buttonDeleteCard }) {
@@ -148,7 +148,12 @@ void BindBankCardViewController::buildDialog()
     bound.append("（已绑定）", plain);
     phoneLabel = CodeForm::label(*deleteCheckView, { 15, 15, width - 30, 24 }, "");
     phoneLabel->setAttributedText(bound);
-    codeField = CodeForm::field(*deleteCheckView, { 15, 55, width - 130, 40 }, "请输入验证码");
+    codeField = std::make_shared<TextField>(Rect { 15, 55, width - 130, 40 });
+    codeField->setPlaceholder("请输入验证码");
+    codeField->setFont(Font::systemFont(15));
+    codeField->setLeftView(std::make_shared<View>(Rect { 0, 0, 8, 40 }));
+    codeField->setLeftViewMode(TextFieldViewMode::Always);
+    deleteCheckView->addSubview(codeField);
     codeField->setKeyboardType(KeyboardType::NumberPad);
     codeField->layer()->setBorderWidth(0.5);
     codeField->layer()->setBorderColor(Color::rgb(215, 215, 215));

@@ -174,11 +174,13 @@ void BindAddressViewController::buildLayout()
 
     phoneHeadView = std::make_shared<View>(Rect { 0, 0, W, 50 });
     phoneHeadView->setBackgroundColor(Color::whiteColor());
-    phoneNumber2 = CodeForm::label(*phoneHeadView, { CodeForm::margin, 10, W - 2 * CodeForm::margin, 30 }, "", 15);
+    CodeForm::label(*phoneHeadView, { CodeForm::margin, 10, 100, 30 }, "当前绑定", 15);
+    phoneNumber2 = CodeForm::label(*phoneHeadView, { 110, 10, W - 110 - CodeForm::margin, 30 }, "", 15);
+    phoneNumber2->setTextAlignment(TextAlignment::Right);
     phoneNumber2->setTextColor(UITool::mainRedColor());
 
-    notBindView = std::make_shared<View>(Rect { 0, 15, W, 260 });
-    double y = 0;
+    notBindView = std::make_shared<View>(Rect { 0, 15, W, 270 });
+    double y = 10;
     phoneTextField = CodeForm::field(*notBindView, { 0, y, W, CodeForm::rowHeight }, m_address.placeholder);
     phoneTextField->setTag(addressTag);
     phoneTextField->setKeyboardType(m_address.isEmail ? KeyboardType::EmailAddress : KeyboardType::NumberPad);

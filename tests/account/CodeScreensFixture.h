@@ -50,8 +50,9 @@ protected:
             for (auto& [path, code] : m_codes)
                 secrets.push_back(code);
         }
-        if (secrets.size() > m_secrets.size())
+        if (secrets.size() > m_secrets.size()) {
             EXPECT_TRUE(m_log.contains("POST ")) << "the scan reads the requests' log lines";
+        }
         for (auto& line : m_log.lines()) {
             for (auto& secret : secrets)
                 EXPECT_EQ(line.find(secret), std::string::npos) << "a secret in the log: " << line;

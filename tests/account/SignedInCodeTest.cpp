@@ -480,6 +480,7 @@ TEST_F(SignedInCodeTest, ChangingTheBoundPhoneBindsTheNumberThatGotTheCode)
     screen->changePhoneClickAction();
     EXPECT_EQ(screen->phoneTextField->placeholder(), "请输入新的手机号码");
     EXPECT_FALSE(screen->changePhoneTip->isHidden());
+    m_env.advanceBy(seconds(1));
     ViewRenderer::writePng(*screen->view(), "/tmp/codes/bindphone-change.png", 2);
 
     type(*screen->phoneTextField, "139123456789");
