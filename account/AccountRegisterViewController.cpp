@@ -12,7 +12,6 @@
 #include "core/DeviceIdTool.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -56,7 +55,11 @@ std::shared_ptr<AccountRegisterViewController> AccountRegisterViewController::cr
     return std::make_shared<AccountRegisterViewController>();
 }
 
-AccountRegisterViewController::AccountRegisterViewController() = default;
+AccountRegisterViewController::AccountRegisterViewController()
+    : AnalyticsPageScreen(phoneRegisterPage)
+{
+}
+
 AccountRegisterViewController::~AccountRegisterViewController() = default;
 
 const std::string& AccountRegisterViewController::phone() const { return m_code->address(); }
@@ -151,23 +154,11 @@ void AccountRegisterViewController::placeTipLinks()
     unBindButton->setHidden(false);
 }
 
-void AccountRegisterViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(phoneRegisterPage);
-}
 
-void AccountRegisterViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(phoneRegisterPage);
-}
 
 bool AccountRegisterViewController::shouldChangeCharactersInRange(TextField& field, TextRange, const std::string& replacement)
 {
-    if (field.tag() == phoneTag)
-        return !CodeForm::refusesInsertion(field, replacement, 11, "手机号最多11位");
-    return !CodeForm::refusesInsertion(field, replacement, 6, "验证码最多6位");
+    return !CodeForm::refusesPhoneOrCode(field, field.tag() == phoneTag, replacement);
 }
 
 void AccountRegisterViewController::btnCodeClickAction()

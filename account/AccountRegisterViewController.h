@@ -10,7 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
-#include "widgets/BaseViewController.h"
+#include "account/AnalyticsPageScreen.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +24,7 @@ class RegisterService;
 class ScrollView;
 class VerificationCode;
 
-class AccountRegisterViewController : public BaseViewController,
+class AccountRegisterViewController : public AnalyticsPageScreen,
                                       public BaseServiceDelegate,
                                       public TextFieldDelegate,
                                       public AlertViewDelegate {
@@ -37,8 +37,6 @@ public:
     ~AccountRegisterViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void btnCodeClickAction();
     void btnRegisterClickAction();

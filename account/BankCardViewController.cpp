@@ -12,7 +12,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -70,6 +69,11 @@ std::shared_ptr<Label> bankCardRow(View& parent, double y, const char* title)
 std::shared_ptr<BindBankCardViewController> BindBankCardViewController::create()
 {
     return std::make_shared<BindBankCardViewController>();
+}
+
+BindBankCardViewController::BindBankCardViewController()
+    : AnalyticsPageScreen(boundCardPage)
+{
 }
 
 BindBankCardViewController::~BindBankCardViewController() = default;
@@ -175,17 +179,7 @@ void BindBankCardViewController::buildDialog()
     }
 }
 
-void BindBankCardViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(boundCardPage);
-}
 
-void BindBankCardViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(boundCardPage);
-}
 
 bool BindBankCardViewController::isDialogShown() const { return deleteCheckView && deleteCheckView->superview() != nullptr; }
 
@@ -233,14 +227,8 @@ void BindBankCardViewController::deleteUserBankCard()
     if (m_deleting)
         return;
     std::string typed = codeField->text();
-    if (typed.empty()) {
-        showAppToast(localText("kVorloToastStringAuthCodeIsNull"));
+    if (CodeForm::refusesCode(*m_code, typed, localText("kVorloToastStringAuthCodeIsNull")))
         return;
-    }
-    if (auto refusal = m_code->refusal(typed)) {
-        showAppToast(*refusal);
-        return;
-    }
     m_deleting = true;
     m_bankCardService->deleteBankCard(typed);
 }
@@ -302,6 +290,11 @@ std::shared_ptr<ChangeBankCardViewController> ChangeBankCardViewController::crea
     return std::make_shared<ChangeBankCardViewController>();
 }
 
+ChangeBankCardViewController::ChangeBankCardViewController()
+    : AnalyticsPageScreen(cardEntryPage)
+{
+}
+
 ChangeBankCardViewController::~ChangeBankCardViewController() = default;
 
 void ChangeBankCardViewController::viewDidLoad()
@@ -348,17 +341,7 @@ void ChangeBankCardViewController::initUiView()
     m_oldFrame = view()->frame();
 }
 
-void ChangeBankCardViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(cardEntryPage);
-}
 
-void ChangeBankCardViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(cardEntryPage);
-}
 
 bool ChangeBankCardViewController::shouldChangeCharactersInRange(TextField& field, TextRange, const std::string& replacement)
 {

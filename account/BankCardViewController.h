@@ -11,7 +11,7 @@
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
-#include "widgets/BaseViewController.h"
+#include "account/AnalyticsPageScreen.h"
 
 #include <memory>
 #include <string>
@@ -23,14 +23,13 @@ class Button;
 class Label;
 class VerificationCode;
 
-class BindBankCardViewController : public BaseViewController, public BaseServiceDelegate, public TextFieldDelegate {
+class BindBankCardViewController : public AnalyticsPageScreen, public BaseServiceDelegate, public TextFieldDelegate {
 public:
     static std::shared_ptr<BindBankCardViewController> create();
+    BindBankCardViewController();
     ~BindBankCardViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // The change-card button (non-zero tag) or the delete-card button (tag 0).
     void buttonClickAction(int tag);
@@ -79,7 +78,7 @@ private:
     ObserverToken m_keyboardHidden;
 };
 
-class ChangeBankCardViewController : public BaseViewController, public BaseServiceDelegate, public TextFieldDelegate {
+class ChangeBankCardViewController : public AnalyticsPageScreen, public BaseServiceDelegate, public TextFieldDelegate {
 public:
     static constexpr int nameTag = 0;
     static constexpr int codeTag = 1;
@@ -87,11 +86,10 @@ public:
     static constexpr int bankTag = 3;
 
     static std::shared_ptr<ChangeBankCardViewController> create();
+    ChangeBankCardViewController();
     ~ChangeBankCardViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void backClick() override;
 
     void codeButtonClickAction();

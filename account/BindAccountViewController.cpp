@@ -11,7 +11,6 @@
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -55,7 +54,11 @@ bool hasBoundPhone()
 
 std::shared_ptr<BindAccountViewController> BindAccountViewController::create() { return std::make_shared<BindAccountViewController>(); }
 
-BindAccountViewController::BindAccountViewController() = default;
+BindAccountViewController::BindAccountViewController()
+    : AnalyticsPageScreen(bindAccountPage)
+{
+}
+
 BindAccountViewController::~BindAccountViewController() = default;
 
 void BindAccountViewController::viewDidLoad()
@@ -100,8 +103,7 @@ void BindAccountViewController::buildLayout()
 
 void BindAccountViewController::viewWillAppear(bool animated)
 {
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(bindAccountPage);
+    AnalyticsPageScreen::viewWillAppear(animated);
     auto user = UserInfo::sharedUserInfo();
     if (hasBoundPhone())
         phoneLabel->setText(format("（%@）", user->phoneNumberForShow));
@@ -115,11 +117,6 @@ void BindAccountViewController::viewWillAppear(bool animated)
         updateBindAccountName((*user).*(bindSocialTypes[static_cast<std::size_t>(type)].nickname), type);
 }
 
-void BindAccountViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(bindAccountPage);
-}
 
 void BindAccountViewController::bindMobileAction()
 {

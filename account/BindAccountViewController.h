@@ -8,7 +8,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "platform/sdk/share/ShareClient.h"
-#include "widgets/BaseViewController.h"
+#include "account/AnalyticsPageScreen.h"
 
 #include <array>
 #include <memory>
@@ -22,7 +22,7 @@ class BindAccountService;
 class Button;
 class Label;
 
-class BindAccountViewController : public BaseViewController, public BaseServiceDelegate {
+class BindAccountViewController : public AnalyticsPageScreen, public BaseServiceDelegate {
 public:
     static std::shared_ptr<BindAccountViewController> create();
     BindAccountViewController();
@@ -30,7 +30,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void bindMobileAction();
     void bindEmailAction();

@@ -11,7 +11,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -111,7 +110,8 @@ const BindingAddress emailBinding {
 }
 
 BindAddressViewController::BindAddressViewController(const Address& address)
-    : m_address(address)
+    : AnalyticsPageScreen(address.pageName)
+    , m_address(address)
 {
 }
 
@@ -204,17 +204,7 @@ void BindAddressViewController::buildLayout()
     submitButton->addTarget(this, &BindAddressViewController::setPasswordClickAction, ControlEvent::TouchUpInside);
 }
 
-void BindAddressViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(m_address.pageName);
-}
 
-void BindAddressViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(m_address.pageName);
-}
 
 void BindAddressViewController::changePhoneClickAction()
 {
@@ -274,14 +264,8 @@ void BindAddressViewController::setPasswordClickAction()
         showAppToast(localText(m_address.invalidKey));
         return;
     }
-    if (typed.empty()) {
-        showAppToast(localText("kVorloToastStringAuthCodeIsNull"));
+    if (CodeForm::refusesCode(*m_code, typed, localText("kVorloToastStringAuthCodeIsNull")))
         return;
-    }
-    if (auto refusal = m_code->refusal(typed)) {
-        showAppToast(*refusal);
-        return;
-    }
     if (m_phoneAgain == phone()) {
         bind();
         return;

@@ -10,7 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
-#include "widgets/BaseViewController.h"
+#include "account/AnalyticsPageScreen.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +23,7 @@ class Label;
 class VerificationCode;
 struct CodeRule;
 
-class BindAddressViewController : public BaseViewController,
+class BindAddressViewController : public AnalyticsPageScreen,
                                   public BaseServiceDelegate,
                                   public TextFieldDelegate,
                                   public AlertViewDelegate {
@@ -37,8 +37,6 @@ public:
     ~BindAddressViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void changePhoneClickAction();
     void getCodeClickAction();

@@ -9,7 +9,6 @@
 #include "account/PayPasswordViewController.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -24,6 +23,11 @@ namespace vorlo {
 namespace {
 constexpr const char* changePasswordPage = "修改密码";
 constexpr const char* managePasswordPage = "密码管理";
+}
+
+ChangePsdViewController::ChangePsdViewController()
+    : AnalyticsPageScreen(changePasswordPage)
+{
 }
 
 void ChangePsdViewController::viewDidLoad()
@@ -49,17 +53,7 @@ void ChangePsdViewController::viewDidLoad()
     CodeForm::tapEndsEditing(view());
 }
 
-void ChangePsdViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(changePasswordPage);
-}
 
-void ChangePsdViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(changePasswordPage);
-}
 
 bool ChangePsdViewController::textFieldShouldReturn(TextField& field)
 {
@@ -113,6 +107,11 @@ void ChangePsdViewController::dataFailed(const Json&, int)
     showAppToast("操作失败");
 }
 
+ManagePwdViewController::ManagePwdViewController()
+    : AnalyticsPageScreen(managePasswordPage)
+{
+}
+
 void ManagePwdViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -134,17 +133,7 @@ void ManagePwdViewController::viewDidLoad()
     payPwdButton = row(15 + CodeForm::rowHeight + 1, "支付密码", &ManagePwdViewController::modifyPayPwd);
 }
 
-void ManagePwdViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(managePasswordPage);
-}
 
-void ManagePwdViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(managePasswordPage);
-}
 
 void ManagePwdViewController::modifyLoginPwd()
 {

@@ -4,7 +4,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "platform/ui/TextField.h"
-#include "widgets/BaseViewController.h"
+#include "account/AnalyticsPageScreen.h"
 
 #include <memory>
 
@@ -14,13 +14,12 @@ class ActivityView;
 class Button;
 class FindPasswordService;
 
-class ChangePsdViewController : public BaseViewController, public BaseServiceDelegate, public TextFieldDelegate {
+class ChangePsdViewController : public AnalyticsPageScreen, public BaseServiceDelegate, public TextFieldDelegate {
 public:
     static std::shared_ptr<ChangePsdViewController> create() { return std::make_shared<ChangePsdViewController>(); }
+    ChangePsdViewController();
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void confirmClick();
     void dataComplete(const Json& result, int tag) override;
@@ -39,13 +38,12 @@ private:
     std::shared_ptr<ActivityView> m_progress;
 };
 
-class ManagePwdViewController : public BaseViewController {
+class ManagePwdViewController : public AnalyticsPageScreen {
 public:
     static std::shared_ptr<ManagePwdViewController> create() { return std::make_shared<ManagePwdViewController>(); }
+    ManagePwdViewController();
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void modifyLoginPwd();
     void modifyPayPwd();

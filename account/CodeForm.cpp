@@ -79,6 +79,23 @@ bool refusesInsertion(const TextField& field, const std::string& replacement, st
     return true;
 }
 
+bool refusesPhoneOrCode(const TextField& field, bool isPhone, const std::string& replacement)
+{
+    return isPhone ? refusesInsertion(field, replacement, 11, "手机号最多11位") : refusesInsertion(field, replacement, 6, "验证码最多6位");
+}
+
+bool refusesCode(const VerificationCode& code, const std::string& typed, const std::string& emptyToast)
+{
+    if (typed.empty()) {
+        showAppToast(emptyToast);
+        return true;
+    }
+    auto refusal = code.refusal(typed);
+    if (refusal)
+        showAppToast(*refusal);
+    return refusal.has_value();
+}
+
 bool cutToLimit(TextField& field, std::size_t limit, const std::string& toast)
 {
     if (utf16Length(field.text()) <= limit)

@@ -22,6 +22,7 @@ class GestureRecognizer;
 class Label;
 class NavigationController;
 class TextField;
+class VerificationCode;
 class View;
 class ViewController;
 
@@ -43,6 +44,10 @@ void paintBackground(View& root);
 // True (after the toast) when a typed, non-empty replacement meets a field that already holds
 // `limit` UTF-16 units; deletions always pass.
 bool refusesInsertion(const TextField& field, const std::string& replacement, std::size_t limit, const std::string& toast);
+// The registration forms' rule: the phone field holds 11 characters, any other field (the code) 6.
+bool refusesPhoneOrCode(const TextField& field, bool isPhone, const std::string& replacement);
+// True (after the toast) when the typed code is empty (`emptyToast`) or is not the valid code.
+bool refusesCode(const VerificationCode& code, const std::string& typed, const std::string& emptyToast);
 // Cuts a longer text to `limit` with the toast; true when it cut.
 bool cutToLimit(TextField& field, std::size_t limit, const std::string& toast);
 // Calls `changed` after each change of the field's text while the token lives.

@@ -10,7 +10,6 @@
 #include "account/VerificationCode.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -33,7 +32,8 @@ std::shared_ptr<FindPasswordViewController> FindPasswordViewController::create(c
 }
 
 FindPasswordViewController::FindPasswordViewController(std::string account)
-    : m_phone(std::move(account))
+    : AnalyticsPageScreen(findPasswordPage)
+    , m_phone(std::move(account))
 {
 }
 
@@ -94,23 +94,11 @@ void FindPasswordViewController::buildLayout()
     scrollView->setContentSize({ W, labelTip->frame().maxY() + 60 });
 }
 
-void FindPasswordViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(findPasswordPage);
-}
 
-void FindPasswordViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(findPasswordPage);
-}
 
 bool FindPasswordViewController::shouldChangeCharactersInRange(TextField& field, TextRange, const std::string& replacement)
 {
-    if (field.tag() == phoneTag)
-        return !CodeForm::refusesInsertion(field, replacement, 11, "手机号最多11位");
-    return !CodeForm::refusesInsertion(field, replacement, 6, "验证码最多6位");
+    return !CodeForm::refusesPhoneOrCode(field, field.tag() == phoneTag, replacement);
 }
 
 void FindPasswordViewController::btnCodeClickAction()

@@ -8,7 +8,7 @@
 #include "core/BaseServiceDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
-#include "widgets/BaseViewController.h"
+#include "account/AnalyticsPageScreen.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,7 @@ class Label;
 class ScrollView;
 class VerificationCode;
 
-class FindPasswordViewController : public BaseViewController, public BaseServiceDelegate, public TextFieldDelegate {
+class FindPasswordViewController : public AnalyticsPageScreen, public BaseServiceDelegate, public TextFieldDelegate {
 public:
     static constexpr int phoneTag = 0;
     static constexpr int codeTag = 1;
@@ -32,8 +32,6 @@ public:
     ~FindPasswordViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void btnCodeClickAction();
     void btnNextClickAction();

@@ -13,7 +13,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -38,9 +37,9 @@ void popPayScreen(ViewController& screen)
 }
 
 PayPasswordForm::PayPasswordForm(const CodeRule& rule, std::string codeType, std::string pageName, bool asksCurrent)
-    : m_rule(rule)
+    : AnalyticsPageScreen(std::move(pageName))
+    , m_rule(rule)
     , m_codeType(std::move(codeType))
-    , m_pageName(std::move(pageName))
     , m_asksCurrent(asksCurrent)
 {
 }
@@ -99,16 +98,9 @@ void PayPasswordForm::buildLayout()
     submitButton->addTarget(this, &PayPasswordForm::setPasswordClickAction, ControlEvent::TouchUpInside);
 }
 
-void PayPasswordForm::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(m_pageName);
-}
-
 void PayPasswordForm::viewWillDisappear(bool animated)
 {
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(m_pageName);
+    AnalyticsPageScreen::viewWillDisappear(animated);
     m_code->stopTimer();
 }
 
@@ -129,6 +121,19 @@ void PayPasswordForm::textFieldDidBeginEditing(TextField& field)
 }
 
 void PayPasswordForm::textFieldDidEndEditing(TextField&) { view()->setFrame(m_oldFrame); }
+
+std::string PayPasswordForm::newPasswordRefusal() const
+{
+    std::string password = passwordTextField->text();
+    std::string again = passwordAgainTextField->text();
+    if (password.empty() || again.empty())
+        return localText("kVorloToastStringIncorrectPassword");
+    if (!hasSixCharacters(password))
+        return localText("kVorloToastStringLengthNeedSix");
+    if (password != again)
+        return localText("kVorloToastStringPasswordNotMatch");
+    return {};
+}
 
 void PayPasswordForm::getCodeClickAction() { m_code->request(UserInfo::sharedUserInfo()->phoneNumber); }
 
@@ -191,15 +196,7 @@ std::string SetPayPasswordViewController::refusal() const
 {
     if (code()->refusal(codeTextField->text()))
         return localText("kVorloToastStringIncorrectSecurityCode");
-    std::string password = passwordTextField->text();
-    std::string again = passwordAgainTextField->text();
-    if (password.empty() || again.empty())
-        return localText("kVorloToastStringIncorrectPassword");
-    if (!hasSixCharacters(password))
-        return localText("kVorloToastStringLengthNeedSix");
-    if (password != again)
-        return localText("kVorloToastStringPasswordNotMatch");
-    return {};
+    return newPasswordRefusal();
 }
 
 void SetPayPasswordViewController::send(const std::string& typedCode)
@@ -239,15 +236,9 @@ std::string ChangePayPsdViewController::refusal() const
         return localText("kVorloToastStringAuthCodeIsNull");
     if (code()->refusal(typed))
         return localText("kVorloToastStringIncorrectSecurityCode");
-    std::string password = passwordTextField->text();
-    std::string again = passwordAgainTextField->text();
-    if (password.empty() || again.empty() || curPasswordTextField->text().empty())
+    if (curPasswordTextField->text().empty())
         return localText("kVorloToastStringIncorrectPassword");
-    if (!hasSixCharacters(password))
-        return localText("kVorloToastStringLengthNeedSix");
-    if (password != again)
-        return localText("kVorloToastStringPasswordNotMatch");
-    return {};
+    return newPasswordRefusal();
 }
 
 void ChangePayPsdViewController::send(const std::string& typedCode)
@@ -266,6 +257,11 @@ std::shared_ptr<ForgetPayPasswordViewController> ForgetPayPasswordViewController
     return std::make_shared<ForgetPayPasswordViewController>();
 }
 
+ForgetPayPasswordViewController::ForgetPayPasswordViewController()
+    : AnalyticsPageScreen("忘记支付密码")
+{
+}
+
 void ForgetPayPasswordViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -277,16 +273,6 @@ void ForgetPayPasswordViewController::viewDidLoad()
     CodeForm::spaceLines(*contactView);
 }
 
-void ForgetPayPasswordViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView("忘记支付密码");
-}
 
-void ForgetPayPasswordViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView("忘记支付密码");
-}
 
 }

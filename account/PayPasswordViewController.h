@@ -7,13 +7,13 @@
 //     navigation->pushViewController(SetPayPasswordViewController::create(orderInfo), true);
 #pragma once
 
+#include "account/AnalyticsPageScreen.h"
 #include "core/BaseServiceDelegate.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/TextField.h"
 
 #include <nlohmann/json.hpp>
-#include "platform/ui/TextField.h"
-#include "widgets/BaseViewController.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +27,7 @@ class VerificationCode;
 struct CodeRule;
 
 // What the set and change screens share: the form, the code, the typing rules and the answers.
-class PayPasswordForm : public BaseViewController, public BaseServiceDelegate, public TextFieldDelegate {
+class PayPasswordForm : public AnalyticsPageScreen, public BaseServiceDelegate, public TextFieldDelegate {
 public:
     static constexpr int codeFieldTag = 0;
     static constexpr std::size_t length = 6;
@@ -35,7 +35,6 @@ public:
     ~PayPasswordForm() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     void getCodeClickAction();
@@ -68,6 +67,8 @@ protected:
     virtual void send(const std::string& typedCode) = 0;
     // After the save succeeded.
     virtual void finish() = 0;
+    // The checks both screens make of the new pay password and its repeat; empty when they pass.
+    std::string newPasswordRefusal() const;
     // The first tag whose editing lifts the view.
     virtual int lowerFieldTag() const = 0;
 
@@ -78,7 +79,6 @@ private:
 
     const CodeRule& m_rule;
     std::string m_codeType;
-    std::string m_pageName;
     bool m_asksCurrent;
     std::shared_ptr<VerificationCode> m_code;
     Rect m_oldFrame;
@@ -115,13 +115,12 @@ protected:
     int lowerFieldTag() const override { return 2; }
 };
 
-class ForgetPayPasswordViewController : public BaseViewController {
+class ForgetPayPasswordViewController : public AnalyticsPageScreen {
 public:
     static std::shared_ptr<ForgetPayPasswordViewController> create();
+    ForgetPayPasswordViewController();
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     std::shared_ptr<Label> contactView;
 };

@@ -12,7 +12,6 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -33,7 +32,8 @@ std::shared_ptr<UnBindPhoneViewController> UnBindPhoneViewController::create(con
 }
 
 UnBindPhoneViewController::UnBindPhoneViewController(std::string phoneNumber)
-    : m_phone(std::move(phoneNumber))
+    : AnalyticsPageScreen(unbindPhonePage)
+    , m_phone(std::move(phoneNumber))
 {
 }
 
@@ -78,17 +78,7 @@ void UnBindPhoneViewController::initUiView()
     CodeForm::tapEndsEditing(view());
 }
 
-void UnBindPhoneViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(unbindPhonePage);
-}
 
-void UnBindPhoneViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(unbindPhonePage);
-}
 
 void UnBindPhoneViewController::btnCodeClickAction()
 {
@@ -101,15 +91,8 @@ void UnBindPhoneViewController::btnCodeClickAction()
 
 void UnBindPhoneViewController::btnNextClickAction()
 {
-    if (textCode->text().empty()) {
-        showAppToast("请输入验证码");
-        return;
-    }
-    if (auto refusal = m_code->refusal(textCode->text())) {
-        showAppToast(*refusal);
-        return;
-    }
-    doUnBind();
+    if (!CodeForm::refusesCode(*m_code, textCode->text(), "请输入验证码"))
+        doUnBind();
 }
 
 void UnBindPhoneViewController::doUnBind()

@@ -7,7 +7,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "platform/ui/TextField.h"
-#include "widgets/BaseViewController.h"
+#include "account/AnalyticsPageScreen.h"
 
 #include <memory>
 #include <string>
@@ -19,15 +19,13 @@ class Button;
 class Label;
 class VerificationCode;
 
-class UnBindPhoneViewController : public BaseViewController, public BaseServiceDelegate {
+class UnBindPhoneViewController : public AnalyticsPageScreen, public BaseServiceDelegate {
 public:
     static std::shared_ptr<UnBindPhoneViewController> create(const std::string& phoneNumber);
     explicit UnBindPhoneViewController(std::string phoneNumber);
     ~UnBindPhoneViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void btnCodeClickAction();
     void btnNextClickAction();

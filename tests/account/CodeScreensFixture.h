@@ -11,25 +11,11 @@
 #include "tests/account/LoginFixture.h"
 #include "widgets/ToastPopup.h"
 
-#include <array>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace vorlo::test {
-
-inline std::string runCommand(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer {};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        out.append(buffer.data(), n);
-    return out;
-}
 
 // A value of a request: from its JSON body, else from its (form) query.
 inline std::string requestValue(const FakeSchoolServer::Request& request, const std::string& key)
