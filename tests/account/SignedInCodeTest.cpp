@@ -11,7 +11,9 @@
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Keyboard.h"
 #include "widgets/PopDialogView.h"
+#include "widgets/UITool.h"
 
 #include <filesystem>
 #include <fstream>
@@ -601,8 +603,10 @@ TEST_F(SignedInCodeTest, TheLoginPasswordChangeChecksItsFieldsAndEncodesThePassw
     }
     const std::string oldPassword = "a&b #1";
     const std::string newPassword = "c#d e&2=";
-    rememberSecret("a&b #1");
-    rememberSecret("c#d e&2=");
+    for (const std::string& secret : { oldPassword, newPassword }) {
+        rememberSecret(secret);
+        rememberSecret(pythonQuote(m_env.root(), secret));
+    }
     m_server.answer("GET", "member.do?updatePassword", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
     screen->oldPwdInput->setText(oldPassword);
     screen->pwdNewInput->setText(newPassword);
@@ -617,6 +621,44 @@ TEST_F(SignedInCodeTest, TheLoginPasswordChangeChecksItsFieldsAndEncodesThePassw
     Json decoded = pythonParse(m_env.root(), sent.query.substr(sent.query.find('&') + 1));
     EXPECT_EQ(decoded["oldPassword"], oldPassword);
     EXPECT_EQ(decoded["newPassword"], newPassword);
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(SignedInCodeTest, TheBindPromptOpensThePhoneBindingScreen)
+{
+    auto user = UserInfo::sharedUserInfo();
+    user->hasBindMobilePhone = false;
+    EXPECT_FALSE(UITool::checkIfUserBindAccount("请先绑定手机号", m_settings));
+    auto prompt = dialog();
+    ASSERT_TRUE(prompt);
+    prompt->rightBtnClicked();
+    m_env.advanceBy(seconds(1));
+    auto screen = top<BindPhoneViewController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->actionType(), 4021) << "no phone bound: the bind mode";
+}
+
+TEST_F(SignedInCodeTest, WithTheKeyboardUpATapClosesOnlyTheKeyboard)
+{
+    m_server.answer("POST", researchCardPath, FakeSchoolServer::Answer::envelope({ { "result", 0 },
+        { "resultInfo", { { "accountName", "王老师" }, { "bankCard", "622" }, { "bankName", "建设银行" } } } }));
+    auto screen = show(BindBankCardViewController::create());
+    ASSERT_TRUE(waitFor([&] { return m_log.contains("answer 4034"); }));
+    EXPECT_EQ(screen->bankCard->text(), "") << "a number of three characters leaves the label as laid out";
+    screen->buttonClickAction(0);
+    ASSERT_TRUE(screen->isDialogShown());
+    NotificationCenter::defaultCenter().post(Keyboard::DidShowNotification);
+    EXPECT_TRUE(screen->keyboardIsShow());
+    screen->backgroundTapped();
+    EXPECT_TRUE(screen->isDialogShown());
+    NotificationCenter::defaultCenter().post(Keyboard::DidHideNotification);
+    screen->backgroundTapped();
+    EXPECT_FALSE(screen->isDialogShown());
 }
 
 }
