@@ -1,6 +1,7 @@
 #include "account/AccountInstall.h"
 
 #include "account/ClassListViewController.h"
+#include "account/CodeScreensInstall.h"
 #include "account/LoginNib.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterLoginViewController.h"
@@ -15,6 +16,7 @@ namespace vorlo {
 void installAccountFeature(AppSeams& seams)
 {
     LoginNib::registerLayouts();
+    installCodeScreens(seams);
     if (!seams.makeLoginScreen)
         seams.makeLoginScreen = [](const std::string& nibName) { return LoginViewController::create(nibName); };
     // Opened by the phone-unbinding screen with the registration under way as a shared record, or

@@ -99,14 +99,24 @@ void UserInfo::parseIdentity(const Json& info)
     hasBindMobilePhone = integerOf(info, "isPhoneVertify") == 0;
 }
 
+std::string UserInfo::phoneMask(const std::string& phone)
+{
+    return utf16Length(phone) < 7 ? phone : masked(phone, 3, 4, "****");
+}
+
+std::string UserInfo::emailMask(const std::string& email)
+{
+    return utf16Length(email) >= 8 ? masked(email, 3, 3, "***") : std::string();
+}
+
 void UserInfo::parseContacts(const Json& info)
 {
     phoneNumber = textOf(info, "phone");
-    phoneNumberForShow = utf16Length(phoneNumber) < 7 ? phoneNumber : masked(phoneNumber, 3, 4, "****");
+    phoneNumberForShow = phoneMask(phoneNumber);
     hasBindEmail = integerOf(info, "isEmailVerify") == 0;
     email = textOf(info, "email");
     if (utf16Length(email) >= 8)
-        emailForShow = masked(email, 3, 3, "***");
+        emailForShow = emailMask(email);
 }
 
 void UserInfo::parseChild(const Json& info)

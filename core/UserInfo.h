@@ -40,6 +40,11 @@ public:
     // The object-storage base address (a setting) + the object path.
     static std::string getOssImgUrl(const std::string& path);
 
+    // How the record shows a bound phone (its 4th to 7th characters as "****" from 7 characters on)
+    // and a bound e-mail address (its 4th to 6th as "***" from 8 characters on, else nothing).
+    static std::string phoneMask(const std::string& phone);
+    static std::string emailMask(const std::string& email);
+
     const std::string& logoUrl() const { return m_logoUrl; }
     // Sets logoUrl and babyLogo alike.
     void setLogoUrl(const std::string& url);

@@ -14,18 +14,6 @@
 namespace vorlo::test {
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer {};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        out.append(buffer.data(), n);
-    return out;
-}
-
 // Each entry's keys in their order with the type name Python's plistlib gives the value.
 constexpr const char* pythonTypes = R"(
 import json, plistlib, sys
@@ -37,7 +25,7 @@ Json keyTypes(const std::filesystem::path& plist)
 {
     auto script = plist.parent_path() / "types.py";
     std::ofstream(script) << pythonTypes;
-    return Json::parse(run("python3 " + script.string() + " " + plist.string()));
+    return Json::parse(runCommand("python3 " + script.string() + " " + plist.string()));
 }
 
 std::vector<std::string> savedAccounts()
@@ -107,7 +95,7 @@ TEST_F(SavedAccountsTest, TheFileReadsBackWithOtherToolsWithTheKeysOfEachRole)
     for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(sorted(types[i]), sorted(expected[i]));
     auto binary = path.parent_path() / "converted.plist";
-    run("plistutil -i " + path.string() + " -o " + binary.string() + " -f bin");
+    runCommand("plistutil -i " + path.string() + " -o " + binary.string() + " -f bin");
     ASSERT_TRUE(std::filesystem::exists(binary));
     Json converted = keyTypes(binary);
     ASSERT_EQ(converted.size(), 2u);

@@ -1,0 +1,25 @@
+// FindPasswordService: the login-password requests: the code for finding the password (tag 4116),
+// the new password saved with that code (4117), both JSON bodies, and the change of a signed-in
+// user's password with the old one (GET 3114, both passwords percent-encoded in the query).
+#pragma once
+
+#include "core/BaseService.h"
+
+#include <string>
+
+namespace vorlo {
+
+class FindPasswordService : public BaseService {
+public:
+    static constexpr RequestTagValue codeTag = 4116;
+    static constexpr RequestTagValue saveTag = 4117;
+    static constexpr RequestTagValue changeTag = 3114;
+    using BaseService::BaseService;
+
+    void getPasswordCode(const std::string& imei, const std::string& code, const std::string& phone);
+    void saveNewPassword(const std::string& imei, const std::string& phone, const std::string& newPwd, const std::string& authCode);
+    void changePwdWith(const std::string& imei, const Json& userId, const Json& userType, const std::string& oldPwd,
+        const std::string& newPwd);
+};
+
+}

@@ -1,0 +1,55 @@
+// UnBindPhoneViewController: frees a mobile number that another account holds, so that it can be
+// registered again. After an SMS code to the number it asks the server to unbind it, then gives its
+// place to the phone mode of the registration screen with that number.
+//
+//     navigation->pushViewController(UnBindPhoneViewController::create("13812345678"), true);
+#pragma once
+
+#include "core/BaseServiceDelegate.h"
+#include "platform/ui/TextField.h"
+#include "account/AnalyticsPageScreen.h"
+
+#include <memory>
+#include <string>
+
+namespace vorlo {
+
+class BindAccountService;
+class Button;
+class Label;
+class VerificationCode;
+
+class UnBindPhoneViewController : public AnalyticsPageScreen, public BaseServiceDelegate {
+public:
+    static std::shared_ptr<UnBindPhoneViewController> create(const std::string& phoneNumber);
+    explicit UnBindPhoneViewController(std::string phoneNumber);
+    ~UnBindPhoneViewController() override;
+
+    void viewDidLoad() override;
+
+    void btnCodeClickAction();
+    void btnNextClickAction();
+    void doUnBind();
+
+    void dataComplete(const Json& result, int tag) override;
+    void dataFailed(const Json& error, int tag) override;
+
+    const std::string& phone() const { return m_phone; }
+    const std::shared_ptr<VerificationCode>& code() const { return m_code; }
+
+    std::shared_ptr<Label> textPhone;
+    std::shared_ptr<TextField> textCode;
+    std::shared_ptr<Button> btnCode;
+    std::shared_ptr<Label> labelCode;
+    std::shared_ptr<Button> btnNext;
+    std::shared_ptr<Label> labelTip;
+
+private:
+    void initUiView();
+
+    std::string m_phone;
+    std::shared_ptr<BindAccountService> m_bindAccountService;
+    std::shared_ptr<VerificationCode> m_code;
+};
+
+}
