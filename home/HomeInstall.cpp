@@ -3,6 +3,7 @@
 #include "core/AppSeams.h"
 #include "home/BaseTabViewController.h"
 #include "home/TabPopView.h"
+#include "home/VLMainViewController4_3.h"
 
 namespace vorlo {
 
@@ -12,6 +13,10 @@ void installHomeFeature(AppSeams& seams)
         seams.makeTabBarController = [] { return std::static_pointer_cast<TabBarController>(std::make_shared<BaseTabViewController>()); };
     if (!seams.makeTabPopView)
         seams.makeTabPopView = [] { return std::static_pointer_cast<TabPopMenu>(TabPopView::create()); };
+    if (!seams.tabRoots.contains(AppSeams::TabRoot::Home))
+        seams.tabRoots[AppSeams::TabRoot::Home] = [](const std::string&) {
+            return std::static_pointer_cast<ViewController>(VLMainViewController4_3::create());
+        };
 }
 
 }

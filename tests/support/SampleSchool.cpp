@@ -106,6 +106,18 @@ void SampleSchool::install(FakeSchoolServer& server) const
     server.answer("GET", "customerSCenter/welcomeUrl", FakeSchoolServer::Answer::envelope(
         { { "result", 0 }, { "resultInfo", { { "welcomeUrl", baseUrl + "pictures/welcome.jpg" } } } }));
     server.serveFolder("pictures/", m_folder / "pictures");
+    installHome(server);
+}
+
+void SampleSchool::installHome(FakeSchoolServer& server) const
+{
+    auto home = readJson(m_folder / "home.json");
+    if (!home || !home->contains("answers") || !(*home)["answers"].is_array())
+        return;
+    for (const Json& entry : (*home)["answers"]) {
+        Json answer = withBaseUrl(entry.value("answer", Json::object()), server.baseUrl());
+        server.answer(entry.value("method", "POST"), entry.value("target", ""), FakeSchoolServer::Answer::envelope(answer));
+    }
 }
 
 }

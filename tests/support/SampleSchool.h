@@ -34,6 +34,9 @@ public:
     // "app/garden/getNoticeList" (POST, "pageIndex" from 1) and the pictures under "pictures/".
     // "{baseUrl}" in any text of the data becomes the server's base URL.
     void install(FakeSchoolServer& server) const;
+    // Scripts the answers of home.json (the home page's and its header's requests, and the checks
+    // that follow a login), when the folder has one; "{baseUrl}" is filled in as above.
+    void installHome(FakeSchoolServer& server) const;
 
     const Json& accounts() const { return m_accounts; }
     const Json& school() const { return m_school; }
