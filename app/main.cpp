@@ -145,6 +145,9 @@ int main(int argc, char** argv)
     }
     application.terminate();
     loop.runUntilIdle();
+    // The delegate and its screens go while the run loop their timers live on still exists.
+    application.reset();
+    loop.runUntilIdle();
     screen.reset();
     Log::info("main", "vorlo stopped");
     return status;
