@@ -8,13 +8,13 @@ namespace vorlo {
 
 namespace {
 
-constexpr Color savePopHighlight = Color::rgb(239, 239, 244);
+constexpr Color savePopBackground = Color::rgb(239, 239, 244);
 
 std::shared_ptr<Button> sheetButton(const Rect& frame, const std::string& title)
 {
     auto button = std::make_shared<Button>(ButtonType::Custom, frame);
     button->setBackgroundImage(Image::imageWithColor(Color::whiteColor()), ControlState::Normal);
-    button->setBackgroundImage(Image::imageWithColor(savePopHighlight), ControlState::Highlighted);
+    button->setBackgroundImage(Image::imageWithColor(savePopBackground), ControlState::Highlighted);
     button->setTitle(title, ControlState::Normal);
     button->setTitleColor(Color::black(), ControlState::Normal);
     return button;

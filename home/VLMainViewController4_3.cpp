@@ -10,9 +10,15 @@
 #include "core/UserPermission.h"
 #include "core/VLBackgroundTaskManager.h"
 #include "core/VLBaseRequest.h"
+#include "home/VLDynamicView.h"
+#include "home/VLMainActivityView.h"
+#include "home/VLMainGiftView.h"
 #include "home/VLMainHeaderView.h"
 #include "home/VLMainPlateView.h"
+#include "home/VLMainScoreRankView.h"
+#include "home/VLMainServiceView.h"
 #include "mall/MyTaskService.h"
+#include "mall/RankService.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/UserDefaults.h"
@@ -24,6 +30,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/PopDialogView.h"
 #include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
@@ -120,6 +127,11 @@ void VLMainViewController4_3::viewWillAppear(bool)
         for (auto& subview : subviews)
             subview->removeFromSuperview();
         m_headerView = nullptr;
+        m_activityView = nullptr;
+        m_dynamicView = nullptr;
+        m_giftView = nullptr;
+        m_serviceView = nullptr;
+        m_rankView = nullptr;
         m_scrollViewFinalHeight = 0;
         setupFirstScreenView();
     } else if (m_headerView) {
@@ -181,25 +193,85 @@ void VLMainViewController4_3::headerViewDidLoadSubview()
     setupSecondScreenView();
 }
 
+void VLMainViewController4_3::stack(const std::shared_ptr<View>& section, double height)
+{
+    section->setFrame({ 0, m_scrollViewFinalHeight, pageWidth(), height });
+    if (!section->superview())
+        m_scrollView->addSubview(section);
+    m_scrollViewFinalHeight = section->frame().maxY();
+}
+
 void VLMainViewController4_3::setupSecondScreenView()
 {
-    setupThirdScreenView();
+    if (!VLMainPlateView::showActivityPlate()) {
+        setupThirdScreenView();
+        return;
+    }
+    m_activityView = VLMainActivityView::initWithFrame({});
+    m_activityView->setMainViewDelegate(std::static_pointer_cast<VLMainActivityViewDelegate>(self()));
+    m_scrollViewFinalHeight = 0;
+    stack(m_activityView, m_activityView->viewHeight());
+    updateContentHeight();
+    m_buildStage = BuildStage::WaitingForActivity;
 }
 
 void VLMainViewController4_3::didLoadSubview()
 {
-    if (m_buildStage != BuildStage::WaitingForActivity)
+    if (m_buildStage != BuildStage::WaitingForActivity || !m_activityView)
         return;
+    m_scrollViewFinalHeight = 0;
+    stack(m_activityView, m_activityView->viewHeight());
+    updateContentHeight();
     setupThirdScreenView();
 }
 
 void VLMainViewController4_3::setupThirdScreenView()
 {
+    auto page = self();
+    if (VLMainPlateView::showDynamicPalte()) {
+        m_dynamicView = VLDynamicView::initWithFrame({});
+        m_dynamicView->setDelegate(std::static_pointer_cast<VLDynamicViewDelegate>(page));
+        stack(m_dynamicView, m_dynamicView->viewHeight());
+    }
+    if (VLMainPlateView::showExchangePalte()) {
+        const double width = pageWidth();
+        m_giftView = VLMainGiftView::initWithFrame({ 0, m_scrollViewFinalHeight, width, width * 8 / 9 + 10 });
+        m_giftView->setDelegate(std::static_pointer_cast<VLMainGiftViewDelegate>(page));
+        stack(m_giftView, width * 8 / 9 + 10);
+    }
+    if (VLMainPlateView::showServicePlate()) {
+        m_serviceView = VLMainServiceView::initWithFrame({});
+        m_serviceView->setDelegate(std::static_pointer_cast<VLMainServiceDelegate>(page));
+        stack(m_serviceView, m_serviceView->viewHeight());
+    }
+    if (VLMainPlateView::showRankPalte()) {
+        m_rankView = VLMainScoreRankView::initWithFrame({});
+        m_rankView->setUserInteractionEnabled(true);
+        std::weak_ptr<VLMainViewController4_3> weak = page;
+        m_rankView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+            if (auto strong = weak.lock())
+                strong->rankViewClickAction();
+        }));
+        stack(m_rankView, m_rankView->viewHeight());
+    }
     updateContentHeight();
     m_buildStage = BuildStage::Complete;
 }
 
-void VLMainViewController4_3::giftViewDidLoadSubview() { }
+// The gift section found nothing to show: it folds to nothing and what is below moves up.
+void VLMainViewController4_3::giftViewDidLoadSubview()
+{
+    if (!m_giftView)
+        return;
+    Rect frame = m_giftView->frame();
+    m_giftView->setFrame({ frame.x(), frame.y(), frame.width(), 0 });
+    m_scrollViewFinalHeight = frame.y();
+    if (m_serviceView)
+        stack(m_serviceView, m_serviceView->viewHeight());
+    if (m_rankView)
+        stack(m_rankView, m_rankView->viewHeight());
+    updateContentHeight();
+}
 
 // ---- The stretching header ----
 
@@ -414,11 +486,21 @@ void VLMainViewController4_3::mainServiceInfoViewDetailButtonClickAction(std::in
     }
 }
 
-void VLMainViewController4_3::rankViewClickAction() { openScreen("RankViewController", Json { { "showScoreRank", true } }); }
+void VLMainViewController4_3::rankViewClickAction()
+{
+    openScreen("RankViewController", Json { { "showScoreRank", !m_rankView || m_rankView->curSubViewType() == 0 } });
+}
 
 // ---- Requests ----
 
-void VLMainViewController4_3::getUserScoreData() { }
+void VLMainViewController4_3::getUserScoreData()
+{
+    auto user = UserInfo::sharedUserInfo();
+    if (!m_rankService)
+        m_rankService = std::make_shared<RankService>(self());
+    m_rankService->userRank(MD5::md5(DeviceIdTool::UDID16()), json::description(user->userId), json::description(user->userType),
+        json::description(user->schoolId));
+}
 
 void VLMainViewController4_3::getUserNewTask()
 {
@@ -459,6 +541,13 @@ void VLMainViewController4_3::dataComplete(const Json& result, int tag)
     const Json& info = json::member(result, "resultInfo");
     auto app = AppDelegate::shared();
     switch (tag) {
+    case RankService::kUserRankTag:
+        if (!json::isNull(info)) {
+            auto user = UserInfo::sharedUserInfo();
+            user->userScoreRank = json::intValue(info, "currentRank");
+            user->userScoreAmount = json::intValue(info, "scoreNum");
+        }
+        break;
     case MyTaskService::hasNewTaskTag: {
         bool unfinished = json::intValue(info) != 0;
         if (app) {

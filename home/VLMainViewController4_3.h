@@ -10,7 +10,11 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "home/VLDynamicViewDelegate.h"
+#include "home/VLMainActivityViewDelegate.h"
+#include "home/VLMainGiftViewDelegate.h"
 #include "home/VLMainHeaderViewDelegate.h"
+#include "home/VLMainServiceDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -26,12 +30,22 @@ namespace vorlo {
 class ActivityService;
 class Label;
 class MyTaskService;
+class RankService;
 class ScrollView;
 struct ScreenArgs;
+class VLDynamicView;
+class VLMainActivityView;
+class VLMainGiftView;
 class VLMainHeaderView;
+class VLMainScoreRankView;
+class VLMainServiceView;
 
 class VLMainViewController4_3 : public ViewController,
                                 public VLMainHeaderViewDelegate,
+                                public VLMainActivityViewDelegate,
+                                public VLMainGiftViewDelegate,
+                                public VLMainServiceDelegate,
+                                public VLDynamicViewDelegate,
                                 public BaseServiceDelegate,
                                 public ScrollViewDelegate {
 public:
@@ -65,13 +79,13 @@ public:
     void advBannerItemClickAction(const Json& ad) override;
 
     // --- The sections ---
-    void didLoadSubview();
-    void activityItemClickAction(const Json& work);
-    void activityLogoClickAction(const Json& work);
-    void dynamicItemClickAction(const Json& item, int dynamicType);
-    void giftViewDidLoadSubview();
-    void giftItemClickAction(const Json& gift);
-    void mainServiceInfoViewDetailButtonClickAction(std::int64_t serviceId, int serviceType);
+    void didLoadSubview() override;
+    void activityItemClickAction(const Json& work) override;
+    void activityLogoClickAction(const Json& work) override;
+    void dynamicItemClickAction(const Json& item, int dynamicType) override;
+    void giftViewDidLoadSubview() override;
+    void giftItemClickAction(const Json& gift) override;
+    void mainServiceInfoViewDetailButtonClickAction(std::int64_t serviceId, int serviceType) override;
     void rankViewClickAction();
 
     // --- Requests ---
@@ -91,6 +105,11 @@ public:
     const std::shared_ptr<Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<VLMainHeaderView>& headerView() const { return m_headerView; }
+    const std::shared_ptr<VLMainActivityView>& activityView() const { return m_activityView; }
+    const std::shared_ptr<VLDynamicView>& dynamicView() const { return m_dynamicView; }
+    const std::shared_ptr<VLMainGiftView>& giftView() const { return m_giftView; }
+    const std::shared_ptr<VLMainServiceView>& serviceView() const { return m_serviceView; }
+    const std::shared_ptr<VLMainScoreRankView>& rankView() const { return m_rankView; }
     double kHeaderOriginHeight() const { return m_kHeaderOriginHeight; }
     double scrollViewFinalHeight() const { return m_scrollViewFinalHeight; }
 
@@ -101,18 +120,26 @@ private:
     void openScreen(const std::string& className, const Json& values = Json::object());
     void showPermissionAlert(const char* key);
     void placeHeader();
+    // Puts the section at the stack's bottom with its height, which then moves to its bottom.
+    void stack(const std::shared_ptr<View>& section, double height);
     void updateContentHeight();
     void openActivityDetail(const Json& ad);
 
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<VLMainHeaderView> m_headerView;
+    std::shared_ptr<VLMainActivityView> m_activityView;
+    std::shared_ptr<VLDynamicView> m_dynamicView;
+    std::shared_ptr<VLMainGiftView> m_giftView;
+    std::shared_ptr<VLMainServiceView> m_serviceView;
+    std::shared_ptr<VLMainScoreRankView> m_rankView;
     double m_kHeaderOriginHeight { 0 };
     double m_scrollViewFinalHeight { 0 };
     double m_marginBottom { kMarginBottom };
     BuildStage m_buildStage { BuildStage::NotBuilt };
     std::shared_ptr<MyTaskService> m_taskService;
     std::shared_ptr<ActivityService> m_activityServ;
+    std::shared_ptr<RankService> m_rankService;
 };
 
 }

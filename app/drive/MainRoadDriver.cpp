@@ -47,7 +47,7 @@ MainRoadDriver::MainRoadDriver(Options options, WindowSource window)
 
 std::vector<std::string> MainRoadDriver::homeSectionClasses()
 {
-    return {};
+    return { "VLMainActivityView", "VLDynamicView", "VLMainGiftView", "VLMainServiceView", "VLMainScoreRankView" };
 }
 
 std::vector<std::shared_ptr<View>> MainRoadDriver::findViews(const std::shared_ptr<View>& root, const std::function<bool(const View&)>& test)

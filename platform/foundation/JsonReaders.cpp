@@ -305,4 +305,10 @@ std::string description(const Json& dictionary, std::string_view key)
     return description(member(dictionary, key));
 }
 
+std::string text(const Json& dictionary, std::string_view key)
+{
+    const Json& value = member(dictionary, key);
+    return isNull(value) ? std::string() : description(value);
+}
+
 }

@@ -44,5 +44,8 @@ bool boolValue(const Json& dictionary, std::string_view key);
 // Like the others, except that an absent key prints "(null)", as "%@" prints nothing, where a null
 // the server sent prints "<null>".
 std::string description(const Json& dictionary, std::string_view key);
+// The text to show of the value under `key`: as description prints it, or the empty text when the
+// key is absent or the value null.
+std::string text(const Json& dictionary, std::string_view key);
 
 }

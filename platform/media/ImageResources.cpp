@@ -39,12 +39,16 @@ std::filesystem::path ImageResources::folder()
 std::optional<std::filesystem::path> ImageResources::find(const std::string& name, double preferredScale)
 {
     std::string base = name;
-    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0)
+    // A name given with ".jpg" is a JPEG picture; any other is a PNG one, ".png" optional.
+    std::string extension = ".png";
+    if (base.size() > 4 && (base.compare(base.size() - 4, 4, ".png") == 0 || base.compare(base.size() - 4, 4, ".jpg") == 0)) {
+        extension = base.substr(base.size() - 4);
         base.resize(base.size() - 4);
+    }
     if (!isPlainName(base))
         return std::nullopt;
     std::filesystem::path images = folder() / "images";
-    std::filesystem::path one = images / (base + ".png"), two = images / (base + "@2x.png");
+    std::filesystem::path one = images / (base + extension), two = images / (base + "@2x" + extension);
     const std::filesystem::path candidates[2] = { preferredScale >= 2 ? two : one, preferredScale >= 2 ? one : two };
     for (const auto& candidate : candidates) {
         std::error_code error;

@@ -1,5 +1,6 @@
 // ImageResources: where the app's picture resources live and which file a name stands for
-// ("resources/images/<name>.png" and its "@2x" variant), with a cache of loaded pictures.
+// ("resources/images/<name>.png" and its "@2x" variant, or "<name>.jpg" for a name given with
+// ".jpg"), with a cache of loaded pictures.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,7 @@ class ImageResources {
 public:
     // VORLO_RESOURCES when set, else the source tree's "resources" folder.
     static std::filesystem::path folder();
-    // The file for a name (".png" optional) at the preferred scale, falling back to the other
+    // The file for a name (".png" optional, ".jpg" for a JPEG) at the preferred scale, falling back to the other
     // scale; none for a missing picture or a name that is not a plain file name.
     static std::optional<std::filesystem::path> find(const std::string& name, double preferredScale);
     // The loaded picture, cached per name and scale for the run.

@@ -4,29 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace vorlo {
 
 namespace {
 
-// One box pass over `count` samples `step` bytes apart, each sample four channels.
-void boxPass(std::uint8_t* start, int count, int step, int half, std::vector<std::uint8_t>& line)
+// One box pass along a line of `count` pixels `step` bytes apart, channel by channel.
+void boxLine(unsigned char* first, int count, int step, int radius, std::vector<std::uint32_t>& line)
 {
-    if (count <= 1 || half <= 0)
-        return;
     line.resize(static_cast<std::size_t>(count) * 4);
     for (int i = 0; i < count; ++i)
-        std::copy_n(start + static_cast<std::ptrdiff_t>(i) * step, 4, line.begin() + i * 4);
-    const int window = 2 * half + 1;
-    for (int channel = 0; channel < 4; ++channel) {
-        auto sample = [&](int i) { return static_cast<int>(line[static_cast<std::size_t>(std::clamp(i, 0, count - 1)) * 4 + channel]); };
-        int sum = 0;
-        for (int i = -half; i <= half; ++i)
-            sum += sample(i);
+        for (int c = 0; c < 4; ++c)
+            line[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(c)] = first[i * step + c];
+    const int window = 2 * radius + 1;
+    for (int c = 0; c < 4; ++c) {
+        auto at = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, count - 1)) * 4 + static_cast<std::size_t>(c)]; };
+        std::uint32_t sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += at(i);
         for (int i = 0; i < count; ++i) {
-            start[static_cast<std::ptrdiff_t>(i) * step + channel] = static_cast<std::uint8_t>((sum + window / 2) / window);
-            sum += sample(i + half + 1) - sample(i - half);
+            first[i * step + c] = static_cast<unsigned char>(sum / static_cast<std::uint32_t>(window));
+            sum += at(i + radius + 1);
+            sum -= at(i - radius);
         }
     }
 }
@@ -36,6 +37,7 @@ void boxPass(std::uint8_t* start, int count, int step, int half, std::vector<std
 BlurView::BlurView(const Rect& frame)
     : View(frame)
 {
+    setUserInteractionEnabled(false);
 }
 
 void BlurView::setBlurRadius(double radius)
@@ -44,49 +46,53 @@ void BlurView::setBlurRadius(double radius)
     setNeedsDisplay();
 }
 
-void BlurView::blurPixels(std::uint8_t* pixels, int width, int height, int stride, int x, int y, int w, int h, double radiusPixels)
+void BlurView::blurPixels(unsigned char* data, int stride, int x0, int y0, int x1, int y1, int radius)
 {
-    int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
-    int x1 = std::clamp(x + w, 0, width), y1 = std::clamp(y + h, 0, height);
-    // Three box passes of this half-width have about the spread of a Gaussian of the radius.
-    int half = static_cast<int>(std::lround(radiusPixels / 3));
-    if (x1 <= x0 || y1 <= y0 || half <= 0)
+    const int width = x1 - x0, height = y1 - y0;
+    if (!data || width <= 0 || height <= 0 || radius <= 0)
         return;
-    std::vector<std::uint8_t> line;
+    // Three box passes of a third of the radius each way come close to a Gaussian blur.
+    const int box = std::max(1, radius / 3);
+    std::vector<std::uint32_t> line;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int row = y0; row < y1; ++row)
-            boxPass(pixels + static_cast<std::ptrdiff_t>(row) * stride + x0 * 4, x1 - x0, 4, half, line);
-        for (int column = x0; column < x1; ++column)
-            boxPass(pixels + static_cast<std::ptrdiff_t>(y0) * stride + column * 4, y1 - y0, stride, half, line);
+        for (int y = y0; y < y1; ++y)
+            boxLine(data + static_cast<std::ptrdiff_t>(y) * stride + x0 * 4, width, 4, box, line);
+        for (int x = x0; x < x1; ++x)
+            boxLine(data + static_cast<std::ptrdiff_t>(y0) * stride + x * 4, height, stride, box, line);
     }
 }
 
 void BlurView::drawRect(cairo_t* cr, const Rect& rect) const
 {
+    // Inside a pushed group (a view drawn with alpha) the pixels beneath are in the group's surface,
+    // whose pixel (0, 0) lies at minus its device offset.
     cairo_surface_t* target = cairo_get_group_target(cr);
-    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || m_blurRadius <= 0)
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
         return;
-    // The view's rectangle on the surface, in pixels.
-    double xs[4] = { rect.x(), rect.x() + rect.width(), rect.x(), rect.x() + rect.width() };
-    double ys[4] = { rect.y(), rect.y(), rect.y() + rect.height(), rect.y() + rect.height() };
+    double xs[2] = { rect.minX(), rect.maxX() }, ys[2] = { rect.minY(), rect.maxY() };
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr, &xs[i], &ys[i]);
-        left = std::min(left, xs[i]);
-        right = std::max(right, xs[i]);
-        top = std::min(top, ys[i]);
-        bottom = std::max(bottom, ys[i]);
+    for (double x : xs) {
+        for (double y : ys) {
+            double dx = x, dy = y;
+            cairo_user_to_device(cr, &dx, &dy);
+            left = std::min(left, dx), right = std::max(right, dx);
+            top = std::min(top, dy), bottom = std::max(bottom, dy);
+        }
     }
+    double ux = m_blurRadius, uy = 0;
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    const int radius = static_cast<int>(std::lround(std::hypot(ux, uy)));
     double offsetX = 0, offsetY = 0;
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    double radiusX = m_blurRadius, radiusY = 0;
-    cairo_user_to_device_distance(cr, &radiusX, &radiusY);
+    left += offsetX, right += offsetX, top += offsetY, bottom += offsetY;
+    const int surfaceWidth = cairo_image_surface_get_width(target), surfaceHeight = cairo_image_surface_get_height(target);
+    const int x0 = std::clamp(static_cast<int>(std::floor(left)), 0, surfaceWidth);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(right)), 0, surfaceWidth);
+    const int y0 = std::clamp(static_cast<int>(std::floor(top)), 0, surfaceHeight);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(bottom)), 0, surfaceHeight);
     cairo_surface_flush(target);
-    int x = static_cast<int>(std::floor(left + offsetX)), y = static_cast<int>(std::floor(top + offsetY));
-    int w = static_cast<int>(std::ceil(right + offsetX)) - x, h = static_cast<int>(std::ceil(bottom + offsetY)) - y;
-    blurPixels(cairo_image_surface_get_data(target), cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
-        cairo_image_surface_get_stride(target), x, y, w, h, std::hypot(radiusX, radiusY));
-    cairo_surface_mark_dirty(target);
+    blurPixels(cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target), x0, y0, x1, y1, radius);
+    cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
 }
 
 }

@@ -1,16 +1,13 @@
-// BlurView: blurs whatever is drawn beneath it, its own background included, with a blur of
-// `blurRadius` points over the real pixels of the picture being drawn. Its subviews draw sharp on
-// top. A dynamic view blurs anew on every frame (this is always so here: it keeps no snapshot).
+// BlurView: a view that blurs what is drawn beneath it within its bounds, on the real pixels of the
+// surface it is rendered into (three box passes, close to a Gaussian of the radius), afresh every
+// time it is drawn, so it follows whatever changes under it and its own size.
 //
-//     auto blur = std::make_shared<BlurView>(section->bounds());
+//     auto blur = std::make_shared<BlurView>(background->frame());
 //     blur->setBlurRadius(15);
-//     blur->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
 //     section->insertSubviewAbove(blur, background);
 #pragma once
 
 #include "platform/ui/View.h"
-
-#include <cstdint>
 
 namespace vorlo {
 
@@ -20,18 +17,14 @@ public:
 
     double blurRadius() const { return m_blurRadius; }
     void setBlurRadius(double radius);
-    bool isDynamic() const { return m_dynamic; }
-    void setDynamic(bool dynamic) { m_dynamic = dynamic; }
 
     void drawRect(cairo_t* cr, const Rect& rect) const override;
 
-    // Blurs a rectangle of 32-bit pixels in place (three box passes each way, which approach a
-    // Gaussian of the radius); `stride` is in bytes. Exposed for tests.
-    static void blurPixels(std::uint8_t* pixels, int width, int height, int stride, int x, int y, int w, int h, double radiusPixels);
+    // Blurs the pixels of an ARGB32 buffer inside the box (x0, y0)-(x1, y1), in device pixels.
+    static void blurPixels(unsigned char* data, int stride, int x0, int y0, int x1, int y1, int radius);
 
 private:
     double m_blurRadius { 15 };
-    bool m_dynamic { true };
 };
 
 }

@@ -47,6 +47,8 @@ public:
     void reset();
     std::filesystem::path diskPath(const std::string& url) const;
     std::size_t networkLoads() const { return m_networkLoads; }
+    // URLs whose load is still under way.
+    std::size_t pendingLoads() const { return m_waiting.size(); }
 
 private:
     ImageLoader() = default;

@@ -111,6 +111,16 @@ TEST(JsonReaders, MissingIsNullAndPrintsDifferentlyFromJsonNull)
     EXPECT_EQ(json::integerValue(json::at(json::member(json::member(answer, "c"), "d"), 1)), 20);
 }
 
+TEST(JsonReaders, TextToShowIsEmptyForMissingAndNull)
+{
+    Json answer = Json::parse(R"({"a":null,"b":"","n":12,"d":1.5,"s":"名字"})");
+    const std::pair<const char*, std::string> cases[] = { { "a", "" }, { "missing", "" }, { "b", "" }, { "n", "12" }, { "d", "1.5" },
+        { "s", "名字" } };
+    for (const auto& [key, shown] : cases)
+        EXPECT_EQ(json::text(answer, key), shown) << key;
+    EXPECT_EQ(json::text(Json::array({ 1 }), "a"), "");
+}
+
 TEST(JsonReaders, AccessNeverThrowsOnWrongShapes)
 {
     const Json shapes[] = { nullptr, 5, "text", Json::array({ 1, 2 }), Json::object({ { "x", 1 } }), Json(Json::value_t::discarded) };

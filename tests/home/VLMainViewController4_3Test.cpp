@@ -8,6 +8,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "home/VLDynamicView.h"
+#include "home/VLMainActivityView.h"
+#include "home/VLMainGiftView.h"
+#include "home/VLMainScoreRankView.h"
+#include "home/VLMainServiceView.h"
 #include "widgets/StringUtil.h"
 
 #include <filesystem>
@@ -325,6 +330,40 @@ TEST_F(VLMainViewController4_3Test, ARebuildAfterANewLoginLeavesNoOldHeaderOrTim
     ASSERT_TRUE(env.runUntil([&] { return page->headerView()->inforBanner()->numberOfItems() == 3; }));
     env.advanceBy(seconds(3));
     EXPECT_EQ(page->headerView()->inforBanner()->currentItemIndex(), 1) << "one timer, the new header's";
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(VLMainViewController4_3Test, TheActivitySectionHoldsBackWhatIsBelowAndAnEmptyGiftSectionFolds)
+{
+    signIn(0, "activity,dynamic,exchange,addvalue,rank");
+    scriptHeader(envelope(Json::array()), envelope(infoItems(1)));
+    FakeSchoolServer::Answer stalled = FakeSchoolServer::Answer::envelope(envelope(Json::array()));
+    stalled.stall = true;
+    m_server.answer("POST", "app/homePage/homeActivity", stalled);
+    answer("app/homePage/scoreExchange", envelope(Json::array()));
+    auto page = showPage();
+    ASSERT_TRUE(page->activityView());
+    EXPECT_EQ(page->buildStage(), VLMainViewController4_3::BuildStage::WaitingForActivity);
+    EXPECT_FALSE(page->dynamicView()) << "nothing under the activity section before its data";
+
+    m_server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return page->buildStage() == VLMainViewController4_3::BuildStage::Complete; }));
+    ASSERT_TRUE(page->dynamicView() && page->giftView() && page->serviceView() && page->rankView());
+    EXPECT_NEAR(page->dynamicView()->frame().y(), page->activityView()->frame().maxY(), 0.001);
+    ASSERT_TRUE(env.runUntil([&] { return page->giftView()->frame().height() == 0; }));
+    EXPECT_NEAR(page->serviceView()->frame().y(), page->giftView()->frame().y(), 0.001) << "the service section moves up";
+    EXPECT_NEAR(page->rankView()->frame().y(), page->serviceView()->frame().maxY(), 0.001);
+    EXPECT_NEAR(page->scrollView()->contentSize().height, page->rankView()->frame().maxY() + 120, 0.001);
+
+    page->rankViewClickAction();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().className, "RankViewController");
+    EXPECT_EQ(opened.back().values, Json({ { "showScoreRank", true } }));
 }
 
 }

@@ -1,5 +1,7 @@
 #include "tests/support/SampleSchool.h"
 
+#include "tests/support/SampleHomeSections.h"
+
 #include "tests/support/TestEnvironment.h"
 
 #include <fstream>
@@ -106,6 +108,9 @@ void SampleSchool::install(FakeSchoolServer& server) const
     server.answer("GET", "customerSCenter/welcomeUrl", FakeSchoolServer::Answer::envelope(
         { { "result", 0 }, { "resultInfo", { { "welcomeUrl", baseUrl + "pictures/welcome.jpg" } } } }));
     server.serveFolder("pictures/", m_folder / "pictures");
+    SampleHomeSections sections;
+    if (sections.load(m_folder))
+        sections.install(server);
     installHome(server);
 }
 

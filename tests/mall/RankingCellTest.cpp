@@ -1,0 +1,97 @@
+// The score mall's ranking row as the home page fills it, and the own-score request.
+#include "tests/home/HomeSectionFixture.h"
+
+#include "mall/RankService.h"
+#include "mall/RankingCell.h"
+#include "platform/media/ImageResources.h"
+#include "platform/ui/GradientLayer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "widgets/UITool.h"
+
+#include "core/BaseServiceDelegate.h"
+#include "platform/foundation/JsonReaders.h"
+
+using namespace vorlo;
+
+namespace {
+
+struct Recorder : BaseServiceDelegate {
+    void dataComplete(const Json& result, int tag) override { answers.push_back({ result, tag }); }
+    std::vector<std::pair<Json, int>> answers;
+};
+
+class RankingRow : public test::HomeSectionFixture { };
+
+std::string medal(const RankingCell& cell) { return cell.headImg->isHidden() ? std::string("-") : ImageResources::nameOf(*cell.headImg->image()); }
+
+}
+
+TEST_F(RankingRow, ScoreRowsWriteThePlaceUpTo999AndGrowthRowsTheLevel)
+{
+    struct Case {
+        long index;
+        long contentType;
+        Json entry;
+        std::string rank;
+        std::string amount;
+        std::string medal;
+    };
+    const Case cases[] = {
+        { 0, 0, { { "currentRank", 1 }, { "scoreNum", 5280 }, { "level", 6 } }, "第1名", "5280", "rank-01" },
+        { 1, 0, { { "currentRank", 999 }, { "scoreNum", 12 } }, "第999名", "12", "rank-02" },
+        { 2, 0, { { "currentRank", 1000 }, { "scoreNum", 7 } }, "999+", "7", "rank-03" },
+        { 3, 0, { { "currentRank", "12345" }, { "scoreNum", 7 } }, "999+", "7", "-" },
+        { 0, 1, { { "currentRank", 5 }, { "growValue", 1620 }, { "scoreNum", 1 }, { "level", 7 } }, "LV7", "1620", "rank-01" },
+        { 5, 2, { { "growValue", 3 } }, "LV0", "3", "-" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank + " row " + std::to_string(c.index));
+        auto cell = RankingCell::fromNib();
+        ASSERT_TRUE(cell);
+        cell->setData(c.entry, c.index, c.contentType);
+        EXPECT_EQ(cell->rank->text(), c.rank);
+        EXPECT_EQ(cell->amount->text(), c.amount);
+        EXPECT_EQ(medal(*cell), c.medal);
+        EXPECT_TRUE(cell->upIcon->isHidden());
+        EXPECT_DOUBLE_EQ(cell->logo->layer()->borderWidth(), 2);
+        EXPECT_EQ(cell->logo->layer()->borderColor(), UITool::colorByLevel(json::integerValue(c.entry, "level")));
+        auto back = cell->backView.lock();
+        ASSERT_TRUE(back);
+        auto gradient = std::dynamic_pointer_cast<GradientLayer>(back->layer()->sublayers().at(0));
+        ASSERT_TRUE(gradient);
+        auto [from, to] = RankingCell::gradientColors(c.index);
+        EXPECT_EQ(gradient->colors(), (std::vector<Color> { from, to }));
+        EXPECT_DOUBLE_EQ(gradient->startPoint().x, 0);
+        EXPECT_DOUBLE_EQ(gradient->endPoint().x, 1);
+    }
+    EXPECT_NE(RankingCell::gradientColors(0).first, RankingCell::gradientColors(4).first);
+    EXPECT_EQ(RankingCell::gradientColors(3), RankingCell::gradientColors(9));
+}
+
+TEST_F(RankingRow, AnythingButADictionaryLeavesTheRowAsItWas)
+{
+    auto cell = RankingCell::fromNib();
+    cell->setData({ { "currentRank", 2 }, { "scoreNum", 40 }, { "nickname", "朵朵妈妈" } }, 1, 0);
+    for (const Json& other : { Json(), Json::array({ 1, 2 }), Json("text"), Json(5) }) {
+        cell->setData(other, 0, 1);
+        EXPECT_EQ(cell->rank->text(), "第2名");
+        EXPECT_EQ(cell->name->text(), "朵朵妈妈");
+    }
+}
+
+TEST_F(RankingRow, UserRankGetsTheCurrentScoreWithTag3033)
+{
+    m_server.answer("GET", "member.do?currentScore",
+        test::FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "scoreNum", 88 }, { "currentRank", 7 } } } }));
+    auto recorder = std::make_shared<Recorder>();
+    auto service = std::make_shared<RankService>(recorder);
+    service->userRank("d1g35t", "2001", "0", "101");
+    ASSERT_TRUE(env.runUntil([&] { return !recorder->answers.empty(); }));
+    EXPECT_EQ(recorder->answers[0].second, 3033);
+    EXPECT_EQ(recorder->answers[0].first["resultInfo"]["currentRank"], 7);
+    const auto requests = m_server.requestsTo("GET", "member.do?currentScore");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/member.do");
+    EXPECT_EQ(requests[0].query, "currentScore&imei=d1g35t&userId=2001&userType=0&schoolId=101");
+}
