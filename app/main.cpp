@@ -8,12 +8,19 @@
 // printed and the app terminates the same way. With --window (or VORLO_WINDOW=1) the app shows in a
 // desktop window instead of printing a dump and runs until the window is closed (or the signals
 // come); without a display it says so in one line and exits with status 1.
+//
+// With VORLO_DRIVE=main-road the main-road driver (app/drive/MainRoadDriver) runs on the loop in
+// place of the settle time: it signs in with VORLO_DRIVE_ACCOUNT and VORLO_DRIVE_PASSWORD as a
+// finger would, prints the home page's view tree and saves its PNG in VORLO_DRIVE_OUT; a step
+// that times out ends the program with status 1. Any other VORLO_DRIVE value is refused.
+#include "app/drive/MainRoadDriver.h"
 #include "core/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DesktopScreen.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
@@ -81,6 +88,24 @@ void runInteractively()
     loop.run();
 }
 
+// The driver named by VORLO_DRIVE; its exit status.
+int runDriver(const std::string& drive)
+{
+    using namespace vorlo;
+    if (drive != "main-road") {
+        std::cerr << "vorlo: unknown VORLO_DRIVE " << drive << " (known: main-road)" << std::endl;
+        return 2;
+    }
+    MainRoadDriver::Options options;
+    options.account = environmentText("VORLO_DRIVE_ACCOUNT");
+    options.password = environmentText("VORLO_DRIVE_PASSWORD");
+    options.outFolder = environmentText("VORLO_DRIVE_OUT").empty() ? std::string(".") : environmentText("VORLO_DRIVE_OUT");
+    options.scale = Screen::main().scale();
+    options.sectionClasses = MainRoadDriver::homeSectionClasses();
+    MainRoadDriver driver(options, [] { return AppDelegate::shared()->window(); });
+    return driver.run(std::cout) ? 0 : 1;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -106,16 +131,24 @@ int main(int argc, char** argv)
     application.launch(Json::object());
 
     auto& loop = RunLoop::main();
-    if (screen || environmentText("VORLO_INTERACTIVE") == "1")
-        runInteractively();
-    else
-        loop.runUntil([] { return stopRequested != 0; }, seconds(settleSeconds()));
-
-    if (auto window = AppDelegate::shared()->window(); window && !screen)
-        std::cout << ViewTreeDump::dump(*window) << std::flush;
+    int status = 0;
+    std::string drive = environmentText("VORLO_DRIVE");
+    if (!drive.empty()) {
+        status = runDriver(drive);
+    } else {
+        if (screen || environmentText("VORLO_INTERACTIVE") == "1")
+            runInteractively();
+        else
+            loop.runUntil([] { return stopRequested != 0; }, seconds(settleSeconds()));
+        if (auto window = AppDelegate::shared()->window(); window && !screen)
+            std::cout << ViewTreeDump::dump(*window) << std::flush;
+    }
     application.terminate();
+    loop.runUntilIdle();
+    // The delegate and its screens go while the run loop their timers live on still exists.
+    application.reset();
     loop.runUntilIdle();
     screen.reset();
     Log::info("main", "vorlo stopped");
-    return 0;
+    return status;
 }

@@ -35,13 +35,15 @@ class ViewController;
 struct AppSeams {
     enum class TabRoot { Home, VideoList, Activities, PersonCenter };
 
-    // A two-button card (title, text, left button closes it, right button runs rightAction).
+    // A two-button card (title, text, left button closes it and runs leftAction when set, right
+    // button runs rightAction). An empty left title gives the one-button card.
     struct ConfirmDialog {
         std::string title;
         std::string message;
         std::string leftTitle;
         std::string rightTitle;
         std::function<void()> rightAction;
+        std::function<void()> leftAction {};
     };
 
     using TabRootFactory = std::function<std::shared_ptr<ViewController>(const std::string& nibName)>;

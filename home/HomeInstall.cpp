@@ -4,6 +4,7 @@
 #include "home/BaseTabViewController.h"
 #include "home/PushManageViewController.h"
 #include "home/TabPopView.h"
+#include "home/VLMainViewController4_3.h"
 
 namespace vorlo {
 
@@ -16,6 +17,10 @@ void installHomeFeature(AppSeams& seams)
     // Opened by the settings screen with its plain initialiser.
     seams.screens.registerScreenIfAbsent("PushManageViewController",
         [](const ScreenArgs&) { return std::static_pointer_cast<ViewController>(PushManageViewController::create()); });
+    if (!seams.tabRoots.contains(AppSeams::TabRoot::Home))
+        seams.tabRoots[AppSeams::TabRoot::Home] = [](const std::string&) {
+            return std::static_pointer_cast<ViewController>(VLMainViewController4_3::create());
+        };
 }
 
 }

@@ -87,11 +87,13 @@ void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> p
     m_imageUrl = url;
     unsigned load = ++m_imageLoad;
     m_image = std::move(placeholder);
+    m_loadingImage = true;
     std::weak_ptr<View> weak = weak_from_this();
     ImageLoader::shared().load(url, [weak, load, completion = std::move(completion)](std::shared_ptr<Image> image, ImageLoader::Source) {
         auto self = std::static_pointer_cast<ImageView>(weak.lock());
         if (!self || self->m_imageLoad != load)
             return;
+        self->m_loadingImage = false;
         if (image)
             self->m_image = image;
         if (completion)

@@ -51,6 +51,8 @@ public:
     void setImageWithURL(const std::string& url, std::shared_ptr<Image> placeholder = nullptr,
         std::function<void(std::shared_ptr<Image>)> completion = {});
     const std::string& imageUrl() const { return m_imageUrl; }
+    // True from setImageWithURL until its picture (or the failure) has come back.
+    bool isLoadingImage() const { return m_loadingImage; }
 
     // The image's size in points; zero without an image.
     Size sizeThatFits(const Size& size) const override;
@@ -75,6 +77,7 @@ private:
     std::string m_imageUrl;
     std::optional<Rect> m_drawnImageRect;
     unsigned m_imageLoad { 0 };
+    bool m_loadingImage { false };
 };
 
 }

@@ -106,6 +106,7 @@ TEST_F(LoginCompletionTest, WhoGetsTheAuthorityRequestAndTheMessagingSignIn)
         SCOPED_TRACE(c.who);
         Application::shared().reset();
         AppSeams::reset();
+        plainHomeTab();
         m_server.clearRequests();
         UserInfo::clearUserInfo();
         auto im = ImClient::shared();

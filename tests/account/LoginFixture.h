@@ -61,6 +61,7 @@ protected:
         // registered here as the real start-up would.
         ImClient::shared()->registerApp("vorlo#tests", "production");
         AppSeams::shared().makeLoginScreen = nullptr;
+        plainHomeTab();
         EXPECT_TRUE(m_server.start());
         ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
         Settings::reload();
@@ -69,6 +70,11 @@ protected:
         LoginTool::clearPendingPassword();
         UserDefaults::standard().setString(LoginDeviceFields::shortVersion(), "appVersion");
         answerWelcome("");
+    }
+    // The home tab a plain screen: the home page's own requests are not the login's.
+    static void plainHomeTab()
+    {
+        AppSeams::shared().tabRoots[AppSeams::TabRoot::Home] = [](const std::string&) { return std::make_shared<ViewController>(); };
     }
     ~LoginFixture() override
     {

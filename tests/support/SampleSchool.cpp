@@ -146,6 +146,18 @@ void SampleSchool::install(FakeSchoolServer& server) const
     SampleHomeSections sections;
     if (sections.load(m_folder))
         sections.install(server);
+    installHome(server);
+}
+
+void SampleSchool::installHome(FakeSchoolServer& server) const
+{
+    auto home = readJson(m_folder / "home.json");
+    if (!home || !home->contains("answers") || !(*home)["answers"].is_array())
+        return;
+    for (const Json& entry : (*home)["answers"]) {
+        Json answer = withBaseUrl(entry.value("answer", Json::object()), server.baseUrl());
+        server.answer(entry.value("method", "POST"), entry.value("target", ""), FakeSchoolServer::Answer::envelope(answer));
+    }
 }
 
 }

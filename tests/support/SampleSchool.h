@@ -35,6 +35,9 @@ public:
     // and "notice.do?commentList", GET) and the pictures under "pictures/".
     // "{baseUrl}" in any text of the data becomes the server's base URL.
     void install(FakeSchoolServer& server) const;
+    // Scripts the answers of home.json (the home page's and its header's requests, and the checks
+    // that follow a login), when the folder has one; "{baseUrl}" is filled in as above.
+    void installHome(FakeSchoolServer& server) const;
 
     const Json& accounts() const { return m_accounts; }
     const Json& school() const { return m_school; }

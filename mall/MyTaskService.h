@@ -1,0 +1,23 @@
+// MyTaskService: the score-task requests. Here: whether the user has unfinished score tasks
+// ("app/scoreShop/hasNewTask", form, tag 4029); the answer's "resultInfo" is their number.
+//
+//     auto service = std::make_shared<MyTaskService>(screen);
+//     service->hasNewTask(MD5::md5(DeviceIdTool::UDID16()), user->account, user->userId, user->userType);
+#pragma once
+
+#include "core/BaseService.h"
+
+#include <string>
+
+namespace vorlo {
+
+class MyTaskService : public BaseService {
+public:
+    static constexpr RequestTagValue hasNewTaskTag = 4029;
+    using BaseService::BaseService;
+
+    // Posts "imei", "account", "userId" and "userType" in the query and in the body.
+    void hasNewTask(const std::string& imei, const std::string& account, const Json& userId, const Json& userType);
+};
+
+}

@@ -1,0 +1,130 @@
+// The main road as scripts/run walks it, in-process on the manual clock: the app launched as the
+// program launches it, against the fake school server with the sample school, driven as a finger
+// would from the welcome picture to the home page, whose dump and PNG end the walk.
+#include "app/drive/MainRoadDriver.h"
+#include "core/AppDelegate.h"
+#include "core/AppSeams.h"
+#include "core/UserInfo.h"
+#include "platform/foundation/Settings.h"
+#include "platform/sdk/im/ImClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/SampleSchool.h"
+#include "tests/support/TestEnvironment.h"
+#include "widgets/SignedInUser.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace vorlo::test {
+namespace {
+
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 256> buffer {};
+        while (std::fgets(buffer.data(), buffer.size(), pipe))
+            output += buffer.data();
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+class MainRoadTest : public ::testing::Test {
+protected:
+    MainRoadTest()
+    {
+        EXPECT_TRUE(m_server.start());
+        EXPECT_TRUE(m_school.load(SampleSchool::defaultFolder()));
+        m_school.install(m_server);
+        ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
+        Settings::reload();
+        Screen::main().setSize({ 375, 667 });
+        Screen::main().setScale(2);
+        Application::shared().reset();
+        AppSeams::reset();
+        UserInfo::clearUserInfo();
+        ImClient::setSharedFolder(m_env.root() / "im");
+        m_delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(m_delegate);
+        Application::shared().launch(Json::object());
+        m_env.runUntilIdle();
+    }
+    ~MainRoadTest() override
+    {
+        Application::shared().reset();
+        SignedInUser::setReader(nullptr);
+        UserInfo::clearUserInfo();
+        m_server.stop();
+        ::unsetenv("VORLO_BASE_URL");
+        Settings::reload();
+    }
+
+    MainRoadDriver::Options options()
+    {
+        MainRoadDriver::Options made;
+        made.account = "13800000001";
+        made.password = "sample-parent";
+        made.outFolder = m_env.root() / "drive";
+        made.scale = 2;
+        made.sectionClasses = MainRoadDriver::homeSectionClasses();
+        return made;
+    }
+
+    TestEnvironment m_env;
+    FakeSchoolServer m_server;
+    SampleSchool m_school;
+    std::shared_ptr<AppDelegate> m_delegate;
+};
+
+TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
+{
+    MainRoadDriver driver(options(), [this] { return m_delegate->window(); });
+    std::ostringstream out;
+    ASSERT_TRUE(driver.run(out)) << out.str();
+    EXPECT_TRUE(driver.failedStep().empty());
+
+    // The sign-in was the login screen's own request, with what was typed.
+    auto logins = m_server.requestsTo("POST", "member.do?login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].json()["account"], "13800000001");
+    EXPECT_EQ(out.str().find("sample-parent"), std::string::npos) << "the password is never printed";
+
+    // The home page with its header's answers, under the tab bar.
+    const std::string& dump = driver.lastDump();
+    EXPECT_NE(out.str().find("== home =="), std::string::npos);
+    for (const char* expected : { "TabBar", "VLMainHeaderView", "春季运动会报名开始啦", "通讯录", "阳光实验幼儿园" })
+        EXPECT_NE(dump.find(expected), std::string::npos) << expected << "\n" << dump;
+    for (const auto& section : MainRoadDriver::homeSectionClasses())
+        EXPECT_NE(dump.find(section), std::string::npos) << section;
+    for (const char* target : { "app/homePage/adList", "app/homePage/newInfoList", "app/homePage/iconList",
+             "app/homePage/getPersonalInfo", "app/scoreShop/hasNewTask", "app/activity/newActivityInfo" })
+        EXPECT_FALSE(m_server.requestsTo("POST", target).empty()) << target;
+
+    // The PNG at the screen's pixel size, as another program reads it.
+    ASSERT_TRUE(std::filesystem::exists(driver.pngPath()));
+    EXPECT_EQ(commandOutput("identify-im6.q16 -format '%w %h' '" + driver.pngPath().string() + "'"), "750 1334");
+}
+
+TEST_F(MainRoadTest, AStepThatTimesOutEndsTheWalkNamingIt)
+{
+    m_server.answer("POST", "member.do?login", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "账号或密码错误" } }));
+    auto walk = options();
+    walk.stepTimeout = seconds(30);
+    MainRoadDriver driver(walk, [this] { return m_delegate->window(); });
+    std::ostringstream out;
+    EXPECT_FALSE(driver.run(out));
+    EXPECT_EQ(driver.failedStep(), "tab bar");
+    EXPECT_NE(out.str().find("step \"tab bar\" timed out"), std::string::npos) << out.str();
+}
+
+}
+}
