@@ -19,7 +19,7 @@ namespace {
 constexpr const char* coverPlaceholder = "default-dym-image640x360";
 constexpr double wideCount = 1000;
 
-double screenWidth() { return Screen::main().size().width; }
+double headScreenWidth() { return Screen::main().size().width; }
 
 std::shared_ptr<Button> countButton(const Rect& frame, const char* background, const Color& titleColor, double fontSize)
 {
@@ -35,7 +35,7 @@ std::shared_ptr<Button> countButton(const Rect& frame, const char* background, c
 
 double PhotoHeadView::coverHeight()
 {
-    const double width = screenWidth();
+    const double width = headScreenWidth();
     if (width == 375)
         return 210;
     if (width >= 414)
@@ -45,7 +45,7 @@ double PhotoHeadView::coverHeight()
 
 std::shared_ptr<PhotoHeadView> PhotoHeadView::initWithUserType(std::int32_t userType)
 {
-    const double width = screenWidth();
+    const double width = headScreenWidth();
     const double cover = coverHeight();
     const bool teacher = userType == 1;
     auto head = std::make_shared<PhotoHeadView>(Rect { 0, 0, width, teacher ? cover + bandHeight : cover });
@@ -129,7 +129,7 @@ void PhotoHeadView::updatePraiseAmount(std::int32_t count, bool praised)
 void PhotoHeadView::updateBrowseAmount(std::int32_t count)
 {
     const bool wide = count >= wideCount;
-    const double width = screenWidth();
+    const double width = headScreenWidth();
     Rect frame = m_btnBrowse->frame();
     m_btnBrowse->setFrame({ width - (wide ? 110 : 85), frame.y(), wide ? 110.0 : 85.0, 30 });
     m_btnBrowse->setBackgroundImage(Image::imageNamed(wide ? "album-browse-white" : "album-browse-white-s"), ControlState::Normal);
@@ -143,7 +143,7 @@ void PhotoHeadView::updateVisibleAmount(long long count)
         return;
     auto widen = [this] {
         const Rect frame = m_btnVisible->frame();
-        m_btnVisible->setFrame({ screenWidth() - 120, frame.y(), 126, frame.height() });
+        m_btnVisible->setFrame({ headScreenWidth() - 120, frame.y(), 126, frame.height() });
         m_btnVisible->setBackgroundImage(Image::imageNamed("album-browse-gray"), ControlState::Normal);
     };
     if (count == -1) {

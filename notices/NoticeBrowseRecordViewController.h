@@ -7,7 +7,10 @@
 
 #include "widgets/BaseViewController.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/ui/ScrollViewDelegate.h"
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 

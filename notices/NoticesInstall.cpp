@@ -14,10 +14,11 @@ namespace vorlo {
 
 namespace {
 
-// The notice id the opener gives: "noticeId", or "id" as a record carries it.
+// The notice id the opener gives: "obj" (the home page's banners and dynamics), "noticeId", or "id"
+// as a record carries it.
 Json noticeIdOf(const Json& values)
 {
-    for (const char* key : { "noticeId", "id" })
+    for (const char* key : { "obj", "noticeId", "id" })
         if (!json::isNull(json::member(values, key)))
             return json::member(values, key);
     return values.is_object() ? Json() : values;

@@ -30,6 +30,8 @@ public:
     Json dynamicList(const Json& body) const;
 
 private:
+    static Json dynamicListOf(const Json& lists, const Json& body);
+
     Json m_data = Json::object();
 };
 
