@@ -17,6 +17,7 @@
 #include "platform/ui/TextField.h"
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/FakeSchoolServer.h"
+#include "tests/support/ImageTools.h"
 #include "tests/support/LogCapture.h"
 #include "widgets/ToastPopup.h"
 
@@ -26,19 +27,6 @@
 #include <memory>
 
 namespace vorlo::test {
-
-// What a command prints on its standard output.
-inline std::string runCommand(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer {};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        out.append(buffer.data(), n);
-    return out;
-}
 
 // A login answer as the server gives it: the user's fields at the top level.
 inline Json userAnswer(const std::string& account, int userId, int userType)

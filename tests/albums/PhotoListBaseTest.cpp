@@ -3,6 +3,7 @@
 #include "albums/SchoolPhotoBaseViewController.h"
 #include "albums/ShortVideoViewController.h"
 #include "tests/albums/AlbumsTestSupport.h"
+#include "tests/support/ImageTools.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 #include "widgets/BaseUINavigationController.h"
@@ -173,13 +174,7 @@ TEST_F(ShortVideoTest, ATapOnTheThirdVideoOpensTheBrowserThereAndMarksTheAlbumSe
     // The seen mark is in the user defaults' file as "albumInfo".
     UserDefaults::standard().synchronize();
     const std::string command = "plistutil -i '" + UserDefaults::standardPath().string() + "' -f xml -o -";
-    std::string xml;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            xml.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string xml = test::runCommand(command);
     EXPECT_NE(xml.find("<key>albumInfo</key>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<key>album44</key>"), std::string::npos);
     EXPECT_NE(xml.find("2016-05-03 10:00:00"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeSchoolServer.h"
+#include "tests/support/ImageTools.h"
 #include "tests/support/SampleSchool.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/SignedInUser.h"
@@ -25,18 +26,6 @@
 
 namespace vorlo::test {
 namespace {
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer {};
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            output += buffer.data();
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 class MainRoadTest : public ::testing::Test {
 protected:
@@ -111,7 +100,7 @@ TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
 
     // The PNG at the screen's pixel size, as another program reads it.
     ASSERT_TRUE(std::filesystem::exists(driver.pngPath()));
-    EXPECT_EQ(commandOutput("identify-im6.q16 -format '%w %h' '" + driver.pngPath().string() + "'"), "750 1334");
+    EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + driver.pngPath().string() + "'"), "750 1334");
 }
 
 TEST_F(MainRoadTest, AStepThatTimesOutEndsTheWalkNamingIt)

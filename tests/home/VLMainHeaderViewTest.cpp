@@ -1,6 +1,7 @@
 // The home header: its banners from the answers and from the cache file, the ad strip by the number
 // of ads, the carousel timer on the manual clock, the icon pictures, and what it does when it fails.
 #include "tests/home/HomePageFixture.h"
+#include "tests/support/ImageTools.h"
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -19,18 +20,6 @@
 
 namespace vorlo::test {
 namespace {
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer {};
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            output += buffer.data();
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 struct Delegate : VLMainHeaderViewDelegate {
     void quikEnterItemClickAction(int index) override { icons.push_back(index); }
@@ -95,7 +84,7 @@ TEST_F(VLMainHeaderViewTest, TheFirstStartFillsFromTheAnswersAndTheNextFromTheCa
     }
 
     // The cache as another reader sees it: whole answers, the nulls left out.
-    std::string read = commandOutput("python3 -c \"import plistlib,json,sys; print(json.dumps(plistlib.load(open(sys.argv[1],'rb')), "
+    std::string read = runCommand("python3 -c \"import plistlib,json,sys; print(json.dumps(plistlib.load(open(sys.argv[1],'rb')), "
                                      "ensure_ascii=False, sort_keys=True))\" '" + VLMainHeaderView::cachePath().string() + "'");
     Json cache = Json::parse(read, nullptr, false);
     ASSERT_TRUE(cache.is_object()) << read;
