@@ -81,7 +81,8 @@ TEST_F(LoginCompletionTest, AnAccountLoginSendsItsBodiesAndRunsTheStepsAfterItIn
     auto im = ImClient::shared();
     EXPECT_EQ(im->currentUsername(), "parent1");
     EXPECT_EQ(im->pushNickname(), "Vorlo");
-    EXPECT_TRUE(UserInfo::sharedUserInfo()->showServiceMenu);
+    // The authority answer may still be on its way when the other steps are done.
+    EXPECT_TRUE(waitFor([] { return UserInfo::sharedUserInfo()->showServiceMenu; }));
     EXPECT_EQ(UserInfo::sharedUserInfo()->activitylastUpdateTime, "2026-01-01 08:00:00");
     EXPECT_EQ(tabImage(m_delegate->Nav3()), "index3unsel-red");
     EXPECT_EQ(m_delegate->flags().isUserLogin, "yes");
