@@ -15,6 +15,14 @@ TabBar::TabBar(const Rect& frame)
 
 void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items)
 {
+    // New buttons take the place of the old ones among the bar's subviews: views a screen put
+    // under the buttons (a background, a cover) stay under them when an item is replaced.
+    std::size_t place = 0;
+    if (!m_buttons.empty()) {
+        const auto& views = subviews();
+        auto at = std::find(views.begin(), views.end(), m_buttons.front());
+        place = at == views.end() ? 0 : static_cast<std::size_t>(at - views.begin());
+    }
     for (auto& button : m_buttons)
         button->removeFromSuperview();
     m_buttons.clear();
@@ -26,7 +34,7 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items)
         auto button = std::make_shared<Button>(ButtonType::Custom);
         button->addTarget([this, i](Control&) { tapItem(i); }, ControlEvent::TouchUpInside);
         // The item buttons lie under any view added to the bar later.
-        insertSubview(button, i);
+        insertSubview(button, place + i);
         m_buttons.push_back(button);
         m_items[i]->setChangeHandler([weak] {
             if (auto self = std::static_pointer_cast<TabBar>(weak.lock()))

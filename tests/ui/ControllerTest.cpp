@@ -223,6 +223,19 @@ TEST_F(ControllerTest, TabBarShowsItemsAndTakesExtraViews)
     window->tapAt({ 300, 540 });
     EXPECT_EQ(tabs->selectedViewController(), b);
     EXPECT_EQ(bar->itemButton(0)->currentImage(), unselected);
+
+    // A white cover put under the buttons stays under them when an item is replaced (a red mark).
+    auto cover = std::make_shared<View>(Rect { 0, -1, 320, 50 });
+    bar->insertSubviewAbove(cover, line);
+    auto index = [&](const std::shared_ptr<View>& v) {
+        const auto& views = bar->subviews();
+        return std::find(views.begin(), views.end(), v) - views.begin();
+    };
+    ASSERT_LT(index(cover), index(bar->itemButton(0)));
+    b->setTabBarItem(std::make_shared<TabBarItem>("", fakeImage(), fakeImage()));
+    EXPECT_LT(index(cover), index(bar->itemButton(0)));
+    EXPECT_LT(index(cover), index(bar->itemButton(1)));
+    EXPECT_EQ(bar->subviews().back(), centre);
 }
 
 class SwipeRule : public GestureRecognizerDelegate {
