@@ -30,25 +30,27 @@ struct RecordingQueueDelegate : ImageUploadManagerDelegate {
 
 class UploadServerScript {
 public:
+    // The answers share the script's state rather than the script: the server serves the whole
+    // test binary, and a request still under way when a test ends must not reach a freed script.
     explicit UploadServerScript(FakeSchoolServer& server)
         : m_server(server)
     {
         std::string base = server.baseUrl();
-        server.respond("POST", "member.do?ossUrl", [this, base](const FakeSchoolServer::Request& request) {
+        server.respond("POST", "member.do?ossUrl", [state = m_state, base](const FakeSchoolServer::Request& request) {
             Json urls = Json::object();
             const Json body = request.json();
             for (const auto& key : body["keys"]) {
                 const std::string name = key["name"].get<std::string>();
-                if (!dropName(name))
+                if (!state->dropName(name))
                     urls[name] = base + "oss?name=" + percentEncode(name);
             }
             return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
         });
-        server.respond("PUT", "oss", [this](const FakeSchoolServer::Request&) {
-            std::lock_guard guard(m_lock);
-            const int number = ++m_puts;
-            auto answer = FakeSchoolServer::Answer::text("", "text/plain", m_failedPuts.count(number) ? 500 : 200);
-            answer.stall = m_stalledPuts.count(number) > 0;
+        server.respond("PUT", "oss", [state = m_state](const FakeSchoolServer::Request&) {
+            std::lock_guard guard(state->lock);
+            const int number = ++state->puts;
+            auto answer = FakeSchoolServer::Answer::text("", "text/plain", state->failedPuts.count(number) ? 500 : 200);
+            answer.stall = state->stalledPuts.count(number) > 0;
             return answer;
         });
         const auto saved = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
@@ -59,20 +61,20 @@ public:
     // PUT number n (from 1, in arrival order) answers 500.
     void failPut(int number)
     {
-        std::lock_guard guard(m_lock);
-        m_failedPuts.insert(number);
+        std::lock_guard guard(m_state->lock);
+        m_state->failedPuts.insert(number);
     }
     // PUT number n answers only after the server's releaseStalls().
     void stallPut(int number)
     {
-        std::lock_guard guard(m_lock);
-        m_stalledPuts.insert(number);
+        std::lock_guard guard(m_state->lock);
+        m_state->stalledPuts.insert(number);
     }
     // Signing answers leave out the image name of the next `count` rows.
     void dropImageNames(int count)
     {
-        std::lock_guard guard(m_lock);
-        m_dropImageNames = count;
+        std::lock_guard guard(m_state->lock);
+        m_state->dropImageNames = count;
     }
     std::vector<std::string> putNames() const
     {
@@ -83,22 +85,26 @@ public:
     }
 
 private:
-    bool dropName(const std::string& name)
-    {
-        std::lock_guard guard(m_lock);
-        if (m_dropImageNames > 0 && name.find("image") != std::string::npos) {
-            --m_dropImageNames;
-            return true;
+    struct State {
+        bool dropName(const std::string& name)
+        {
+            std::lock_guard guard(lock);
+            if (dropImageNames > 0 && name.find("image") != std::string::npos) {
+                --dropImageNames;
+                return true;
+            }
+            return false;
         }
-        return false;
-    }
+
+        std::mutex lock;
+        int puts { 0 };
+        std::set<int> failedPuts;
+        std::set<int> stalledPuts;
+        int dropImageNames { 0 };
+    };
 
     FakeSchoolServer& m_server;
-    std::mutex m_lock;
-    int m_puts { 0 };
-    std::set<int> m_failedPuts;
-    std::set<int> m_stalledPuts;
-    int m_dropImageNames { 0 };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // A camera JPEG of w by h pixels in `folder`.

@@ -32,25 +32,27 @@ protected:
         server.answer("GET", "entrance.do?class", Answer::envelope({ { "result", 0 },
             { "resultInfo", Json::array({ { { "id", 5 }, { "className", "大一班" } }, { { "id", 6 }, { "className", "大二班" } } }) } }));
         // The server keeps what is published and lists it.
-        server.respond("POST", "app/garden/noticeAdd", [this](const FakeSchoolServer::Request& request) {
-            std::lock_guard lock(m_mutex);
+        // The answers share the store rather than the fixture: the server serves the whole test
+        // binary, and a request still under way when a test ends must not reach a freed fixture.
+        server.respond("POST", "app/garden/noticeAdd", [store = m_store](const FakeSchoolServer::Request& request) {
+            std::lock_guard lock(store->mutex);
             Json notice = request.json();
-            notice["id"] = 9000 + static_cast<int>(m_published.size());
-            m_published.insert(m_published.begin(), notice);
+            notice["id"] = 9000 + static_cast<int>(store->published.size());
+            store->published.insert(store->published.begin(), notice);
             return Answer::envelope({ { "result", 0 } });
         });
-        server.respond("POST", "app/garden/getNoticeList", [this](const FakeSchoolServer::Request& request) {
-            std::lock_guard lock(m_mutex);
+        server.respond("POST", "app/garden/getNoticeList", [store = m_store](const FakeSchoolServer::Request& request) {
+            std::lock_guard lock(store->mutex);
             Json page = Json::array();
             if (request.json()["pageIndex"] == 1)
-                for (const auto& notice : m_published)
+                for (const auto& notice : store->published)
                     page.push_back({ { "id", notice["id"] }, { "title", notice["title"] }, { "content", "" }, { "senderId", notice["senderId"] },
                         { "isTop", 1 }, { "formatTime", "2026-12-16 06:00" }, { "browseTimes", 0 } });
             return Answer::envelope({ { "result", 0 }, { "resultInfo", page } });
         });
-        server.respond("GET", "notice.do?notice", [this](const FakeSchoolServer::Request& request) {
-            std::lock_guard lock(m_mutex);
-            for (const auto& notice : m_published)
+        server.respond("GET", "notice.do?notice", [store = m_store](const FakeSchoolServer::Request& request) {
+            std::lock_guard lock(store->mutex);
+            for (const auto& notice : store->published)
                 if (std::to_string(notice["id"].get<int>()) == request.queryValue("noticeId").value_or("")) {
                     Json items = Json::array();
                     for (const auto& item : notice["content"])
@@ -103,14 +105,17 @@ protected:
     }
     Json published()
     {
-        std::lock_guard lock(m_mutex);
-        return m_published;
+        std::lock_guard lock(m_store->mutex);
+        return m_store->published;
     }
 
     std::weak_ptr<ReleaseNoticeDelegate> chooser;
     Json chooserValues;
-    std::mutex m_mutex;
-    Json m_published = Json::array();
+    struct Store {
+        std::mutex mutex;
+        Json published = Json::array();
+    };
+    std::shared_ptr<Store> m_store = std::make_shared<Store>();
 };
 
 TEST_F(PublishNoticeFlowTest, AStalledUploadQueuesTheNoticeAndTheQueueFinishesIt)
