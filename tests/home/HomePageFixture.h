@@ -4,7 +4,7 @@
 // opens through the registry.
 #pragma once
 
-#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/BaseUrlServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "core/AppDelegate.h"
@@ -48,18 +48,6 @@ protected:
         AppSeams::reset();
         Application::shared().reset();
         m_server.releaseStalls();
-    }
-
-    static FakeSchoolServer& sharedServer()
-    {
-        static FakeSchoolServer* server = [] {
-            auto* made = new FakeSchoolServer();
-            made->start();
-            setenv("VORLO_BASE_URL", made->baseUrl().c_str(), 1);
-            Settings::reload();
-            return made;
-        }();
-        return *server;
     }
 
     void signIn(int userType, const std::string& plates, const std::string& permission = {}, int classId = 5)
@@ -127,7 +115,7 @@ protected:
     }
 
     ScreenEnvironment env;
-    FakeSchoolServer& m_server { sharedServer() };
+    FakeSchoolServer& m_server { baseUrlServer() };
     std::shared_ptr<AppDelegate> m_delegate;
     std::shared_ptr<NavigationController> m_navigation;
     std::shared_ptr<Window> m_window;

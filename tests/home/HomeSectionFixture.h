@@ -47,6 +47,9 @@ protected:
     {
         SignedInUser::setReader(nullptr);
         m_server.releaseStalls();
+        // A request still under way would reach the server after the next test has cleared its
+        // records and count there as that test's.
+        EXPECT_TRUE(settle());
     }
 
     void answer(const std::string& action, const Json& envelope)

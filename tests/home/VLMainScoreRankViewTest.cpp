@@ -67,7 +67,10 @@ TEST_F(RankSection, ListsKeepAtMostFourRowsAndAnEmptyAnswerKeepsWhatWasShown)
         }
     }
     // A later empty or refused answer leaves the rows as they were.
+    // The list sends its own request as it is made: its answer is handled first, so that nothing of
+    // this test is still under way when the next one starts.
     auto held = VLMainScoreRankSubview::initWithFrame({ 0, 0, 375, 288 }, 0);
+    ASSERT_TRUE(settle());
     auto& list = *held;
     list.readAnswer(ok(ranking(3, "scoreNum")));
     list.readAnswer(ok(Json::array()));
