@@ -140,6 +140,9 @@ TEST_F(HttpClientTest, AStallingServerTimesOut)
     EXPECT_EQ(answer.error(), HttpError::TimedOut);
     EXPECT_FALSE(answer.completed());
     EXPECT_GE(took, std::chrono::milliseconds(200));
+    // The request did reach the server (on a busy machine its thread may read it only after the
+    // client has given up).
+    EXPECT_TRUE(server.waitForRequestCount(1));
     EXPECT_EQ(server.requestCount(), 1u);
 }
 

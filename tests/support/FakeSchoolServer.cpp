@@ -230,6 +230,12 @@ std::size_t FakeSchoolServer::requestCount() const
     return m_requests.size();
 }
 
+bool FakeSchoolServer::waitForRequestCount(std::size_t count, std::chrono::milliseconds deadline) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_wake.wait_for(lock, deadline, [&] { return m_requests.size() >= count; });
+}
+
 void FakeSchoolServer::clearRequests()
 {
     std::lock_guard lock(m_mutex);
@@ -274,9 +280,14 @@ std::uint64_t FakeSchoolServer::record(const httplib::Request& request, Request&
         recorded.headers.add(name, isType && !hiddenType.empty() ? hiddenType : value);
     }
     recorded.body = request.body;
-    std::lock_guard lock(m_mutex);
-    m_requests.push_back(recorded);
-    return m_stallGeneration;
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(recorded);
+        generation = m_stallGeneration;
+    }
+    m_wake.notify_all();
+    return generation;
 }
 
 std::optional<FakeSchoolServer::Answer> FakeSchoolServer::scriptedAnswer(const Request& request)

@@ -17,6 +17,7 @@
 #include "platform/foundation/HttpHeaders.h"
 #include "platform/foundation/Json.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -98,6 +99,9 @@ public:
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& method, const std::string& target) const;
     std::size_t requestCount() const;
+    // Waits, in real time, until at least `count` requests have arrived, for a test whose client
+    // gave up before the server thread got to the request.
+    bool waitForRequestCount(std::size_t count, std::chrono::milliseconds deadline = std::chrono::seconds(60)) const;
     void clearRequests();
 
     // Lets every stalled request answer.
@@ -125,7 +129,7 @@ private:
     int m_port { 0 };
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    mutable std::condition_variable m_wake;
     std::vector<std::pair<std::string, Route>> m_routes; // method + " " + target, in script order
     std::vector<std::pair<std::string, std::filesystem::path>> m_folders;
     std::vector<Request> m_requests;
