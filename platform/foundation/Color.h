@@ -10,6 +10,16 @@ struct Color {
     double green { 0 };
     double blue { 0 };
     double alpha { 0 };
+
+    // Made with parentheses as with braces, on every compiler the project builds with.
+    constexpr Color() = default;
+    constexpr Color(double r, double g, double b, double a)
+        : red(r)
+        , green(g)
+        , blue(b)
+        , alpha(a)
+    {
+    }
     bool operator==(const Color&) const = default;
 
     static constexpr Color rgb(double r255, double g255, double b255, double alpha = 1.0)
