@@ -3,7 +3,7 @@
 #include "widgets/FixWebViewString.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -30,7 +30,7 @@ std::optional<std::string> VLUploadDescriptionViewController::pageHtml()
     auto path = Bundle::pathForResource(pageFile, "");
     if (!path)
         return std::nullopt;
-    auto text = Sandbox::readFile(*path);
+    auto text = AtomicFile::read(*path);
     if (!text)
         return std::nullopt;
     return FixWebViewString::fixImgWidth(*text);
