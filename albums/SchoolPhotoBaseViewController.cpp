@@ -199,6 +199,11 @@ std::optional<double> SchoolPhotoBaseViewController::heightForRowAtIndexPath(Tab
     return SchoolPhotoCell::caculateCellHeightWithData(day ? json::member(*day, "contentList") : Json());
 }
 
+std::optional<double> SchoolPhotoBaseViewController::heightForHeaderInSection(TableView& tableView, int)
+{
+    return tableView.sectionHeaderHeight();
+}
+
 std::shared_ptr<View> SchoolPhotoBaseViewController::viewForHeaderInSection(TableView&, int index)
 {
     auto header = SchoolPhotoCellHeader::create(Screen::main().size().width);

@@ -69,6 +69,8 @@ public:
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
+    // The day headers have no title: their height is the table's section header height.
+    std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
 
     void clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>&, const Json&, const std::string&) override { }
     void checkedChange(bool, int) override { }
