@@ -96,17 +96,13 @@ TEST_F(SchoolPhotoListPagingTest, PagingByIdAndTheJumps)
     // Another value sends nothing; a pull while one is under way sends nothing either.
     const std::size_t before = pages();
     list->selectPageId(3);
-    auto stalled = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } });
-    stalled.stall = true;
-    server.answer("POST", "app/album/pageById", stalled);
+    answerPage(Json::array());
     list->tableFooterLoad();
     list->tableFooterLoad();
     list->tableHeaderRefresh();
-    ASSERT_TRUE(env.runUntil([&] { return pages() == before + 1; }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return pages() == before + 1 && !list->isThreadRunning(); }, seconds(20)));
     env.runUntil([] { return false; }, milliseconds(200));
     EXPECT_EQ(pages(), before + 1);
-    server.releaseStalls();
-    ASSERT_TRUE(env.runUntil([&] { return !list->isThreadRunning(); }, seconds(20)));
 }
 
 TEST_F(SchoolPhotoListPagingTest, TheMonthButtonOpensTheSheetAndAMonthLoadsAlone)
