@@ -3,9 +3,12 @@
 #include "albums/PhotoBrowser.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/PhotoService.h"
+#include "core/ToastChannel.h"
 #include "core/UserInfo.h"
+#include "widgets/ListEmptyView.h"
 #include "widgets/StringUtil.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
@@ -106,6 +109,37 @@ void SchoolPhotoBaseViewController::endRefreshing()
 {
     m_photoTable->footerEndRefreshing();
     m_photoTable->headerEndRefreshing();
+}
+
+void SchoolPhotoBaseViewController::photoPageAnswered(const Json& result, const std::function<void()>& emptyFirstPage)
+{
+    if (!result.contains("result") || json::integerValue(result, "result") != 0) {
+        ToastChannel::show(json::description(result, "failInfo"));
+    } else {
+        const Json& page = json::member(result, "resultInfo");
+        if (m_curPage == 1) {
+            m_zoneContentArr = Json::array();
+            m_zoneContentTempArr = Json::array();
+        }
+        if (page.is_array() && !page.empty()) {
+            ListEmptyView::dismiss();
+            sortZoneContentData(page, false);
+            ++m_curPage;
+            m_photoTable->reloadData();
+        } else if (m_curPage == 1) {
+            m_photoTable->reloadData();
+            emptyFirstPage();
+        } else {
+            ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
+        }
+    }
+    photoPageFailed();
+}
+
+void SchoolPhotoBaseViewController::photoPageFailed()
+{
+    m_isThreadRunning = false;
+    endRefreshing();
 }
 
 std::string SchoolPhotoBaseViewController::dayKey(const Json& record)

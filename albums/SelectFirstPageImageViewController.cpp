@@ -5,8 +5,6 @@
 #include "widgets/ImageUtils.h"
 #include "widgets/ListEmptyView.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -32,37 +30,14 @@ void SelectFirstPageImageViewController::dataComplete(const Json& result, int ta
 {
     if (tag != PhotoService::photoListTag)
         return;
-    if (!result.contains("result") || json::integerValue(result, "result") != 0) {
-        ToastChannel::show(json::description(result, "failInfo"));
-    } else {
-        const Json& page = json::member(result, "resultInfo");
-        if (m_curPage == 1) {
-            m_zoneContentTempArr = Json::array();
-            m_zoneContentArr = Json::array();
-        }
-        if (page.is_array() && !page.empty()) {
-            ListEmptyView::dismiss();
-            ++m_curPage;
-            sortZoneContentData(page, false);
-            m_photoTable->reloadData();
-        } else if (m_curPage == 1) {
-            m_photoTable->reloadData();
-            ToastChannel::show(noCoverToast);
-            const Size screen = Screen::main().size();
-            ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
-        } else {
-            ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
-        }
-    }
-    m_isThreadRunning = false;
-    endRefreshing();
+    photoPageAnswered(result, [this] {
+        ToastChannel::show(noCoverToast);
+        const Size screen = Screen::main().size();
+        ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
+    });
 }
 
-void SelectFirstPageImageViewController::dataFailed(const Json&, int)
-{
-    m_isThreadRunning = false;
-    endRefreshing();
-}
+void SelectFirstPageImageViewController::dataFailed(const Json&, int) { photoPageFailed(); }
 
 void SelectFirstPageImageViewController::clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>&, const Json& photoId,
     const std::string& photoUrl)
