@@ -7,6 +7,7 @@
 #include "core/UploadService.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
+#include "widgets/DismissKeyboard.h"
 #include "widgets/StringUtil.h"
 
 #include "platform/foundation/Format.h"
@@ -144,10 +145,7 @@ void AddAlbumViewController::viewDidLoad()
     m_changedFirstImage = false;
     m_isThreadRunning = false;
     std::weak_ptr<AddAlbumViewController> weak = self();
-    view()->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
-        if (auto screen = weak.lock())
-            screen->view()->endEditing(true);
-    }));
+    m_dismissKeyboard = DismissKeyboard::setupForDismissKeyboard(self());
     m_nameObserver = NotificationCenter::defaultCenter().addObserver(TextField::TextDidChangeNotification, [weak](const Notification&) {
         if (auto screen = weak.lock())
             screen->handleNickNameTextFieldChange();

@@ -29,6 +29,7 @@
 namespace vorlo {
 
 class ActivityView;
+class DismissKeyboard;
 class Button;
 class GetClassListService;
 class ImageView;
@@ -148,6 +149,8 @@ private:
     std::shared_ptr<UploadService> m_uploadService;
     std::weak_ptr<AddAlbumDelegate> m_addAlbumDelegate;
     ObserverToken m_nameObserver;
+    // A tap anywhere on the screen puts the keyboard down.
+    std::unique_ptr<DismissKeyboard> m_dismissKeyboard;
 
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<View> m_headView;

@@ -125,6 +125,7 @@ TEST_F(SchoolPhotoListPagingTest, TheMonthButtonOpensTheSheetAndAMonthLoadsAlone
     EXPECT_TRUE(sheet->superview());
     EXPECT_TRUE(sheet->isFromAlbumData());
     EXPECT_EQ(sheet->tabArr().size(), 2u);
+    window->layoutIfNeeded();
     ViewRenderer::writePng(*window, "/tmp/albumedit/photo-list-month-sheet.png", 2);
 
     // April 2016 through the sheet's grid.
