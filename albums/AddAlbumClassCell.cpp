@@ -51,6 +51,10 @@ void AddAlbumClassCell::registerLayout()
         cell->cellButon = std::make_shared<Button>(ButtonType::Custom, Rect { 0, 0, width, lineHeight });
         cell->contentView()->addSubview(cell->cellButon);
         cell->checkBox = UICheckBox::initWithCoder({ 10, 12.5, 25, 25 });
+        // The box's pictures are drawn for a dark ground: a thin ring keeps it visible on white.
+        cell->checkBox->layer()->setCornerRadius(12.5);
+        cell->checkBox->layer()->setBorderWidth(1);
+        cell->checkBox->layer()->setBorderColor(Color::rgb(204, 204, 204));
         cell->contentView()->addSubview(cell->checkBox);
         cell->className = std::make_shared<Label>(Rect { gridX + 5, 0, width - 110, lineHeight });
         cell->className->setFont(Font::systemFont(15));

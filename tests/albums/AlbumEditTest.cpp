@@ -222,6 +222,7 @@ TEST_F(AlbumEditTest, RowHeightsAndOpening)
     EXPECT_FALSE(rowChecked(1));
     cell = std::dynamic_pointer_cast<AddAlbumClassCell>(edit->classTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     EXPECT_TRUE(cell->arrow->isHidden());
+    window->layoutIfNeeded();
     ViewRenderer::writePng(*window, "/tmp/albumedit/add-album-open-grade.png", 2);
 
     // The head arrow closes and opens the whole table.
@@ -270,6 +271,7 @@ TEST_F(AlbumEditTest, CreatingForTwoClassesSavesTheirIdsOnce)
     edit->clickClassAtIndexPath(IndexPath::forRow(1, 1));
     EXPECT_EQ(edit->classAmountLabel()->text(), "（2个班级可见）");
     typeName("春游");
+    window->layoutIfNeeded();
     ViewRenderer::writePng(*window, "/tmp/albumedit/add-album-create.png", 2);
     edit->saveBtn()->sendActions(ControlEvent::TouchUpInside);
     EXPECT_TRUE(saving());
@@ -326,6 +328,7 @@ TEST_F(AlbumEditTest, EditingFromThePhotoListWithANewCover)
     EXPECT_EQ(edit->selectClassIds(), "5,6");
     EXPECT_EQ(edit->imageUrl(), "album/cover.jpg");
     EXPECT_TRUE(checked(1, 1) && checked(1, 2));
+    window->layoutIfNeeded();
     ViewRenderer::writePng(*window, "/tmp/albumedit/edit-album.png", 2);
 
     typeName("大一班春游");
@@ -339,6 +342,7 @@ TEST_F(AlbumEditTest, EditingFromThePhotoListWithANewCover)
     EXPECT_EQ(choice->titleLabel()->text(), "更换封面");
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").at(0).queryValue("type"), "1");
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").at(0).queryValue("subjectId"), "44");
+    window->layoutIfNeeded();
     ViewRenderer::writePng(*window, "/tmp/albumedit/cover-choice.png", 2);
     choice->clickCellAtIndexPath(IndexPath::forRow(0, 0), nullptr, 9, "album/p9.jpg");
     env.runUntil([] { return false; }, milliseconds(500));
