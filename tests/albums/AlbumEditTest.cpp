@@ -453,6 +453,35 @@ TEST_F(AlbumEditTest, ACoverThatCannotBeStoredLetsSaveWorkAgain)
     }
 }
 
+TEST_F(AlbumEditTest, ARefusedClassListLeavesOnlyAllSavable)
+{
+    server.answer("POST", "app/album/chooseAlbumRights", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "没有班级" } }));
+    server.answer("POST", "app/album/updateAlbum", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+    struct Case {
+        std::string classes;
+        const char* toast;
+        std::size_t updates;
+    };
+    for (const Case& c : std::vector<Case> { { "3,5", "请选择可见班级", 0 }, { "all", "相册信息保存成功", 1 } }) {
+        server.clearRequests();
+        ScreenArgs args(Json { { "albumId", "44" }, { "albumName", "大一班相册" }, { "firstPageUrl", "" }, { "selectClassIds", c.classes } });
+        edit = std::dynamic_pointer_cast<AddAlbumViewController>(AppSeams::shared().screens.make("AddAlbumViewController", args));
+        ASSERT_TRUE(edit);
+        navigation->pushViewController(edit, false);
+        ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty() && env.toasts.back() == "没有班级"; }, seconds(20))) << c.classes;
+        EXPECT_TRUE(edit->classArr().empty());
+        edit->saveBtn()->sendActions(ControlEvent::TouchUpInside);
+        if (c.updates) {
+            ASSERT_TRUE(env.runUntil([&] { return env.toasts.back() == c.toast; }, seconds(20))) << c.classes;
+        }
+        EXPECT_EQ(env.toasts.back(), c.toast) << c.classes;
+        EXPECT_EQ(server.requestsTo("POST", "app/album/updateAlbum").size(), c.updates) << c.classes;
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+        env.toasts.clear();
+    }
+}
+
 // The cover choice on its own ---------------------------------------------------------------------
 
 class CoverChoiceTest : public test::SchoolPhotoListFixture {
