@@ -1,9 +1,14 @@
 #include "albums/AlbumsInstall.h"
 
+#include "albums/AddAlbumClassCell.h"
+#include "albums/AddAlbumView.h"
+#include "albums/AddAlbumViewController.h"
+#include "albums/AlbumAddCell.h"
 #include "albums/PhotoBrowser.h"
 #include "albums/SchoolPhotoListViewController.h"
 #include "albums/SelectPhotoPop.h"
 #include "albums/ShortVideoViewController.h"
+#include "albums/VLUploadDescriptionViewController.h"
 #include "albums/VorloAlbumUploadPopView.h"
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
@@ -14,6 +19,24 @@ namespace vorlo {
 
 void installAlbumsFeature(AppSeams& seams)
 {
+    AddAlbumClassCell::registerLayout();
+    AddAlbumView::registerLayout();
+    AlbumAddCell::registerLayouts();
+    // Create mode without "albumId"; edit mode with {"albumId", "albumName", "firstPageUrl",
+    // "selectClassIds"}. The opener, as an AddAlbumDelegate, hears the outcome.
+    seams.screens.registerScreenIfAbsent("AddAlbumViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        std::shared_ptr<AddAlbumViewController> screen;
+        if (args.values.contains("albumId"))
+            screen = std::make_shared<AddAlbumViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"),
+                json::description(args.values, "firstPageUrl"), json::description(args.values, "selectClassIds"));
+        else
+            screen = std::make_shared<AddAlbumViewController>(0);
+        screen->setAddAlbumDelegate(args.opener<AddAlbumDelegate>());
+        return screen;
+    });
+    seams.screens.registerScreenIfAbsent("VLUploadDescriptionViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLUploadDescriptionViewController>();
+    });
     // {"albumId", "albumName"} and, from the album list, "classIds" (visible classes, or none).
     seams.screens.registerScreenIfAbsent("SchoolPhotoListViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         const std::string albumId = json::description(args.values, "albumId");

@@ -3,9 +3,12 @@
 #include "albums/PhotoBrowser.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/PhotoService.h"
+#include "core/ToastChannel.h"
 #include "core/UserInfo.h"
+#include "widgets/ListEmptyView.h"
 #include "widgets/StringUtil.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
@@ -108,6 +111,37 @@ void SchoolPhotoBaseViewController::endRefreshing()
     m_photoTable->headerEndRefreshing();
 }
 
+void SchoolPhotoBaseViewController::photoPageAnswered(const Json& result, const std::function<void()>& emptyFirstPage)
+{
+    if (!result.contains("result") || json::integerValue(result, "result") != 0) {
+        ToastChannel::show(json::description(result, "failInfo"));
+    } else {
+        const Json& page = json::member(result, "resultInfo");
+        if (m_curPage == 1) {
+            m_zoneContentArr = Json::array();
+            m_zoneContentTempArr = Json::array();
+        }
+        if (page.is_array() && !page.empty()) {
+            ListEmptyView::dismiss();
+            sortZoneContentData(page, false);
+            ++m_curPage;
+            m_photoTable->reloadData();
+        } else if (m_curPage == 1) {
+            m_photoTable->reloadData();
+            emptyFirstPage();
+        } else {
+            ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
+        }
+    }
+    photoPageFailed();
+}
+
+void SchoolPhotoBaseViewController::photoPageFailed()
+{
+    m_isThreadRunning = false;
+    endRefreshing();
+}
+
 std::string SchoolPhotoBaseViewController::dayKey(const Json& record)
 {
     return utf16Prefix(json::description(record, "createTime"), dayLength);
@@ -197,6 +231,11 @@ std::optional<double> SchoolPhotoBaseViewController::heightForRowAtIndexPath(Tab
 {
     const Json* day = section(indexPath.section);
     return SchoolPhotoCell::caculateCellHeightWithData(day ? json::member(*day, "contentList") : Json());
+}
+
+std::optional<double> SchoolPhotoBaseViewController::heightForHeaderInSection(TableView& tableView, int)
+{
+    return tableView.sectionHeaderHeight();
 }
 
 std::shared_ptr<View> SchoolPhotoBaseViewController::viewForHeaderInSection(TableView&, int index)

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,8 @@ public:
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
+    // The day headers have no title: their height is the table's section header height.
+    std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
 
     void clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>&, const Json&, const std::string&) override { }
     void checkedChange(bool, int) override { }
@@ -89,6 +92,12 @@ protected:
     // The day section at an index, or null past the list.
     const Json* section(int index) const;
     void endRefreshing();
+    // The answer to the page-number request: a failure's toast, or the page merged behind (page 1
+    // first empties the list; a later empty page says there is no more); `emptyFirstPage` runs when
+    // page 1 brings nothing. The list can then be pulled again.
+    void photoPageAnswered(const Json& result, const std::function<void()>& emptyFirstPage);
+    // A transport failure of a page request: the list can be pulled again.
+    void photoPageFailed();
     // The browser with bars over `records` at `index` (a video shows its cover), for this album.
     void openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView);
 

@@ -15,6 +15,7 @@
 #include "core/UserPermission.h"
 #include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
+#include "widgets/ActivityFloorView.h"
 #include "widgets/ActivityView.h"
 #include "widgets/ImageUtils.h"
 #include "widgets/ListEmptyView.h"
@@ -601,6 +602,7 @@ void SchoolPhotoListViewController::rightButtonClickAction()
         } else {
             ScreenArgs args(Json { { "albumId", screen->m_selectId }, { "albumName", screen->m_selectName }, { "firstPageUrl", screen->m_firstPageUrl },
                 { "selectClassIds", screen->m_classIds.value_or("") } });
+            args.setOpener<AddAlbumDelegate>(std::static_pointer_cast<AddAlbumDelegate>(screen));
             if (auto edit = AppSeams::shared().screens.make("AddAlbumViewController", args))
                 if (auto navigation = screen->navigationController())
                     navigation->pushViewController(edit, true);
@@ -852,6 +854,13 @@ std::shared_ptr<View> SchoolPhotoListViewController::viewForHeaderInSection(Tabl
     if (!header)
         return view;
     header->pageButton->setHidden(!(m_showPageButton && !m_tableSectionSet.empty() && *m_tableSectionSet.begin() == index));
+    // A reused header keeps one action of this screen.
+    header->pageButton->removeTarget(this, ControlEvent::TouchUpInside);
+    auto weak = weakSelf();
+    header->pageButton->addTarget([weak](Control&) {
+        if (auto screen = weak.lock())
+            screen->pageButtonClickAction();
+    }, ControlEvent::TouchUpInside, this);
     m_tableHeaderSet[index] = header;
     return header;
 }
@@ -877,6 +886,15 @@ void SchoolPhotoListViewController::reloadHeaderView()
     for (auto& [index, weak] : m_tableHeaderSet)
         if (auto header = weak.lock())
             header->pageButton->setHidden(!(m_showPageButton && index == top));
+}
+
+void SchoolPhotoListViewController::pageButtonClickAction()
+{
+    if (!m_floorView) {
+        m_floorView = ActivityFloorView::initWithYearArray(m_yearArr);
+        m_floorView->setDelegate(std::static_pointer_cast<ActivityFloorSelectDelegate>(self()));
+    }
+    m_floorView->show();
 }
 
 bool SchoolPhotoListViewController::currentAlbumIsVisibleToBindClass() const

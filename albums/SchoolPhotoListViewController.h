@@ -8,6 +8,7 @@
 //     navigation->pushViewController(list, true);
 #pragma once
 
+#include "albums/AddAlbumDelegate.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/SchoolPhotoBaseViewController.h"
 #include "albums/UploadTaskRecord.h"
@@ -21,6 +22,7 @@
 
 namespace vorlo {
 
+class ActivityFloorView;
 class ActivityView;
 class AlbumService;
 class Button;
@@ -34,7 +36,8 @@ class SchoolPhotoListViewController : public SchoolPhotoBaseViewController,
                                       public ImageUploadManagerDelegate,
                                       public SelectPhotoPopDelegrate,
                                       public VLOssToolDelegate,
-                                      public ActivityFloorSelectDelegate {
+                                      public ActivityFloorSelectDelegate,
+                                      public AddAlbumDelegate {
 public:
     static constexpr const char* emptyTitle = "暂时木有相片哦";
     static constexpr const char* busyUploadToast = "正在火速上传中，请稍等片刻哦";
@@ -90,7 +93,7 @@ public:
     void hideImageUploadManager();
     void finishedUpload(const std::string& albumId, bool needRefresh) override;
     void backClick() override;
-    void editComplete(const std::string& albumName, const std::string& selectClassIds, bool coverChanged);
+    void editComplete(const std::string& albumName, const std::string& selectClassIds, bool coverChanged) override;
     void publishComplete() { reset(); }
 
     // Day headers with the month button.
@@ -98,6 +101,9 @@ public:
     void willDisplayCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) override;
     void didEndDisplayingCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) override;
     void reloadHeaderView();
+    // The month button: the year and month sheet, made on the first tap and kept.
+    void pageButtonClickAction();
+    const std::shared_ptr<ActivityFloorView>& floorView() const { return m_floorView; }
 
     bool currentAlbumIsVisibleToBindClass() const;
     // "名字…" past five characters.
@@ -149,6 +155,7 @@ private:
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<VLOssTool> m_ossTool;
     bool m_delPopShown { false };
+    std::shared_ptr<ActivityFloorView> m_floorView;
 };
 
 }

@@ -1,10 +1,8 @@
 #include "albums/ShortVideoViewController.h"
 
 #include "albums/PhotoService.h"
-#include "core/ToastChannel.h"
 #include "widgets/ListEmptyView.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
@@ -37,37 +35,14 @@ void ShortVideoViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != PhotoService::photoListTag)
         return;
-    if (json::integerValue(result, "result") != 0 || !result.contains("result")) {
-        ToastChannel::show(json::description(result, "failInfo"));
-    } else {
-        const Json& page = json::member(result, "resultInfo");
-        if (m_curPage == 1) {
-            m_zoneContentArr = Json::array();
-            m_zoneContentTempArr = Json::array();
-        }
-        if (page.is_array() && !page.empty()) {
-            ListEmptyView::dismiss();
-            sortZoneContentData(page, false);
-            ++m_curPage;
-            m_photoTable->reloadData();
-        } else if (m_curPage == 1) {
-            m_photoTable->reloadData();
-            const Size screen = Screen::main().size();
-            ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
-            ListEmptyView::setTitleText(emptyTitle);
-        } else {
-            ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
-        }
-    }
-    m_isThreadRunning = false;
-    endRefreshing();
+    photoPageAnswered(result, [this] {
+        const Size screen = Screen::main().size();
+        ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
+        ListEmptyView::setTitleText(emptyTitle);
+    });
 }
 
-void ShortVideoViewController::dataFailed(const Json&, int)
-{
-    m_isThreadRunning = false;
-    endRefreshing();
-}
+void ShortVideoViewController::dataFailed(const Json&, int) { photoPageFailed(); }
 
 void ShortVideoViewController::clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
     const std::string&)

@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"
+#include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/albums/UploadQueueTestSupport.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
@@ -33,76 +34,8 @@ namespace vorlo {
 namespace {
 
 using test::FakeSchoolServer;
-
-Json photo(long long id, const std::string& day, int type = 0)
-{
-    return { { "id", id }, { "type", type }, { "url", "album/p" + std::to_string(id) + ".jpg" }, { "logoUrl", "album/t" + std::to_string(id) + ".jpg" },
-        { "createTime", day + " 10:00:00" }, { "praiseNumber", 3 } };
-}
-
-class SchoolPhotoListTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        server.clearScripts();
-        server.clearRequests();
-        base = std::make_unique<test::ServerBase>(server);
-        test::signInTeacher("album:info:upload,album:info:add,album:info:del");
-        app = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(app);
-        installFeatures(AppSeams::shared());
-        answerPage(Json::array({ photo(9, "2016-05-03"), photo(4, "2016-05-03"), photo(7, "2016-05-02") }));
-        server.answer("GET", "album.do?allPhoto", FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ photo(9, "2016-05-03"),
-                                                                                          photo(4, "2016-05-03"), photo(7, "2016-05-02"), photo(2, "2016-04-01") }) } }));
-        server.answer("POST", "app/album/date", FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "info", Json::array() }, { "isSameMonth", false } } } }));
-        answerCover("5,6");
-        root = std::make_shared<ViewController>();
-        navigation = std::make_shared<BaseUINavigationController>(root);
-        window = env.showWindow(navigation);
-    }
-    void TearDown() override
-    {
-        if (auto queue = ImageUploadManager::current())
-            queue->removeAllTask();
-        server.releaseStalls();
-        env.runUntil([] { return false; }, milliseconds(300));
-        list.reset();
-        Application::shared().setDelegate(nullptr);
-        AppSeams::reset();
-        base.reset();
-        server.clearScripts();
-    }
-    void answerPage(const Json& records, int result = 0)
-    {
-        server.answer("POST", "app/album/pageById", FakeSchoolServer::Answer::envelope({ { "result", result }, { "resultInfo", records }, { "failInfo", "没有权限" } }));
-    }
-    void answerCover(const std::string& classes)
-    {
-        server.answer("POST", "app/album/getAlbumCoverInfo", FakeSchoolServer::Answer::envelope({ { "result", 0 },
-            { "resultInfo", { { "coverUrl", "album/cover.jpg" }, { "receiverClass", classes }, { "albumName", "大一班相册" }, { "photoId", 9 },
-                                { "browseNumber", 1200 }, { "praiseNumber", 999 }, { "isPraise", 0 } } } }));
-    }
-    void open(std::optional<std::string> classes = std::string("5,6"))
-    {
-        Json args = { { "albumId", "44" }, { "albumName", "大一班相册" } };
-        if (classes)
-            args["classIds"] = *classes;
-        list = std::dynamic_pointer_cast<SchoolPhotoListViewController>(AppSeams::shared().screens.make("SchoolPhotoListViewController", ScreenArgs(args)));
-        ASSERT_TRUE(list);
-        navigation->pushViewController(list, false);
-        ASSERT_TRUE(env.runUntil([&] { return !list->firstPagePhotoInfo().is_null() && !list->isThreadRunning(); }, seconds(20)));
-    }
-    std::size_t pages() const { return server.requestsTo("POST", "app/album/pageById").size(); }
-
-    test::ScreenEnvironment env;
-    FakeSchoolServer& server = test::sharedAlbumServer();
-    std::unique_ptr<test::ServerBase> base;
-    std::shared_ptr<AppDelegate> app;
-    std::shared_ptr<ViewController> root;
-    std::shared_ptr<BaseUINavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::shared_ptr<SchoolPhotoListViewController> list;
-};
+using test::photo;
+using SchoolPhotoListTest = test::SchoolPhotoListFixture;
 
 TEST_F(SchoolPhotoListTest, TheUploadPanelRunsABatchAndTheListStartsAfresh)
 {
