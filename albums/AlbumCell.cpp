@@ -77,6 +77,7 @@ Nib::Objects buildAlbumItem(const AlbumItemLayout& layout)
     cell->title->setTitleColor(Color::rgb(51, 51, 51), ControlState::Normal);
     cell->title->titleLabel()->setFont(Font::systemFont(layout.titleFont));
     cell->title->setContentHorizontalAlignment(ControlContentHorizontalAlignment::Left);
+    cell->title->titleLabel()->setTextAlignment(TextAlignment::Left);
     cell->title->setUserInteractionEnabled(false);
     cell->title->setAutoresizingMask(FlexibleWidth);
     content->addSubview(cell->title);

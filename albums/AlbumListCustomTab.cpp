@@ -157,8 +157,7 @@ void AlbumListViewController::titleClick(int tag)
         m_IsPrivateAlbum = false;
         if (m_bottomView)
             m_bottomView->setHidden(true);
-        if (rightBtn())
-            rightBtn()->setHidden(false);
+        showManageButton();
         if (!m_albumData.empty()) {
             ListEmptyView::dismissFromSuperView(view());
         } else {
@@ -204,6 +203,8 @@ void AlbumListViewController::reloadData()
 
 void AlbumListViewController::sendCustomQuery()
 {
+    if (m_pageNo == 1)
+        ++m_customFirstPagesPending;
     auto user = UserInfo::sharedUserInfo();
     m_PrivateAlbumServ->getPrivateAlbum(PhotoService::deviceDigest(), user->account, json::integerValue(user->userId),
         json::integerValue(user->userType), m_pageNo, m_isDone);
@@ -211,6 +212,9 @@ void AlbumListViewController::sendCustomQuery()
 
 void AlbumListViewController::customAlbumsAnswered(const Json& answer)
 {
+    const bool firstPage = m_customFirstPagesPending > 0;
+    if (firstPage)
+        --m_customFirstPagesPending;
     if (!succeeded(answer)) {
         endRefreshing();
         ToastChannel::show(json::description(answer, "failInfo"));
@@ -221,6 +225,8 @@ void AlbumListViewController::customAlbumsAnswered(const Json& answer)
         m_dingDanShu->setText(format("进行中：%d单  已完成：%d单  已拒绝：%d单", json::integerValue(info, "inProgressNum"),
             json::integerValue(info, "isCompletedNum"), json::integerValue(info, "isRejectNum")));
     const Json& albums = json::member(info, "albums");
+    if (firstPage)
+        m_customAlbumArr.clear();
     if (albums.is_array())
         for (const Json& album : albums)
             m_customAlbumArr.emplace_back(album);

@@ -111,6 +111,7 @@ void AlbumListViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     titleLabel()->setText(title);
+    rightBtn()->setHidden(true);
     auto user = UserInfo::sharedUserInfo();
     user->setAlbumVisibleClassDic(Json::object());
     m_delPop->setDelegrate(std::static_pointer_cast<PhotoDelPopDelegrate>(self()));
@@ -163,7 +164,8 @@ void AlbumListViewController::InitView()
         addSummaryBar();
     if (teacher && (UserPermission::hasAlbumAddPermission() || UserPermission::hasAlbumDelPermission())) {
         addRightButtonWithSourceImage("album-manage");
-        rightBtn()->setHidden(false);
+        m_hasManageButton = true;
+        showManageButton();
     }
     // A tap on the screen outside the search bar puts the keyboard down.
     auto weak = weakSelf();
@@ -340,8 +342,12 @@ void AlbumListViewController::dataFailed(const Json&, int tag)
     case PhotoService::addAlbumTag:
         ToastChannel::show("添加失败");
         break;
-    case PhotoService::albumListTag:
     case PrivateAlbumService::albumListTag:
+        if (m_customFirstPagesPending > 0)
+            --m_customFirstPagesPending;
+        ToastChannel::show("数据获取失败，请检查网络连接！");
+        break;
+    case PhotoService::albumListTag:
         ToastChannel::show("数据获取失败，请检查网络连接！");
         break;
     case PhotoService::deleteAlbumTag:
@@ -395,8 +401,9 @@ std::string AlbumListViewController::displayName(const Json& album)
 
 bool AlbumListViewController::hasNewPhoto(const Json& album)
 {
+    // A cached row without a photo keeps the time as empty text.
     const Json& last = json::member(album, "lastPhotoTime");
-    if (last.is_null())
+    if (last.is_null() || json::description(last).empty())
         return false;
     const Json& seen = json::member(UserInfo::sharedUserInfo()->albumDic(), format("album%@", json::description(album, "id")));
     return seen.is_null() || json::description(seen) < json::description(last);
@@ -577,6 +584,12 @@ void AlbumListViewController::viewDidDisappear(bool animated)
         m_uploadPhotoButton->setHidden(true);
 }
 
+void AlbumListViewController::showManageButton()
+{
+    if (m_hasManageButton && rightBtn())
+        rightBtn()->setHidden(false);
+}
+
 void AlbumListViewController::showUploadButton()
 {
     auto queue = uploadQueue();
@@ -631,8 +644,7 @@ void AlbumListViewController::hideImageUploadManager()
                 return;
             if (list->m_uploadPhotoButton)
                 list->m_uploadPhotoButton->setHidden(false);
-            if (list->rightBtn())
-                list->rightBtn()->setHidden(false);
+            list->showManageButton();
             list->titleLabel()->setText("相册");
         });
 }
@@ -645,8 +657,7 @@ void AlbumListViewController::finishedUpload(const std::string&, bool needRefres
             m_uploadPhotoButton->setHidden(true);
         if (queue)
             queue->setHidden(true);
-        if (rightBtn())
-            rightBtn()->setHidden(false);
+        showManageButton();
     }
     if (needRefresh && m_viewBuilt)
         reloadList();

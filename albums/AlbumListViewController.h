@@ -193,6 +193,8 @@ private:
     void showEmpty(const std::string& text, bool isPrivateAlbum);
     void leaveDeleteMode();
     void setManageImage(const std::string& name);
+    // Shows the manage button, for the users who have one.
+    void showManageButton();
     void addTabButtons();
     void addSummaryBar();
     void showBuyButton();
@@ -223,6 +225,7 @@ private:
     bool m_isDelEnable { true };
     bool m_IsPrivateAlbum { false };
     bool m_viewBuilt { false };
+    bool m_hasManageButton { false };
     bool m_delPopShown { false };
     int m_isView { 0 };
     int m_isDone { -1 };
@@ -242,6 +245,9 @@ private:
 
     std::vector<CustomAlbumMode> m_customAlbumArr;
     int m_pageNo { 1 };
+    // First-page custom queries still unanswered: each answer to one replaces the list, so that
+    // overlapping reloads never show an album twice.
+    int m_customFirstPagesPending { 0 };
     std::shared_ptr<View> m_bottomView;
     std::shared_ptr<Label> m_dingDanShu;
     std::shared_ptr<Button> m_addPhotoButton;

@@ -33,6 +33,7 @@ void SelectAlbumCell::registerLayout()
         cell->albumName->setTitleColor(Color::rgb(51, 51, 51), ControlState::Normal);
         cell->albumName->titleLabel()->setFont(Font::systemFont(16));
         cell->albumName->setContentHorizontalAlignment(ControlContentHorizontalAlignment::Left);
+        cell->albumName->titleLabel()->setTextAlignment(TextAlignment::Left);
         cell->albumName->setUserInteractionEnabled(false);
         cell->albumName->setAutoresizingMask(FlexibleWidth);
         content->addSubview(cell->albumName);

@@ -37,10 +37,10 @@ void SelectAlbumViewController::viewDidLoad()
     m_photoTable->registerClass([](const std::string&) { return SelectAlbumCell::create(); }, SelectAlbumCell::nibName);
     m_selectIndex = -1;
     titleLabel()->setText(title);
-    if (UserPermission::hasAlbumAddPermission()) {
+    const bool canCreate = UserPermission::hasAlbumAddPermission();
+    if (canCreate)
         addRightButtonWithSourceImage("album-create");
-        rightBtn()->setHidden(false);
-    }
+    rightBtn()->setHidden(!canCreate);
 }
 
 void SelectAlbumViewController::loadPhotoData() { m_photoService->getCanUploadAlbum(m_curPage); }
