@@ -252,6 +252,31 @@ TEST_F(AlbumListTest, CachedRowsShowFirstThenThePageReplacesGridAndCache)
     EXPECT_EQ(photos->classIds(), std::optional<std::string>("5,6"));
 }
 
+TEST(AlbumCell, TheLayoutFileFollowsTheScreenWidthAndFitsTheGridItem)
+{
+    struct Case {
+        double width;
+        const char* file;
+    } cases[] = { { 320, "album_item" }, { 374, "album_item" }, { 375, "album_item_6" }, { 414, "album_item_6p" } };
+    test::ScreenEnvironment env;
+    AlbumCell::registerLayouts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Screen::main().setSize({ c.width, 667 });
+        EXPECT_EQ(AlbumCell::layoutFileName(c.width), c.file);
+        auto cell = AlbumCell::create({});
+        ASSERT_TRUE(cell && cell->photo && cell->checkBox && cell->agreeBt);
+        const double side = (c.width - 30) / 2;
+        if (c.width != 374) {
+            EXPECT_DOUBLE_EQ(cell->photo->frame().width(), side) << "the cover is the grid item's width";
+            EXPECT_DOUBLE_EQ(cell->frame().height(), side + 60);
+        }
+        EXPECT_TRUE(cell->checkBox->isHidden());
+        EXPECT_TRUE(cell->stateLabel->isHidden());
+        EXPECT_LE(cell->readNum->frame().maxY(), cell->frame().height());
+    }
+}
+
 TEST_F(AlbumListTest, TheNewPhotoMarkFollowsTheLastSeenTime)
 {
     struct Case {
@@ -456,6 +481,7 @@ TEST_F(AlbumListTest, QuickCreationKeepsTheNameToTenCharacters)
     EXPECT_EQ(field->text(), "一二三四五六七八甲乙");
     EXPECT_EQ(env.toasts.back(), "最多输入10个字");
 
+    snapshot("name-dialog");
     const std::size_t pages = requests("GET", "album.do?list");
     list->addView()->addAlbumBtn->sendActions(ControlEvent::TouchUpInside);
     ASSERT_TRUE(env.runUntil([&] { return requests("GET", "album.do?list") > pages && idle(); }, seconds(20)));
