@@ -5,6 +5,7 @@
 #include "albums/PhotoService.h"
 #include "albums/PrivateAlbumService.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/UploadPanel.h"
 #include "core/AppDelegate.h"
 #include "core/DataManager.h"
 #include "core/HttpRequestData.h"
@@ -32,7 +33,6 @@ namespace vorlo {
 
 namespace {
 
-constexpr double listPanelSlide = 0.3;
 constexpr const char* listAnalyticsPage = "相册列表";
 
 std::int32_t toInt32(const Json& value) { return static_cast<std::int32_t>(json::integerValue(value)); }
@@ -595,21 +595,17 @@ void AlbumListViewController::showUploadButton()
     auto queue = uploadQueue();
     if (!queue || queue->taskCount() == 0)
         return;
-    const Size screen = Screen::main().size();
     if (!m_uploadPhotoButton) {
-        m_uploadPhotoButton = std::make_shared<Button>(ButtonType::Custom, Rect { screen.width - 106, 5, 32, 32 });
-        m_uploadPhotoButton->setBackgroundImage(Image::imageNamed("album-upload-task"), ControlState::Normal);
         auto weak = weakSelf();
-        m_uploadPhotoButton->addTarget([weak](Control&) {
+        m_uploadPhotoButton = UploadPanel::makeButton([weak] {
             if (auto screen = weak.lock())
                 screen->showImageUploadManager();
-        }, ControlEvent::TouchUpInside, this);
+        });
     }
     if (auto navigation = navigationController())
         navigation->navigationBar()->addSubview(m_uploadPhotoButton);
     m_uploadPhotoButton->setHidden(false);
-    queue->setFrame({ screen.width, 0, screen.width, screen.height - 44 });
-    view()->addSubview(queue);
+    UploadPanel::place(*queue, *view());
     queue->setUploadDelegate(std::static_pointer_cast<ImageUploadManagerDelegate>(self()));
 }
 
@@ -623,30 +619,21 @@ void AlbumListViewController::showImageUploadManager()
     if (rightBtn())
         rightBtn()->setHidden(true);
     titleLabel()->setText("上传照片");
-    view()->addSubview(queue);
-    queue->setHidden(false);
-    const Size screen = Screen::main().size();
-    View::animate(listPanelSlide, [queue, screen] { queue->setFrame({ 0, 0, screen.width, screen.height - 44 }); });
+    UploadPanel::slideIn(queue, *view());
 }
 
 void AlbumListViewController::hideImageUploadManager()
 {
-    auto queue = uploadQueue();
-    if (!queue || queue->isHidden())
-        return;
-    const Size screen = Screen::main().size();
     auto weak = weakSelf();
-    View::animate(listPanelSlide, [queue, screen] { queue->setFrame({ screen.width, 0, screen.width, screen.height - 44 }); },
-        [weak, queue](bool) {
-            queue->setHidden(true);
-            auto list = weak.lock();
-            if (!list)
-                return;
-            if (list->m_uploadPhotoButton)
-                list->m_uploadPhotoButton->setHidden(false);
-            list->showManageButton();
-            list->titleLabel()->setText("相册");
-        });
+    UploadPanel::slideOut(uploadQueue(), [weak] {
+        auto list = weak.lock();
+        if (!list)
+            return;
+        if (list->m_uploadPhotoButton)
+            list->m_uploadPhotoButton->setHidden(false);
+        list->showManageButton();
+        list->titleLabel()->setText("相册");
+    });
 }
 
 void AlbumListViewController::finishedUpload(const std::string&, bool needRefresh)
@@ -666,18 +653,12 @@ void AlbumListViewController::finishedUpload(const std::string&, bool needRefres
 void AlbumListViewController::backClick()
 {
     auto queue = uploadQueue();
-    if (queue && !queue->isHidden() && queue->superview() == view() && queue->frame().x() < Screen::main().size().width) {
+    if (queue && UploadPanel::isShownIn(*queue, *view())) {
         hideImageUploadManager();
         return;
     }
     if (queue && queue->taskCount() > 0) {
-        const Size screen = Screen::main().size();
-        queue->setFrame({ screen.width, 0, screen.width, screen.height - 44 });
-        // The application's window keeps the queue running while no album screen shows it.
-        auto app = AppDelegate::shared();
-        std::shared_ptr<View> parking = app && app->window() ? app->window() : std::static_pointer_cast<View>(view()->window());
-        if (parking)
-            parking->addSubview(queue);
+        UploadPanel::park(queue, view()->window());
         if (m_uploadPhotoButton)
             m_uploadPhotoButton->removeFromSuperview();
     }
