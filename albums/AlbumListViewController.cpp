@@ -592,21 +592,11 @@ void AlbumListViewController::showManageButton()
 
 void AlbumListViewController::showUploadButton()
 {
-    auto queue = uploadQueue();
-    if (!queue || queue->taskCount() == 0)
-        return;
-    if (!m_uploadPhotoButton) {
-        auto weak = weakSelf();
-        m_uploadPhotoButton = UploadPanel::makeButton([weak] {
-            if (auto screen = weak.lock())
-                screen->showImageUploadManager();
-        });
-    }
-    if (auto navigation = navigationController())
-        navigation->navigationBar()->addSubview(m_uploadPhotoButton);
-    m_uploadPhotoButton->setHidden(false);
-    UploadPanel::place(*queue, *view());
-    queue->setUploadDelegate(std::static_pointer_cast<ImageUploadManagerDelegate>(self()));
+    auto weak = weakSelf();
+    UploadPanel::lend(m_uploadPhotoButton, *this, std::static_pointer_cast<ImageUploadManagerDelegate>(self()), [weak] {
+        if (auto screen = weak.lock())
+            screen->showImageUploadManager();
+    });
 }
 
 void AlbumListViewController::showImageUploadManager()

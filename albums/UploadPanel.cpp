@@ -5,6 +5,8 @@
 
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -27,6 +29,22 @@ std::shared_ptr<Button> makeButton(std::function<void()> onTap)
     button->setBackgroundImage(Image::imageNamed("album-upload-task"), ControlState::Normal);
     button->addTarget([onTap = std::move(onTap)](Control&) { onTap(); }, ControlEvent::TouchUpInside);
     return button;
+}
+
+bool lend(std::shared_ptr<Button>& button, ViewController& screen, std::weak_ptr<ImageUploadManagerDelegate> delegate,
+    std::function<void()> onTap)
+{
+    auto queue = ImageUploadManager::current();
+    if (!queue || queue->taskCount() == 0)
+        return false;
+    if (!button)
+        button = makeButton(std::move(onTap));
+    if (auto navigation = screen.navigationController())
+        navigation->navigationBar()->addSubview(button);
+    button->setHidden(false);
+    place(*queue, *screen.view());
+    queue->setUploadDelegate(std::move(delegate));
+    return true;
 }
 
 void place(ImageUploadManager& queue, View& screenView)

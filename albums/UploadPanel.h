@@ -3,8 +3,7 @@
 // out over 0.3 s, and, when the screen is left with uploads running, the queue parked in the
 // application's window so that they go on.
 //
-//     m_uploadButton = UploadPanel::makeButton([weak] { if (auto s = weak.lock()) s->showImageUploadManager(); });
-//     UploadPanel::place(*queue, *view());
+//     UploadPanel::lend(m_uploadButton, *this, delegate, [weak] { if (auto s = weak.lock()) s->showImageUploadManager(); });
 //     UploadPanel::slideIn(queue, *view());
 #pragma once
 
@@ -16,6 +15,8 @@ namespace vorlo {
 class Button;
 class ImageUploadManager;
 class View;
+class ViewController;
+struct ImageUploadManagerDelegate;
 
 namespace UploadPanel {
 
@@ -23,6 +24,11 @@ constexpr double slideDuration = 0.3;
 
 // The 32-point "album-upload-task" button at (screen width − 106, 5).
 std::shared_ptr<Button> makeButton(std::function<void()> onTap);
+// While the queue has tasks: the screen's button (made on first use with `onTap`) shows on its
+// navigation bar and the queue waits off the right edge of its view, reporting to `delegate`.
+// Answers whether the queue was lent.
+bool lend(std::shared_ptr<Button>& button, ViewController& screen, std::weak_ptr<ImageUploadManagerDelegate> delegate,
+    std::function<void()> onTap);
 // The queue in `screenView`, just off its right edge, full width, screen height − 44 high.
 void place(ImageUploadManager& queue, View& screenView);
 // Brings the queue to the front of `screenView`, shows it and slides it to x 0.

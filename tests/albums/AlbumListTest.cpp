@@ -1,6 +1,7 @@
 #include "albums/AddAlbumView.h"
 #include "albums/AlbumCell.h"
 #include "albums/AlbumListViewController.h"
+#include "albums/ImageUploadManager.h"
 #include "albums/SchoolPhotoListViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
@@ -8,6 +9,7 @@
 #include "core/FeatureInstall.h"
 #include "core/NetworkActivityIndicator.h"
 #include "tests/albums/AlbumsTestSupport.h"
+#include "tests/albums/UploadQueueTestSupport.h"
 #include "tests/support/ImageTools.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
@@ -110,6 +112,8 @@ protected:
     }
     void TearDown() override
     {
+        if (auto queue = ImageUploadManager::current())
+            queue->removeAllTask();
         server.releaseStalls();
         if (list)
             list->cakanBgViewClick();
@@ -667,6 +671,53 @@ TEST_F(AlbumListTest, ParentRenamesByAPressOfOneSecondAndReachesTheProducts)
     EXPECT_EQ(screens.opened[1].second["customAlbumPhotoSize"], 20);
     ASSERT_TRUE(screens.lastArgs->record<CustomAlbumMode>());
     EXPECT_EQ(screens.lastArgs->record<CustomAlbumMode>()->orderNo, "NO109");
+}
+
+}
+}
+
+namespace vorlo {
+namespace {
+
+TEST_F(AlbumListTest, TheUploadPanelIsBorrowedAndParkedInTheWindowOnBack)
+{
+    test::UploadServerScript script(server);
+    script.stallPut(1);
+    auto queue = ImageUploadManager::currentOrNew();
+    const auto lib = env.root() / "lib";
+    queue->setHidden(true);
+    window->addSubview(queue);
+    queue->addTaskArray(test::taskRecords({ test::libraryPhoto(lib, "a.jpg", 1600, 1200) }, "11"), UploadTaskClassAlbum);
+    ASSERT_GT(queue->taskCount(), 0);
+    open();
+    ASSERT_TRUE(list->uploadPhotoButton());
+    EXPECT_FALSE(list->uploadPhotoButton()->isHidden());
+    EXPECT_EQ(list->uploadPhotoButton()->frame(), (Rect { 269, 5, 32, 32 }));
+    EXPECT_EQ(queue->superview(), list->view()) << "the screen borrows the queue";
+    EXPECT_EQ(queue->frame(), (Rect { 375, 0, 375, 623 }));
+
+    list->uploadPhotoButton()->sendActions(ControlEvent::TouchUpInside);
+    env.advanceBy(milliseconds(400));
+    EXPECT_EQ(queue->frame().x(), 0);
+    EXPECT_EQ(list->titleLabel()->text(), "上传照片");
+    EXPECT_TRUE(list->rightBtn()->isHidden());
+
+    // Back while the panel shows only hides it.
+    list->backClick();
+    env.advanceBy(milliseconds(400));
+    EXPECT_TRUE(queue->isHidden());
+    EXPECT_EQ(list->titleLabel()->text(), "相册");
+    EXPECT_FALSE(list->rightBtn()->isHidden());
+    EXPECT_EQ(navigation->topViewController(), list);
+
+    // Back again leaves the screen; the window keeps the queue so that its uploads go on.
+    list->backClick();
+    env.advanceBy(seconds(1));
+    EXPECT_NE(navigation->topViewController(), list);
+    const View* parking = app->window() ? static_cast<View*>(app->window().get()) : static_cast<View*>(window.get());
+    EXPECT_EQ(queue->superview().get(), parking);
+    EXPECT_EQ(queue->frame().x(), 375);
+    EXPECT_FALSE(list->uploadPhotoButton()->superview());
 }
 
 }
