@@ -3,6 +3,7 @@
 #include "albums/AlbumListViewController.h"
 #include "albums/ImageUploadManager.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/SelectAlbumViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/DataManager.h"
@@ -689,7 +690,9 @@ TEST_F(AlbumListTest, TheUploadPanelIsBorrowedAndParkedInTheWindowOnBack)
     window->addSubview(queue);
     queue->addTaskArray(test::taskRecords({ test::libraryPhoto(lib, "a.jpg", 1600, 1200) }, "11"), UploadTaskClassAlbum);
     ASSERT_GT(queue->taskCount(), 0);
-    open();
+    // The stalled upload keeps the network indicator on: wait for the page alone.
+    push();
+    ASSERT_TRUE(env.runUntil([&] { return list->albumCount().size() == 3 && list->page() == 2; }, seconds(20)));
     ASSERT_TRUE(list->uploadPhotoButton());
     EXPECT_FALSE(list->uploadPhotoButton()->isHidden());
     EXPECT_EQ(list->uploadPhotoButton()->frame(), (Rect { 269, 5, 32, 32 }));
@@ -718,6 +721,33 @@ TEST_F(AlbumListTest, TheUploadPanelIsBorrowedAndParkedInTheWindowOnBack)
     EXPECT_EQ(queue->superview().get(), parking);
     EXPECT_EQ(queue->frame().x(), 375);
     EXPECT_FALSE(list->uploadPhotoButton()->superview());
+}
+
+}
+}
+
+namespace vorlo {
+namespace {
+
+TEST(AlbumsInstall, TheAlbumListAnswersTheHomePageAndTheCentreMenuKeepingATestsDouble)
+{
+    test::ScreenEnvironment env;
+    AppSeams::reset();
+    installFeatures(AppSeams::shared());
+    EXPECT_TRUE(std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().screens.make("AlbumListViewController")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().centerMenuScreen({ CenterMenuScreen::Kind::AlbumList })));
+    auto choice = AppSeams::shared().screens.make("SelectAlbumViewController", ScreenArgs(Json { { "selectAlbumId", 44 } }));
+    ASSERT_TRUE(std::dynamic_pointer_cast<SelectAlbumViewController>(choice));
+    EXPECT_EQ(std::static_pointer_cast<SelectAlbumViewController>(choice)->selectAlbumId(), 44);
+
+    AppSeams::reset();
+    auto mine = std::make_shared<ViewController>();
+    AppSeams::shared().screens.registerScreen("AlbumListViewController", [mine](const ScreenArgs&) { return mine; });
+    AppSeams::shared().centerMenuScreens[CenterMenuScreen::Kind::AlbumList] = [mine](const CenterMenuScreen&) { return mine; };
+    installFeatures(AppSeams::shared());
+    EXPECT_EQ(AppSeams::shared().screens.make("AlbumListViewController"), mine);
+    EXPECT_EQ(AppSeams::shared().centerMenuScreen({ CenterMenuScreen::Kind::AlbumList }), mine);
+    AppSeams::reset();
 }
 
 }
