@@ -1,8 +1,5 @@
 #include "albums/AlbumsInstall.h"
 
-#include "albums/AlbumListViewController.h"
-#include "albums/SelectAlbumViewController.h"
-
 #include "albums/PhotoBrowser.h"
 #include "albums/SchoolPhotoListViewController.h"
 #include "albums/SelectPhotoPop.h"
@@ -17,20 +14,6 @@ namespace vorlo {
 
 void installAlbumsFeature(AppSeams& seams)
 {
-    // The home page's entries, the score tasks and the centre menu push the album list.
-    seams.screens.registerScreenIfAbsent("AlbumListViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
-        return std::make_shared<AlbumListViewController>();
-    });
-    if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::AlbumList))
-        seams.centerMenuScreens[CenterMenuScreen::Kind::AlbumList] = [](const CenterMenuScreen&) -> std::shared_ptr<ViewController> {
-            return std::make_shared<AlbumListViewController>();
-        };
-    // {"selectAlbumId"}: the album chosen so far; the opener, as a SelectAlbumDelegate, hears the choice.
-    seams.screens.registerScreenIfAbsent("SelectAlbumViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
-        auto screen = std::make_shared<SelectAlbumViewController>(json::member(args.values, "selectAlbumId"));
-        screen->setDelegate(args.opener<SelectAlbumDelegate>());
-        return screen;
-    });
     // {"albumId", "albumName"} and, from the album list, "classIds" (visible classes, or none).
     seams.screens.registerScreenIfAbsent("SchoolPhotoListViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         const std::string albumId = json::description(args.values, "albumId");
@@ -84,6 +67,7 @@ void installAlbumsFeature(AppSeams& seams)
             browser->setIsShowBars(isShowBars);
             browser->show();
         };
+    installAlbumListScreens(seams);
 }
 
 }
