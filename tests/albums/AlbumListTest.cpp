@@ -526,6 +526,10 @@ TEST_F(AlbumListTest, ALateSearchAnswerIsDroppedAndAnEmptyOnePutsTheAlbumsBack)
     ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty() && env.toasts.back() == AlbumListViewController::noSearchResultText; }, seconds(20)));
     EXPECT_EQ(list->albumCount(), list->albumData());
 
+    // Dragging the grid puts the keyboard down.
+    list->scrollViewWillBeginDragging(*list->albumList());
+    EXPECT_FALSE(bar->isEditing());
+    ASSERT_TRUE(bar->becomeFirstResponder());
     bar->searchField()->insertText("y");
     ASSERT_TRUE(bar->tapCancelButton());
     EXPECT_FALSE(bar->showsCancelButton());
