@@ -90,6 +90,7 @@ void installAlbumsFeature(AppSeams& seams)
             browser->setIsShowBars(isShowBars);
             browser->show();
         };
+    installAlbumListScreens(seams);
 }
 
 }

@@ -7,5 +7,7 @@ namespace vorlo {
 struct AppSeams;
 
 void installAlbumsFeature(AppSeams& seams);
+// Its part for the album list and the upload target choice (AlbumListInstall.cpp).
+void installAlbumListScreens(AppSeams& seams);
 
 }

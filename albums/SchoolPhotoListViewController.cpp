@@ -6,6 +6,7 @@
 #include "albums/PhotoHeadView.h"
 #include "albums/PhotoService.h"
 #include "albums/ShortVideoViewController.h"
+#include "albums/UploadPanel.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
@@ -46,7 +47,6 @@ namespace vorlo {
 
 namespace {
 
-constexpr double panelSlide = 0.3;
 constexpr double barSlide = 0.5;
 constexpr double barHeight = 55;
 
@@ -728,26 +728,13 @@ void SchoolPhotoListViewController::setTitleName(bool shortened) { titleLabel()-
 
 void SchoolPhotoListViewController::showUploadButton()
 {
-    auto queue = uploadQueue();
-    if (!queue || queue->taskCount() == 0)
-        return;
-    const Size screen = screenSize();
-    if (!m_uploadPhotoButton) {
-        m_uploadPhotoButton = std::make_shared<Button>(ButtonType::Custom, Rect { screen.width - 106, 5, 32, 32 });
-        m_uploadPhotoButton->setBackgroundImage(Image::imageNamed("album-upload-task"), ControlState::Normal);
-        auto weak = weakSelf();
-        m_uploadPhotoButton->addTarget([weak](Control&) {
-            if (auto screen = weak.lock())
-                screen->showImageUploadManager();
-        }, ControlEvent::TouchUpInside, this);
-    }
-    if (auto navigation = navigationController())
-        navigation->navigationBar()->addSubview(m_uploadPhotoButton);
-    m_uploadPhotoButton->setHidden(false);
-    queue->setFrame({ screen.width, 0, screen.width, screen.height - 44 });
-    view()->addSubview(queue);
-    queue->setUploadDelegate(std::static_pointer_cast<ImageUploadManagerDelegate>(self()));
-    setTitleName(true);
+    auto weak = weakSelf();
+    const bool lent = UploadPanel::lend(m_uploadPhotoButton, *this, std::static_pointer_cast<ImageUploadManagerDelegate>(self()), [weak] {
+        if (auto screen = weak.lock())
+            screen->showImageUploadManager();
+    });
+    if (lent)
+        setTitleName(true);
 }
 
 void SchoolPhotoListViewController::showImageUploadManager()
@@ -760,31 +747,22 @@ void SchoolPhotoListViewController::showImageUploadManager()
     if (rightBtn())
         rightBtn()->setHidden(true);
     titleLabel()->setText("上传照片");
-    view()->addSubview(queue);
-    queue->setHidden(false);
-    const Size screen = screenSize();
-    View::animate(panelSlide, [queue, screen] { queue->setFrame({ 0, 0, screen.width, screen.height - 44 }); });
+    UploadPanel::slideIn(queue, *view());
 }
 
 void SchoolPhotoListViewController::hideImageUploadManager()
 {
-    auto queue = uploadQueue();
-    if (!queue || queue->isHidden())
-        return;
-    const Size screen = screenSize();
     auto weak = weakSelf();
-    View::animate(panelSlide, [queue, screen] { queue->setFrame({ screen.width, 0, screen.width, screen.height - 44 }); },
-        [weak, queue](bool) {
-            queue->setHidden(true);
-            auto list = weak.lock();
-            if (!list)
-                return;
-            if (list->m_uploadPhotoButton)
-                list->m_uploadPhotoButton->setHidden(false);
-            if (list->rightBtn())
-                list->rightBtn()->setHidden(false);
-            list->setTitleName(true);
-        });
+    UploadPanel::slideOut(uploadQueue(), [weak] {
+        auto list = weak.lock();
+        if (!list)
+            return;
+        if (list->m_uploadPhotoButton)
+            list->m_uploadPhotoButton->setHidden(false);
+        if (list->rightBtn())
+            list->rightBtn()->setHidden(false);
+        list->setTitleName(true);
+    });
 }
 
 void SchoolPhotoListViewController::finishedUpload(const std::string& albumId, bool needRefresh)
@@ -811,18 +789,12 @@ void SchoolPhotoListViewController::finishedUpload(const std::string& albumId, b
 void SchoolPhotoListViewController::backClick()
 {
     auto queue = uploadQueue();
-    if (queue && !queue->isHidden() && queue->superview() == view() && queue->frame().x() < screenSize().width) {
+    if (queue && UploadPanel::isShownIn(*queue, *view())) {
         hideImageUploadManager();
         return;
     }
     if (queue && queue->taskCount() > 0) {
-        const Size screen = screenSize();
-        queue->setFrame({ screen.width, 0, screen.width, screen.height - 44 });
-        // The application's window keeps the queue running while no album screen shows it.
-        auto app = AppDelegate::shared();
-        std::shared_ptr<View> parking = app && app->window() ? app->window() : std::static_pointer_cast<View>(view()->window());
-        if (parking)
-            parking->addSubview(queue);
+        UploadPanel::park(queue, view()->window());
         if (m_uploadPhotoButton)
             m_uploadPhotoButton->removeFromSuperview();
     }

@@ -1,0 +1,29 @@
+#include "albums/AlbumListViewController.h"
+#include "albums/AlbumsInstall.h"
+#include "albums/SelectAlbumViewController.h"
+#include "core/AppSeams.h"
+#include "core/ScreenArgs.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+void installAlbumListScreens(AppSeams& seams)
+{
+    // The home page's entries, the score tasks and the centre menu push the album list.
+    seams.screens.registerScreenIfAbsent("AlbumListViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<AlbumListViewController>();
+    });
+    if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::AlbumList))
+        seams.centerMenuScreens[CenterMenuScreen::Kind::AlbumList] = [](const CenterMenuScreen&) -> std::shared_ptr<ViewController> {
+            return std::make_shared<AlbumListViewController>();
+        };
+    // {"selectAlbumId"}: the album chosen so far; the opener, as a SelectAlbumDelegate, hears the choice.
+    seams.screens.registerScreenIfAbsent("SelectAlbumViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto screen = std::make_shared<SelectAlbumViewController>(json::member(args.values, "selectAlbumId"));
+        screen->setDelegate(args.opener<SelectAlbumDelegate>());
+        return screen;
+    });
+}
+
+}
