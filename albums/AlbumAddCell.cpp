@@ -1,5 +1,7 @@
 #include "albums/AlbumAddCell.h"
 
+#include "albums/AlbumCell.h"
+
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Nib.h"
@@ -9,13 +11,13 @@ namespace vorlo {
 
 namespace {
 
-struct AlbumItemLayout {
+struct AddCellLayout {
     const char* name;
     Size item;
 };
 
 // The album grid's item of each width class: two items a line with the margins between them.
-constexpr AlbumItemLayout kLayouts[] = {
+constexpr AddCellLayout kAddCellLayouts[] = {
     { "album_item", { 145, 175 } },
     { "album_item_6", { 172, 200 } },
     { "album_item_6p", { 192, 220 } },
@@ -37,20 +39,18 @@ std::shared_ptr<AlbumAddCell> buildAddCell(Size item)
 
 }
 
-std::string AlbumAddCell::layoutName(double width)
+std::string AlbumAddCell::layoutName(double width) { return AlbumCell::layoutFileName(width); }
+
+std::shared_ptr<AlbumAddCell> AlbumAddCell::makeForLayout(const std::string& name)
 {
-    if (width < 375)
-        return kLayouts[0].name;
-    return width == 375 ? kLayouts[1].name : kLayouts[2].name;
+    for (const AddCellLayout& layout : kAddCellLayouts) {
+        if (name == layout.name)
+            return buildAddCell(layout.item);
+    }
+    return nullptr;
 }
 
-void AlbumAddCell::registerLayouts()
-{
-    for (const AlbumItemLayout& layout : kLayouts) {
-        if (!Nib::exists(layout.name))
-            Nib::registerBuilder(layout.name, [item = layout.item](Responder*) { return Nib::Objects { buildAddCell(item) }; });
-    }
-}
+void AlbumAddCell::registerLayouts() { AlbumCell::registerLayouts(); }
 
 std::shared_ptr<AlbumAddCell> AlbumAddCell::initWithFrame(const Rect& frame)
 {

@@ -23,8 +23,10 @@ public:
     static std::shared_ptr<AlbumAddCell> initWithFrame(const Rect& frame);
     // The album-item layout for a screen `width` points wide.
     static std::string layoutName(double width);
-    // Registers the three album-item layouts, each holding an add cell, where nobody has.
+    // Registers the three album-item layouts (an album cell, then an add cell) where nobody has.
     static void registerLayouts();
+    // The add cell of the named album-item layout; null for another name.
+    static std::shared_ptr<AlbumAddCell> makeForLayout(const std::string& name);
 
     std::shared_ptr<Button> addBtn;
 };

@@ -1,5 +1,7 @@
 #include "albums/AlbumCell.h"
 
+#include "albums/AlbumAddCell.h"
+
 #include "widgets/UICheckBox.h"
 
 #include "platform/ui/Button.h"
@@ -108,7 +110,11 @@ void AlbumCell::registerLayouts()
 {
     for (const AlbumItemLayout& layout : kLayouts) {
         if (!Nib::exists(layout.name))
-            Nib::registerBuilder(layout.name, [layout](Responder*) { return buildAlbumItem(layout); });
+            Nib::registerBuilder(layout.name, [layout](Responder*) {
+                Nib::Objects objects = buildAlbumItem(layout);
+                objects.push_back(AlbumAddCell::makeForLayout(layout.name));
+                return objects;
+            });
     }
 }
 
