@@ -28,6 +28,8 @@
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/ParagraphStyle.h"
 
+#include <cairo.h>
+
 #include <cmath>
 
 namespace vorlo {
@@ -72,7 +74,22 @@ private:
     std::shared_ptr<Label> m_name { std::make_shared<Label>() };
 };
 
-// A filter button of the bar with its label, added to `bar`.
+// The small grey triangle beside a filter's text that says it opens a choice.
+class searchDropArrow : public View {
+public:
+    using View::View;
+    void drawRect(cairo_t* cr, const Rect& rect) const override
+    {
+        cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+        cairo_move_to(cr, rect.minX(), rect.minY());
+        cairo_line_to(cr, rect.maxX(), rect.minY());
+        cairo_line_to(cr, rect.midX(), rect.maxY());
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+};
+
+// A filter button of the bar with its label and arrow, added to `bar`.
 std::shared_ptr<Button> searchFilterButton(View& bar, const Rect& frame, const std::string& text, std::shared_ptr<Label>& label)
 {
     auto button = std::make_shared<Button>(ButtonType::Custom, frame);
@@ -83,6 +100,9 @@ std::shared_ptr<Button> searchFilterButton(View& bar, const Rect& frame, const s
     label->setTextAlignment(TextAlignment::Center);
     label->setUserInteractionEnabled(false);
     button->addSubview(label);
+    auto arrow = std::make_shared<searchDropArrow>(Rect { frame.width() - 28, frame.height() / 2 - 3, 9, 6 });
+    arrow->setUserInteractionEnabled(false);
+    button->addSubview(arrow);
     bar.addSubview(button);
     return button;
 }

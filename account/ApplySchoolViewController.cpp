@@ -73,11 +73,11 @@ void ApplySchoolViewController::buildForm()
 
     m_btnArea = std::make_shared<Button>(ButtonType::Custom, Rect { 0, 15 + 2 * (unlistedRowHeight + 1), width, unlistedRowHeight });
     m_btnArea->setBackgroundColor(Color::whiteColor());
-    m_btnArea->setTitle(unlistedAreaPlaceholder, ControlState::Normal);
-    m_btnArea->setTitleColor(unlistedPlaceholderColor, ControlState::Normal);
-    m_btnArea->titleLabel()->setFont(Font::systemFont(15));
-    m_btnArea->setContentHorizontalAlignment(ControlContentHorizontalAlignment::Left);
-    m_btnArea->setContentEdgeInsets({ 0, CodeForm::margin, 0, CodeForm::margin });
+    m_areaLabel = std::make_shared<Label>(Rect { CodeForm::margin, 0, width - 2 * CodeForm::margin, unlistedRowHeight });
+    m_areaLabel->setFont(Font::systemFont(15));
+    m_areaLabel->setUserInteractionEnabled(false);
+    m_btnArea->addSubview(m_areaLabel);
+    showArea();
     m_btnArea->addTarget(this, &ApplySchoolViewController::btnAreaClickAction, ControlEvent::TouchUpInside);
     root.addSubview(m_btnArea);
 
@@ -113,8 +113,13 @@ void ApplySchoolViewController::putTransferData(const std::string& data, int)
         m_countyName = parts[2];
     }
     m_chooseArea = replaceAll(data, "#", "");
-    m_btnArea->setTitle(m_chooseArea.empty() ? unlistedAreaPlaceholder : m_chooseArea, ControlState::Normal);
-    m_btnArea->setTitleColor(m_chooseArea.empty() ? unlistedPlaceholderColor : Color::black(), ControlState::Normal);
+    showArea();
+}
+
+void ApplySchoolViewController::showArea()
+{
+    m_areaLabel->setText(m_chooseArea.empty() ? unlistedAreaPlaceholder : m_chooseArea);
+    m_areaLabel->setTextColor(m_chooseArea.empty() ? unlistedPlaceholderColor : Color::black());
 }
 
 void ApplySchoolViewController::btnSubmitClickAction()

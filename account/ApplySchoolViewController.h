@@ -19,6 +19,7 @@ namespace vorlo {
 
 class ActivityView;
 class Button;
+class Label;
 class SchoolService;
 
 class ApplySchoolViewController : public AnalyticsPageScreen,
@@ -56,11 +57,14 @@ public:
     const std::shared_ptr<TextField>& name() const { return m_name; }
     const std::shared_ptr<TextField>& phone() const { return m_phone; }
     const std::shared_ptr<Button>& btnArea() const { return m_btnArea; }
+    // The chosen area on the area button, or the invitation to choose one.
+    const std::shared_ptr<Label>& areaLabel() const { return m_areaLabel; }
     const std::shared_ptr<Button>& btnSubmit() const { return m_btnSubmit; }
     const std::shared_ptr<ActivityView>& activityView() const { return m_activity; }
 
 private:
     void buildForm();
+    void showArea();
 
     std::string m_chooseArea;
     std::string m_provinceName;
@@ -69,6 +73,7 @@ private:
     std::shared_ptr<TextField> m_name;
     std::shared_ptr<TextField> m_phone;
     std::shared_ptr<Button> m_btnArea;
+    std::shared_ptr<Label> m_areaLabel;
     std::shared_ptr<Button> m_btnSubmit;
     std::shared_ptr<ActivityView> m_activity;
     std::shared_ptr<SchoolService> m_schoolService;
