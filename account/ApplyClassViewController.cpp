@@ -26,7 +26,6 @@ namespace vorlo {
 namespace {
 
 constexpr const char* classStepCellIdentifier = "ApplyClassCell";
-constexpr int classStepTickTag = 11;
 constexpr double classStepBottomBarHeight = 64;
 constexpr Color classStepHeaderColor = Color::rgb(230, 230, 230);
 constexpr Color classStepRowTextColor = Color::rgb(51, 51, 51);
@@ -41,7 +40,7 @@ std::shared_ptr<TableViewCell> classStepMakeClassCell(const std::string& identif
     cell->textLabel()->setTextColor(classStepRowTextColor);
     auto tick = std::make_shared<ImageView>(Image::imageNamed("task-complete"));
     tick->setFrame({ width - 40, 15, 20, 20 });
-    tick->setTag(classStepTickTag);
+    tick->setTag(ApplyClassViewController::kTickTag);
     cell->contentView()->addSubview(tick);
     auto line = std::make_shared<View>(Rect { 0, ApplyClassViewController::kRowHeight - 1, width, 1 });
     line->setBackgroundColor(classStepLineColor);
@@ -134,7 +133,7 @@ std::shared_ptr<TableViewCell> ApplyClassViewController::cellForRowAtIndexPath(T
 {
     auto cell = table.dequeueReusableCellWithIdentifier(classStepCellIdentifier, indexPath);
     cell->textLabel()->setText(classTitle(json::at(m_classList, static_cast<std::size_t>(indexPath.row))));
-    if (auto tick = cell->contentView()->viewWithTag(classStepTickTag))
+    if (auto tick = cell->contentView()->viewWithTag(ApplyClassViewController::kTickTag))
         tick->setHidden(indexPath.row != m_selectIndex);
     return cell;
 }

@@ -30,6 +30,8 @@ public:
     static constexpr const char* kPageName = "加入幼儿园选择班级";
     static constexpr double kRowHeight = 50;
     static constexpr double kHeaderHeight = 44;
+    // The tag of a row's tick, shown on the chosen class only.
+    static constexpr int kTickTag = 11;
 
     static std::shared_ptr<ApplyClassViewController> initWithSchoolInfo(Json schoolInfo);
     explicit ApplyClassViewController(Json schoolInfo);

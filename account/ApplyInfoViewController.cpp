@@ -37,7 +37,7 @@ namespace {
 constexpr double formRowHeight = 44;
 constexpr double formTitleWidth = 90;
 constexpr double formPhotoSide = 100;
-constexpr double formPhotoTop = 262;
+constexpr double formPhotoTop = 285;
 constexpr Color formTitleColor = Color::rgb(102, 102, 102);
 constexpr Color formValueColor = Color::rgb(51, 51, 51);
 constexpr Color formLineColor = Color::rgb(230, 230, 230);
@@ -251,7 +251,8 @@ void ApplyInfoViewController::submit()
 
 void ApplyInfoViewController::uploadPhoto(const Json& result)
 {
-    const Json& url = json::member(ResponseEnvelope(result).resultInfo(), m_babyLogoPath);
+    ResponseEnvelope envelope(result);
+    const Json& url = json::member(envelope.resultInfo(), m_babyLogoPath);
     if (!url.is_string() || url.get<std::string>().empty()) {
         stopWith(formSubmitFailedToast);
         return;

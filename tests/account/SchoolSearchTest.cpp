@@ -522,8 +522,10 @@ TEST_F(UnlistedSchoolForm, SubmittingSendsTheNamesWithZeroIdsAndReturnsOnSuccess
 
     answer(unlistedPath, { { "result", 2 }, { "failInfo", "不显示这句" } });
     form->btnSubmit()->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_FALSE(form->activityView()->isHidden());
+    EXPECT_EQ(form->activityView()->label()->text(), "正在提交");
     ASSERT_TRUE(waitForAnswers(SchoolService::applyUnExistSchoolTag, 1));
-    EXPECT_FALSE(form->activityView()->isshow());
+    EXPECT_TRUE(form->activityView()->isHidden());
     EXPECT_EQ(toastCount("提交失败"), 1u);
     EXPECT_EQ(toastCount("不显示这句"), 0u);
     EXPECT_EQ(navigation->topViewController(), form);
@@ -559,7 +561,7 @@ TEST_F(UnlistedSchoolForm, ARefusedFormSendsNothingAndAFailedRequestKeepsTheForm
     form->phone()->setText("13912345678");
     form->btnSubmit()->sendActions(ControlEvent::TouchUpInside);
     ASSERT_TRUE(waitForAnswers(SchoolService::applyUnExistSchoolTag, 1));
-    EXPECT_FALSE(form->activityView()->isshow());
+    EXPECT_TRUE(form->activityView()->isHidden());
     EXPECT_EQ(toastCount(BaseService::networkFailureToast), 1u);
     EXPECT_EQ(navigation->topViewController(), form);
     EXPECT_EQ(form->chooseArea(), "湖北省武汉市洪山区");
