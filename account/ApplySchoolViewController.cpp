@@ -8,6 +8,7 @@
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -104,15 +105,16 @@ void ApplySchoolViewController::btnAreaClickAction()
         navigationController()->pushViewController(picker, true);
 }
 
-void ApplySchoolViewController::putTransferData(const std::string& data, int)
+void ApplySchoolViewController::putTransferData(const Json& data, int)
 {
-    auto parts = split(data, "#");
+    std::string text = json::text(data);
+    auto parts = split(text, "#");
     if (parts.size() >= 3) {
         m_provinceName = parts[0];
         m_cityName = parts[1];
         m_countyName = parts[2];
     }
-    m_chooseArea = replaceAll(data, "#", "");
+    m_chooseArea = replaceAll(text, "#", "");
     showArea();
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "account/AnalyticsPageScreen.h"
-#include "account/CommonTransferDataBackDelegate.h"
+#include "core/CommonTransferDataBackDelegate.h"
 #include "core/BaseServiceDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
@@ -44,7 +44,7 @@ public:
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
     // The area picker's answer: province, city and county joined by "#".
-    void putTransferData(const std::string& data, int actionType) override;
+    void putTransferData(const Json& data, int actionType) override;
     bool shouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& replacement) override;
 
     void btnAreaClickAction();
