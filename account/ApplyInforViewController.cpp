@@ -159,13 +159,7 @@ void ApplyInforViewController::showSignOutCard()
         if (auto self = std::static_pointer_cast<ApplyInforViewController>(weak.lock()))
             self->signOut();
     };
-    if (auto& show = AppSeams::shared().showPopDialog) {
-        show(dialog);
-        return;
-    }
-    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, dialog.leftTitle, dialog.rightTitle);
-    card->rightBlock = dialog.rightAction;
-    card->show();
+    PopDialogView::showConfirmDialog(dialog);
 }
 
 void ApplyInforViewController::signOut()

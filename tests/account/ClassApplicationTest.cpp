@@ -58,19 +58,7 @@ std::shared_ptr<Image> babyPhoto()
     return Image::withSurface(surface, 1);
 }
 
-// Types the text character by character, as the keyboard would.
-void type(TextField& field, const std::string& text)
-{
-    field.becomeFirstResponder();
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t next = at + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
-            ++next;
-        field.insertText(text.substr(at, next - at));
-        at = next;
-    }
-}
+void type(TextField& field, const std::string& text) { typeText(field, text); }
 
 class ClassStepFlow : public SchoolScreensFixture {
 protected:

@@ -422,18 +422,7 @@ protected:
         show(form);
         return form;
     }
-    static void type(TextField& field, const std::string& text)
-    {
-        field.becomeFirstResponder();
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t next = at + 1;
-            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
-                ++next;
-            field.insertText(text.substr(at, next - at));
-            at = next;
-        }
-    }
+    static void type(TextField& field, const std::string& text) { typeText(field, text); }
 };
 
 TEST(UnlistedSchoolChecks, RefusalsInOrder)
