@@ -199,6 +199,8 @@ TEST_F(SchoolSearchFlow, TheGridHasTheWholeCityFirstAndGrowsByRowsOfFour)
         }
         if (c.counties == 8)
             drawPng("add-school-counties.png");
+        if (c.counties == 50)
+            drawPng("add-school-320-counties.png");
         // A tap on the dimmed background below the grid closes it.
         double below = 64 + 45 + c.height + 10;
         if (below < c.screen.height) {
