@@ -5,6 +5,7 @@
 #include "account/LoginNib.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterLoginViewController.h"
+#include "account/SchoolScreensInstall.h"
 #include "account/SelectClassViewController.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
@@ -17,6 +18,7 @@ void installAccountFeature(AppSeams& seams)
 {
     LoginNib::registerLayouts();
     installCodeScreens(seams);
+    installSchoolScreens(seams);
     if (!seams.makeLoginScreen)
         seams.makeLoginScreen = [](const std::string& nibName) { return LoginViewController::create(nibName); };
     // Opened by the phone-unbinding screen with the registration under way as a shared record, or

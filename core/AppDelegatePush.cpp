@@ -176,13 +176,7 @@ void AppDelegate::showSignInAgainCard()
         if (auto self = weak.lock())
             self->loginOut();
     };
-    if (auto& show = AppSeams::shared().showPopDialog) {
-        show(dialog);
-        return;
-    }
-    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, dialog.leftTitle, dialog.rightTitle);
-    card->rightBlock = dialog.rightAction;
-    card->show();
+    PopDialogView::showConfirmDialog(dialog);
 }
 
 void AppDelegate::goToPushDetail(const std::optional<std::string>&) { showLoginView(); }

@@ -218,4 +218,19 @@ void PopDialogView::rightBtnClicked()
         rightBlock();
 }
 
+void PopDialogView::showConfirmDialog(const AppSeams::ConfirmDialog& dialog)
+{
+    if (auto& show = AppSeams::shared().showPopDialog) {
+        show(dialog);
+        return;
+    }
+    std::optional<std::string> left;
+    if (!dialog.leftTitle.empty())
+        left = dialog.leftTitle;
+    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, left, dialog.rightTitle);
+    card->leftBlock = dialog.leftAction;
+    card->rightBlock = dialog.rightAction;
+    card->show();
+}
+
 }

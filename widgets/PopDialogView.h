@@ -8,6 +8,7 @@
 //     card->show();
 #pragma once
 
+#include "core/AppSeams.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -51,6 +52,9 @@ public:
     void dismissAlert();
     void leftBtnClicked();
     void rightBtnClicked();
+    // The app's confirm card: through the card seam when one is set (tests), else a card shown on the
+    // top-most screen; an empty left title gives the one-button card.
+    static void showConfirmDialog(const AppSeams::ConfirmDialog& dialog);
     // The key window's root screen, followed through what it presents.
     static std::shared_ptr<ViewController> appRootViewController();
 

@@ -210,7 +210,7 @@ void TextField::drawRect(cairo_t* cr, const Rect& rect) const
     double right = isClearButtonShown() ? 28 : (m_borderStyle == TextBorderStyle::None ? 0 : 7);
     Rect box { rect.x() + left, rect.y(), std::max(0.0, rect.width() - left - right), rect.height() };
     if (m_text.empty())
-        Drawing::drawText(cr, m_placeholder, m_font, Color::rgb(199, 199, 205), box, m_textAlignment);
+        Drawing::drawText(cr, m_placeholder, m_font, m_placeholderColor, box, m_textAlignment);
     else
         Drawing::drawText(cr, debugText(), m_font, m_textColor, box, m_textAlignment, 1, LineBreakMode::Clip);
     if (isClearButtonShown()) {

@@ -41,6 +41,9 @@ public:
     void setText(std::string text);
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(std::string placeholder) { m_placeholder = std::move(placeholder); }
+    // The placeholder's colour: the platform's light grey unless set.
+    const Color& placeholderColor() const { return m_placeholderColor; }
+    void setPlaceholderColor(const Color& color) { m_placeholderColor = color; }
     const Font& font() const { return m_font; }
     void setFont(const Font& font) { m_font = font; }
     const Color& textColor() const { return m_textColor; }
@@ -99,6 +102,7 @@ private:
 
     std::string m_text;
     std::string m_placeholder;
+    Color m_placeholderColor { Color::rgb(199, 199, 205) };
     Font m_font { Font::systemFont(17) };
     Color m_textColor { Color::black() };
     TextAlignment m_textAlignment { TextAlignment::Natural };

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "tests/account/LoginFixture.h"
+#include "tests/widgets/ScreenTestSupport.h"
 #include "widgets/ToastPopup.h"
 
 #include <map>
@@ -116,18 +117,7 @@ protected:
         }
     }
     // Types the text character by character, as the keyboard would.
-    static void type(TextField& field, const std::string& text)
-    {
-        field.becomeFirstResponder();
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t next = at + 1;
-            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
-                ++next;
-            field.insertText(text.substr(at, next - at));
-            at = next;
-        }
-    }
+    static void type(TextField& field, const std::string& text) { typeText(field, text); }
     static std::string L(const char* key) { return localText(key); }
     void rememberSecret(const std::string& secret) { m_secrets.push_back(secret); }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <memory>
@@ -66,6 +67,20 @@ private:
         ImageResources::clearCache();
     }
 };
+
+// Types the text into the field character by character, as the keyboard would (editing begins first).
+inline void typeText(TextField& field, const std::string& text)
+{
+    field.becomeFirstResponder();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t next = at + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        field.insertText(text.substr(at, next - at));
+        at = next;
+    }
+}
 
 // The four usual main screens.
 inline const std::vector<Size>& usualScreens()

@@ -1,0 +1,15 @@
+#include "info/CityAreaService.h"
+
+#include "platform/foundation/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vorlo {
+
+void CityAreaService::getAreaList(const std::string& imei, const std::string& account, const Json& cityId)
+{
+    Json body = { { "imei", imei }, { "cityId", cityId }, { "account", account } };
+    sendPostHttpByBody(Settings::value(SettingKey::baseUrl) + "app/openRegister/queryCountyByCity", areaListTag, body);
+}
+
+}

@@ -1,0 +1,25 @@
+// CityAreaService: the place requests of the city and county pickers. The county list of a city
+// ("app/openRegister/queryCountyByCity", tag 4103) answers an object whose "county" lists the
+// counties, each with "id", "parent_id" (the city id) and "area_name".
+//
+//     auto service = std::make_shared<CityAreaService>(screen);
+//     service->getAreaList(imei, user->account, cityId);
+#pragma once
+
+#include "core/BaseService.h"
+
+#include <string>
+
+namespace vorlo {
+
+class CityAreaService : public BaseService {
+public:
+    static constexpr RequestTagValue areaListTag = 4103;
+
+    using BaseService::BaseService;
+
+    // Posts "imei", "cityId" and "account" as JSON.
+    void getAreaList(const std::string& imei, const std::string& account, const Json& cityId);
+};
+
+}
