@@ -40,6 +40,7 @@ protected:
         std::string today;
         std::atomic<bool> failVideo { false };
         std::atomic<bool> holdSigning { false };
+        std::atomic<bool> failSigning { false };
         std::atomic<int> addResult { 0 };
         std::atomic<int> commitResult { 0 };
     };
@@ -100,7 +101,7 @@ protected:
     ~HomeworkFixture() override { ImageUtils::setVideoStillMaker(nullptr); }
 
     // Storage that signs every name with "<base>oss?name=<name>"; signing waits while `holdSigning`
-    // is set (until releaseStalls), and PUTs of video objects fail while `failVideo` is set.
+    // is set (until releaseStalls) and is refused while `failSigning` is, and PUTs of video objects fail while `failVideo` is set.
     void scriptHomeworkStorage()
     {
         std::string base = server.baseUrl();
@@ -109,7 +110,7 @@ protected:
             const Json body = request.json();
             for (const auto& key : body["keys"])
                 urls[key["name"].get<std::string>()] = base + "oss?name=" + percentEncode(key["name"].get<std::string>());
-            Answer answer = Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
+            Answer answer = Answer::envelope({ { "result", store->failSigning ? 1 : 0 }, { "resultInfo", urls } });
             answer.stall = store->holdSigning;
             return answer;
         });
