@@ -1,9 +1,7 @@
 #include "notices/VLHomeworkModifyViewController.h"
 
-#include "notices/HomeworkDealService.h"
 #include "notices/HomeworkFormSupport.h"
 
-#include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTaskManager.h"
 
@@ -14,7 +12,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/VideoAsset.h"
-#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 
@@ -63,6 +60,7 @@ std::optional<std::string> copyOfPicture(const std::filesystem::path& file, long
 }
 
 VLHomeworkModifyViewController::VLHomeworkModifyViewController(const Json& record)
+    : HomeworkFormScreen(kPageName)
 {
     strTitle = Bundle::localizedString("kVorloTitleStringModifyHomework", "修改作业");
     actionType = json::integerValue(UserInfo::sharedUserInfo()->userType) == 1 ? 2 : 3;
@@ -143,14 +141,7 @@ void VLHomeworkModifyViewController::fillFromTask(const Json& dictionary)
 
 void VLHomeworkModifyViewController::viewDidLoad()
 {
-    VLModifyViewController::viewDidLoad();
-    if (!m_homeworkDealService)
-        m_homeworkDealService = std::make_shared<HomeworkDealService>(std::static_pointer_cast<BaseServiceDelegate>(
-            std::static_pointer_cast<VLHomeworkModifyViewController>(shared_from_this())));
-    if (isAnswer()) {
-        if (auto label = contentLab.lock())
-            label->setHidden(true);
-    }
+    HomeworkFormScreen::viewDidLoad();
     if (textViewTitle)
         textViewTitle->setText(txtTitle);
     if (textViewContent)
@@ -176,31 +167,6 @@ void VLHomeworkModifyViewController::showPendingMedia()
         auto info = VideoAsset::probe(*m_pendingVideo);
         didFinishRecorde(*m_pendingVideo, m_pendingVideo->filename().string(), info ? info->duration.seconds() : 0);
     }
-}
-
-void VLHomeworkModifyViewController::viewWillAppear(bool animated)
-{
-    VLModifyViewController::viewWillAppear(animated);
-    AnalyticsClient::shared().beginLogPageView(kPageName);
-}
-
-void VLHomeworkModifyViewController::viewWillDisappear(bool animated)
-{
-    VLModifyViewController::viewWillDisappear(animated);
-    AnalyticsClient::shared().endLogPageView(kPageName);
-}
-
-bool VLHomeworkModifyViewController::shouldChangeTextInRange(TextView& textView, TextRange, const std::string& text)
-{
-    return HomeworkFormSupport::shouldChangeText(*this, textView, text, isAnswer());
-}
-
-void VLHomeworkModifyViewController::textViewDidChange(TextView& textView) { HomeworkFormSupport::textDidChange(*this, textView, isAnswer()); }
-
-void VLHomeworkModifyViewController::selectEmotionName(const std::string& name)
-{
-    VLModifyViewController::selectEmotionName(name);
-    HomeworkFormSupport::cutAfterEmotion(*this, isAnswer());
 }
 
 Json VLHomeworkModifyViewController::keptVideoParameters() const
@@ -229,22 +195,8 @@ void VLHomeworkModifyViewController::dropPendingTask()
 
 void VLHomeworkModifyViewController::sendBtnClick()
 {
-    if (isThreadRunning)
+    if (!preparePublish())
         return;
-    isThreadRunning = true;
-    tapBegin();
-    txtTitle = textViewTitle ? textViewTitle->text() : std::string();
-    txtContent = textViewContent ? textViewContent->text() : std::string();
-    if (!checkPublishContent()) {
-        HomeworkFormSupport::showNoContent();
-        isThreadRunning = false;
-        return;
-    }
-    ToastChannel::show(HomeworkFormSupport::kCannotDelete);
-    if (!HomeworkFormSupport::checkLengths(*this, false)) {
-        isThreadRunning = false;
-        return;
-    }
     dropPendingTask();
     if (videoArr.empty() && photoArr.empty() && changePhotoArr.empty()) {
         Json values = { { "title", txtTitle }, { "content", txtContent }, { "classId", selectClassId }, { "homeworkId", detailId } };
@@ -255,27 +207,10 @@ void VLHomeworkModifyViewController::sendBtnClick()
     HomeworkFormSupport::queue(*this, HomeworkFormSupport::makeTask(*this, VLBackgroundTask::Homework, keptPictures()));
 }
 
-bool VLHomeworkModifyViewController::checkSubmitHomework() const
-{
-    return !txtContent.empty() || !photoArr.empty() || !videoArr.empty();
-}
-
 void VLHomeworkModifyViewController::commitBtnClick()
 {
-    if (isThreadRunning)
+    if (!prepareAnswer())
         return;
-    isThreadRunning = true;
-    tapBegin();
-    txtContent = textViewContent ? textViewContent->text() : std::string();
-    if (!checkSubmitHomework()) {
-        HomeworkFormSupport::showNoContent();
-        isThreadRunning = false;
-        return;
-    }
-    if (!HomeworkFormSupport::checkLengths(*this, true)) {
-        isThreadRunning = false;
-        return;
-    }
     dropPendingTask();
     if (!videoArr.empty() || !photoArr.empty() || !changePhotoArr.empty()) {
         HomeworkFormSupport::queue(*this, HomeworkFormSupport::makeTask(*this, VLBackgroundTask::Feedback, keptPictures()));

@@ -8,9 +8,9 @@
 //     form->delegate = opener;
 #pragma once
 
+#include "notices/HomeworkFormScreen.h"
 #include "notices/HomeworkFormSupport.h"
 
-#include "core/BaseServiceDelegate.h"
 #include "widgets/VLModifyViewController.h"
 
 #include <filesystem>
@@ -21,32 +21,21 @@
 
 namespace vorlo {
 
-class HomeworkDealService;
-
-class VLHomeworkModifyViewController : public VLModifyViewController, public BaseServiceDelegate {
+class VLHomeworkModifyViewController : public HomeworkFormScreen<VLModifyViewController> {
 public:
     static constexpr const char* kPageName = "修改作业";
 
     explicit VLHomeworkModifyViewController(const Json& record = Json());
     ~VLHomeworkModifyViewController() override;
 
-    bool isAnswer() const { return actionType == 3; }
+    bool isAnswer() const override { return actionType == 3; }
     // The failed pending answer the form was opened with.
     std::optional<long> pendingTaskId() const { return m_pendingTaskId; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void sendBtnClick() override;
     void commitBtnClick() override;
-    bool checkSubmitHomework() const;
-
-    bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
-    void textViewDidChange(TextView& textView) override;
-    void selectEmotionName(const std::string& name) override;
-
-    const std::shared_ptr<HomeworkDealService>& homeworkDealService() const { return m_homeworkDealService; }
 
 private:
     void fillFromRecord(const Json& record);
@@ -58,7 +47,6 @@ private:
     // The kept pictures with their thumbnails, in grid order.
     std::vector<HomeworkFormSupport::KeptPicture> keptPictures() const;
 
-    std::shared_ptr<HomeworkDealService> m_homeworkDealService;
     std::optional<long> m_pendingTaskId;
     std::vector<PickedPhoto> m_pendingPhotos;
     std::optional<std::filesystem::path> m_pendingVideo;

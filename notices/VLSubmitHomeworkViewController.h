@@ -8,7 +8,8 @@
 //     form->delegate = opener;
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "notices/HomeworkFormScreen.h"
+
 #include "widgets/VLPublishViewController.h"
 
 #include <memory>
@@ -16,9 +17,7 @@
 
 namespace vorlo {
 
-class HomeworkDealService;
-
-class VLSubmitHomeworkViewController : public VLPublishViewController, public BaseServiceDelegate {
+class VLSubmitHomeworkViewController : public HomeworkFormScreen<VLPublishViewController> {
 public:
     static constexpr const char* kPageName = "发布作业";
 
@@ -30,25 +29,10 @@ public:
     VLSubmitHomeworkViewController();
     ~VLSubmitHomeworkViewController() override;
 
-    bool isAnswer() const { return actionType == 1; }
-
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    bool isAnswer() const override { return actionType == 1; }
 
     void sendBtnClick() override;
     void commitBtnClick() override;
-    bool checkSubmitHomework() const;
-
-    bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
-    void textViewDidChange(TextView& textView) override;
-    void selectEmotionName(const std::string& name) override;
-
-    // The older screens' service; this form sends nothing through it.
-    const std::shared_ptr<HomeworkDealService>& homeworkDealService() const { return m_homeworkDealService; }
-
-private:
-    std::shared_ptr<HomeworkDealService> m_homeworkDealService;
 };
 
 }

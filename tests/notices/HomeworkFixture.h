@@ -14,6 +14,8 @@
 #include "notices/VLHomeworkModifyViewController.h"
 #include "notices/VLSubmitHomeworkViewController.h"
 
+#include "widgets/ActivityView.h"
+
 #include "platform/foundation/DateFormatter.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/VideoAsset.h"

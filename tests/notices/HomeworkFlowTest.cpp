@@ -239,15 +239,45 @@ TEST_F(HomeworkFlowTest, ThePublishChecksRefuseBeforeSendingAndAFailedSendKeepsT
     form->textViewContent->setText("内容");
     send(*form);
     EXPECT_TRUE(form->isThreadRunning);
+    ASSERT_TRUE(form->activityView);
+    EXPECT_TRUE(form->activityView->superview()) << "the waiting box shows while the request runs";
     send(*form);
     ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
     EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 1u);
     EXPECT_TRUE(toasted("作业发布失败"));
+    EXPECT_FALSE(form->activityView->superview());
     EXPECT_EQ(top<VLSubmitHomeworkViewController>(), form);
     m_store->addResult = 0;
     send(*form);
     ASSERT_TRUE(waitFor([&] { return top<HomeworkViewController>() == list; }));
     EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 2u);
+}
+
+TEST_F(HomeworkFlowTest, OpenedFromTheScoreTasksThroughAClassListADirectPublishReturnsPastTheList)
+{
+    struct Case {
+        const char* name;
+        bool fromScoreTasks;
+        Json classId;
+        std::size_t left;
+    };
+    for (const Case& c : { Case { "another class", true, 9, 1 }, Case { "the user's class", true, 5, 2 }, Case { "the homework list", false, 9, 2 } }) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_shared<ViewController>();
+        show(root);
+        navigation->pushViewController(std::make_shared<ViewController>(), false);
+        AppDelegate::shared()->flags().isPopNewViewController = c.fromScoreTasks;
+        auto form = VLSubmitHomeworkViewController::initWithTitle("", c.classId);
+        navigation->pushViewController(form, false);
+        env.runUntilIdle();
+        form->textViewContent->setText("内容");
+        send(*form);
+        ASSERT_TRUE(waitFor([&] { return navigation->viewControllers().size() == c.left; }));
+        env.advanceBy(seconds(1));
+        EXPECT_EQ(navigation->viewControllers().size(), c.left);
+        EXPECT_FALSE(AppDelegate::shared()->flags().isPopNewViewController);
+        EXPECT_EQ(server.requestsTo("POST", "app/garden/homeworkAdd").back().json()["classId"], c.classId);
+    }
 }
 
 TEST_F(HomeworkFlowTest, AParentsTextAnswerIsPostedAtOnceWithTheHomeworkAndTheChild)

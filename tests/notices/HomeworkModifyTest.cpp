@@ -85,9 +85,11 @@ TEST_F(HomeworkModifyTest, ChangesWithoutKeptPicturesOrNewMediaArePostedDirectly
         for (const auto& [key, value] : c.expected.items())
             EXPECT_EQ(body[key], value) << key;
         // The common parameters carry the session's class; no other key of the record goes along.
-        for (const char* absent : { "photoType", "title", "videoLogoUrl", "url" })
-            if (!c.expected.contains(absent))
+        for (const char* absent : { "photoType", "title", "videoLogoUrl", "url" }) {
+            if (!c.expected.contains(absent)) {
                 EXPECT_FALSE(body.contains(absent)) << absent;
+            }
+        }
         EXPECT_TRUE(body.contains("imei"));
     }
 }
