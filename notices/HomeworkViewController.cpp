@@ -3,6 +3,7 @@
 #include "notices/GetHomeworkListService.h"
 #include "notices/HomeworkItem.h"
 #include "notices/NoticeRequest.h"
+#include "notices/PendingTaskReports.h"
 #include "notices/VLSubmitHomeworkViewController.h"
 
 #include "core/AppDelegate.h"
@@ -57,17 +58,7 @@ void HomeworkViewController::viewDidLoad()
 {
     InteractionBaseViewController::viewDidLoad();
     initUiView();
-    auto weak = weakSelf();
-    m_taskObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification,
-        [weak](const Notification& notification) {
-            if (auto self = weak.lock())
-                self->dealbackgroundTaskResultInfo(notification.object);
-        });
-    m_restartObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::restartNotification,
-        [weak](const Notification&) {
-            if (auto self = weak.lock())
-                self->dealbackgroundTaskRestartInfo();
-        });
+    m_observers = PendingTaskReports::observe(weakSelf());
 }
 
 void HomeworkViewController::initUiView()
@@ -295,14 +286,12 @@ void HomeworkViewController::loadLocalTask()
 
 void HomeworkViewController::dealbackgroundTaskResultInfo(const Json& object)
 {
-    if (!object.is_string())
+    auto report = PendingTaskReports::parse(object);
+    if (!report || report->taskType != VLBackgroundTask::Homework)
         return;
-    auto parts = split(object.get<std::string>(), "#");
-    if (parts.size() != 3 || parts[0] != "1")
-        return;
-    const long taskId = static_cast<long>(json::integerValue(Json(parts[1])));
+    const long taskId = report->taskId;
     auto at = std::find_if(m_localTaskArr.begin(), m_localTaskArr.end(), [&](const auto& task) { return task->taskId == taskId; });
-    if (parts[2] != "0") {
+    if (report->failed) {
         if (at == m_localTaskArr.end())
             return;
         (*at)->isFailed = true;

@@ -9,13 +9,13 @@
 
 #include "notices/HomeworkCell.h"
 #include "notices/HomeworkDelegate.h"
+#include "notices/PendingTaskReports.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "core/VLBackgroundTask.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -106,8 +106,7 @@ private:
     bool m_isDelegate { false };
     long m_reportedTaskId { 0 };
     std::string m_lastPagingTime;
-    ObserverToken m_taskObserver;
-    ObserverToken m_restartObserver;
+    PendingTaskReports::Observers m_observers;
 };
 
 }

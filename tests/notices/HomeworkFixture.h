@@ -43,6 +43,7 @@ protected:
         std::atomic<bool> failVideo { false };
         std::atomic<bool> holdSigning { false };
         std::atomic<bool> failSigning { false };
+        std::atomic<bool> holdAdd { false };
         std::atomic<int> addResult { 0 };
         std::atomic<int> commitResult { 0 };
     };
@@ -84,6 +85,11 @@ protected:
         server.respond("POST", "app/garden/homeworkAdd", [store = m_store](const FakeSchoolServer::Request& request) {
             if (store->addResult != 0)
                 return Answer::envelope({ { "result", store->addResult.load() }, { "failInfo", "作业发布失败" } });
+            if (store->holdAdd) {
+                Answer held = Answer::envelope({ { "result", 0 } });
+                held.stall = true;
+                return held;
+            }
             std::lock_guard lock(store->mutex);
             Json body = request.json();
             Json record = { { "id", 700 + static_cast<int>(store->records.size()) }, { "publishId", body["userId"] },

@@ -101,7 +101,8 @@ TEST_F(HomeworkModifyTest, KeptPicturesTravelAsUploadedItemsOfAQueuedTask)
     EXPECT_EQ(form->photoList.lock()->numberOfItemsInSection(0), 3);
     ViewRenderer::writePng(*window, "/tmp/hwpub/modify-form.png", 2);
     form->textViewContent->setText("只改文字");
-    m_store->holdSigning = true;
+    // Nothing is uploaded, so the queue posts at once: its answer waits until the task is read.
+    m_store->holdAdd = true;
     send(*form);
     EXPECT_EQ(opener->background, 1);
     EXPECT_NE(top<VLHomeworkModifyViewController>(), form);
@@ -112,9 +113,10 @@ TEST_F(HomeworkModifyTest, KeptPicturesTravelAsUploadedItemsOfAQueuedTask)
     EXPECT_EQ(itemNames(*tasks[0]), (std::vector<std::string> { "只改文字", "/homeworkv3/a.jpg", "/homeworkv3/b.jpg" }));
     EXPECT_EQ(tasks[0]->contentArr[2]->thumbnailOssUrl, "/homeworkv3/bs.jpg");
     EXPECT_TRUE(tasks[0]->contentArr[1]->uploadSuccess);
-    m_store->holdSigning = false;
-    server.releaseStalls();
     ASSERT_TRUE(waitForRequests("POST", "app/garden/homeworkAdd", 1));
+    m_store->holdAdd = false;
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return queued(VLBackgroundTask::Homework).empty(); }));
     Json body = server.requestsTo("POST", "app/garden/homeworkAdd").at(0).json();
     EXPECT_EQ(body["url"], "/homeworkv3/a.jpg,/homeworkv3/b.jpg");
     EXPECT_EQ(body["thumbnailUrl"], "/homeworkv3/as.jpg,/homeworkv3/bs.jpg");
@@ -137,11 +139,14 @@ TEST_F(HomeworkModifyTest, ADeletedKeptPictureLeavesAndANewOneComesAfterTheKeptO
     EXPECT_EQ(form->changeThumbnailUrlArr, (std::vector<std::string> { "/h/as.jpg", "/h/cs.jpg" }));
     form->selectComplete(std::vector<PickedPhoto> { cameraFile(50, 40) }, SelectPhotoPopDelegrate::resultCamera);
     EXPECT_EQ(grid->numberOfItemsInSection(0), 4);
+    m_store->holdSigning = true;
     send(*form);
     auto tasks = queued(VLBackgroundTask::Homework);
     ASSERT_EQ(tasks.size(), 1u);
     EXPECT_EQ(itemNames(*tasks[0]), (std::vector<std::string> { "旧", "/h/a.jpg", "/h/c.jpg", "(new)" }));
     ASSERT_TRUE(tasks[0]->firstImageShowInList) << "the new picture's";
+    m_store->holdSigning = false;
+    server.releaseStalls();
     ASSERT_TRUE(waitForRequests("POST", "app/garden/homeworkAdd", 1));
     Json body = server.requestsTo("POST", "app/garden/homeworkAdd").at(0).json();
     auto names = putNames();
@@ -205,6 +210,7 @@ TEST_F(HomeworkModifyTest, AFailedPendingAnswerShowsItsContentAndIsReplacedNotSe
     EXPECT_EQ(form->photoList.lock()->numberOfItemsInSection(0), 2);
     ViewRenderer::writePng(*window, "/tmp/hwpub/modify-failed-answer.png", 2);
     m_store->failSigning = false;
+    m_store->holdSigning = true;
     form->textViewContent->setText("新答案");
     send(*form);
     auto tasks = queued(VLBackgroundTask::Feedback);
@@ -214,6 +220,8 @@ TEST_F(HomeworkModifyTest, AFailedPendingAnswerShowsItsContentAndIsReplacedNotSe
     EXPECT_EQ(tasks[0]->homeworkId, 702);
     EXPECT_EQ(itemNames(*tasks[0]), (std::vector<std::string> { "新答案", "(new)" }));
     const std::string id = std::to_string(tasks[0]->taskId);
+    m_store->holdSigning = false;
+    server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return std::find(reports.begin(), reports.end(), "4#" + id + "#0") != reports.end(); }));
     ASSERT_EQ(countOf("POST", "app/garden/homeworkCommit"), 1u);
     Json body = server.requestsTo("POST", "app/garden/homeworkCommit").at(0).json();
