@@ -66,7 +66,7 @@ void HomeworkViewController::initUiView()
     InteractionBaseViewController::initUiView();
     m_isFinishLoad = false;
     const Size screen = Screen::main().bounds().size;
-    view()->setBackgroundColor(Color::rgb(245, 245, 245));
+    view()->setBackgroundColor(Color::whiteColor());
     m_timeLine = std::make_shared<View>(Rect { 21, 0, 3, screen.height - 64 });
     m_timeLine->setBackgroundColor(Color::rgb(255, 210, 120));
     view()->addSubview(m_timeLine);
