@@ -2,6 +2,7 @@
 
 #include "notices/GetNoticeListService.h"
 #include "notices/NoticeRequest.h"
+#include "notices/PendingTaskReports.h"
 #include "notices/VLNoticeCell.h"
 
 #include "core/AppSeams.h"
@@ -45,17 +46,7 @@ void VLNoticeListViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(Color::whiteColor());
-    auto weak = weakSelf();
-    m_taskObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification,
-        [weak](const Notification& notification) {
-            if (auto self = weak.lock())
-                self->dealbackgroundTaskResultInfo(notification.object);
-        });
-    m_restartObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::restartNotification,
-        [weak](const Notification&) {
-            if (auto self = weak.lock())
-                self->dealbackgroundTaskRestartInfo();
-        });
+    m_observers = PendingTaskReports::observe(weakSelf());
     initUiView();
     loadLocalTask();
     headerRefreshing();
@@ -348,14 +339,12 @@ void VLNoticeListViewController::loadLocalTask()
 
 void VLNoticeListViewController::dealbackgroundTaskResultInfo(const Json& object)
 {
-    if (!object.is_string())
+    auto report = PendingTaskReports::parse(object);
+    if (!report || report->taskType != VLBackgroundTask::Notice)
         return;
-    auto parts = split(object.get<std::string>(), "#");
-    if (parts.size() != 3 || parts[0] != "0")
-        return;
-    long long taskId = json::integerValue(Json(parts[1]));
+    const long taskId = report->taskId;
     auto at = std::find_if(m_localTaskArr.begin(), m_localTaskArr.end(), [&](const auto& task) { return task->taskId == taskId; });
-    if (parts[2] != "0") {
+    if (report->failed) {
         if (at == m_localTaskArr.end())
             return;
         (*at)->isFailed = true;

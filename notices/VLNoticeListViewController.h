@@ -5,6 +5,7 @@
 #pragma once
 
 #include "notices/DeleteNoticeDelegate.h"
+#include "notices/PendingTaskReports.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "core/VLBackgroundTask.h"
@@ -98,8 +99,7 @@ private:
     std::shared_ptr<GetNoticeListService> m_getNoticeListService;
     long long m_curPage { 0 };
     bool m_isThreadRunning { false };
-    ObserverToken m_taskObserver;
-    ObserverToken m_restartObserver;
+    PendingTaskReports::Observers m_observers;
 };
 
 }
