@@ -4,6 +4,7 @@
 #include "notices/NoticeBrowseRecordViewController.h"
 #include "notices/NoticeDetailViewController.h"
 #include "notices/VLNoticeListViewController.h"
+#include "notices/VLHomeworkDetailViewController.h"
 #include "notices/VLPublishNoticeViewController.h"
 
 #include "core/AppSeams.h"
@@ -45,6 +46,15 @@ void installNoticesFeature(AppSeams& seams)
         const Json& v = args.values;
         return std::make_shared<NoticeBrowseRecordViewController>(json::member(v, "contentId"), json::intValue(v, "browseType"),
             json::intValue(v, "readAmount"), json::intValue(v, "notReadAmount"));
+    });
+    // The homework list gives "data" (the row's id as text) and its "senderId"; the home page
+    // gives the dynamic's id and no sender.
+    seams.screens.registerScreenIfAbsent("VLHomeworkDetailViewController", [](const ScreenArgs& args) {
+        const Json& v = args.values;
+        auto detail = std::make_shared<VLHomeworkDetailViewController>(json::member(v, "data"), json::integerValue(v, "senderId"),
+            json::member(v, "classId"));
+        detail->setDelegate(args.opener<PublishRefreshDelegate>());
+        return detail;
     });
 }
 
