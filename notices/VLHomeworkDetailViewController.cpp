@@ -490,15 +490,16 @@ void VLHomeworkDetailViewController::praiseAction(int row)
         ToastChannel::show(kPraisedAlready);
         return;
     }
+    const Json mark = { { "content", kPraiseMark }, { "accountName", commenterName() } };
     Json context = { { "undo", "praise" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
-        { "praiseNum", json::member(record, "praiseNum") }, { "isPraise", json::member(record, "isPraise") } };
+        { "praiseNum", json::member(record, "praiseNum") }, { "isPraise", json::member(record, "isPraise") }, { "comment", mark } };
     auto user = UserInfo::sharedUserInfo();
     actionService(context)->praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
         json::member(record, "feedbackId"));
     record["praiseNum"] = json::integerValue(record, "praiseNum") + 1;
     record["isPraise"] = json::integerValue(record, "isPraise") + 1;
     Json comments = record.contains("commentList") && record["commentList"].is_array() ? record["commentList"] : Json::array();
-    comments.insert(comments.begin(), Json { { "content", kPraiseMark }, { "accountName", commenterName() } });
+    comments.insert(comments.begin(), mark);
     record["commentList"] = comments;
     m_homeworkData[static_cast<std::size_t>(row)] = record;
     tapBegin();
@@ -706,7 +707,7 @@ void VLHomeworkDetailViewController::dataComplete(const Json& result, int tag)
         return;
     case GetHomeworkDetailService::praiseTag:
     case GetHomeworkDetailService::shareTag:
-        if (json::integerValue(result, "result") != 0)
+        if (!NoticeRequest::accepted(&result))
             undo(result);
         return;
     default:
