@@ -31,7 +31,7 @@ Nib::Objects buildLayout()
     cell->setFrame({ 0, 0, w, 300 });
     cell->contentView()->setFrame({ 0, 0, w, 300 });
     cell->titleLab = homeworkRowLabel({ 10, 12, w - 20, 22 }, Font::boldSystemFont(17), Color::black());
-    cell->timeLab = homeworkRowLabel({ 10, 40, 120, 18 }, Font::systemFont(12), Color::white(0.6));
+    cell->timeLab = homeworkRowLabel({ 10, 40, 120, 18 }, Font::systemFont(11), Color::white(0.6));
     cell->teacherName = homeworkRowLabel({ 140, 40, w - 150, 18 }, Font::systemFont(12), Color::white(0.6));
     cell->issuseImgs = std::make_shared<ImageView>(Rect { 10, 66, w - 20, imageHeight });
     cell->playImage = std::make_shared<ImageView>(Rect { 0, 0, 50, 50 });

@@ -21,6 +21,7 @@
 #include "widgets/ImageUtils.h"
 #include "widgets/ImageUtilsScreen.h"
 #include "widgets/InputTextView.h"
+#include "widgets/StringUtil.h"
 #include "widgets/VLHeaderViewCell.h"
 
 #include "platform/foundation/Bundle.h"
@@ -54,15 +55,6 @@ constexpr int kParent = 0;
 constexpr const char* kPraiseMark = "[心]";
 
 Size screenSize() { return Screen::main().size(); }
-
-std::string trimBlanks(const std::string& text)
-{
-    auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 bool isEditorTeacher()
 {
@@ -651,7 +643,7 @@ void VLHomeworkDetailViewController::sendBtnClicked()
     if (m_isCommentSending || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
         return;
     auto textView = m_inputTextView->textView();
-    const std::string text = trimBlanks(textView->text());
+    const std::string text = StringUtil::trimBlanks(textView->text());
     if (text.empty()) {
         ToastChannel::show("请输入评论内容");
         return;

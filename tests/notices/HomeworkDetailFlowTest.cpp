@@ -3,9 +3,11 @@
 // rows return to their state), who may recommend and hide, comments and the comment bar, a
 // parent's pending answers (placeholders, then thumbnails made off the main loop; change, retry and
 // the queue's reports) and the ways out to the browser, the player and the change screen.
+#include "tests/notices/HomeworkTestSupport.h"
 #include "tests/notices/NoticeFixture.h"
 
 #include "notices/VLHomeWorkStudentCell.h"
+#include "notices/VLHomeWorkTeacherSendCell.h"
 #include "notices/VLHomeworkDetailViewController.h"
 
 #include "core/VLBackgroundTask.h"
@@ -51,15 +53,7 @@ protected:
         };
     }
 
-    static Json answerRecord(int feedbackId, Json extra = Json::object())
-    {
-        Json record = { { "feedbackId", feedbackId }, { "memberId", 9 }, { "babyName", "小明" }, { "babyLogo", "b.jpg" }, { "level", 2 },
-            { "feedbackTimeNew", "05-12 10:30" }, { "photoType", 0 }, { "urls", "" }, { "content", "写完了" }, { "isPraise", 0 },
-            { "praiseNum", 0 }, { "isShare", 1 }, { "isOpen", 1 }, { "commentList", Json::array() } };
-        for (auto& [key, value] : extra.items())
-            record[key] = value;
-        return record;
-    }
+    static Json answerRecord(int feedbackId, const Json& extra = Json::object()) { return homeworkAnswer(feedbackId, extra); }
     void scriptDetail(Json answers, Json post = nullptr)
     {
         if (post.is_null())
@@ -375,11 +369,17 @@ TEST_F(HomeworkDetailFlowTest, PendingAnswersShowPlaceholdersThenThumbnailsAndCh
     auto& table = *detail->homeworkTable();
     EXPECT_EQ(detail->numberOfSectionsInTableView(table), 4);
     EXPECT_EQ(detail->numberOfRowsInSection(table, 2), 2);
+    // The worker's pictures reach the tasks only through the main loop, which has not run yet.
+    EXPECT_TRUE(failed->localThumbnailArr.empty());
     auto first = pendingRow(*detail, 0);
-    if (failed->localThumbnailArr.empty())
-        for (const auto& view : first->bgImageView->subviews())
-            if (!view->isHidden())
-                EXPECT_EQ(std::dynamic_pointer_cast<ImageView>(view)->image(), Image::imageNamed("user-logo"));
+    std::size_t placeholders = 0;
+    for (const auto& view : first->bgImageView->subviews()) {
+        if (!view->isHidden()) {
+            EXPECT_EQ(std::dynamic_pointer_cast<ImageView>(view)->image(), Image::imageNamed("user-logo"));
+            ++placeholders;
+        }
+    }
+    EXPECT_EQ(placeholders, 2u);
     ASSERT_TRUE(waitFor([&] { return !failed->localThumbnailArr.empty() && !sending->localThumbnailArr.empty() && !detail->isThreadRunning; }));
     ASSERT_EQ(failed->localThumbnailArr.size(), 2u);
     for (const auto& thumbnail : failed->localThumbnailArr) {
@@ -432,21 +432,15 @@ TEST_F(HomeworkDetailFlowTest, APostOrAnswerPictureOpensTheBrowserAndAVideoThePl
     scriptDetail(Json::array({ answerRecord(71, { { "urls", "x.jpg,y.jpg,z.jpg" } }),
         answerRecord(72, { { "photoType", 1 }, { "urls", "homeworkv3/v.mp4" }, { "videoLogoUrl", "v.jpg" } }) }));
     auto detail = open(0, 2);
-    auto tap = [](const View& view) {
-        for (const auto& recognizer : view.gestureRecognizers())
-            if (auto t = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer))
-                return t->tap({ 1, 1 });
-        return false;
-    };
     auto pictures = answerRow(*detail, 0);
-    ASSERT_TRUE(tap(*pictures->media().gridViews().at(2)));
+    ASSERT_TRUE(tapView(*pictures->media().gridViews().at(2)));
     ASSERT_EQ(browsed.size(), 1u);
     EXPECT_EQ(browsed[0].index, 2);
     EXPECT_FALSE(browsed[0].bars);
     ASSERT_EQ(browsed[0].photos.size(), 3u);
     EXPECT_EQ(browsed[0].photos[1].url, UserInfo::getImgUrl(Json("y.jpg")));
     auto video = answerRow(*detail, 1);
-    ASSERT_TRUE(tap(*video->iconImage));
+    ASSERT_TRUE(tapView(*video->iconImage));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].name, "PlayViewController");
     EXPECT_EQ(opened[0].values["videoFileURL"], UserInfo::getOssImgUrl("homeworkv3/v.mp4"));
@@ -458,6 +452,111 @@ TEST_F(HomeworkDetailFlowTest, APostOrAnswerPictureOpensTheBrowserAndAVideoThePl
     EXPECT_EQ(opened[1].name, "VLSubmitHomeworkViewController");
     EXPECT_EQ(opened[1].values["id"], 7001);
     EXPECT_EQ(opened[1].values["classId"], 99);
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(HomeworkDetailFlowTest, ARetriedAnswerSendsAgainAndAReturningFormReloadsWhatItChanged)
+{
+    signInParent();
+    // The retried task waits at the storage signer, so it stays "发送中".
+    server.clearScripts();
+    Answer stalled = Answer::envelope({ { "result", 0 }, { "resultInfo", Json::object() } });
+    stalled.stall = true;
+    auto failed = pendingAnswer({ writeJpeg("a.jpg", 64, 64) }, true);
+    scriptDetail(Json::array({ answerRecord(71) }));
+    server.answer("POST", "member.do?ossUrl", stalled);
+    auto detail = open(0, 1);
+    press(pendingRow(*detail, 0)->retryButton);
+    EXPECT_FALSE(failed->isFailed);
+    EXPECT_EQ(pendingRow(*detail, 0)->timeLB->text(), "发送中");
+    EXPECT_TRUE(pendingRow(*detail, 0)->retryButton->isHidden());
+    ASSERT_TRUE(waitForRequests("POST", "member.do?ossUrl", 1));
+    // A second tap on a row that is sending again does nothing.
+    press(pendingRow(*detail, 0)->retryButton);
+    EXPECT_EQ(countOf("POST", "member.do?ossUrl"), 1u);
+
+    // Back from a direct answer: the parent's answers from page 1 and the post again.
+    const auto pages = countOf("GET", "homework.do?detail");
+    const auto posts = countOf("POST", "app/garden/homeworkDetail");
+    detail->publishDirectly();
+    ASSERT_TRUE(waitFor([&] { return countOf("GET", "homework.do?detail") == pages + 1 && countOf("POST", "app/garden/homeworkDetail") == posts + 1; }));
+    EXPECT_EQ(server.requestsTo("GET", "homework.do?detail").back().queryValue("page"), "1");
+    // Back from a queued answer: its pending row shows.
+    auto queued = pendingAnswer({}, true);
+    detail->publishInBackgroundTassk();
+    EXPECT_EQ(detail->localTaskArr().size(), 2u);
+}
+
+TEST_F(HomeworkDetailFlowTest, AnEditorModifiesThePostAndOpensTheReadRecords)
+{
+    std::vector<Json> records;
+    AppSeams::shared().screens.registerScreen("NoticeBrowseRecordViewController", [&](const ScreenArgs& args) {
+        records.push_back(args.values);
+        return std::make_shared<ViewController>();
+    });
+    scriptDetail(Json::array());
+    auto detail = open(kTeacherId, 0);
+    auto& table = *detail->homeworkTable();
+    EXPECT_EQ(detail->heightForRowAtIndexPath(table, IndexPath::forRow(0, 1)), 100.0);
+    auto post = std::dynamic_pointer_cast<VLHomeWorkTeacherSendCell>(detail->cellForRowAtIndexPath(table, IndexPath::forRow(0, 0)));
+    ASSERT_NE(post, nullptr);
+    ASSERT_FALSE(post->modifyBtn->isHidden());
+    press(post->modifyBtn);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, "VLHomeworkModifyViewController");
+    EXPECT_EQ(opened[0].values["obj"], detail->homeworkDic());
+    EXPECT_EQ(opened[0].values["obj"]["title"], "画一只小猫");
+    navigation->popToViewController(detail, false);
+    detail->didSelectRowAtIndexPath(table, IndexPath::forRow(0, 1));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (Json { { "contentId", "7001" }, { "browseType", 2 }, { "readAmount", 12 }, { "notReadAmount", 3 } }));
+    navigation->popToViewController(detail, false);
+
+    // Without the edit right: a 40-pt header that opens nothing, and no modify button.
+    signInTeacher("sch:homework:view");
+    EXPECT_EQ(detail->heightForRowAtIndexPath(table, IndexPath::forRow(0, 1)), 40.0);
+    detail->didSelectRowAtIndexPath(table, IndexPath::forRow(0, 1));
+    EXPECT_EQ(records.size(), 1u);
+    post = std::dynamic_pointer_cast<VLHomeWorkTeacherSendCell>(detail->cellForRowAtIndexPath(table, IndexPath::forRow(0, 0)));
+    EXPECT_TRUE(post->modifyBtn->isHidden());
+    // A homework with no answers: an empty page takes the footer and shows no toast.
+    EXPECT_EQ(table.footer(), nullptr);
+    EXPECT_EQ(std::count(env.toasts.begin(), env.toasts.end(), "没有更多数据啦"), 0);
+}
+
+TEST_F(HomeworkDetailFlowTest, FailuresOfThePostAndTheAnswersSayWhatWentWrong)
+{
+    struct Case {
+        const char* name;
+        Answer post;
+        Answer page;
+        const char* toast;
+    };
+    std::vector<Case> cases {
+        { "post refused", Answer::envelope({ { "result", 2 }, { "failInfo", "作业不存在" } }), Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }), "作业不存在" },
+        { "post unreachable", Answer::text("", "text/plain", 503), Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }), "数据获取失败，请检查网络连接" },
+        { "signed in elsewhere", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::object() } }), Answer::envelope({ { "result", 5 } }), "此账号已在其他手机登录，请退出重新登录！" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearScripts();
+        server.clearRequests();
+        env.toasts.clear();
+        server.answer("POST", "app/garden/homeworkDetail", c.post);
+        server.answer("GET", "homework.do?detail", c.page);
+        auto detail = std::make_shared<VLHomeworkDetailViewController>(Json(7001), kTeacherId, Json(5));
+        navigation->pushViewController(detail, false);
+        ASSERT_TRUE(waitFor([&] { return std::find(env.toasts.begin(), env.toasts.end(), c.toast) != env.toasts.end(); }));
+        ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning && countOf("GET", "homework.do?detail") == 1; }));
+        EXPECT_TRUE(detail->teacherSubmitArr().empty());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+    }
 }
 
 }

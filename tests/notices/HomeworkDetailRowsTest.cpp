@@ -2,6 +2,7 @@
 // pictures, the answer buttons' looks and their own restyling on a tap, the parent's "    修改" on
 // his own child's answer only, the comments block, and a pending answer's placeholders, then its
 // thumbnails.
+#include "tests/notices/HomeworkTestSupport.h"
 #include "tests/notices/NoticeFixture.h"
 
 #include "notices/VLHomeWorkStudentCell.h"
@@ -37,14 +38,6 @@ struct Captured : stuHomeWorkCellDelegate, homeWorkCellDelegate {
     std::vector<std::pair<int, int>> taps;
 };
 
-bool tapView(const View& view)
-{
-    for (const auto& recognizer : view.gestureRecognizers())
-        if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer))
-            return tap->tap({ 1, 1 });
-    return false;
-}
-
 // The app's picture of that name; every name the rows use ships with the app.
 std::shared_ptr<Image> named(const std::string& name)
 {
@@ -60,15 +53,7 @@ protected:
         signInTeacher("sch:homework:view,sch:homework:edit");
         UserInfo::sharedUserInfo()->babyId = 9;
     }
-    static Json answer(Json extra = Json::object())
-    {
-        Json record = { { "feedbackId", 71 }, { "memberId", 9 }, { "babyName", "小明" }, { "babyLogo", "b.jpg" }, { "level", 3 },
-            { "feedbackTimeNew", "05-12 10:30" }, { "photoType", 0 }, { "urls", "" }, { "content", "写完了" }, { "isPraise", 0 },
-            { "praiseNum", 0 }, { "isShare", 1 }, { "isOpen", 1 }, { "commentList", Json::array() } };
-        for (auto& [key, value] : extra.items())
-            record[key] = value;
-        return record;
-    }
+    static Json answer(const Json& extra = Json::object()) { return homeworkAnswer(71, extra); }
 };
 
 TEST_F(HomeworkDetailRowsTest, PicturesVideoAndTextAreLaidOutByTheirCount)
