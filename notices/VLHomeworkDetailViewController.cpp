@@ -347,7 +347,9 @@ void VLHomeworkDetailViewController::createThumbnail()
                 if (loader.image())
                     job.sources.emplace_back(loader.image());
             } else if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&item->asset); asset && *asset) {
-                job.sources.emplace_back(*asset);
+                // A copy of its own, so the worker reads nothing that the task holds.
+                const Asset& held = **asset;
+                job.sources.emplace_back(std::make_shared<Asset>(held.file(), held.url(), held.type(), held.date()));
             } else if (const auto* path = std::get_if<std::filesystem::path>(&item->asset)) {
                 job.sources.emplace_back(*path);
             } else {

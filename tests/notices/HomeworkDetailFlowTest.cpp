@@ -561,3 +561,42 @@ TEST_F(HomeworkDetailFlowTest, FailuresOfThePostAndTheAnswersSayWhatWentWrong)
 
 }
 }
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(HomeworkDetailFlowTest, AParentPraisesWithTheRecommendButtonAndCommentsWithTheHideButton)
+{
+    signInParent();
+    scriptDetail(Json::array({ homeworkAnswer(71, { { "memberId", 8 } }) }));
+    server.answer("POST", "homework.do?savePraise", Answer::envelope({ { "result", 0 } }));
+    server.answer("POST", "homework.do?saveComment", Answer::envelope({ { "result", 0 } }));
+    auto detail = open(kTeacherId, 1);
+    auto row = answerRow(*detail, 0);
+    EXPECT_TRUE(row->praiseButton->isHidden());
+    EXPECT_TRUE(row->commentButton->isHidden());
+    EXPECT_FALSE(row->screenButton->isHidden());
+    EXPECT_EQ(row->screenButton->titleForState(ControlState::Normal), "    评论");
+    press(row->recommendButton);
+    ASSERT_TRUE(waitForRequests("POST", "homework.do?savePraise", 1));
+    EXPECT_EQ(server.requestsTo("POST", "homework.do?savePraise").at(0).json()["feedbackId"], 71);
+    EXPECT_EQ(detail->homeworkData().at(0)["commentList"].at(0), (Json { { "content", "[心]" }, { "accountName", "小明的妈妈" } }));
+    EXPECT_EQ(answerRow(*detail, 0)->recommendButton->titleForState(ControlState::Normal), " 1");
+
+    press(answerRow(*detail, 0)->screenButton);
+    auto textView = detail->inputTextView()->textView();
+    ASSERT_TRUE(textView->isEditing());
+    textView->insertText("谢谢老师");
+    EXPECT_FALSE(textView->tapReturnKey());
+    ASSERT_TRUE(waitFor([&] { return countOf("POST", "homework.do?saveComment") == 1 && !detail->isCommentSending(); }));
+    auto body = server.requestsTo("POST", "homework.do?saveComment").at(0).json();
+    EXPECT_EQ(body["accountName"], "小明的妈妈");
+    EXPECT_EQ(body["accountType"], 0);
+    EXPECT_EQ(body["content"], "谢谢老师");
+    EXPECT_FALSE(textView->isEditing());
+    EXPECT_EQ(textView->text(), "");
+    EXPECT_EQ(detail->homeworkData().at(0)["commentList"].at(0)["content"], "谢谢老师");
+}
+
+}
+}
