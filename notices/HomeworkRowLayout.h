@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/Nib.h"
 #include "platform/foundation/Color.h"
 #include "platform/ui/text/Font.h"
 
@@ -25,5 +26,15 @@ std::shared_ptr<Button> homeworkRowButton(const Rect& frame, const std::string& 
 void styleHomeworkButton(Button& button, const std::string& image, const std::string& title);
 // The view moved to `y`, keeping its x and size.
 void moveHomeworkView(View& view, double y);
+
+// A row of the layout `name`, whose builder `build` is registered on first use (a registered one stays).
+template<class Cell>
+std::shared_ptr<Cell> homeworkCellFromNib(const std::string& name, Nib::Objects (*build)())
+{
+    if (!Nib::exists(name))
+        Nib::registerBuilder(name, [build](Responder*) { return build(); });
+    Nib::Objects objects = Nib::load(name, nullptr);
+    return objects.empty() ? nullptr : std::dynamic_pointer_cast<Cell>(objects.front());
+}
 
 }

@@ -76,18 +76,7 @@ VLHomeWorkStudentCell::VLHomeWorkStudentCell()
 {
 }
 
-void VLHomeWorkStudentCell::registerLayout()
-{
-    if (!Nib::exists(kNibName))
-        Nib::registerBuilder(kNibName, [](Responder*) { return buildLayout(); });
-}
-
-std::shared_ptr<VLHomeWorkStudentCell> VLHomeWorkStudentCell::fromNib()
-{
-    registerLayout();
-    Nib::Objects objects = Nib::load(kNibName, nullptr);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<VLHomeWorkStudentCell>(objects.front());
-}
+std::shared_ptr<VLHomeWorkStudentCell> VLHomeWorkStudentCell::fromNib() { return homeworkCellFromNib<VLHomeWorkStudentCell>(kNibName, &buildLayout); }
 
 void VLHomeWorkStudentCell::awakeFromNib()
 {

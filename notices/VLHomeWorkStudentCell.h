@@ -42,7 +42,6 @@ public:
 
     VLHomeWorkStudentCell();
 
-    static void registerLayout();
     static std::shared_ptr<VLHomeWorkStudentCell> fromNib();
     void awakeFromNib();
 

@@ -52,18 +52,7 @@ VLHomeWorkTeacherSendCell::VLHomeWorkTeacherSendCell()
 {
 }
 
-void VLHomeWorkTeacherSendCell::registerLayout()
-{
-    if (!Nib::exists(kNibName))
-        Nib::registerBuilder(kNibName, [](Responder*) { return buildLayout(); });
-}
-
-std::shared_ptr<VLHomeWorkTeacherSendCell> VLHomeWorkTeacherSendCell::fromNib()
-{
-    registerLayout();
-    Nib::Objects objects = Nib::load(kNibName, nullptr);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<VLHomeWorkTeacherSendCell>(objects.front());
-}
+std::shared_ptr<VLHomeWorkTeacherSendCell> VLHomeWorkTeacherSendCell::fromNib() { return homeworkCellFromNib<VLHomeWorkTeacherSendCell>(kNibName, &buildLayout); }
 
 void VLHomeWorkTeacherSendCell::awakeFromNib()
 {

@@ -29,8 +29,7 @@ public:
 
     VLHomeWorkTeacherSendCell();
 
-    // Registers the builder of the layout "VLHomeWorkTeacherSendCell" unless one is registered.
-    static void registerLayout();
+    // A row from the layout "VLHomeWorkTeacherSendCell" (its builder registered on first use).
     static std::shared_ptr<VLHomeWorkTeacherSendCell> fromNib();
     void awakeFromNib();
 

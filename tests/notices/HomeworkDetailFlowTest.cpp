@@ -372,14 +372,7 @@ TEST_F(HomeworkDetailFlowTest, PendingAnswersShowPlaceholdersThenThumbnailsAndCh
     // The worker's pictures reach the tasks only through the main loop, which has not run yet.
     EXPECT_TRUE(failed->localThumbnailArr.empty());
     auto first = pendingRow(*detail, 0);
-    std::size_t placeholders = 0;
-    for (const auto& view : first->bgImageView->subviews()) {
-        if (!view->isHidden()) {
-            EXPECT_EQ(std::dynamic_pointer_cast<ImageView>(view)->image(), Image::imageNamed("user-logo"));
-            ++placeholders;
-        }
-    }
-    EXPECT_EQ(placeholders, 2u);
+    EXPECT_EQ(shownPictures(*first->bgImageView), std::vector<std::shared_ptr<Image>>(2, Image::imageNamed("user-logo")));
     ASSERT_TRUE(waitFor([&] { return !failed->localThumbnailArr.empty() && !sending->localThumbnailArr.empty() && !detail->isThreadRunning; }));
     ASSERT_EQ(failed->localThumbnailArr.size(), 2u);
     for (const auto& thumbnail : failed->localThumbnailArr) {
@@ -387,11 +380,7 @@ TEST_F(HomeworkDetailFlowTest, PendingAnswersShowPlaceholdersThenThumbnailsAndCh
         EXPECT_LE(thumbnail->size().height, 135.0);
     }
     first = pendingRow(*detail, 0);
-    std::vector<std::shared_ptr<Image>> shown;
-    for (const auto& view : first->bgImageView->subviews())
-        if (!view->isHidden())
-            shown.push_back(std::dynamic_pointer_cast<ImageView>(view)->image());
-    EXPECT_EQ(shown, failed->localThumbnailArr);
+    EXPECT_EQ(shownPictures(*first->bgImageView), failed->localThumbnailArr);
     EXPECT_EQ(first->timeLB->text(), "发送失败，重发");
     EXPECT_EQ(pendingRow(*detail, 1)->timeLB->text(), "发送中");
 
@@ -454,11 +443,6 @@ TEST_F(HomeworkDetailFlowTest, APostOrAnswerPictureOpensTheBrowserAndAVideoThePl
     EXPECT_EQ(opened[1].values["classId"], 99);
 }
 
-}
-}
-
-namespace vorlo::test {
-namespace {
 
 TEST_F(HomeworkDetailFlowTest, ARetriedAnswerSendsAgainAndAReturningFormReloadsWhatItChanged)
 {
@@ -559,11 +543,6 @@ TEST_F(HomeworkDetailFlowTest, FailuresOfThePostAndTheAnswersSayWhatWentWrong)
     }
 }
 
-}
-}
-
-namespace vorlo::test {
-namespace {
 
 TEST_F(HomeworkDetailFlowTest, AParentPraisesWithTheRecommendButtonAndCommentsWithTheHideButton)
 {
@@ -596,6 +575,32 @@ TEST_F(HomeworkDetailFlowTest, AParentPraisesWithTheRecommendButtonAndCommentsWi
     EXPECT_FALSE(textView->isEditing());
     EXPECT_EQ(textView->text(), "");
     EXPECT_EQ(detail->homeworkData().at(0)["commentList"].at(0)["content"], "谢谢老师");
+}
+
+
+TEST_F(HomeworkDetailFlowTest, TheListAndTheHomePageOpenTheDetailByName)
+{
+    struct Opener : PublishRefreshDelegate { };
+    auto list = std::make_shared<Opener>();
+    struct Case {
+        const char* name;
+        Json values;
+        Json homeworkId;
+        long long publishId;
+    };
+    for (const Case& c : { Case { "the list", { { "data", "7001" }, { "senderId", kTeacherId }, { "classId", 5 } }, "7001", kTeacherId },
+             Case { "the home page", { { "data", 321 }, { "senderId", nullptr }, { "classId", 5 } }, 321, 0 } }) {
+        SCOPED_TRACE(c.name);
+        ScreenArgs args(c.values);
+        args.setOpener<PublishRefreshDelegate>(list);
+        auto detail = std::dynamic_pointer_cast<VLHomeworkDetailViewController>(AppSeams::shared().screens.make("VLHomeworkDetailViewController", args));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->homeworkId(), c.homeworkId);
+        EXPECT_EQ(detail->publishId(), c.publishId);
+        EXPECT_EQ(detail->selectClassId, 5);
+        EXPECT_EQ(detail->page, 1);
+        EXPECT_EQ(detail->delegate(), list);
+    }
 }
 
 }

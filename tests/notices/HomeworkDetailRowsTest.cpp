@@ -246,13 +246,7 @@ TEST_F(HomeworkDetailRowsTest, APendingAnswerShowsPlaceholdersThenItsThumbnailsA
     }
     auto cell = VLHomeWorkStudentCell::fromNib();
     cell->setData(*task, IndexPath::forRow(0, 2), 0);
-    std::vector<std::shared_ptr<View>> shown;
-    for (const auto& view : cell->bgImageView->subviews())
-        if (!view->isHidden())
-            shown.push_back(view);
-    ASSERT_EQ(shown.size(), 3u);
-    for (const auto& view : shown)
-        EXPECT_EQ(std::dynamic_pointer_cast<ImageView>(view)->image(), named("user-logo"));
+    EXPECT_EQ(shownPictures(*cell->bgImageView), std::vector<std::shared_ptr<Image>>(3, named("user-logo")));
     EXPECT_EQ(cell->timeLB->text(), "发送中");
     EXPECT_TRUE(cell->retryButton->isHidden());
     EXPECT_DOUBLE_EQ(cell->content->frame().y(), cell->bgImageView->frame().y() + kSide + 5);
@@ -261,11 +255,7 @@ TEST_F(HomeworkDetailRowsTest, APendingAnswerShowsPlaceholdersThenItsThumbnailsA
     task->localThumbnailArr = { picture(30, 30), picture(40, 40), picture(50, 50) };
     task->isFailed = true;
     cell->setData(*task, IndexPath::forRow(0, 2), 0);
-    std::vector<std::shared_ptr<Image>> pictures;
-    for (const auto& view : cell->bgImageView->subviews())
-        if (!view->isHidden())
-            pictures.push_back(std::dynamic_pointer_cast<ImageView>(view)->image());
-    EXPECT_EQ(pictures, task->localThumbnailArr);
+    EXPECT_EQ(shownPictures(*cell->bgImageView), task->localThumbnailArr);
     EXPECT_EQ(cell->timeLB->text(), "发送失败，重发");
     EXPECT_FALSE(cell->retryButton->isHidden());
 

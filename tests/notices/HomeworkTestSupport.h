@@ -3,10 +3,15 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/media/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
 #include <nlohmann/json.hpp>
+
+#include <memory>
+#include <vector>
 
 namespace vorlo::test {
 
@@ -28,6 +33,16 @@ inline bool tapView(const View& view)
         if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer))
             return tap->tap({ 1, 1 });
     return false;
+}
+
+// The pictures of the picture views that `holder` shows, in order.
+inline std::vector<std::shared_ptr<Image>> shownPictures(const View& holder)
+{
+    std::vector<std::shared_ptr<Image>> pictures;
+    for (const auto& view : holder.subviews())
+        if (auto picture = std::dynamic_pointer_cast<ImageView>(view); picture && !picture->isHidden())
+            pictures.push_back(picture->image());
+    return pictures;
 }
 
 }
