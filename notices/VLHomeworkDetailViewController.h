@@ -181,8 +181,6 @@ private:
     std::weak_ptr<PublishRefreshDelegate> m_delegate;
     std::shared_ptr<VLHomeWorkTeacherSendCell> m_postSizer;
     std::shared_ptr<VLHomeWorkStudentCell> m_answerSizer;
-    // A comment shown before its answer, to be taken back if refused.
-    std::optional<Json> m_pendingComment;
     // Counts thumbnail rounds, so that only the newest round's pictures are applied.
     unsigned m_thumbnailRound { 0 };
     ObserverToken m_keyboardShowObserver;
