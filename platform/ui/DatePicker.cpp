@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 namespace vorlo {
 
@@ -80,37 +81,38 @@ void DatePicker::drawRect(cairo_t* cr, const Rect& rect) const
     const double middle = rect.midY() - rowHeight / 2;
     Drawing::strokeLine(cr, { rect.x(), middle }, { rect.maxX(), middle }, 0.5, Drawing::separatorGrey());
     Drawing::strokeLine(cr, { rect.x(), middle + rowHeight }, { rect.maxX(), middle + rowHeight }, 0.5, Drawing::separatorGrey());
-    // Each wheel's texts for an offset from the shown row; the day wheel does not run past the month.
+    // Each wheel moves one of year, month and day; a row beyond the month's ends stays empty.
     struct Wheel {
         double left;
         double width;
-        std::string (*text)(const DateComponents&, int offset);
+        int DateComponents::*field;
+        const char* unit;
     };
     const double w = rect.width();
     const Wheel wheels[] = {
-        { 0.05, 0.36, [](const DateComponents& c, int offset) { return std::to_string(c.year + offset) + "年"; } },
-        { 0.41, 0.27, [](const DateComponents& c, int offset) {
-             int month = c.month + offset;
-             return month < 1 || month > 12 ? std::string() : std::to_string(month) + "月";
-         } },
-        { 0.68, 0.27, [](const DateComponents& c, int offset) {
-             int day = c.day + offset;
-             return day < 1 || day > 31 ? std::string() : std::to_string(day) + "日";
-         } },
+        { 0.05, 0.36, &DateComponents::year, "年" },
+        { 0.41, 0.27, &DateComponents::month, "月" },
+        { 0.68, 0.27, &DateComponents::day, "日" },
     };
-    std::optional<int> latestYear;
+    std::optional<DateComponents> latest;
     if (m_maximumDate)
-        latestYear = m_calendar.components(*m_maximumDate).year;
+        latest = m_calendar.components(*m_maximumDate);
+    auto later = [](const DateComponents& a, const DateComponents& b) {
+        return std::tie(a.year, a.month, a.day) > std::tie(b.year, b.month, b.day);
+    };
     for (const Wheel& wheel : wheels) {
         for (int offset = -2; offset <= 2; ++offset) {
-            std::string text = wheel.text(shown, offset);
-            if (text.empty())
+            DateComponents row = shown;
+            row.*wheel.field += offset;
+            int value = row.*wheel.field;
+            if (wheel.field != &DateComponents::year && (value < 1 || value > (wheel.field == &DateComponents::month ? 12 : 31)))
                 continue;
+            std::string text = std::to_string(value) + wheel.unit;
             Rect box { rect.x() + w * wheel.left, middle + offset * rowHeight, w * wheel.width, rowHeight };
             double fade = offset == 0 ? 1 : (offset == 1 || offset == -1 ? 0.45 : 0.2);
             Color color = Color::black().withAlpha(fade);
-            // Years past the latest date cannot be reached and show as disabled.
-            if (&wheel == &wheels[0] && latestYear && shown.year + offset > *latestYear)
+            // Rows past the latest date cannot be chosen and show as disabled.
+            if (offset != 0 && latest && later(row, *latest))
                 color = Drawing::disabledGrey().withAlpha(0.4);
             Drawing::drawText(cr, text, Font::systemFont(offset == 0 ? 21 : 18), color, box, TextAlignment::Center);
         }

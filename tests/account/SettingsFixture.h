@@ -1,11 +1,11 @@
 // What the settings and profile tests stand on: the launched application delegate (recording
-// platform clients) with a signed-in user on the person-centre tab, a fake school server as the base
-// address, toasts recorded, and helpers to find views, tap them as a finger would and close the
+// platform clients) with a signed-in user on the person-centre tab, the run's fake school server as
+// the base address, toasts recorded, and helpers to find views, tap them as a finger would and close the
 // app's alert cards.
 #pragma once
 
 #include "tests/core/AppDelegateFixture.h"
-#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/BaseUrlServer.h"
 
 #include "core/ToastChannel.h"
 #include "platform/foundation/Settings.h"
@@ -37,7 +37,8 @@ class SettingsFixture : public AppDelegateFixture {
 protected:
     SettingsFixture()
     {
-        EXPECT_TRUE(m_server.start());
+        m_server.clearScripts();
+        m_server.clearRequests();
         ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
         Settings::reload();
         ImageLoader::shared().reset();
@@ -47,7 +48,7 @@ protected:
     {
         m_env.runUntilIdle();
         ToastChannel::setHandler(nullptr);
-        m_server.stop();
+        m_server.clearScripts();
         ::unsetenv("VORLO_BASE_URL");
         Settings::reload();
         ImageLoader::shared().reset();
@@ -106,7 +107,8 @@ protected:
         ViewRenderer::writePng(*window(), "/tmp/setting/" + name, 2);
     }
 
-    FakeSchoolServer m_server;
+    // The callback-style requests' shared session keeps the first base address of the run.
+    FakeSchoolServer& m_server { baseUrlServer() };
     std::vector<std::string> m_toasts;
     bool m_launched { false };
 };
