@@ -9,6 +9,7 @@
 #include "account/AccountText.h"
 #include "account/MemberDetailService.h"
 #include "account/ModifyNickNameViewController.h"
+#include "account/SetViewController.h"
 #include "account/UserInfoViewController.h"
 #include "core/ResponseEnvelope.h"
 #include "core/SelectPhotoPopDelegrate.h"
@@ -603,6 +604,33 @@ TEST_F(ProfileTest, TheLogoUploadIsAMultipartPostWithTheIdsAndThePicture)
     EXPECT_NE(request.body.find("name=\"msg\""), std::string::npos);
     EXPECT_NE(request.body.find("{\"classId\":3,\"imei\":\"digest\",\"schoolId\":4,\"userId\":42,\"userType\":0}"), std::string::npos);
     EXPECT_NE(request.body.find("filename=\"ios_image_0.jpg\""), std::string::npos);
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(ProfileTest, TheSettingsTheProfileAndTheEditorOpenByNameFromTheRegistry)
+{
+    struct Opener : CommonTransferDataBackDelegate {
+        void putTransferData(const Json&, int) override { }
+    };
+    signInOnPersonTab(0);
+    auto& screens = AppSeams::shared().screens;
+    EXPECT_TRUE(std::dynamic_pointer_cast<SetViewController>(screens.make("SetViewController")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<UserInfoViewController>(screens.make("UserInfoViewController")));
+    auto opener = std::make_shared<Opener>();
+    ScreenArgs args(Json { { "nickName", "小明妈" } });
+    args.setOpener<CommonTransferDataBackDelegate>(opener);
+    auto editor = std::dynamic_pointer_cast<ModifyNickNameViewController>(screens.make("ModifyNickNameViewController", args));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->nickNameStr(), "小明妈");
+    EXPECT_EQ(editor->delegate(), opener);
+    auto alone = std::dynamic_pointer_cast<ModifyNickNameViewController>(screens.make("ModifyNickNameViewController"));
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->delegate()) << "an editor opened without an opener answers nobody";
 }
 
 }
