@@ -1,6 +1,8 @@
 #include "account/MemberDetailService.h"
 
 #include "account/AccountRequest.h"
+#include "core/UserInfo.h"
+#include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,24 @@ namespace {
 // A number of the session record, 0 while the record holds none.
 Json numberOrZero(const Json& number) { return number.is_null() ? Json(0) : number; }
 
+}
+
+MemberDetailService::Profile MemberDetailService::sessionProfile()
+{
+    auto user = UserInfo::sharedUserInfo();
+    return {
+        .imei = AccountRequest::deviceDigest(),
+        .account = user->account,
+        .userId = user->userId,
+        .userType = user->userType,
+        .babyId = user->babyId,
+        .nickname = user->userNickName,
+        .sex = static_cast<int>(json::integerValue(user->sex)),
+        .birthday = user->birthday,
+        .provinceName = user->provinceName,
+        .cityName = user->cityName,
+        .areaName = user->areaName,
+    };
 }
 
 void MemberDetailService::updateUserInfo(const Profile& profile)

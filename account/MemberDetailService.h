@@ -38,6 +38,8 @@ public:
 
     using BaseService::BaseService;
 
+    // The profile as the session record holds it, with the device digest.
+    static Profile sessionProfile();
     void updateUserInfo(const Profile& profile);
     // The picture (already of avatar size) as the one "image" part; the ids in the "msg" part.
     void postLogo(const std::shared_ptr<const Image>& image, const std::string& imei, const Json& userId, const Json& userType,

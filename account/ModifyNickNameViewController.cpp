@@ -1,6 +1,5 @@
 #include "account/ModifyNickNameViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/MemberDetailService.h"
 #include "core/AppDelegate.h"
@@ -102,20 +101,8 @@ void ModifyNickNameViewController::modifyNickNameClickAction()
 
 void ModifyNickNameViewController::updateUserInfo()
 {
-    auto user = UserInfo::sharedUserInfo();
-    MemberDetailService::Profile profile {
-        .imei = AccountRequest::deviceDigest(),
-        .account = user->account,
-        .userId = user->userId,
-        .userType = user->userType,
-        .babyId = user->babyId,
-        .nickname = nickName->text(),
-        .sex = static_cast<int>(json::integerValue(user->sex)),
-        .birthday = user->birthday,
-        .provinceName = user->provinceName,
-        .cityName = user->cityName,
-        .areaName = user->areaName,
-    };
+    MemberDetailService::Profile profile = MemberDetailService::sessionProfile();
+    profile.nickname = nickName->text();
     m_memberService->updateUserInfo(profile);
 }
 

@@ -1,6 +1,5 @@
 #include "account/UserInfoViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/MemberDetailService.h"
 #include "account/ModifyNickNameViewController.h"
@@ -384,18 +383,23 @@ void UserInfoViewController::chooseRelation(int index)
         [self, code] { self->roleAnswered(nullptr, code); });
 }
 
-void UserInfoViewController::roleAnswered(const Json* answer, const std::string& code)
+bool UserInfoViewController::requestSucceeded(const Json* answer, const char* lostToast)
 {
     m_checkProgress->stop();
     if (!answer) {
-        ToastChannel::show("修改失败，请稍后重试");
-        return;
+        ToastChannel::show(lostToast);
+        return false;
     }
     ResponseEnvelope envelope(*answer);
-    if (!envelope.isSuccess()) {
+    if (!envelope.isSuccess())
         ToastChannel::show(envelope.failInfo());
+    return envelope.isSuccess();
+}
+
+void UserInfoViewController::roleAnswered(const Json* answer, const std::string& code)
+{
+    if (!requestSucceeded(answer, "修改失败，请稍后重试"))
         return;
-    }
     Json relation = std::stoi(code);
     UserInfo::sharedUserInfo()->relation = relation;
     roleName->setText(GetRelationString::getRelation(relation));
@@ -448,16 +452,8 @@ void UserInfoViewController::uploadSuccess(const std::vector<std::string>& fileN
 
 void UserInfoViewController::avatarPathAnswered(const Json* answer, const std::string& path)
 {
-    m_checkProgress->stop();
-    if (!answer) {
-        ToastChannel::show(kUploadFailedToast);
+    if (!requestSucceeded(answer, kUploadFailedToast))
         return;
-    }
-    ResponseEnvelope envelope(*answer);
-    if (!envelope.isSuccess()) {
-        ToastChannel::show(envelope.failInfo());
-        return;
-    }
     UserInfo::sharedUserInfo()->setLogoUrl(path);
     showAvatar();
     ToastChannel::show("上传成功");
@@ -466,20 +462,13 @@ void UserInfoViewController::avatarPathAnswered(const Json* answer, const std::s
 void UserInfoViewController::updateUserInfo()
 {
     m_checkProgress->start(localText("kVorloToastStringIsSaving"));
-    auto user = UserInfo::sharedUserInfo();
-    MemberDetailService::Profile profile {
-        .imei = AccountRequest::deviceDigest(),
-        .account = user->account,
-        .userId = user->userId,
-        .userType = user->userType,
-        .babyId = user->babyId,
-        .nickname = m_newNickname,
-        .sex = m_newGenderType,
-        .birthday = m_newBirthday,
-        .provinceName = m_newProvinceName,
-        .cityName = m_newCityName,
-        .areaName = m_newAreaName,
-    };
+    MemberDetailService::Profile profile = MemberDetailService::sessionProfile();
+    profile.nickname = m_newNickname;
+    profile.sex = m_newGenderType;
+    profile.birthday = m_newBirthday;
+    profile.provinceName = m_newProvinceName;
+    profile.cityName = m_newCityName;
+    profile.areaName = m_newAreaName;
     m_memberService->updateUserInfo(profile);
 }
 

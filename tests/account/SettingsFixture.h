@@ -4,6 +4,7 @@
 // app's alert cards.
 #pragma once
 
+#include "tests/account/FindView.h"
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/BaseUrlServer.h"
 
@@ -18,20 +19,6 @@
 #include <filesystem>
 
 namespace vorlo::test {
-
-template<class T>
-std::shared_ptr<T> findView(const std::shared_ptr<View>& root)
-{
-    if (!root)
-        return nullptr;
-    if (auto found = std::dynamic_pointer_cast<T>(root))
-        return found;
-    for (auto& child : root->subviews()) {
-        if (auto found = findView<T>(child))
-            return found;
-    }
-    return nullptr;
-}
 
 class SettingsFixture : public AppDelegateFixture {
 protected:
