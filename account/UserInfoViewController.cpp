@@ -130,39 +130,38 @@ void UserInfoViewController::registerLayout()
         avatar.row->addTarget(&owner, &UserInfoViewController::userLogolickAction, ControlEvent::TouchUpInside);
         y += profileAvatarRowHeight + profileGroupGap;
 
-        ProfileRow nick = makeProfileRow(*root, y, profileRowHeight, "昵称", true, false);
-        owner.nickNameRow = nick.row;
-        owner.nickname = nick.value;
-        y += profileRowHeight;
-        ProfileRow named = makeProfileRow(*root, y, profileRowHeight, "宝宝姓名", true, false);
-        named.arrow->setHidden(true);
-        named.row->setUserInteractionEnabled(false);
-        owner.nameTip = named.caption;
-        owner.name = named.value;
-        y += profileRowHeight;
-        ProfileRow role = makeProfileRow(*root, y, profileRowHeight, "身份", true, true);
-        owner.roleRow = role.row;
-        owner.roleName = role.value;
-        owner.arrowheadImage = role.arrow;
-        y += profileRowHeight + profileGroupGap;
-
-        ProfileRow sex = makeProfileRow(*root, y, profileRowHeight, "性别", true, false);
-        owner.genderRow = sex.row;
-        owner.gender = sex.value;
-        y += profileRowHeight;
-        ProfileRow day = makeProfileRow(*root, y, profileRowHeight, "生日", true, false);
-        owner.birthdayRow = day.row;
-        owner.birthday = day.value;
-        y += profileRowHeight;
-        ProfileRow place = makeProfileRow(*root, y, profileRowHeight, "地区", true, true);
-        owner.areaRow = place.row;
-        owner.area = place.value;
-
-        owner.nickNameRow->addTarget(&owner, &UserInfoViewController::nickNameClickAction, ControlEvent::TouchUpInside);
-        owner.roleRow->addTarget(&owner, &UserInfoViewController::roleClickAction, ControlEvent::TouchUpInside);
-        owner.genderRow->addTarget(&owner, &UserInfoViewController::genderClickAction, ControlEvent::TouchUpInside);
-        owner.birthdayRow->addTarget(&owner, &UserInfoViewController::birthdayClickAction, ControlEvent::TouchUpInside);
-        owner.areaRow->addTarget(&owner, &UserInfoViewController::areaClickAction, ControlEvent::TouchUpInside);
+        // The value rows: caption, outlets, tap action (none: the name row), and whether the row ends
+        // its group.
+        struct ValueRow {
+            const char* caption;
+            std::shared_ptr<Button> UserInfoViewController::*row;
+            std::shared_ptr<Label> UserInfoViewController::*value;
+            void (UserInfoViewController::*action)();
+            bool lastInGroup;
+        };
+        const ValueRow rows[] = {
+            { "昵称", &UserInfoViewController::nickNameRow, &UserInfoViewController::nickname, &UserInfoViewController::nickNameClickAction, false },
+            { "宝宝姓名", nullptr, &UserInfoViewController::name, nullptr, false },
+            { "身份", &UserInfoViewController::roleRow, &UserInfoViewController::roleName, &UserInfoViewController::roleClickAction, true },
+            { "性别", &UserInfoViewController::genderRow, &UserInfoViewController::gender, &UserInfoViewController::genderClickAction, false },
+            { "生日", &UserInfoViewController::birthdayRow, &UserInfoViewController::birthday, &UserInfoViewController::birthdayClickAction, false },
+            { "地区", &UserInfoViewController::areaRow, &UserInfoViewController::area, &UserInfoViewController::areaClickAction, true },
+        };
+        for (const ValueRow& row : rows) {
+            ProfileRow made = makeProfileRow(*root, y, profileRowHeight, row.caption, true, row.lastInGroup);
+            owner.*row.value = made.value;
+            if (row.action) {
+                owner.*row.row = made.row;
+                made.row->addTarget(&owner, row.action, ControlEvent::TouchUpInside);
+            } else {
+                made.arrow->setHidden(true);
+                made.row->setUserInteractionEnabled(false);
+                owner.nameTip = made.caption;
+            }
+            if (row.row == &UserInfoViewController::roleRow)
+                owner.arrowheadImage = made.arrow;
+            y += profileRowHeight + (row.lastInGroup ? profileGroupGap : 0);
+        }
         return Nib::Objects { root };
     });
 }
