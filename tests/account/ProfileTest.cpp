@@ -635,3 +635,37 @@ TEST_F(ProfileTest, TheSettingsTheProfileAndTheEditorOpenByNameFromTheRegistry)
 
 }
 }
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(ProfileTest, TheAreaRowOpensThePickerByNameAndItsAnswerIsSent)
+{
+    struct Picker : ViewController {
+        Json values;
+        std::weak_ptr<CommonTransferDataBackDelegate> opener;
+    };
+    std::shared_ptr<Picker> picker;
+    auto screen = openProfile(0);
+    AppSeams::shared().screens.registerScreen("SelectAreaViewController", [&picker](const ScreenArgs& args) {
+        picker = std::make_shared<Picker>();
+        picker->values = args.values;
+        picker->opener = args.opener<CommonTransferDataBackDelegate>();
+        return std::static_pointer_cast<ViewController>(picker);
+    });
+    tap(*screen->areaRow);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(top(), picker);
+    EXPECT_EQ(picker->values["actionType"], 5);
+    auto opener = picker->opener.lock();
+    ASSERT_TRUE(opener);
+    m_delegate->Nav4()->popViewController(false);
+    opener->putTransferData("浙江#杭州#西湖", CommonTransferDataBackDelegate::areaAction);
+    waitForRequests(updatePath, 1);
+    waitForAnswer(*screen);
+    EXPECT_EQ(screen->area->text(), "浙江杭州西湖");
+    EXPECT_EQ(UserInfo::sharedUserInfo()->cityName, "杭州");
+}
+
+}
+}
