@@ -4,9 +4,12 @@
 #include "account/CodeScreensInstall.h"
 #include "account/LoginNib.h"
 #include "account/LoginViewController.h"
+#include "account/ModifyNickNameViewController.h"
 #include "account/RegisterLoginViewController.h"
 #include "account/SchoolScreensInstall.h"
 #include "account/SelectClassViewController.h"
+#include "account/SetViewController.h"
+#include "account/UserInfoViewController.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
 
@@ -43,6 +46,19 @@ void installAccountFeature(AppSeams& seams)
             json::member(args.values, "selectTeacher"));
         chooser->setDelegate(args.opener<ReleaseNoticeDelegate>());
         return std::static_pointer_cast<ViewController>(chooser);
+    });
+    // The settings and the profile, opened from the person centre. The nickname editor takes the
+    // current nickname as "nickName" and answers the opener given as a CommonTransferDataBackDelegate.
+    seams.screens.registerScreenIfAbsent("SetViewController", [](const ScreenArgs&) {
+        return std::static_pointer_cast<ViewController>(SetViewController::create());
+    });
+    seams.screens.registerScreenIfAbsent("UserInfoViewController", [](const ScreenArgs&) {
+        return std::static_pointer_cast<ViewController>(UserInfoViewController::create());
+    });
+    seams.screens.registerScreenIfAbsent("ModifyNickNameViewController", [](const ScreenArgs& args) {
+        auto editor = ModifyNickNameViewController::initWithNickName(json::description(args.values, "nickName"));
+        editor->setDelegate(args.opener<CommonTransferDataBackDelegate>().lock());
+        return std::static_pointer_cast<ViewController>(editor);
     });
 }
 

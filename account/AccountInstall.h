@@ -1,5 +1,6 @@
 // The account folder's part of start-up: the login layouts, the login screen, and the screens of
-// this folder that others open by name (the registration form and the class choosers).
+// this folder that others open by name (the registration form, the class choosers, the settings,
+// the profile and the nickname editor).
 #pragma once
 
 namespace vorlo {

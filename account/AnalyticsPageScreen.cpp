@@ -4,8 +4,9 @@
 
 namespace vorlo {
 
-AnalyticsPageScreen::AnalyticsPageScreen(std::string pageName)
-    : m_pageName(std::move(pageName))
+AnalyticsPageScreen::AnalyticsPageScreen(std::string pageName, std::string nibName)
+    : BaseViewController(std::move(nibName))
+    , m_pageName(std::move(pageName))
 {
 }
 

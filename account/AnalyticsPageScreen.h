@@ -16,7 +16,7 @@ public:
     const std::string& pageName() const { return m_pageName; }
 
 protected:
-    explicit AnalyticsPageScreen(std::string pageName);
+    explicit AnalyticsPageScreen(std::string pageName, std::string nibName = {});
 
 private:
     std::string m_pageName;

@@ -10,6 +10,8 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewDelegate.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 namespace vorlo {

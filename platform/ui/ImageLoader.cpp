@@ -126,6 +126,22 @@ void ImageLoader::clearDisk()
     Sandbox::removeItem(Sandbox::caches() / "ImageCache");
 }
 
+std::uint64_t ImageLoader::diskCacheSize() const
+{
+    std::uint64_t total = 0;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator files(Sandbox::caches() / "ImageCache", error);
+    for (auto end = std::filesystem::recursive_directory_iterator(); !error && files != end; files.increment(error)) {
+        std::error_code sizeError;
+        if (files->is_regular_file(sizeError)) {
+            auto size = files->file_size(sizeError);
+            if (!sizeError)
+                total += size;
+        }
+    }
+    return total;
+}
+
 void ImageLoader::reset()
 {
     ++m_generation;

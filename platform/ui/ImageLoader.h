@@ -43,6 +43,8 @@ public:
 
     void clearMemory() { m_memory.clear(); }
     void clearDisk();
+    // The bytes of the pictures kept in the disk cache (the sum of its files' sizes; 0 when none).
+    std::uint64_t diskCacheSize() const;
     // Forgets everything and cancels what is under way (tests, sign-out).
     void reset();
     std::filesystem::path diskPath(const std::string& url) const;

@@ -2,6 +2,7 @@
 // phone and e-mail bindings, the social bindings and the login-password change, against a server
 // that checks the codes; the digests and encodings are compared with openssl and Python.
 #include "tests/account/CodeScreensFixture.h"
+#include "tests/account/FindView.h"
 
 #include "account/BankCardViewController.h"
 #include "account/BindAccountViewController.h"
@@ -62,18 +63,6 @@ std::string pythonQuote(const std::filesystem::path& folder, const std::string& 
     std::ofstream(script) << "import sys, urllib.parse\n"
                              "print(urllib.parse.quote(open(sys.argv[1], encoding='utf-8').read(), safe=''), end='')\n";
     return runCommand("python3 " + script.string() + " " + input.string());
-}
-
-template<class T>
-std::shared_ptr<T> findView(const std::shared_ptr<View>& root)
-{
-    if (auto found = std::dynamic_pointer_cast<T>(root))
-        return found;
-    for (auto& child : root->subviews()) {
-        if (auto found = findView<T>(child))
-            return found;
-    }
-    return nullptr;
 }
 
 class SignedInCodeTest : public CodeScreensFixture {
