@@ -3,7 +3,6 @@
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
@@ -30,6 +29,7 @@ constexpr double kPictureX = 20;
 
 NoticeListCell::NoticeListCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier))
+    , m_picture(kPictureX, Screen::main().bounds().size.width - 80, 5)
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setupSubviews();
@@ -38,7 +38,6 @@ NoticeListCell::NoticeListCell(std::string reuseIdentifier)
 void NoticeListCell::setupSubviews()
 {
     const double w = Screen::main().bounds().size.width;
-    m_imageWidth = w - 80;
     setBackgroundColor(UITool::mainGrayColor());
     contentView()->setBackgroundColor(UITool::mainGrayColor());
     m_background = std::make_shared<ImageView>(Rect { 8, 5, w - 16, 80 });
@@ -62,12 +61,6 @@ void NoticeListCell::setupSubviews()
     m_subTitle->setTextColor(Color::white(0.3));
     m_subTitle->setCustomEmojiRegex(kEmotionPattern);
     m_subTitle->setCustomEmojiPlistName("emotionImage.plist");
-    m_pictureFrame = std::make_shared<View>(Rect { kPictureX - 2, 0, 204, 155 });
-    m_pictureFrame->layer()->setBorderWidth(1);
-    m_pictureFrame->layer()->setBorderColor(UITool::mainGrayColor());
-    m_picture = std::make_shared<ImageView>(Rect { kPictureX, 0, 200, 150 });
-    m_picture->setContentMode(ContentMode::ScaleAspectFill);
-    m_picture->setClipsToBounds(true);
     m_deleteButton = std::make_shared<Button>(ButtonType::Custom, Rect { w - 84, 0, 60, 26 });
     m_deleteButton->setBackgroundImage(Image::imageNamed("VorDelete"), ControlState::Normal);
     m_deleteButton->setTitle("    删除", ControlState::Normal);
@@ -78,7 +71,7 @@ void NoticeListCell::setupSubviews()
     m_modifyButton = std::make_shared<Button>(ButtonType::Custom, Rect { w - 150, 0, 60, 26 });
     m_modifyButton->setHidden(true);
     for (const auto& view : std::initializer_list<std::shared_ptr<View>> { m_background, m_icon, m_title, m_top, m_time, m_browse,
-             m_subTitle, m_pictureFrame, m_picture, m_deleteButton, m_modifyButton })
+             m_subTitle, m_picture.frame(), m_picture.picture(), m_deleteButton, m_modifyButton })
         contentView()->addSubview(view);
 }
 
@@ -103,7 +96,6 @@ void NoticeListCell::setData(const Json& record, int index, int userType)
 {
     if (json::isNull(record))
         return;
-    ++m_generation;
     m_title->setText(shownTitle(json::description(record, "title")));
     m_icon->setImage(index == 0 ? Image::imageNamed("tzlb_icon01") : nullptr);
     const Json& sendTimeNew = json::member(record, "sendTimeNew");
@@ -118,59 +110,23 @@ void NoticeListCell::setData(const Json& record, int index, int userType)
     UITool::resizeLabel(*m_subTitle, static_cast<std::int64_t>(utf16Length(text)), m_subTitle->emojiAmount());
     m_cellHeight = textHeight();
 
-    const Json& logo = json::member(record, "logoUrl");
-    if (StringUtil::checkIfNull(logo)) {
-        m_picture->setFrame({ m_picture->frame().x(), double(m_cellHeight), m_picture->frame().width(), 0 });
-        m_pictureFrame->setHidden(true);
-        showEditButton(record, userType);
-        return;
-    }
-    m_pictureFrame->setHidden(false);
-    std::string url = UserInfo::getImgUrl(logo);
-    // A reused cell may still show another row's picture: only the row's own is kept.
-    if (m_pictureLoaded && m_picture->image() && m_picture->imageUrl() == url && !m_picture->isLoadingImage()) {
-        placePicture(m_picture->image());
-        showEditButton(record, userType);
-        return;
-    }
-    m_picture->setFrame({ kPictureX, double(m_cellHeight), 200, 150 });
-    m_pictureFrame->setFrame(m_picture->frame());
-    showEditButton(record, userType);
-    loadPicture(url, record, index, userType);
-}
-
-void NoticeListCell::loadPicture(const std::string& url, const Json& record, int index, int userType)
-{
-    m_pictureLoaded = false;
-    std::weak_ptr<NoticeListCell> weak = std::static_pointer_cast<NoticeListCell>(shared_from_this());
-    unsigned generation = m_generation;
-    m_picture->setImageWithURL(url, Image::imageNamed(kPlaceholder), [weak, generation, record, index, userType](std::shared_ptr<Image> image) {
+    std::weak_ptr<NoticeListCell> weak = std::static_pointer_cast<NoticeListCell>(weak_from_this().lock());
+    m_picture.show(json::member(record, "logoUrl"), m_cellHeight, [weak, record, index, userType](const std::shared_ptr<Image>& scaled) {
         auto self = weak.lock();
-        if (!self || !image || self->m_generation != generation)
+        if (!self)
             return;
-        const Size size = image->size();
-        double maxWidth = size.height >= size.width ? double(static_cast<int>(self->m_imageWidth) / 2) : self->m_imageWidth;
-        auto scaled = ImageUtils::scaleImageWithMaxWidth(image, maxWidth);
-        self->m_picture->setImage(scaled);
-        self->m_pictureLoaded = true;
         self->m_cellHeight = self->textHeight();
-        self->placePicture(scaled);
+        self->m_picture.place(self->m_cellHeight, scaled);
         self->showEditButton(record, userType);
         if (auto delegate = self->delegate.lock())
             delegate->contentDetailRefresh(index);
     });
-}
-
-void NoticeListCell::placePicture(const std::shared_ptr<Image>& image)
-{
-    const Size size = image->size();
-    m_picture->setFrame({ m_picture->frame().x(), double(m_cellHeight), size.width, size.height });
-    m_pictureFrame->setFrame({ m_picture->frame().x() - 2, double(m_cellHeight) - 2, size.width + 4, size.height + 5 });
+    showEditButton(record, userType);
 }
 
 void NoticeListCell::showEditButton(const Json& record, int userType)
 {
-    m_cellHeight += static_cast<int>(m_picture->frame().height()) + 15;
+    m_cellHeight += static_cast<int>(m_picture.height()) + 15;
     auto user = UserInfo::sharedUserInfo();
     bool sender = userType == 1 && json::integerValue(record, "senderId") == json::integerValue(user->userId)
         && UserPermission::hasNoticeEditPermission();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "notices/RefreshCellHeghtDelegate.h"
+#include "notices/RowPicture.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewCell.h"
@@ -53,24 +54,17 @@ public:
     const std::shared_ptr<Label>& browseLabel() const { return m_browse; }
     const std::shared_ptr<ImageView>& topMarker() const { return m_top; }
     const std::shared_ptr<EmojiTextLabel>& subTitleLabel() const { return m_subTitle; }
-    const std::shared_ptr<ImageView>& pictureView() const { return m_picture; }
-    const std::shared_ptr<View>& pictureFrame() const { return m_pictureFrame; }
+    const std::shared_ptr<ImageView>& pictureView() const { return m_picture.picture(); }
+    const std::shared_ptr<View>& pictureFrame() const { return m_picture.frame(); }
     const std::shared_ptr<Button>& deleteButton() const { return m_deleteButton; }
     const std::shared_ptr<Button>& modifyButton() const { return m_modifyButton; }
-    double imageWidth() const { return m_imageWidth; }
+    double imageWidth() const { return m_picture.maxWidth(); }
 
 private:
     void setupSubviews();
     int textHeight() const;
-    void placePicture(const std::shared_ptr<Image>& image);
-    void loadPicture(const std::string& url, const Json& record, int index, int userType);
 
     int m_cellHeight { 0 };
-    double m_imageWidth { 0 };
-    // Moves on with every setData, so that a load started for an earlier row changes nothing.
-    unsigned m_generation { 0 };
-    // The picture view shows the loaded picture of its imageUrl() (not a placeholder).
-    bool m_pictureLoaded { false };
     std::shared_ptr<ImageView> m_background;
     std::shared_ptr<ImageView> m_icon;
     std::shared_ptr<Label> m_title;
@@ -78,8 +72,7 @@ private:
     std::shared_ptr<Label> m_browse;
     std::shared_ptr<ImageView> m_top;
     std::shared_ptr<EmojiTextLabel> m_subTitle;
-    std::shared_ptr<ImageView> m_picture;
-    std::shared_ptr<View> m_pictureFrame;
+    RowPicture m_picture;
     std::shared_ptr<Button> m_deleteButton;
     std::shared_ptr<Button> m_modifyButton;
 };
