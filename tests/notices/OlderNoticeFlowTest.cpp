@@ -1,7 +1,9 @@
 // The older notice list and form: the cache of the first notices, the id cursor, the rows' cuts and
-// pictures, deleting, opening a notice, and publishing in one multipart post.
+// pictures, deleting, opening a notice, and publishing in one multipart post; the older homework
+// detail's rows.
 #include "tests/notices/NoticeFixture.h"
 
+#include "notices/HomeworkDetailCell.h"
 #include "notices/NoticeListCell.h"
 #include "notices/ReleaseNoticeViewController.h"
 #include "notices/VorloNoticeViewController.h"
@@ -541,6 +543,122 @@ TEST_F(ReleaseNoticeFlowTest, TypingStopsAtEachFieldsLimit)
         form->selectEmotionName("[微笑]");
         EXPECT_EQ(utf16Length(form->textViewContent->text()), kept) << before;
     }
+}
+
+// The older homework detail's rows: the post, and an answer as each reader sees it.
+class OlderHomeworkRowTest : public OlderNoticeFlowTest {
+protected:
+    static Json answer(long long memberId, int isShare, std::string content = "画了一棵树")
+    {
+        return { { "feedbackId", 41 }, { "memberId", memberId }, { "babyName", "小红" }, { "babyLogo", "" }, { "content", content },
+            { "isShare", isShare }, { "praiseNum", 2 }, { "isPraise", 0 }, { "feedbackTimeNew", "05-12 18:00" }, { "urls", "" },
+            { "commentList", Json::array() } };
+    }
+};
+
+TEST_F(OlderHomeworkRowTest, EachReaderSeesTheButtonsTheirRightsGive)
+{
+    auto cell = std::make_shared<HomeworkDetailCell>();
+    Json post = { { "publishId", 2002 }, { "teacherName", "王老师" }, { "teacherLogo", "" }, { "title", "画一棵树" }, { "content", "周末\r\n画画" },
+        { "publishDateNew", "05-12 17:00" }, { "browseNum", 7 }, { "urls", "" } };
+    cell->setData(post, 0, 1);
+    EXPECT_EQ(cell->timeLabel()->text(), "时间：05-12 17:00    浏览量：8");
+    EXPECT_FALSE(cell->titleLabel()->isHidden());
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>> { cell->shareMarker(), cell->praiseButton(), cell->praiseCount(),
+             cell->praiseHeart(), cell->shareButton(), cell->commentButton() })
+        EXPECT_TRUE(view->isHidden());
+    EXPECT_EQ(cell->contentLabel()->attributedText().value_or(AttributedString()).string(), "周末\n画画");
+    EXPECT_EQ(cell->cellHeight(), static_cast<int>(cell->contentLabel()->frame().height() + 102) + 5 + 20);
+
+    UserInfo::sharedUserInfo()->babyId = 77;
+    struct Case {
+        const char* name;
+        int userType;
+        long long memberId;
+        int isShare;
+        bool shareShown;
+        std::string shareTitle;
+        bool commentShown;
+        double commentWidth;
+    } cases[] = {
+        { "teacher, not recommended", 1, 78, 1, true, "推荐", true, 60 },
+        { "teacher, recommended", 1, 78, 0, true, "撤销", true, 60 },
+        { "parent, own child", 0, 77, 1, true, "修改", true, 60 },
+        { "parent, own child recommended", 0, 77, 0, false, "", true, 120 },
+        { "parent, another child", 0, 78, 1, false, "", false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cell->setData(answer(c.memberId, c.isShare), 1, c.userType);
+        EXPECT_EQ(cell->shareMarker()->isHidden(), c.isShare != 0);
+        EXPECT_EQ(!cell->shareButton()->isHidden(), c.shareShown);
+        if (c.shareShown) {
+            EXPECT_EQ(cell->shareButton()->titleForState(ControlState::Normal), c.shareTitle);
+        }
+        EXPECT_EQ(!cell->commentButton()->isHidden(), c.commentShown);
+        if (c.commentShown) {
+            EXPECT_EQ(cell->commentButton()->frame().width(), c.commentWidth);
+        }
+        EXPECT_TRUE(cell->titleLabel()->isHidden());
+        EXPECT_EQ(cell->praiseCount()->text(), "2");
+        EXPECT_EQ(cell->timeLabel()->text(), "时间：05-12 18:00");
+        const int text = static_cast<int>(cell->contentLabel()->frame().height() + 102);
+        EXPECT_EQ(cell->praiseButton()->frame().y(), text + 5 + 10);
+        EXPECT_EQ(cell->praiseHeart()->frame().y(), text + 5 + 15);
+        EXPECT_EQ(cell->cellHeight(), text + 5 + 36 + 20);
+        EXPECT_TRUE(cell->replyLabel()->isHidden());
+    }
+
+    // Replies in list order under the buttons; an empty answer text takes no room.
+    Json replied = answer(78, 1, "");
+    replied["commentList"] = Json::array({ { { "accountName", "小红的妈妈" }, { "content", "谢谢老师" } }, { { "accountName", "王老师" }, { "content", "不客气" } } });
+    cell->setData(replied, 2, 1);
+    EXPECT_EQ(HomeworkDetailCell::createReplyContent(replied["commentList"]), "\n小红的妈妈:谢谢老师\n王老师:不客气\n");
+    EXPECT_EQ(HomeworkDetailCell::createReplyContent(Json::array()), "");
+    EXPECT_FALSE(cell->replyLabel()->isHidden());
+    EXPECT_EQ(cell->contentLabel()->frame().y(), 77);
+    const int buttons = static_cast<int>(cell->contentLabel()->frame().height() + 102) + 5 + 36;
+    EXPECT_EQ(cell->replyLine()->frame().y(), buttons + 5);
+    EXPECT_EQ(cell->replyLabel()->frame().y(), buttons - 8);
+    EXPECT_EQ(cell->cellHeight(), buttons + static_cast<int>(cell->replyLabel()->frame().height()) + 20);
+    EXPECT_EQ(cell->bottomLine()->frame().y(), cell->cellHeight());
+    EXPECT_EQ(HomeworkDetailCell::shareButtonTitle(answer(1, 3), 1), "推荐");
+    cell->setFrame({ 0, 0, 375 - 16, double(cell->cellHeight()) });
+    cell->setBackgroundColor(Color::whiteColor());
+    ViewRenderer::writePng(*cell, "/tmp/oldnotice/homework-row.png", 2);
+}
+
+TEST_F(OlderHomeworkRowTest, AReusedRowLoadsItsOwnAnswersPicture)
+{
+    servePicture("wide.png", 400, 200);
+    servePicture("tall.png", 100, 300);
+    auto recorder = std::make_shared<RefreshRecorder>();
+    auto cell = std::make_shared<HomeworkDetailCell>();
+    cell->delegate = recorder;
+    Json first = answer(78, 1);
+    first["urls"] = "pic/wide.png";
+    cell->setData(first, 1, 1);
+    ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == 1; }));
+    const double maxWidth = 375 - 100;
+    EXPECT_EQ(cell->pictureView()->frame().size, (Size { maxWidth, maxWidth / 2 }));
+    const int top = static_cast<int>(cell->contentLabel()->frame().height() + 102 + 5);
+    EXPECT_EQ(cell->pictureView()->frame().y(), top);
+    EXPECT_EQ(cell->pictureFrame()->frame(), (Rect { 8, top - 2.0, maxWidth + 4, maxWidth / 2 + 3 }));
+
+    Json second = answer(79, 1);
+    second["urls"] = "pic/tall.png";
+    cell->setData(second, 2, 1);
+    EXPECT_EQ(cell->pictureView()->imageUrl(), server.baseUrl() + "pic/tall.png");
+    EXPECT_EQ(cell->pictureView()->frame().size, (Size { 200, 150 }));
+    ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == 2; }));
+    EXPECT_EQ(recorder->rows, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(cell->pictureView()->frame().size, (Size { 100, 300 }));
+
+    std::size_t loads = ImageLoader::shared().networkLoads();
+    cell->setData(second, 2, 1);
+    EXPECT_FALSE(cell->pictureView()->isLoadingImage());
+    EXPECT_EQ(cell->pictureView()->frame().size, (Size { 100, 300 }));
+    EXPECT_EQ(ImageLoader::shared().networkLoads(), loads);
 }
 
 }
