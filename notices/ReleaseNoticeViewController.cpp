@@ -1,6 +1,7 @@
 #include "notices/ReleaseNoticeViewController.h"
 
 #include "notices/NoticeDealService.h"
+#include "notices/NoticeFormParts.h"
 #include "notices/NoticeRequest.h"
 
 #include "account/GetClassListService.h"
@@ -140,11 +141,8 @@ void ReleaseNoticeViewController::createClassData()
 void ReleaseNoticeViewController::btnClickAction()
 {
     tapBegin();
-    ScreenArgs args(Json { { "data", classData }, { "selectData", selectClassIds }, { "selectTeacher", selectTeacher } });
-    args.setOpener<ReleaseNoticeDelegate>(std::static_pointer_cast<ReleaseNoticeDelegate>(weakRelease().lock()));
-    auto chooser = AppSeams::shared().screens.make("SelectClassViewController", args);
-    if (chooser && navigationController())
-        navigationController()->pushViewController(chooser, true);
+    NoticeFormParts::pushReceiversChooser(*this, classData, selectClassIds, selectTeacher,
+        std::static_pointer_cast<ReleaseNoticeDelegate>(weakRelease().lock()));
 }
 
 void ReleaseNoticeViewController::returnSelectClassInfo(const Json& info)
@@ -185,26 +183,17 @@ bool ReleaseNoticeViewController::shouldChangeTextInRange(TextView& textView, Te
     return true;
 }
 
-bool ReleaseNoticeViewController::cutToLimit(TextView& view, std::size_t limit, const char* toast)
-{
-    if (utf16Length(view.text()) <= limit)
-        return false;
-    view.setText(utf16Prefix(view.text(), limit));
-    ToastChannel::show(toast);
-    return true;
-}
-
 void ReleaseNoticeViewController::textViewDidChange(TextView& textView)
 {
     if (textView.tag() == kSourceTag) {
-        cutToLimit(textView, kSourceLimit, kSourceLimitToast);
+        NoticeFormParts::cutToLimit(textView, kSourceLimit, kSourceLimitToast);
         return;
     }
     updateHint(textView);
     if (textView.tag() == 0)
-        cutToLimit(textView, kTitleLimit, kTitleLimitToast);
+        NoticeFormParts::cutToLimit(textView, kTitleLimit, kTitleLimitToast);
     else
-        cutToLimit(textView, kContentLimit, kContentLimitToast);
+        NoticeFormParts::cutToLimit(textView, kContentLimit, kContentLimitToast);
 }
 
 void ReleaseNoticeViewController::selectEmotionName(const std::string& name)

@@ -69,7 +69,6 @@ public:
 private:
     std::weak_ptr<ReleaseNoticeViewController> weakRelease();
     void buildTargetRows();
-    static bool cutToLimit(TextView& view, std::size_t limit, const char* toast);
 
     std::shared_ptr<GetClassListService> m_getClassListService;
     std::shared_ptr<NoticeDealService> m_noticeDealService;
