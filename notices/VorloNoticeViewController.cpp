@@ -144,6 +144,7 @@ void VorloNoticeViewController::attachFooter()
 void VorloNoticeViewController::refreshContentList(const Json&)
 {
     m_tableData = Json::array();
+    m_tableView->reloadData();
     page = 0;
     isReturnRefresh = true;
     finishedRefreshCell = false;
