@@ -18,12 +18,12 @@ namespace vorlo {
 
 namespace {
 
-constexpr double kContentY = 87;
-constexpr double kPictureX = 10;
+constexpr double kHomeworkContentY = 87;
+constexpr double kHomeworkPictureX = 10;
 
-double rowWidth() { return Screen::main().bounds().size.width - 16; }
+double homeworkRowWidth() { return Screen::main().bounds().size.width - 16; }
 
-std::shared_ptr<Button> rowButton(const Rect& frame, const std::string& title)
+std::shared_ptr<Button> homeworkRowButton(const Rect& frame, const std::string& title)
 {
     auto button = std::make_shared<Button>(ButtonType::Custom, frame);
     button->setTitle(title, ControlState::Normal);
@@ -35,7 +35,7 @@ std::shared_ptr<Button> rowButton(const Rect& frame, const std::string& title)
     return button;
 }
 
-std::shared_ptr<EmojiTextLabel> emojiLabel(const Rect& frame, double size)
+std::shared_ptr<EmojiTextLabel> homeworkEmojiLabel(const Rect& frame, double size)
 {
     auto label = std::make_shared<EmojiTextLabel>(frame);
     label->setFont(Font::systemFont(size));
@@ -48,7 +48,7 @@ std::shared_ptr<EmojiTextLabel> emojiLabel(const Rect& frame, double size)
 
 HomeworkDetailCell::HomeworkDetailCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier))
-    , m_picture(kPictureX, Screen::main().bounds().size.width - 100, 3)
+    , m_picture(kHomeworkPictureX, Screen::main().bounds().size.width - 100, 3)
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setupSubviews();
@@ -56,7 +56,7 @@ HomeworkDetailCell::HomeworkDetailCell(std::string reuseIdentifier)
 
 void HomeworkDetailCell::setupSubviews()
 {
-    const double w = rowWidth();
+    const double w = homeworkRowWidth();
     m_avatar = std::make_shared<ImageView>(Rect { 10, 12, 40, 40 });
     m_avatar->layer()->setCornerRadius(20);
     m_avatar->setClipsToBounds(true);
@@ -74,17 +74,17 @@ void HomeworkDetailCell::setupSubviews()
     m_shareMarker->setTextAlignment(TextAlignment::Center);
     m_shareMarker->setTextColor(Color::whiteColor());
     m_shareMarker->setBackgroundColor(UITool::mainRedColor());
-    m_content = emojiLabel({ 10, kContentY, w - 20, 20 }, 14);
+    m_content = homeworkEmojiLabel({ 10, kHomeworkContentY, w - 20, 20 }, 14);
     m_heart = std::make_shared<ImageView>(Rect { 12, 0, 18, 16 });
     m_praiseCount = std::make_shared<Label>(Rect { 34, 0, 40, 26 });
     m_praiseCount->setFont(Font::systemFont(13));
     m_praiseCount->setTextColor(Color::white(0.55));
     m_praiseButton = std::make_shared<Button>(ButtonType::Custom, Rect { 10, 0, 70, 26 });
-    m_shareButton = rowButton({ w - 70, 0, 60, 26 }, "推荐");
-    m_commentButton = rowButton({ w - 140, 0, 60, 26 }, "评论");
+    m_shareButton = homeworkRowButton({ w - 70, 0, 60, 26 }, "推荐");
+    m_commentButton = homeworkRowButton({ w - 140, 0, 60, 26 }, "评论");
     m_replyLine = std::make_shared<View>(Rect { 10, 0, w - 20, 1 });
     m_replyLine->setBackgroundColor(UITool::mainGrayColor());
-    m_reply = emojiLabel({ 10, 0, w - 20, 20 }, 13);
+    m_reply = homeworkEmojiLabel({ 10, 0, w - 20, 20 }, 13);
     m_reply->setTextColor(Color::white(0.35));
     m_bottomLine = std::make_shared<View>(Rect { 0, 0, w, 1 });
     m_bottomLine->setBackgroundColor(UITool::mainGrayColor());
@@ -160,10 +160,10 @@ void HomeworkDetailCell::setData(const Json& record, int index, int userType)
     const Rect content = m_content->frame();
     if (index == 0) {
         fillPost(record);
-        m_content->setFrame({ content.x(), kContentY, content.width(), content.height() });
+        m_content->setFrame({ content.x(), kHomeworkContentY, content.width(), content.height() });
     } else {
         fillAnswer(record, index, userType);
-        m_content->setFrame(text.empty() ? Rect { content.x(), kContentY - 10, content.width(), 0 } : Rect { content.x(), kContentY, content.width(), content.height() });
+        m_content->setFrame(text.empty() ? Rect { content.x(), kHomeworkContentY - 10, content.width(), 0 } : Rect { content.x(), kHomeworkContentY, content.width(), content.height() });
     }
     m_content->setEmojiText(text);
     UITool::resizeLabel(*m_content, static_cast<std::int64_t>(utf16Length(text)), m_content->emojiAmount());

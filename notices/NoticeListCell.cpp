@@ -23,13 +23,13 @@ namespace {
 constexpr std::size_t kTitleShownWhole = 14;
 constexpr std::size_t kTextShownWhole = 45;
 constexpr double kSubTitleY = 65;
-constexpr double kPictureX = 20;
+constexpr double kNoticePictureX = 20;
 
 }
 
 NoticeListCell::NoticeListCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier))
-    , m_picture(kPictureX, Screen::main().bounds().size.width - 80, 5)
+    , m_picture(kNoticePictureX, Screen::main().bounds().size.width - 80, 5)
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setupSubviews();

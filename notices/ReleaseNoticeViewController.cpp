@@ -28,10 +28,10 @@ namespace vorlo {
 
 namespace {
 
-std::string localized(const char* key) { return Bundle::localizedString(key, key); }
+std::string releaseFormText(const char* key) { return Bundle::localizedString(key, key); }
 
 // A row of the form: a grey line above, a caption on the left.
-std::shared_ptr<View> formRow(double y, double width, const std::string& caption)
+std::shared_ptr<View> releaseFormRow(double y, double width, const std::string& caption)
 {
     auto row = std::make_shared<View>(Rect { 0, y, width, 40 });
     auto line = std::make_shared<View>(Rect { 10, 0, width - 20, 1 });
@@ -67,11 +67,11 @@ void ReleaseNoticeViewController::buildTargetRows()
 {
     const double w = Screen::main().size().width;
     const double top = textViewContent ? textViewContent->frame().maxY() + 8 : 220;
-    auto source = formRow(top, w, "来源：");
+    auto source = releaseFormRow(top, w, "来源：");
     sourceInput = makeEditor({ 80, 3, w - 95, 34 }, kSourceTag);
     source->addSubview(sourceInput);
 
-    auto targets = formRow(top + 40, w, "发布对象");
+    auto targets = releaseFormRow(top + 40, w, "发布对象");
     btnSelect = std::make_shared<Button>(ButtonType::Custom, Rect { 90, 1, w - 105, 39 });
     btnSelect->setTitle("请选择", ControlState::Normal);
     btnSelect->setTitleColor(Color::white(0.6), ControlState::Normal);
@@ -79,7 +79,7 @@ void ReleaseNoticeViewController::buildTargetRows()
     btnSelect->setContentHorizontalAlignment(ControlContentHorizontalAlignment::Left);
     targets->addSubview(btnSelect);
 
-    auto sign = formRow(top + 80, w, "署名");
+    auto sign = releaseFormRow(top + 80, w, "署名");
     btnSignIn = std::make_shared<Button>(ButtonType::Custom, Rect { w - 45, 6, 28, 28 });
     btnSignIn->setImage(Image::imageNamed("choose_02"), ControlState::Normal);
     btnSignIn->setTag(0);
@@ -220,11 +220,11 @@ void ReleaseNoticeViewController::sendBtnClick()
     if (uploadImage)
         files.push_back(uploadImage);
     if (txtTitle.empty()) {
-        ToastChannel::show(localized("TOAST_NO_TITLE"));
+        ToastChannel::show(releaseFormText("TOAST_NO_TITLE"));
         return;
     }
     if (!checkPublishContent()) {
-        ToastChannel::show(localized("TOAST_NO_CONTENT"));
+        ToastChannel::show(releaseFormText("TOAST_NO_CONTENT"));
         return;
     }
     if (utf16Length(txtTitle) > kTitleLimit) {

@@ -13,13 +13,13 @@ namespace vorlo {
 
 namespace {
 
-constexpr Size kPlaceholderSize { 200, 150 };
+constexpr Size kRowPicturePlaceholder { 200, 150 };
 
 }
 
 RowPicture::RowPicture(double x, double maxWidth, double frameExtraHeight)
-    : m_picture(std::make_shared<ImageView>(Rect { x, 0, kPlaceholderSize.width, kPlaceholderSize.height }))
-    , m_frame(std::make_shared<View>(Rect { x - 2, 0, kPlaceholderSize.width + 4, kPlaceholderSize.height + frameExtraHeight }))
+    : m_picture(std::make_shared<ImageView>(Rect { x, 0, kRowPicturePlaceholder.width, kRowPicturePlaceholder.height }))
+    , m_frame(std::make_shared<View>(Rect { x - 2, 0, kRowPicturePlaceholder.width + 4, kRowPicturePlaceholder.height + frameExtraHeight }))
     , m_maxWidth(maxWidth)
     , m_frameExtraHeight(frameExtraHeight)
     , m_generation(std::make_shared<unsigned>(0))
@@ -54,7 +54,7 @@ bool RowPicture::show(const Json& path, double top, Loaded loaded)
         return true;
     }
     m_loaded = false;
-    m_picture->setFrame({ m_picture->frame().x(), top, kPlaceholderSize.width, kPlaceholderSize.height });
+    m_picture->setFrame({ m_picture->frame().x(), top, kRowPicturePlaceholder.width, kRowPicturePlaceholder.height });
     m_frame->setFrame(m_picture->frame());
     std::weak_ptr<unsigned> current = m_generation;
     std::weak_ptr<ImageView> view = m_picture;

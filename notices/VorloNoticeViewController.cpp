@@ -31,7 +31,7 @@ namespace vorlo {
 
 namespace {
 
-std::string localized(const char* key) { return Bundle::localizedString(key, key); }
+std::string olderListText(const char* key) { return Bundle::localizedString(key, key); }
 
 std::int32_t signedInUserId() { return json::intValue(UserInfo::sharedUserInfo()->userId); }
 
@@ -59,7 +59,7 @@ void VorloNoticeViewController::viewDidLoad()
     initUiView();
     if (userType == 1 && UserPermission::hasNoticeEditPermission())
         showSendButton();
-    titleLabel()->setText(localized("kVorloTitleStringNotice"));
+    titleLabel()->setText(olderListText("kVorloTitleStringNotice"));
     isReturnRefresh = false;
 
     const Size screen = Screen::main().bounds().size;
@@ -188,7 +188,7 @@ void VorloNoticeViewController::pageAnswered(const Json& result)
         --page;
         m_tableView->removeFooter();
         if (!m_tableData.empty())
-            ToastChannel::show(localized("TOAST_NO_MORE_DATA"));
+            ToastChannel::show(olderListText("TOAST_NO_MORE_DATA"));
         else
             showNoDataTipImage();
         return;
@@ -239,7 +239,7 @@ void VorloNoticeViewController::showNoDataTipImage()
 
 void VorloNoticeViewController::sendBtnClick()
 {
-    auto form = std::make_shared<ReleaseNoticeViewController>(localized("kVorloTitleStringPublishNotice"));
+    auto form = std::make_shared<ReleaseNoticeViewController>(olderListText("kVorloTitleStringPublishNotice"));
     form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
     if (navigationController())
         navigationController()->pushViewController(form, true);
@@ -252,7 +252,7 @@ void VorloNoticeViewController::btnDeleteAction(Button& sender)
         return;
     // The notice is the one tapped, whatever rows move before the confirmation.
     Json noticeId = json::member(m_tableData[row], "id");
-    auto card = std::make_shared<PopDialogView>(std::nullopt, localized("TOAST_DELETE_NOTICE"), localized("BTN_TEXT_OK"), localized("BTN_TEXT_CANCEL"));
+    auto card = std::make_shared<PopDialogView>(std::nullopt, olderListText("TOAST_DELETE_NOTICE"), olderListText("BTN_TEXT_OK"), olderListText("BTN_TEXT_CANCEL"));
     auto weak = weakSelf();
     card->leftBlock = [weak, noticeId] {
         auto self = weak.lock();

@@ -44,13 +44,13 @@ Json oldPage(const std::vector<Json>& records)
     return { { "result", 0 }, { "resultInfo", records } };
 }
 
-Answer stalled(Answer answer)
+Answer heldAnswer(Answer answer)
 {
     answer.stall = true;
     return answer;
 }
 
-Answer dropped()
+Answer droppedAnswer()
 {
     Answer answer = Answer::envelope({ { "result", 0 } });
     answer.dropConnection = true;
@@ -128,7 +128,7 @@ TEST_F(OlderNoticeFlowTest, TheCacheShowsFirstAndOnlyAFirstPageRewritesItsFourRo
     std::vector<Json> first;
     for (int id = 60; id > 54; --id)
         first.push_back(oldNotice(id, id == 59 ? kQuotedTitle : ""));
-    server.enqueue("GET", "notice.do?list", stalled(Answer::envelope(oldPage(first))));
+    server.enqueue("GET", "notice.do?list", heldAnswer(Answer::envelope(oldPage(first))));
     server.enqueue("GET", "notice.do?list", Answer::envelope(oldPage({ oldNotice(54) })));
 
     auto list = openList(false);
@@ -160,7 +160,7 @@ TEST_F(OlderNoticeFlowTest, TheCacheShowsFirstAndOnlyAFirstPageRewritesItsFourRo
     EXPECT_EQ(sqlite(teacherRows), stored);
 
     // The next opening shows the stored four at once, the quote intact.
-    server.answer("GET", "notice.do?list", stalled(Answer::envelope(oldPage({}))));
+    server.answer("GET", "notice.do?list", heldAnswer(Answer::envelope(oldPage({}))));
     auto again = openList(false);
     EXPECT_EQ(ids(again->tableData()), (std::vector<long long> { 60, 59, 58, 57 }));
     EXPECT_EQ(json::description(again->tableData()[1], "title"), kQuotedTitle);
@@ -194,7 +194,7 @@ TEST_F(OlderNoticeFlowTest, TheIdCursorPagesOnAndTheEndsOfTheListSaySo)
     std::vector<Case> cases {
         { "empty first page", Answer::envelope(oldPage({})), {} },
         { "refused first page", Answer::envelope({ { "result", 2 } }), {} },
-        { "first page failed", dropped(), { "数据获取失败，请检查网络连接", BaseService::networkFailureToast } },
+        { "first page failed", droppedAnswer(), { "数据获取失败，请检查网络连接", BaseService::networkFailureToast } },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,13 +324,13 @@ TEST_F(OlderNoticeFlowTest, OnlyTheSenderDeletesAndARefusedOrFailedDeleteBringsT
     std::vector<Case> cases {
         { "accepted", Answer::envelope({ { "result", 0 } }), { 2, 3 }, "" },
         { "refused", Answer::envelope({ { "result", 1 }, { "failInfo", "该通知不能删除" } }), { 1, 2, 3 }, "该通知不能删除" },
-        { "failed", dropped(), { 1, 2, 3 }, "数据获取失败，请检查网络连接" },
+        { "failed", droppedAnswer(), { 1, 2, 3 }, "数据获取失败，请检查网络连接" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
         server.answer("GET", "notice.do?list", Answer::envelope(oldPage({ oldNotice(1), oldNotice(2, "", "", 9999), oldNotice(3) })));
-        server.answer("GET", "notice.do?deleteNotice", stalled(c.answer));
+        server.answer("GET", "notice.do?deleteNotice", heldAnswer(c.answer));
         env.toasts.clear();
         auto list = openList();
         EXPECT_TRUE(rowCell(*list, 1)->deleteButton()->isHidden());
@@ -426,7 +426,7 @@ TEST_F(ReleaseNoticeFlowTest, ANoticeGoesInOneMultipartPostAndTheListReloads)
     env.runUntilIdle();
     ViewRenderer::writePng(*window, "/tmp/oldnotice/release-notice.png", 2);
 
-    server.answer("POST", "notice.do?save", stalled(Answer::envelope({ { "result", 0 } })));
+    server.answer("POST", "notice.do?save", heldAnswer(Answer::envelope({ { "result", 0 } })));
     form->sendBtnClick();
     form->sendBtnClick();
     ASSERT_TRUE(waitForRequests("POST", "notice.do?save", 1));
@@ -470,7 +470,7 @@ TEST_F(ReleaseNoticeFlowTest, ARefusalOrAFailureKeepsTheFormAndTheSignatureCanBe
     std::vector<Case> cases {
         { "refused", Answer::envelope({ { "result", 3 } }), "发布失败，请稍后重试" },
         { "signed elsewhere", Answer::envelope({ { "result", 5 } }), "此账号已在其他手机登录，请退出重新登录！" },
-        { "failed", dropped(), "发布失败，请稍后再试" },
+        { "failed", droppedAnswer(), "发布失败，请稍后再试" },
     };
     auto form = openForm();
     ASSERT_TRUE(form);

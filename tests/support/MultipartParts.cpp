@@ -9,7 +9,7 @@ namespace vorlo::test {
 
 namespace {
 
-std::string fromHex(const std::string& hex)
+std::string multipartBytesFromHex(const std::string& hex)
 {
     std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -44,7 +44,7 @@ std::vector<MultipartPart> parseMultipart(const std::filesystem::path& folder, c
         std::getline(fields, part.filename, '|');
         std::getline(fields, part.contentType, '|');
         std::getline(fields, hex);
-        part.payload = fromHex(hex);
+        part.payload = multipartBytesFromHex(hex);
         parts.push_back(std::move(part));
     }
     return parts;
