@@ -1,10 +1,13 @@
 #include "notices/NoticesInstall.h"
 
 #include "notices/DeleteNoticeDelegate.h"
+#include "notices/HomeworkViewController.h"
 #include "notices/NoticeBrowseRecordViewController.h"
 #include "notices/NoticeDetailViewController.h"
+#include "notices/VLHomeworkModifyViewController.h"
 #include "notices/VLNoticeListViewController.h"
 #include "notices/VLPublishNoticeViewController.h"
+#include "notices/VLSubmitHomeworkViewController.h"
 
 #include "core/AppSeams.h"
 
@@ -22,6 +25,28 @@ Json noticeIdOf(const Json& values)
         if (!json::isNull(json::member(values, key)))
             return json::member(values, key);
     return values.is_object() ? Json() : values;
+}
+
+// The homework list ({"id": class id}), the publish form ({"title", "classId"}) or the answer form
+// ({"homeworkId", "classId"}), and the modify form ({"obj": the record or a failed task's dictionary}).
+void installHomeworkScreens(AppSeams& seams)
+{
+    seams.screens.registerScreenIfAbsent("HomeworkViewController", [](const ScreenArgs& args) {
+        return std::make_shared<HomeworkViewController>(json::member(args.values, "id"));
+    });
+    seams.screens.registerScreenIfAbsent("VLSubmitHomeworkViewController", [](const ScreenArgs& args) {
+        const Json& v = args.values;
+        const Json& homeworkId = json::member(v, "homeworkId");
+        auto form = json::isNull(homeworkId) ? VLSubmitHomeworkViewController::initWithTitle(json::description(v, "title"), json::member(v, "classId"))
+                                             : VLSubmitHomeworkViewController::initWithId(homeworkId, json::member(v, "classId"));
+        form->delegate = args.opener<PublishRefreshDelegate>();
+        return form;
+    });
+    seams.screens.registerScreenIfAbsent("VLHomeworkModifyViewController", [](const ScreenArgs& args) {
+        auto form = std::make_shared<VLHomeworkModifyViewController>(json::member(args.values, "obj"));
+        form->delegate = args.opener<PublishRefreshDelegate>();
+        return form;
+    });
 }
 
 }
@@ -46,6 +71,7 @@ void installNoticesFeature(AppSeams& seams)
         return std::make_shared<NoticeBrowseRecordViewController>(json::member(v, "contentId"), json::intValue(v, "browseType"),
             json::intValue(v, "readAmount"), json::intValue(v, "notReadAmount"));
     });
+    installHomeworkScreens(seams);
 }
 
 }

@@ -1,0 +1,55 @@
+// VLHomeworkModifyViewController: changes what was published: a teacher's homework (mode 2: title,
+// text, pictures or video) or a parent's answer (mode 3). Kept pictures travel as uploaded items of a
+// queued task and are never uploaded again; a kept video goes only in the direct request. Opened
+// with a failed pending answer (its queue dictionary: "taskId", "contentArr", ...), the form shows
+// that answer's text and media, and sending removes the failed task first.
+//
+//     auto form = std::make_shared<VLHomeworkModifyViewController>(record);
+//     form->delegate = opener;
+#pragma once
+
+#include "notices/HomeworkFormScreen.h"
+#include "notices/HomeworkFormSupport.h"
+
+#include "widgets/VLModifyViewController.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+class VLHomeworkModifyViewController : public HomeworkFormScreen<VLModifyViewController> {
+public:
+    static constexpr const char* kPageName = "修改作业";
+
+    explicit VLHomeworkModifyViewController(const Json& record = Json());
+    ~VLHomeworkModifyViewController() override;
+
+    bool isAnswer() const override { return actionType == 3; }
+    // The failed pending answer the form was opened with.
+    std::optional<long> pendingTaskId() const { return m_pendingTaskId; }
+
+    void viewDidLoad() override;
+
+    void sendBtnClick() override;
+    void commitBtnClick() override;
+
+private:
+    void fillFromRecord(const Json& record);
+    void fillFromTask(const Json& task);
+    void showPendingMedia();
+    // Removes the failed task being changed, once, before its replacement goes.
+    void dropPendingTask();
+    Json keptVideoParameters() const;
+    // The kept pictures with their thumbnails, in grid order.
+    std::vector<HomeworkFormSupport::KeptPicture> keptPictures() const;
+
+    std::optional<long> m_pendingTaskId;
+    std::vector<PickedPhoto> m_pendingPhotos;
+    std::optional<std::filesystem::path> m_pendingVideo;
+};
+
+}
