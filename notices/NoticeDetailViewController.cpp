@@ -45,16 +45,6 @@ double detailScreenWidth() { return Screen::main().bounds().size.width; }
 
 std::string detailLocalized(const char* key) { return Bundle::localizedString(key, key); }
 
-// Spaces and tabs off both ends; line breaks stay.
-std::string trimBlanks(const std::string& text)
-{
-    auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::shared_ptr<Label> detailLabel(const Rect& frame, double size, const Color& color)
 {
     auto label = std::make_shared<Label>(frame);
@@ -358,7 +348,7 @@ void NoticeDetailViewController::sendBtnClicked()
 {
     if (!commentIntervalAllows())
         return;
-    std::string text = trimBlanks(inputTextView()->textView()->text());
+    std::string text = StringUtil::trimBlanks(inputTextView()->textView()->text());
     if (text.empty()) {
         ToastChannel::show("请输入评论内容");
         return;

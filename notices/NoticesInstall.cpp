@@ -6,6 +6,7 @@
 #include "notices/NoticeDetailViewController.h"
 #include "notices/VLHomeworkModifyViewController.h"
 #include "notices/VLNoticeListViewController.h"
+#include "notices/VLHomeworkDetailViewController.h"
 #include "notices/VLPublishNoticeViewController.h"
 #include "notices/VLSubmitHomeworkViewController.h"
 
@@ -72,6 +73,15 @@ void installNoticesFeature(AppSeams& seams)
             json::intValue(v, "readAmount"), json::intValue(v, "notReadAmount"));
     });
     installHomeworkScreens(seams);
+    // The homework list gives "data" (the row's id as text) and its "senderId"; the home page
+    // gives the dynamic's id and no sender.
+    seams.screens.registerScreenIfAbsent("VLHomeworkDetailViewController", [](const ScreenArgs& args) {
+        const Json& v = args.values;
+        auto detail = std::make_shared<VLHomeworkDetailViewController>(json::member(v, "data"), json::integerValue(v, "senderId"),
+            json::member(v, "classId"));
+        detail->setDelegate(args.opener<PublishRefreshDelegate>());
+        return detail;
+    });
 }
 
 }

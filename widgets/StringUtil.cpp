@@ -121,6 +121,15 @@ bool StringUtil::isPureInt(std::string_view text)
         && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string StringUtil::trimBlanks(std::string_view text)
+{
+    auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
 std::string StringUtil::flattenHTML(std::string_view html, bool trimWhiteSpace)
 {
     std::string working(html);

@@ -44,6 +44,8 @@ public:
 
     // A whole 32-bit integer text, blanks and line breaks allowed around it, a sign allowed.
     static bool isPureInt(std::string_view text);
+    // The text without the spaces and tabs at both ends; line breaks stay.
+    static std::string trimBlanks(std::string_view text);
     // The text with every tag removed; entities stay as they are.
     static std::string flattenHTML(std::string_view html, bool trimWhiteSpace);
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "widgets/CommentBarSizing.h"
 #include "widgets/EmotionWindow.h"
 #include "widgets/InputTextView.h"
 #include "widgets/StringUtil.h"
@@ -27,27 +28,7 @@ namespace {
 
 Size mainScreen() { return Screen::main().size(); }
 
-// The bar's and the text view's heights for a content height, from the largest step down; none
-// between the steps, where the bar keeps its height.
-struct GrowthStep {
-    double minContentHeight;
-    double barHeight;
-    double textViewHeight;
-};
-constexpr GrowthStep kTallBar { 81, 82, 67 };
-constexpr GrowthStep kMiddleBar { 65, 66, 51 };
-constexpr double kShortTextViewHeight = 35;
-constexpr double kShortBarMaxContent = 49;
 constexpr double kEmotionPanelHeight = EmotionWindow::panelHeight;
-
-const GrowthStep* grownStep(double contentHeight)
-{
-    if (contentHeight >= kTallBar.minContentHeight)
-        return &kTallBar;
-    if (contentHeight >= kMiddleBar.minContentHeight)
-        return &kMiddleBar;
-    return nullptr;
-}
 
 }
 
@@ -200,38 +181,13 @@ void VorloNoticeBaseViewController::hideKeyBoard(const Notification&)
 
 void VorloNoticeBaseViewController::resizeTextViewHeightWhenEdit()
 {
-    auto input = textView();
-    const double content = input->contentSize().height;
-    const double width = mainScreen().width;
-    const double base = static_cast<double>(m_changedTextViewHeight);
-    const double x = m_inputTextView->frame().x();
-    // The bar grows upward: its bottom stays on the keyboard at base + 50.
-    if (const GrowthStep* step = grownStep(content)) {
-        m_inputTextView->setFrame({ x, base + restingBarHeight - step->barHeight, width, step->barHeight });
-        setTextViewHeight(step->textViewHeight);
-    }
-    if (content <= kShortBarMaxContent) {
-        m_inputTextView->setFrame({ x, base, width, restingBarHeight });
-        setTextViewHeight(kShortTextViewHeight);
-    }
-    input->scrollRangeToVisible({ utf16Length(input->text()), 1 });
+    CommentBarSizing::resizeForEditing(*m_inputTextView, static_cast<double>(m_changedTextViewHeight), mainScreen().width);
 }
 
 void VorloNoticeBaseViewController::resizeTextViewHeightWhenHide()
 {
-    auto input = textView();
-    const double content = input->contentSize().height;
     const Size screen = mainScreen();
-    if (const GrowthStep* step = grownStep(content)) {
-        m_inputTextView->setFrame({ 0, screen.height - topInset - step->barHeight, screen.width, step->barHeight });
-        setTextViewHeight(step->textViewHeight);
-    } else {
-        m_inputTextView->setFrame({ 0, screen.height - topInset - restingBarHeight, screen.width, restingBarHeight });
-    }
-    if (input->text().empty()) {
-        m_inputTextView->setFrame({ 0, screen.height - topInset - restingBarHeight, screen.width, restingBarHeight });
-        setTextViewHeight(kShortTextViewHeight);
-    }
+    CommentBarSizing::resizeForHidden(*m_inputTextView, screen.height - topInset, screen.width);
 }
 
 void VorloNoticeBaseViewController::tapBegin()

@@ -1,0 +1,74 @@
+#include "widgets/CommentBarSizing.h"
+
+#include "widgets/InputTextView.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/ui/TextView.h"
+
+namespace vorlo {
+
+namespace {
+
+// The bar's and the text view's heights for a content height, from the largest step down; none
+// between the steps, where the bar keeps its height.
+struct GrowthStep {
+    double minContentHeight;
+    double barHeight;
+    double textViewHeight;
+};
+constexpr GrowthStep kTallBar { 81, 82, 67 };
+constexpr GrowthStep kMiddleBar { 65, 66, 51 };
+constexpr double kShortBarMaxContent = 49;
+constexpr double kSideRoom = 100;
+
+const GrowthStep* grownStep(double contentHeight)
+{
+    if (contentHeight >= kTallBar.minContentHeight)
+        return &kTallBar;
+    if (contentHeight >= kMiddleBar.minContentHeight)
+        return &kMiddleBar;
+    return nullptr;
+}
+
+void setTextViewHeight(TextView& input, double width, double height)
+{
+    Rect frame = input.frame();
+    input.setFrame({ frame.x(), frame.y(), width - kSideRoom, height });
+}
+
+}
+
+void CommentBarSizing::resizeForEditing(InputTextView& bar, double top, double width)
+{
+    TextView& input = *bar.textView();
+    const double content = input.contentSize().height;
+    const double x = bar.frame().x();
+    // The bar grows upward: its bottom stays at top + 50.
+    if (const GrowthStep* step = grownStep(content)) {
+        bar.setFrame({ x, top + restingBarHeight - step->barHeight, width, step->barHeight });
+        setTextViewHeight(input, width, step->textViewHeight);
+    }
+    if (content <= kShortBarMaxContent) {
+        bar.setFrame({ x, top, width, restingBarHeight });
+        setTextViewHeight(input, width, shortTextViewHeight);
+    }
+    input.scrollRangeToVisible({ utf16Length(input.text()), 1 });
+}
+
+void CommentBarSizing::resizeForHidden(InputTextView& bar, double visibleBottom, double width)
+{
+    TextView& input = *bar.textView();
+    const double content = input.contentSize().height;
+    if (const GrowthStep* step = grownStep(content)) {
+        bar.setFrame({ 0, visibleBottom - step->barHeight, width, step->barHeight });
+        setTextViewHeight(input, width, step->textViewHeight);
+    } else {
+        bar.setFrame({ 0, visibleBottom - restingBarHeight, width, restingBarHeight });
+    }
+    if (input.text().empty()) {
+        bar.setFrame({ 0, visibleBottom - restingBarHeight, width, restingBarHeight });
+        setTextViewHeight(input, width, shortTextViewHeight);
+    }
+}
+
+}
