@@ -5,6 +5,9 @@
 
 #include "notices/HomeworkDetailCell.h"
 #include "notices/HomeworkDetailViewController.h"
+#include "notices/SubmitHomeworkViewController.h"
+
+#include "tests/support/MultipartParts.h"
 
 #include "widgets/InputTextView.h"
 
@@ -233,6 +236,108 @@ TEST_F(OlderHomeworkDetailTest, ARefreshShowsEachAnswerOnce)
     EXPECT_EQ(server.requestsTo("GET", "homework.do?detail")[1].queryValue("page"), "1");
     EXPECT_EQ(feedbackIds(detail->homeworkData()), (std::vector<long long> { 43, 41, 42 }));
     EXPECT_EQ(json::description(detail->homeworkData()[0], "title"), "画一棵树");
+}
+
+
+class OlderHomeworkFormTest : public NoticeFixture {
+protected:
+    struct Opener : PublishRefreshDelegate {
+        void refreshContentList(const Json& dic) override { told.push_back(dic); }
+        std::vector<Json> told;
+    };
+};
+
+TEST_F(OlderHomeworkFormTest, EachModeSendsItsOneMultipartPost)
+{
+    struct Case {
+        const char* name;
+        int userType;
+        std::function<std::shared_ptr<SubmitHomeworkViewController>()> make;
+        const char* target;
+        std::string title;
+        std::string content;
+        Json expected; // fields of the "msg" part
+    };
+    const Json answerRecord = { { "feedbackId", 41 }, { "content", "旧答案" }, { "urls", "" } };
+    const Json homeworkRecord = { { "id", 7001 }, { "title", "旧标题" }, { "content", "旧内容" }, { "urls", "" } };
+    const std::vector<Case> cases {
+        { "publish", 1, [] { return SubmitHomeworkViewController::initWithTitle("", Json(0)); }, "homework.do?save", "画树", "用蜡笔",
+            { { "classId", 5 }, { "title", "画树" }, { "content", "用蜡笔" }, { "publishId", kTeacherId }, { "teacherName", "王老师" } } },
+        { "answer", 0, [] { return SubmitHomeworkViewController::initWithId(Json(7001)); }, "homework.do?saveFeedback", "画好了", "",
+            { { "memberId", 31 }, { "homeworkId", "7001" }, { "title", "画好了" }, { "content", "画好了" }, { "babyName", "小明" } } },
+        { "modify a homework", 1, [homeworkRecord] { return SubmitHomeworkViewController::initWithObj(homeworkRecord); }, "homework.do?update",
+            "新标题", "新内容", { { "homeworkId", "7001" }, { "title", "新标题" }, { "content", "新内容" }, { "isDelete", 0 } } },
+        { "modify an answer", 0, [answerRecord] { return SubmitHomeworkViewController::initWithObj(answerRecord); },
+            "homework.do?updateFeedback", "新答案", "", { { "id", "41" }, { "content", "新答案" }, { "isDelete", 0 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(c.userType == 1 ? kTeacherId : 3003, c.userType, "");
+        UserInfo::sharedUserInfo()->babyId = 31;
+        server.clearRequests();
+        server.answer("POST", c.target, Answer::envelope({ { "result", 0 } }));
+        auto opener = std::make_shared<Opener>();
+        auto form = c.make();
+        form->delegate = opener;
+        show(std::make_shared<ViewController>());
+        navigation->pushViewController(form, false);
+        env.runUntilIdle();
+        if (std::string(c.name) == "modify an answer") {
+            // The old answer is in the one answer input.
+            EXPECT_EQ(form->textViewTitle->text(), "旧答案");
+            ViewRenderer::writePng(*window, "/tmp/oldnotice/older-answer-form.png", 2);
+        }
+        form->textViewTitle->setText(c.title);
+        form->textViewContent->setText(c.content);
+        form->sendBtnClick();
+        ASSERT_TRUE(waitForRequests("POST", c.target, 1));
+        auto request = server.requestsTo("POST", c.target)[0];
+        auto parts = parseMultipart(env.root(), request.headers.value("Content-Type"), request.body);
+        ASSERT_FALSE(parts.empty());
+        Json msg = Json::parse(parts[0].payload);
+        for (const auto& [key, value] : c.expected.items())
+            EXPECT_EQ(msg[key], value) << key;
+        ASSERT_TRUE(waitFor([&] { return !opener->told.empty(); }));
+        EXPECT_EQ(json::description(opener->told[0], "title"), c.title);
+        EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "发布成功"), env.toasts.end());
+    }
+}
+
+TEST_F(OlderHomeworkFormTest, TitlesKeep29CharactersAndAnswersAndContents4999)
+{
+    struct Case {
+        const char* name;
+        bool answer;
+        bool titleField;
+        std::size_t typed;
+        std::size_t kept;
+        const char* toast;
+    };
+    const std::vector<Case> cases {
+        { "a homework title at 30", false, true, 30, 30, nullptr },
+        { "a homework title at 31", false, true, 31, 29, SubmitHomeworkViewController::kTitleLimitToast },
+        { "a homework content at 4999", false, false, 4999, 4999, nullptr },
+        { "a homework content at 5000", false, false, 5000, 4999, SubmitHomeworkViewController::kContentLimitToast },
+        { "an answer at 5000", true, true, 5000, 5000, nullptr },
+        { "an answer at 5001", true, true, 5001, 4999, SubmitHomeworkViewController::kContentLimitToast },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(c.answer ? 3003 : kTeacherId, c.answer ? 0 : 1, "");
+        auto form = c.answer ? SubmitHomeworkViewController::initWithId(Json(7001)) : SubmitHomeworkViewController::initWithTitle("", Json(0));
+        show(form);
+        env.runUntilIdle();
+        env.toasts.clear();
+        auto& field = c.titleField ? form->textViewTitle : form->textViewContent;
+        field->setText(std::string(c.typed, 'x'));
+        form->textViewDidChange(*field);
+        EXPECT_EQ(utf16Length(field->text()), c.kept);
+        if (c.toast) {
+            EXPECT_EQ(env.toasts, (std::vector<std::string> { c.toast }));
+        } else {
+            EXPECT_TRUE(env.toasts.empty());
+        }
+    }
 }
 
 }
