@@ -69,6 +69,7 @@ void SubmitHomeworkViewController::viewDidLoad()
     if (answers()) {
         const Rect content = textViewContent->frame();
         textViewContent->setFrame({ content.x(), content.y(), content.width(), 0 });
+        textViewContent->setClipsToBounds(true);
         contentBg->setHidden(true);
         contentHint->setHidden(true);
         bottomView->setHidden(true);
