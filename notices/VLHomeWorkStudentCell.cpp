@@ -32,7 +32,7 @@ constexpr double kMargin = 10;
 
 double screenWidth() { return Screen::main().size().width; }
 
-Nib::Objects buildLayout()
+Nib::Objects studentLayout()
 {
     const double w = screenWidth();
     const double imageHeight = HomeworkRowMedia::imageHeightFor(w);
@@ -76,7 +76,7 @@ VLHomeWorkStudentCell::VLHomeWorkStudentCell()
 {
 }
 
-std::shared_ptr<VLHomeWorkStudentCell> VLHomeWorkStudentCell::fromNib() { return homeworkCellFromNib<VLHomeWorkStudentCell>(kNibName, &buildLayout); }
+std::shared_ptr<VLHomeWorkStudentCell> VLHomeWorkStudentCell::fromNib() { return homeworkCellFromNib<VLHomeWorkStudentCell>(kNibName, &studentLayout); }
 
 void VLHomeWorkStudentCell::awakeFromNib()
 {

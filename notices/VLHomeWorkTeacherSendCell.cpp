@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kShortTime = 13;
 constexpr double kShortTimeNameX = 85;
 
-Nib::Objects buildLayout()
+Nib::Objects teacherSendLayout()
 {
     const double w = Screen::main().size().width;
     const double imageHeight = HomeworkRowMedia::imageHeightFor(w);
@@ -52,7 +52,7 @@ VLHomeWorkTeacherSendCell::VLHomeWorkTeacherSendCell()
 {
 }
 
-std::shared_ptr<VLHomeWorkTeacherSendCell> VLHomeWorkTeacherSendCell::fromNib() { return homeworkCellFromNib<VLHomeWorkTeacherSendCell>(kNibName, &buildLayout); }
+std::shared_ptr<VLHomeWorkTeacherSendCell> VLHomeWorkTeacherSendCell::fromNib() { return homeworkCellFromNib<VLHomeWorkTeacherSendCell>(kNibName, &teacherSendLayout); }
 
 void VLHomeWorkTeacherSendCell::awakeFromNib()
 {

@@ -2,6 +2,7 @@
 
 #include "notices/GetNoticeListService.h"
 #include "notices/NoticeRequest.h"
+#include "notices/NoticeRows.h"
 #include "notices/PendingTaskReports.h"
 #include "notices/VLNoticeCell.h"
 
@@ -273,17 +274,13 @@ void VLNoticeListViewController::deleteButtonClickAction(Button& sender)
             auto self = weak.lock();
             if (!self)
                 return;
-            auto at = std::find_if(self->m_noticeArr.begin(), self->m_noticeArr.end(),
-                [&](const Json& record) { return json::integerValue(record, "id") == json::integerValue(noticeId); });
-            if (at == self->m_noticeArr.end())
+            auto context = NoticeRows::remove(self->m_noticeArr, noticeId);
+            if (!context)
                 return;
-            auto index = static_cast<long long>(at - self->m_noticeArr.begin());
-            Json removed = *at;
-            self->m_noticeArr.erase(at);
             self->m_table->reloadData();
             // Each delete has its own service, so that its answer names the notice it was for.
             auto request = std::make_shared<GetNoticeListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-            request->setParam({ { "deletedNotice", removed }, { "deletedIndex", index } });
+            request->setParam(*context);
             auto user = UserInfo::sharedUserInfo();
             request->deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId);
         },
@@ -296,35 +293,22 @@ void VLNoticeListViewController::dataComplete(const Json& result, int tag)
     if (tag != GetNoticeListService::deleteTag || json::integerValue(result, "result") == 0)
         return;
     // Refused: the notice comes back where it stood.
-    const Json& removed = json::member(result, "deletedNotice");
-    if (removed.is_object()) {
-        auto index = std::min<std::size_t>(static_cast<std::size_t>(std::max(0LL, json::integerValue(result, "deletedIndex"))), m_noticeArr.size());
-        m_noticeArr.insert(m_noticeArr.begin() + static_cast<std::ptrdiff_t>(index), removed);
+    if (NoticeRows::restore(m_noticeArr, result))
         m_table->reloadData();
-    }
     ToastChannel::show(json::description(result, "failInfo"));
 }
 
 void VLNoticeListViewController::dataFailed(const Json& error, int tag)
 {
-    if (tag == GetNoticeListService::deleteTag) {
-        const Json& removed = json::member(error, "deletedNotice");
-        if (removed.is_object()) {
-            auto index = std::min<std::size_t>(static_cast<std::size_t>(std::max(0LL, json::integerValue(error, "deletedIndex"))), m_noticeArr.size());
-            m_noticeArr.insert(m_noticeArr.begin() + static_cast<std::ptrdiff_t>(index), removed);
-            m_table->reloadData();
-        }
-    }
+    if (tag == GetNoticeListService::deleteTag && NoticeRows::restore(m_noticeArr, error))
+        m_table->reloadData();
     ToastChannel::show(kNetworkFailure);
 }
 
 void VLNoticeListViewController::deleteNotice(long long noticeId)
 {
-    auto at = std::find_if(m_noticeArr.begin(), m_noticeArr.end(), [&](const Json& record) { return json::integerValue(record, "id") == noticeId; });
-    if (at == m_noticeArr.end())
-        return;
-    m_noticeArr.erase(at);
-    m_table->reloadData();
+    if (NoticeRows::remove(m_noticeArr, Json(noticeId)))
+        m_table->reloadData();
 }
 
 void VLNoticeListViewController::loadLocalTask()

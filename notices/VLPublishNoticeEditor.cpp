@@ -3,6 +3,8 @@
 // emotion panel and tool bar, and the content array.
 #include "notices/VLPublishNoticeViewController.h"
 
+#include "notices/NoticeFormParts.h"
+
 #include "core/AppSeams.h"
 #include "core/ToastChannel.h"
 #include "core/UserPermission.h"
@@ -476,24 +478,15 @@ bool VLPublishNoticeViewController::shouldChangeTextInRange(TextView& textView, 
     return false;
 }
 
-bool VLPublishNoticeViewController::cutToLimit(TextView& view, std::size_t limit, const char* toast)
-{
-    if (utf16Length(view.text()) <= limit)
-        return false;
-    view.setText(utf16Prefix(view.text(), limit));
-    ToastChannel::show(toast);
-    return true;
-}
-
 void VLPublishNoticeViewController::textViewDidChange(TextView& textView)
 {
     if (&textView == m_titleView.get()) {
-        cutToLimit(textView, kTitleLimit, "通知标题最多输入30字");
+        NoticeFormParts::cutToLimit(textView, kTitleLimit, "通知标题最多输入30字");
         m_titleHint->setText(textView.text().empty() ? kTitleHint : "");
         return;
     }
     if (&textView == m_sourceView.get()) {
-        cutToLimit(textView, kSourceLimit, "通知来源最多输入15字");
+        NoticeFormParts::cutToLimit(textView, kSourceLimit, "通知来源最多输入15字");
         return;
     }
     updateContentHint();

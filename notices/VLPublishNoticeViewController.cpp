@@ -1,5 +1,6 @@
 #include "notices/VLPublishNoticeViewController.h"
 
+#include "notices/NoticeFormParts.h"
 #include "notices/NoticeRequest.h"
 
 #include "core/AppSeams.h"
@@ -280,12 +281,8 @@ void VLPublishNoticeViewController::dataFailed(const Json&, int) { }
 void VLPublishNoticeViewController::selectReceivers()
 {
     tapBegin();
-    ScreenArgs args(Json { { "data", m_classData }, { "selectData", m_selectClassIds ? Json(*m_selectClassIds) : Json() },
-        { "selectTeacher", m_selectTeacher } });
-    args.setOpener<ReleaseNoticeDelegate>(std::static_pointer_cast<ReleaseNoticeDelegate>(weakSelf().lock()));
-    auto chooser = AppSeams::shared().screens.make("SelectClassViewController", args);
-    if (chooser && navigationController())
-        navigationController()->pushViewController(chooser, true);
+    NoticeFormParts::pushReceiversChooser(*this, m_classData, m_selectClassIds ? Json(*m_selectClassIds) : Json(), m_selectTeacher,
+        std::static_pointer_cast<ReleaseNoticeDelegate>(weakSelf().lock()));
 }
 
 void VLPublishNoticeViewController::returnSelectClassInfo(const Json& info)

@@ -161,7 +161,6 @@ private:
     void setContent(std::string text, std::vector<std::shared_ptr<View>> views, std::size_t caret);
     void updateContentHint();
     // A text limited to `limit` units: cuts it with the toast when longer.
-    bool cutToLimit(TextView& view, std::size_t limit, const char* toast);
     std::shared_ptr<ImageView> pictureView(const std::shared_ptr<Image>& image);
 
     std::weak_ptr<PublishRefreshDelegate> m_delegate;

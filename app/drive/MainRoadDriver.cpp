@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeView.h"
 #include "platform/ui/TextField.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace vorlo {
@@ -134,6 +136,11 @@ bool MainRoadDriver::homeShowsAnswers() const
         if (!first([&](const View& view) { return isClass(view, name); }))
             return false;
     }
+    return noPictureLoading();
+}
+
+bool MainRoadDriver::noPictureLoading() const
+{
     auto window = m_window ? m_window() : nullptr;
     return findViews(window, [](const View& view) {
         auto* image = dynamic_cast<const ImageView*>(&view);
@@ -141,10 +148,63 @@ bool MainRoadDriver::homeShowsAnswers() const
     }).empty();
 }
 
+std::string MainRoadDriver::dumpOf(const std::string& stop) const
+{
+    for (const auto& [name, dump] : m_dumps)
+        if (name == stop)
+            return dump;
+    return {};
+}
+
+// The back button: the button at the navigation bar's left edge.
+std::shared_ptr<View> MainRoadDriver::backButton() const
+{
+    auto bar = first([](const View& view) { return isClass(view, "NavigationBar"); });
+    if (!bar)
+        return nullptr;
+    auto buttons = findViews(bar, [](const View& view) { return dynamic_cast<const Button*>(&view) && view.frame().x() < 10; });
+    return buttons.empty() ? nullptr : buttons.front();
+}
+
+bool MainRoadDriver::walkToFirstNotice(std::ostream& out)
+{
+    std::shared_ptr<View> entry;
+    bool entryFound = step(out, "notice entry", [&] {
+        auto header = first([](const View& view) { return isClass(view, "VLMainHeaderView"); });
+        auto found = findViews(header, [](const View& view) { return dynamic_cast<const Label*>(&view) && view.debugText() == "通知"; });
+        entry = found.empty() ? nullptr : found.front();
+        return entry != nullptr;
+    });
+    if (!entryFound)
+        return false;
+    tap(entry);
+    // The list's top row (rows are not kept in the order they show).
+    auto firstRow = [this]() -> std::shared_ptr<View> {
+        auto rows = findViews(m_window ? m_window() : nullptr, [](const View& view) { return isClass(view, "VLNoticeCell"); });
+        auto top = std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->frame().y() < b->frame().y(); });
+        return top == rows.end() ? nullptr : *top;
+    };
+    if (!step(out, "notice list", [&] { return firstRow() && noPictureLoading(); }))
+        return false;
+    tap(firstRow());
+    if (!step(out, "notice", [this] {
+            return first([](const View& view) { return isClass(view, "VLNoticeContentCell"); })
+                && first([](const View& view) { return isClass(view, "CommentListCell"); }) && noPictureLoading();
+        }))
+        return false;
+    stop(out, "notice");
+    tap(backButton());
+    if (!step(out, "notice list again", [&] { return firstRow() && !first([](const View& view) { return isClass(view, "VLNoticeContentCell"); }); }))
+        return false;
+    tap(backButton());
+    return step(out, "home again", [this] { return homeShowsAnswers(); });
+}
+
 void MainRoadDriver::stop(std::ostream& out, const std::string& name)
 {
     auto window = m_window();
     m_lastDump = ViewTreeDump::dump(*window);
+    m_dumps.emplace_back(name, m_lastDump);
     out << "== " << name << " ==" << std::endl << m_lastDump << std::flush;
     std::error_code error;
     std::filesystem::create_directories(m_options.outFolder, error);
@@ -202,7 +262,7 @@ bool MainRoadDriver::run(std::ostream& out)
     if (!step(out, "home", [this] { return homeShowsAnswers(); }))
         return false;
     stop(out, "home");
-    return true;
+    return walkToFirstNotice(out);
 }
 
 }

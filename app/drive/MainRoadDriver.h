@@ -1,7 +1,9 @@
 // MainRoadDriver: walks the app's main road as a finger would, for scripts/run and its test: the
 // welcome picture goes, the guide is swiped to its third page and tapped, the account and password
 // are typed, login is tapped, and once the tab bar shows and the home page's header and sections
-// show their answers, the window's view tree is printed and the window saved as a PNG. It only
+// show their answers, the window's view tree is printed and the window saved as a PNG; then the
+// header's notice entry opens the notice list, its top row the notice, which once its text and
+// comments show is printed and saved the same way, and the back button returns to the home page. It only
 // looks at the window's view tree (views by class and text) and acts through taps, typing, drags
 // and the run loop; it calls no service and no app object. The password is never printed.
 //
@@ -46,6 +48,8 @@ public:
     const std::string& failedStep() const { return m_failedStep; }
     const std::filesystem::path& pngPath() const { return m_pngPath; }
     const std::string& lastDump() const { return m_lastDump; }
+    // The view tree printed at a named stop ("home", "notice"); empty when the walk did not get there.
+    std::string dumpOf(const std::string& stop) const;
 
     // The class names a home section plate shows.
     static std::vector<std::string> homeSectionClasses();
@@ -63,12 +67,17 @@ private:
     void tap(const std::shared_ptr<View>& view);
     std::shared_ptr<View> first(const std::function<bool(const View&)>& test) const;
     void stop(std::ostream& out, const std::string& name);
+    // From the home page to the first notice and back.
+    bool walkToFirstNotice(std::ostream& out);
+    bool noPictureLoading() const;
+    std::shared_ptr<View> backButton() const;
 
     Options m_options;
     WindowSource m_window;
     std::string m_failedStep;
     std::filesystem::path m_pngPath;
     std::string m_lastDump;
+    std::vector<std::pair<std::string, std::string>> m_dumps;
 };
 
 }

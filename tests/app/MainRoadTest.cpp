@@ -88,7 +88,7 @@ TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
     EXPECT_EQ(out.str().find("sample-parent"), std::string::npos) << "the password is never printed";
 
     // The home page with its header's answers, under the tab bar.
-    const std::string& dump = driver.lastDump();
+    const std::string dump = driver.dumpOf("home");
     EXPECT_NE(out.str().find("== home =="), std::string::npos);
     for (const char* expected : { "TabBar", "VLMainHeaderView", "春季运动会报名开始啦", "通讯录", "阳光实验幼儿园" })
         EXPECT_NE(dump.find(expected), std::string::npos) << expected << "\n" << dump;
@@ -100,7 +100,20 @@ TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
 
     // The PNG at the screen's pixel size, as another program reads it.
     ASSERT_TRUE(std::filesystem::exists(driver.pngPath()));
-    EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + driver.pngPath().string() + "'"), "750 1334");
+    EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + (m_env.root() / "drive" / "home.png").string() + "'"), "750 1334");
+
+    // Then the notice list and its first notice, with its text, picture row and comments, saved too.
+    const std::string notice = driver.dumpOf("notice");
+    for (const char* expected : { "VLNoticeContentCell", "下周三上午去植物园春游", "收到，谢谢老师" })
+        EXPECT_NE(notice.find(expected), std::string::npos) << expected << "\n" << notice;
+    auto opened = m_server.requestsTo("GET", "notice.do?notice");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].queryValue("noticeId"), "5003");
+    EXPECT_FALSE(m_server.requestsTo("POST", "app/garden/getNoticeList").empty());
+    EXPECT_FALSE(m_server.requestsTo("GET", "notice.do?commentList").empty());
+    EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + (m_env.root() / "drive" / "notice.png").string() + "'"), "750 1334");
+    // The walk ends back on the home page.
+    EXPECT_NE(out.str().find("drive: home again"), std::string::npos);
 }
 
 TEST_F(MainRoadTest, AStepThatTimesOutEndsTheWalkNamingIt)

@@ -3,6 +3,7 @@
 #include "core/NetworkActivityIndicator.h"
 #include "core/SecurityUtil.h"
 #include "tests/core/RequestFixture.h"
+#include "tests/support/MultipartParts.h"
 
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
@@ -253,27 +254,13 @@ TEST_F(BaseServiceTest, RequestKeepsServiceAndDelegateAliveAndTagsApart)
     EXPECT_TRUE(watchService.expired());
 }
 
-// The parts of a multipart body as a real MIME parser (Python's email package) reads them: one
-// line per part, "name|filename|content type|MD5 of the content".
+// The parts of a multipart body as a real MIME parser reads them: one line per part, "name|filename|
+// content type|MD5 of the content".
 std::vector<std::string> parsedParts(const test::TestEnvironment& env, const std::string& contentType, const std::string& body)
 {
-    auto in = env.root() / "multipart.in", out = env.root() / "multipart.out";
-    std::ofstream(in, std::ios::binary) << "Content-Type: " << contentType << "\r\n\r\n" << body;
-    std::string script = "import email,email.policy,hashlib,sys\n"
-                         "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=email.policy.HTTP)\n"
-                         "assert m.is_multipart() and not m.defects\n"
-                         "for p in m.iter_parts():\n"
-                         " print('%s|%s|%s|%s'%(p.get_param('name',header='content-disposition'),p.get_filename(),"
-                         "p.get_content_type(),hashlib.md5(p.get_payload(decode=True)).hexdigest()))\n";
-    auto scriptPath = env.root() / "parts.py";
-    std::ofstream(scriptPath) << script;
-    std::string command = "python3 " + scriptPath.string() + " " + in.string() + " > " + out.string();
-    if (std::system(command.c_str()) != 0)
-        return {};
     std::vector<std::string> lines;
-    std::ifstream result(out);
-    for (std::string line; std::getline(result, line);)
-        lines.push_back(line);
+    for (const auto& part : test::parseMultipart(env.root(), contentType, body))
+        lines.push_back(part.name + "|" + part.filename + "|" + part.contentType + "|" + md5Hex(part.payload));
     return lines;
 }
 

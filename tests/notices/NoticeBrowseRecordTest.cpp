@@ -2,6 +2,7 @@
 #include "tests/notices/NoticeFixture.h"
 
 #include "notices/NoticeBrowseRecordCell.h"
+#include "notices/NoticeBrowseRecordService.h"
 #include "notices/NoticeBrowseRecordView.h"
 #include "notices/NoticeBrowseRecordViewController.h"
 #include "notices/PersonContactRecord.h"
@@ -45,9 +46,11 @@ protected:
 TEST_F(NoticeBrowseRecordTest, CountsGridAndCard)
 {
     auto screen = std::make_shared<NoticeBrowseRecordViewController>(Json(11), 0, 12, 3);
-    show(screen);
+    // The opener's counts show before any answer can have arrived.
+    screen->view();
     EXPECT_EQ(screen->readLabel()->attributedText().value_or(AttributedString()).string(), "已读（12）");
     EXPECT_EQ(screen->notReadLabel()->attributedText().value_or(AttributedString()).string(), "未读（3）");
+    show(screen);
     auto unread = screen->notReadCollectionView();
     auto read = screen->readCollectionView();
     ASSERT_TRUE(waitFor([&] { return unread->dataArr().size() == 7 && read->dataArr().size() == 2; }));
@@ -89,6 +92,47 @@ TEST_F(NoticeBrowseRecordTest, CountsGridAndCard)
     unread->didSelectItemAtIndexPath(*unread, IndexPath::forItem(1, 0));
     EXPECT_EQ(unread->alertView()->firstLinkmanValueLabel->text(), "外婆");
     EXPECT_EQ(unread->alertView()->firstLinkmanPhoneLabel->text(), "13800000001");
+}
+
+// The older request for a page of readers: its query, and what the page does with each answer.
+TEST_F(NoticeBrowseRecordTest, TheOlderReadersRequestAndItsAnswers)
+{
+    auto screen = std::make_shared<NoticeBrowseRecordViewController>(Json(11), 0, 12, 3);
+    show(screen);
+    auto unread = screen->notReadCollectionView();
+    ASSERT_TRUE(waitFor([&] { return unread->dataArr().size() == 7 && !unread->isThreadRunning(); }));
+    ASSERT_TRUE(unread->footer());
+    Answer dropped = Answer::envelope({ { "result", 0 } });
+    dropped.dropConnection = true;
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::size_t rows;
+        bool footer;
+        std::vector<std::string> toasts;
+    };
+    std::vector<Case> cases {
+        { "a page", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ person(8), person(9) }) } }), 9, true, {} },
+        { "no more", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }), 9, false, { "没有更多数据啦" } },
+        { "signed elsewhere", Answer::envelope({ { "result", 5 } }), 9, false, { "此账号已在其他手机登录，请退出重新登录！" } },
+        { "unreachable", dropped, 9, false, { "数据获取失败，请检查网络连接", BaseService::networkFailureToast } },
+    };
+    auto user = UserInfo::sharedUserInfo();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.answer("GET", "notice/getNoticeBrowerReport", c.answer);
+        env.toasts.clear();
+        auto service = std::make_shared<NoticeBrowseRecordService>(std::static_pointer_cast<BaseServiceDelegate>(unread));
+        service->getBrowseRecord(std::string(32, 'a'), user->userId, user->userType, user->schoolId, Json(11), 1, 2);
+        ASSERT_TRUE(waitFor([&] { return env.toasts.size() == c.toasts.size() && unread->dataArr().size() == c.rows && (unread->footer() != nullptr) == c.footer; }));
+        env.runUntilIdle();
+        EXPECT_EQ(unread->dataArr().size(), c.rows);
+        EXPECT_EQ(unread->footer() != nullptr, c.footer);
+        EXPECT_EQ(env.toasts, c.toasts);
+        auto request = server.requestsTo("GET", "notice/getNoticeBrowerReport").at(0);
+        EXPECT_EQ(request.query, "imei=" + std::string(32, 'a') + "&userId=2002&userType=1&schoolId=3&noticeId=11&browseType=1&pageNo=2");
+    }
 }
 
 TEST(PersonContactRecordTest, TheDialAddressKeepsDigitsAndALeadingPlus)

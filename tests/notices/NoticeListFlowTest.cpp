@@ -165,3 +165,73 @@ TEST_F(NoticeListFlowTest, DeletionsKeepTheListTrueToTheServer)
 
 }
 }
+
+namespace vorlo::test {
+namespace {
+
+// A failed pending row: its retry sends the task again, its delete (after the card) drops it; while
+// the task is sending, neither button does anything.
+TEST_F(NoticeListFlowTest, AFailedPendingRowRetriesOrDeletesItsTask)
+{
+    server.answer("POST", "app/garden/getNoticeList", Answer::envelope(page({ 1 })));
+    Answer refused = Answer::envelope({ { "result", 1 } });
+    Answer held = refused;
+    held.stall = true;
+    server.enqueue("POST", "app/garden/noticeAdd", held);
+    server.enqueue("POST", "app/garden/noticeAdd", refused);
+    auto list = openList();
+
+    auto task = VLBackgroundTask::create();
+    task->taskType = VLBackgroundTask::Notice;
+    task->taskTitle = "待发的通知";
+    auto text = std::make_shared<VLBackgroundTaskData>();
+    text->content = "明天春游";
+    task->contentArr.push_back(text);
+    VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+    list->publishInBackgroundTassk();
+    ASSERT_EQ(list->localTaskArr().size(), 1u);
+    auto pending = [&] { return std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))); };
+    list->table()->layoutIfNeeded();
+    ASSERT_TRUE(pending());
+    EXPECT_EQ(pending()->time()->text(), "发送中");
+    EXPECT_TRUE(pending()->retryButton()->isHidden());
+    pending()->retryButton()->sendActions(ControlEvent::TouchUpInside);
+    pending()->deleteButton()->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_FALSE(dialog());
+
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/noticeAdd", 1));
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return task->isFailed; }));
+    list->table()->layoutIfNeeded();
+    EXPECT_FALSE(pending()->retryButton()->isHidden());
+    EXPECT_EQ(pending()->time()->attributedText().value_or(AttributedString()).string(), "发送失败，重发");
+    EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 1u);
+
+    // Retry: sending again, and failed again.
+    pending()->retryButton()->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_FALSE(task->isFailed);
+    list->table()->layoutIfNeeded();
+    EXPECT_EQ(pending()->time()->text(), "发送中");
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/noticeAdd", 2));
+    ASSERT_TRUE(waitFor([&] { return task->isFailed; }));
+
+    // Delete: the card's cancel keeps the row, its confirm drops the task from the list and the queue.
+    list->table()->layoutIfNeeded();
+    pending()->deleteButton()->sendActions(ControlEvent::TouchUpInside);
+    ASSERT_TRUE(dialog());
+    dialog()->rightBtnClicked();
+    env.runUntilIdle();
+    EXPECT_EQ(list->localTaskArr().size(), 1u);
+    pending()->deleteButton()->sendActions(ControlEvent::TouchUpInside);
+    ASSERT_TRUE(dialog());
+    dialog()->leftBtnClicked();
+    env.runUntilIdle();
+    EXPECT_TRUE(list->localTaskArr().empty());
+    EXPECT_FALSE(VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Notice));
+    EXPECT_EQ(list->table()->numberOfSections(), 1);
+    EXPECT_EQ(ids(*list), (std::vector<long long> { 1 }));
+    EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 2u);
+}
+
+}
+}
