@@ -6,6 +6,7 @@
 #include "account/LoginViewController.h"
 #include "account/RegisterLoginViewController.h"
 #include "account/SelectClassViewController.h"
+#include "account/VLPersonCenterController.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
 
@@ -16,6 +17,7 @@ namespace vorlo {
 void installAccountFeature(AppSeams& seams)
 {
     LoginNib::registerLayouts();
+    VLPersonCenterController::registerLayout();
     installCodeScreens(seams);
     if (!seams.makeLoginScreen)
         seams.makeLoginScreen = [](const std::string& nibName) { return LoginViewController::create(nibName); };
@@ -42,6 +44,10 @@ void installAccountFeature(AppSeams& seams)
         chooser->setDelegate(args.opener<ReleaseNoticeDelegate>());
         return std::static_pointer_cast<ViewController>(chooser);
     });
+    if (!seams.tabRoots.contains(AppSeams::TabRoot::PersonCenter))
+        seams.tabRoots[AppSeams::TabRoot::PersonCenter] = [](const std::string& nibName) {
+            return std::static_pointer_cast<ViewController>(VLPersonCenterController::create(nibName));
+        };
 }
 
 }

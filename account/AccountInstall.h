@@ -1,5 +1,6 @@
 // The account folder's part of start-up: the login layouts, the login screen, and the screens of
-// this folder that others open by name (the registration form and the class choosers).
+// this folder that others open by name (the registration form and the class choosers), and the
+// person centre as the fourth tab.
 #pragma once
 
 namespace vorlo {
