@@ -93,6 +93,7 @@ protected:
         user->userNickNameForShow = "乐乐妈妈";
         user->imgBaseUrl = m_server.baseUrl();
         user->inviteCode = "A1B2C3";
+        user->otherInviteCode = "";
         user->hasBindMobilePhone = boundPhone;
         user->phoneNumber = boundPhone ? "13800000001" : "";
     }
