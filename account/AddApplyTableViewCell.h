@@ -20,9 +20,9 @@ class Label;
 class AddApplyTableViewCell : public TableViewCell {
 public:
     static constexpr double rowHeight = 264;
-    static constexpr const char* reuseIdentifier = "addApplyCell";
+    static constexpr const char* cellReuseIdentifier = "addApplyCell";
 
-    explicit AddApplyTableViewCell(std::string reuseIdentifier = AddApplyTableViewCell::reuseIdentifier);
+    explicit AddApplyTableViewCell(std::string reuseIdentifier = AddApplyTableViewCell::cellReuseIdentifier);
 
     std::shared_ptr<ImageView> headImage;
     std::shared_ptr<Label> time;
