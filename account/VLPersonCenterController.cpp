@@ -98,7 +98,7 @@ constexpr PersonCentreGridItem kCentreGrid[VLPersonCenterController::itemCount] 
 
 std::shared_ptr<ImageView> centreRedPoint(const std::shared_ptr<View>& on, Point origin)
 {
-    auto dot = std::make_shared<ImageView>(Image::imageNamed("centreRedPoint.png"));
+    auto dot = std::make_shared<ImageView>(Image::imageNamed("redPoint.png"));
     dot->setFrame({ origin.x, origin.y, 8, 8 });
     on->addSubview(dot);
     return dot;

@@ -1,7 +1,8 @@
 // MainRoadDriver: walks the app's main road as a finger would, for scripts/run and its test: the
 // welcome picture goes, the guide is swiped to its third page and tapped, the account and password
 // are typed, login is tapped, and once the tab bar shows and the home page's header and sections
-// show their answers, the window's view tree is printed and the window saved as a PNG. It only
+// show their answers, the window's view tree is printed and the window saved as a PNG; then the
+// person-centre tab is tapped and, once its header shows its answers, printed and saved the same way. It only
 // looks at the window's view tree (views by class and text) and acts through taps, typing, drags
 // and the run loop; it calls no service and no app object. The password is never printed.
 //
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -46,6 +48,8 @@ public:
     const std::string& failedStep() const { return m_failedStep; }
     const std::filesystem::path& pngPath() const { return m_pngPath; }
     const std::string& lastDump() const { return m_lastDump; }
+    // The dump printed at the stop of that name ("home", "person"), empty when the walk did not get there.
+    std::string dump(const std::string& stop) const { return m_dumps.contains(stop) ? m_dumps.at(stop) : std::string(); }
 
     // The class names a home section plate shows.
     static std::vector<std::string> homeSectionClasses();
@@ -63,12 +67,15 @@ private:
     void tap(const std::shared_ptr<View>& view);
     std::shared_ptr<View> first(const std::function<bool(const View&)>& test) const;
     void stop(std::ostream& out, const std::string& name);
+    bool tapLastTab();
+    bool personCentreShowsAnswers() const;
 
     Options m_options;
     WindowSource m_window;
     std::string m_failedStep;
     std::filesystem::path m_pngPath;
     std::string m_lastDump;
+    std::map<std::string, std::string> m_dumps;
 };
 
 }

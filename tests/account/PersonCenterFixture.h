@@ -94,6 +94,9 @@ protected:
         user->imgBaseUrl = m_server.baseUrl();
         user->inviteCode = "A1B2C3";
         user->otherInviteCode = "";
+        user->activitylastUpdateTime = "";
+        user->showServiceMenu = false;
+        user->userScoreAmount = 0;
         user->hasBindMobilePhone = boundPhone;
         user->phoneNumber = boundPhone ? "13800000001" : "";
     }
@@ -110,12 +113,14 @@ protected:
         if (!centre)
             return nullptr;
         m_delegate->window()->layoutIfNeeded();
-        // The answers the screen shows: the header's continuous-login state and album, the score
-        // and the growth information.
+        // The answers the screen shows: the header's continuous-login state, the score, the growth
+        // information, the new activities and the custom-service right.
         EXPECT_TRUE(waitFor([&] {
             auto header = centre->header();
-            return header && header->canFetch() && UserInfo::sharedUserInfo()->userScoreAmount == 1260 && !centre->dictionary().is_null()
-                && countOf("POST", "app/activity/newActivityInfo") >= 1;
+            auto user = UserInfo::sharedUserInfo();
+            const bool parent = who == Who::Parent || who == Who::VirtualParent;
+            return header && header->canFetch() && user->userScoreAmount == 1260 && !centre->dictionary().is_null()
+                && !user->activitylastUpdateTime.empty() && user->showServiceMenu == parent;
         }));
         m_env.runUntilIdle();
         return centre;

@@ -19,11 +19,14 @@
 namespace vorlo::test {
 namespace {
 
-Json photos(int count)
+// The path of photo `i` in the answer marked `answer`.
+std::string photoPath(int answer, int i) { return "album/a" + std::to_string(answer) + "p" + std::to_string(i) + ".jpg"; }
+
+Json photos(int count, int answer = 0)
 {
     Json list = Json::array();
     for (int i = 0; i < count; ++i)
-        list.push_back({ { "logoUrl", "album/p" + std::to_string(i) + ".jpg" } });
+        list.push_back({ { "logoUrl", photoPath(answer, i) } });
     return list;
 }
 
@@ -67,28 +70,29 @@ protected:
 
 TEST_F(PersonCenterHeaderTest, TheAlbumStripShowsTheFirstFourPhotosAndClearsTheRest)
 {
+    // Each answer has its own paths, so that the wait sees that very answer handled.
+    answer("POST", "app/homePage/getMyAlbumPhoto", ok(photos(1, 9)));
     auto header = shownHeader();
     ASSERT_TRUE(header);
+    ASSERT_TRUE(waitFor([&] { return header->arrayDataScoure()[0] == photoPath(9, 0); }));
     const std::string base = m_server.baseUrl();
     struct Case {
         int photos;
         int shown;
     };
-    for (const Case& c : { Case { 0, 0 }, Case { 3, 3 }, Case { 5, 4 }, Case { 4, 4 }, Case { 3, 3 } }) {
+    const Case cases[] = { { 3, 3 }, { 0, 0 }, { 5, 4 }, { 4, 4 }, { 3, 3 } };
+    for (int n = 0; n < static_cast<int>(std::size(cases)); ++n) {
+        const Case& c = cases[n];
         SCOPED_TRACE(c.photos);
-        answer("POST", "app/homePage/getMyAlbumPhoto", ok(photos(c.photos)));
-        const auto before = countOf("POST", "app/homePage/getMyAlbumPhoto");
+        answer("POST", "app/homePage/getMyAlbumPhoto", ok(photos(c.photos, n)));
         NotificationCenter::defaultCenter().post("MyAlbumDeletePhotoNotification");
-        ASSERT_TRUE(waitFor([&] {
-            return countOf("POST", "app/homePage/getMyAlbumPhoto") == before + 1 && header->arrayDataScoure()[0] == (c.shown > 0 ? "album/p0.jpg" : "");
-        }));
-        ASSERT_TRUE(waitFor([&] { return header->arrayDataScoure()[static_cast<std::size_t>(std::max(c.shown, 1) - 1)] != "" || c.shown == 0; }));
+        ASSERT_TRUE(waitFor([&] { return header->arrayDataScoure()[0] == (c.shown > 0 ? photoPath(n, 0) : ""); }));
         m_env.runUntilIdle();
         for (int slot = 0; slot < 4; ++slot) {
             SCOPED_TRACE(slot);
             const bool filled = slot < c.shown;
-            EXPECT_EQ(header->arrayDataScoure()[static_cast<std::size_t>(slot)], filled ? "album/p" + std::to_string(slot) + ".jpg" : "");
-            EXPECT_EQ(slotUrl(*header, slot), filled ? base + "album/p" + std::to_string(slot) + ".jpg" : "");
+            EXPECT_EQ(header->arrayDataScoure()[static_cast<std::size_t>(slot)], filled ? photoPath(n, slot) : "");
+            EXPECT_EQ(slotUrl(*header, slot), filled ? base + photoPath(n, slot) : "");
         }
         EXPECT_EQ(header->alumCollectionView()->numberOfItemsInSection(0), 4);
         EXPECT_EQ(header->alumCollectionView()->numberOfItemsInSection(1), 1) << "the add cell";
@@ -97,7 +101,7 @@ TEST_F(PersonCenterHeaderTest, TheAlbumStripShowsTheFirstFourPhotosAndClearsTheR
     answer("POST", "app/homePage/getMyAlbumPhoto", { { "result", 1 }, { "failInfo", "相册维护中" } });
     header->getAlumData();
     ASSERT_TRUE(waitFor([&] { return toasted("相册维护中"); }));
-    EXPECT_EQ(header->arrayDataScoure()[2], "album/p2.jpg");
+    EXPECT_EQ(header->arrayDataScoure()[2], photoPath(4, 2));
 }
 
 TEST_F(PersonCenterHeaderTest, TheStripsOpenTheOwnAlbumAndTheAddPhotoScreenUnlessUploadsAreQueued)
@@ -383,8 +387,8 @@ TEST_F(PersonCenterHeaderTest, ANewBackgroundIsUploadedUnderADatedNameAndStoredO
     EXPECT_FALSE(m_delegate->tabBarController()->tabBar()->isHidden());
 
     // The clock at the wall time, which the name must give in local time as `date` prints it.
-    m_env.clock().setWallTime(std::stod(runCommand("date +%s")));
     const std::string before = runCommand("date +%Y%m%d%H%M%S");
+    m_env.clock().setWallTime(std::stod(runCommand("date +%s")));
     header->selectOk({ Image::imageWithColor(Color::rgb(200, 40, 40)) });
     ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/homePage/photourlUpdate") == 1 && toasted("上传成功"); }));
     const std::string after = runCommand("date +%Y%m%d%H%M%S");

@@ -87,7 +87,15 @@ TEST_F(PersonCenterTest, EachAppearanceAsksWhatTheUserKindNeeds)
         m_delegate->flags().showMyTaskRedPoint = true;
         auto centre = showCentre(c.kind);
         ASSERT_TRUE(centre);
-        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/scoreShop/hasNewTask") == 1; }));
+        const bool teacher = c.kind == Who::Teacher || c.kind == Who::AuditTeacher;
+        // Every request of the appearance arrived and the answers that change state were handled.
+        ASSERT_TRUE(waitFor([&] {
+            return countOf("POST", "app/scoreShop/hasNewTask") == 1 && !m_delegate->flags().showMyTaskRedPoint
+                && UserInfo::sharedUserInfo()->showServiceMenu == !teacher
+                && countOf("POST", "app/openRegister/teacherRedShow") == (c.applicationDot ? 1u : 0u)
+                && countOf("POST", "app/openRegister/judgeBeforeApply") == (c.joinDot ? 1u : 0u)
+                && countOf("POST", "app/customServer/authority") == (c.serviceRight ? 1u : 0u);
+        }));
         EXPECT_EQ(countOf("GET", "member.do?currentScore"), 1u);
         EXPECT_EQ(countOf("POST", "app/activity/newActivityInfo"), 1u);
         EXPECT_EQ(countOf("POST", "app/openRegister/teacherRedShow"), c.applicationDot ? 1u : 0u);
@@ -107,12 +115,14 @@ TEST_F(PersonCenterTest, EachAppearanceAsksWhatTheUserKindNeeds)
             EXPECT_EQ(sent["imei"].get<std::string>().size(), 32u);
         }
         EXPECT_FALSE(m_delegate->flags().showMyTaskRedPoint) << "no unfinished task";
-        const bool teacher = c.kind == Who::Teacher || c.kind == Who::AuditTeacher;
         EXPECT_EQ(UserInfo::sharedUserInfo()->showServiceMenu, !teacher) << "teachers never hold the custom-service right";
 
         // With the task flag off the next appearance asks no task query.
         centre->viewWillAppear(false);
-        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/activity/newActivityInfo") == 2; }));
+        ASSERT_TRUE(waitFor([&] {
+            return countOf("POST", "app/activity/newActivityInfo") == 2 && countOf("GET", "member.do?currentScore") == 2
+                && countOf("POST", "app/homePage/getPersonalInfo") >= 3;
+        }));
         EXPECT_EQ(countOf("POST", "app/scoreShop/hasNewTask"), 1u);
     }
 }
@@ -160,6 +170,8 @@ TEST_F(PersonCenterTest, TheAnswersSetTheDotsOfTheBarAndOfTheTabs)
         EXPECT_EQ(!centre->ScoreRedPonit()->isHidden(), c.taskDot);
         EXPECT_EQ(!centre->SchoolRedPonit()->isHidden(), c.joinDot);
         EXPECT_EQ(centre->MessageredPonit()->frame(), (Rect { 23, 5, 8, 8 }));
+        for (const auto& dot : { centre->MessageredPonit(), centre->ScoreRedPonit(), centre->SchoolRedPonit() })
+            EXPECT_TRUE(dot->image()) << "the red-dot picture";
         EXPECT_EQ(personCentreImage(), c.tabImage);
         EXPECT_EQ(activitiesImage(), c.tasks > 0 ? "index3unsel-red" : "index3unsel") << "the new-activity count marks the third tab";
         EXPECT_EQ(UserInfo::sharedUserInfo()->activitylastUpdateTime, "2026-03-18 09:30:00");
@@ -354,6 +366,9 @@ TEST_F(PersonCenterTest, TheHeaderShowsLevelNameAndScoreAsTheSessionHasThem)
             ok({ { "backUrl", "" }, { "growValue", 460 }, { "levelName", c.levelName }, { "level", c.level }, { "beginValue", 300 }, { "endValue", 300 } }));
         auto centre = showCentre(Who::Parent);
         ASSERT_TRUE(centre);
+        // The score answer may come after the growth answer's reload: the next reload shows it.
+        centre->personCollectionView->reloadData();
+        centre->personCollectionView->layoutIfNeeded();
         auto header = centre->header();
         EXPECT_EQ(header->levelLB->text(), c.levelText);
         EXPECT_EQ(header->levelNameLB->text(), c.nameText);
