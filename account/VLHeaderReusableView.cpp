@@ -424,23 +424,37 @@ void VLHeaderReusableView::showInviteButtonFilled(bool filled)
 
 // ---- Requests ----
 
-void VLHeaderReusableView::loadData()
+void VLHeaderReusableView::postRequest(const char* path, const Json& parameters, const AnswerHandler& succeeded,
+    const std::function<void()>& failed, const AnswerHandler& answered)
 {
     std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/homePage/getPersonalInfo", HttpRequestData().data,
-        [weak](const Json& answer) {
+    VLBaseRequest::requestDictionaryWithPostURL(path, parameters,
+        [weak, succeeded, answered](const Json& answer) {
             auto header = weak.lock();
             if (!header)
                 return;
+            if (answered)
+                answered(*header, answer);
             if (!headerSucceeded(answer)) {
                 headerToastFailInfo(answer);
                 return;
             }
-            const Json& info = json::member(answer, "resultInfo");
-            header->showBackground(json::text(info, "backUrl"));
-            UserInfo::sharedUserInfo()->userGrowth = json::intValue(info, "growValue");
+            succeeded(*header, answer);
         },
-        [] { Log::info(kHeaderLogTag, "getPersonalInfo failed"); });
+        [path = std::string(path), failed] {
+            Log::info(kHeaderLogTag, path + " failed");
+            if (failed)
+                failed();
+        });
+}
+
+void VLHeaderReusableView::loadData()
+{
+    postRequest("app/homePage/getPersonalInfo", HttpRequestData().data, [](VLHeaderReusableView& header, const Json& answer) {
+        const Json& info = json::member(answer, "resultInfo");
+        header.showBackground(json::text(info, "backUrl"));
+        UserInfo::sharedUserInfo()->userGrowth = json::intValue(info, "growValue");
+    });
 }
 
 void VLHeaderReusableView::showBackground(const std::string& path)
@@ -450,47 +464,27 @@ void VLHeaderReusableView::showBackground(const std::string& path)
 
 void VLHeaderReusableView::getAlumData()
 {
-    std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/homePage/getMyAlbumPhoto", HttpRequestData().data,
-        [weak](const Json& answer) {
-            auto header = weak.lock();
-            if (!header)
-                return;
-            if (!headerSucceeded(answer)) {
-                headerToastFailInfo(answer);
-                return;
-            }
-            const Json& photos = json::member(answer, "resultInfo");
-            for (std::size_t slot = 0; slot < header->m_arrayDataScoure.size(); ++slot)
-                header->m_arrayDataScoure[slot] = photos.is_array() && slot < photos.size() ? json::text(photos[slot], "logoUrl") : "";
-            header->m_alumCollectionView->reloadData();
-        },
-        [] { Log::info(kHeaderLogTag, "getMyAlbumPhoto failed"); });
+    postRequest("app/homePage/getMyAlbumPhoto", HttpRequestData().data, [](VLHeaderReusableView& header, const Json& answer) {
+        const Json& photos = json::member(answer, "resultInfo");
+        for (std::size_t slot = 0; slot < header.m_arrayDataScoure.size(); ++slot)
+            header.m_arrayDataScoure[slot] = photos.is_array() && slot < photos.size() ? json::text(photos[slot], "logoUrl") : "";
+        header.m_alumCollectionView->reloadData();
+    });
 }
 
 void VLHeaderReusableView::updateLoginScore()
 {
-    std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/homePage/continueLogin", HttpRequestData().data,
-        [weak](const Json& answer) {
-            auto header = weak.lock();
-            if (!header)
-                return;
-            if (!headerSucceeded(answer)) {
-                headerToastFailInfo(answer);
-                return;
-            }
-            header->m_dicDataScoure = json::member(answer, "resultInfo");
-            const int canFetch = json::intValue(header->m_dicDataScoure, "canFetch");
-            header->m_canFetch = format("%d", canFetch);
-            if (canFetch != 0)
-                header->getSuccessionLogin();
-            else
-                header->showClaimedLook(header->m_dicDataScoure);
-            header->m_daysLB->setText(format("%d", json::intValue(header->m_dicDataScoure, "loginDay")));
-            header->m_button->setTitle(format("%d", json::intValue(header->m_dicDataScoure, "scoreNum")), ControlState::Normal);
-        },
-        [] { Log::info(kHeaderLogTag, "continueLogin failed"); });
+    postRequest("app/homePage/continueLogin", HttpRequestData().data, [](VLHeaderReusableView& header, const Json& answer) {
+        header.m_dicDataScoure = json::member(answer, "resultInfo");
+        const int canFetch = json::intValue(header.m_dicDataScoure, "canFetch");
+        header.m_canFetch = format("%d", canFetch);
+        if (canFetch != 0)
+            header.getSuccessionLogin();
+        else
+            header.showClaimedLook(header.m_dicDataScoure);
+        header.m_daysLB->setText(format("%d", json::intValue(header.m_dicDataScoure, "loginDay")));
+        header.m_button->setTitle(format("%d", json::intValue(header.m_dicDataScoure, "scoreNum")), ControlState::Normal);
+    });
 }
 
 void VLHeaderReusableView::showClaimedLook(const Json& info)
@@ -518,23 +512,13 @@ void VLHeaderReusableView::backViewHandelAction()
     getUserScoreData();
     Json parameters = HttpRequestData().data;
     parameters["score"] = json::member(m_dicDataScoure, "scoreNum");
-    std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/homePage/fetchScore", parameters,
-        [weak](const Json& answer) {
-            auto header = weak.lock();
-            if (!header)
-                return;
-            if (!headerSucceeded(answer)) {
-                headerToastFailInfo(answer);
-                return;
-            }
-            header->updateLoginScore();
-            header->loadData();
-            header->getUserScoreData();
-            header->m_button->setSelected(false);
-            header->m_button->setEnabled(false);
-        },
-        [] { Log::info(kHeaderLogTag, "fetchScore failed"); });
+    postRequest("app/homePage/fetchScore", parameters, [](VLHeaderReusableView& header, const Json&) {
+        header.updateLoginScore();
+        header.loadData();
+        header.getUserScoreData();
+        header.m_button->setSelected(false);
+        header.m_button->setEnabled(false);
+    });
 }
 
 void VLHeaderReusableView::getUserScoreData()
@@ -603,22 +587,13 @@ void VLHeaderReusableView::loadInviteCodeData(const std::string& code)
 {
     Json parameters = HttpRequestData().data;
     parameters["inviteCode"] = code;
-    std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/inviteCodeWrite", parameters,
-        [weak](const Json& answer) {
-            auto header = weak.lock();
-            if (!header)
-                return;
-            header->m_dictionary = answer;
-            if (!headerSucceeded(answer)) {
-                headerToastFailInfo(answer);
-                return;
-            }
-            header->showInviteButtonFilled(true);
-            header->getUserScoreData();
+    postRequest("app/creditMall/inviteCodeWrite", parameters,
+        [](VLHeaderReusableView& header, const Json&) {
+            header.showInviteButtonFilled(true);
+            header.getUserScoreData();
             headerToast("输入成功，您将获得积分奖励");
         },
-        [] { Log::info(kHeaderLogTag, "inviteCodeWrite failed"); });
+        {}, [](VLHeaderReusableView& header, const Json& answer) { header.m_dictionary = answer; });
 }
 
 void VLHeaderReusableView::textFiledEditChanged(const Notification& notification)
@@ -673,17 +648,9 @@ void VLHeaderReusableView::uploadSuccess(const std::vector<std::string>& fileNam
     Json parameters = HttpRequestData().data;
     parameters["url"] = name;
     parameters["type"] = 0;
-    std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/homePage/photourlUpdate", parameters,
-        [weak, name](const Json& answer) {
-            auto header = weak.lock();
-            if (!header)
-                return;
-            if (!headerSucceeded(answer)) {
-                headerToastFailInfo(answer);
-                return;
-            }
-            header->showBackground(name);
+    postRequest("app/homePage/photourlUpdate", parameters,
+        [name](VLHeaderReusableView& header, const Json&) {
+            header.showBackground(name);
             headerToast("上传成功");
         },
         [] { headerToast("上传失败，请稍后重试"); });

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,7 +140,14 @@ public:
     const Json& dictionary() const { return m_dictionary; }
 
 private:
+    using AnswerHandler = std::function<void(VLHeaderReusableView& header, const Json& answer)>;
+
     std::shared_ptr<VLHeaderReusableView> self();
+    // Posts the path with the parameters on the shared session: `succeeded` gets an answer whose
+    // "result" is 0, any other shows its "failInfo"; `answered` sees every answer first, `failed` a
+    // transport failure. Nothing runs once the header is gone.
+    void postRequest(const char* path, const Json& parameters, const AnswerHandler& succeeded, const std::function<void()>& failed = {},
+        const AnswerHandler& answered = {});
     // Pushes the registry's screen on the person centre's navigation controller.
     void openScreen(const std::string& className, const Json& values = Json::object(), bool animated = true);
     void addPictureTap(const std::shared_ptr<View>& view, void (VLHeaderReusableView::*action)());

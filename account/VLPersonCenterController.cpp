@@ -33,7 +33,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
-#include "widgets/PopDialogView.h"
 #include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
@@ -63,21 +62,6 @@ void centreToast(const std::string& text)
 {
     if (auto app = AppDelegate::shared())
         app->showCustomAlert(text);
-}
-
-void centreShowCard(const AppSeams::ConfirmDialog& dialog)
-{
-    if (auto& show = AppSeams::shared().showPopDialog) {
-        show(dialog);
-        return;
-    }
-    std::optional<std::string> left;
-    if (!dialog.leftTitle.empty())
-        left = dialog.leftTitle;
-    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, left, dialog.rightTitle);
-    card->leftBlock = dialog.leftAction;
-    card->rightBlock = dialog.rightAction;
-    card->show();
 }
 
 struct PersonCentreGridItem {
@@ -353,11 +337,11 @@ void VLPersonCenterController::answerJoinState(const Json& result)
                 app->loginOut();
         } };
         dialog.leftAction = [] { };
-        centreShowCard(dialog);
+        AppSeams::shared().showConfirmDialog(dialog);
         break;
     }
     default:
-        centreShowCard({ "提示", json::text(result, "failInfo"), "", "确定", [] { } });
+        AppSeams::shared().showConfirmDialog({ "提示", json::text(result, "failInfo"), "", "确定", [] { } });
         break;
     }
 }

@@ -2,6 +2,9 @@
 
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/PopDialogView.h"
+
+#include <optional>
 
 namespace vorlo {
 
@@ -65,6 +68,21 @@ std::shared_ptr<ViewController> AppSeams::centerMenuScreen(const CenterMenuScree
     if (found == centerMenuScreens.end() || !found->second)
         return nullptr;
     return found->second(screen);
+}
+
+void AppSeams::showConfirmDialog(const ConfirmDialog& dialog) const
+{
+    if (showPopDialog) {
+        showPopDialog(dialog);
+        return;
+    }
+    std::optional<std::string> left;
+    if (!dialog.leftTitle.empty())
+        left = dialog.leftTitle;
+    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, left, dialog.rightTitle);
+    card->leftBlock = dialog.leftAction;
+    card->rightBlock = dialog.rightAction;
+    card->show();
 }
 
 }

@@ -104,6 +104,8 @@ struct AppSeams {
     std::shared_ptr<ViewController> tabRoot(TabRoot root, const std::string& nibName) const;
     // The centre menu's screen for `screen`, or none while its owner has not filled its key.
     std::shared_ptr<ViewController> centerMenuScreen(const CenterMenuScreen& screen) const;
+    // Shows the card through showPopDialog when it is set, else as the app's PopDialogView.
+    void showConfirmDialog(const ConfirmDialog& dialog) const;
 };
 
 }

@@ -31,7 +31,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "widgets/PopDialogView.h"
 #include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
@@ -44,20 +43,7 @@ double pageWidth() { return Screen::main().size().width; }
 bool homeUserIsTeacher() { return json::integerValue(UserInfo::sharedUserInfo()->userType) == 1; }
 bool homeUserHasClass() { return json::integerValue(UserInfo::sharedUserInfo()->classId) != 0; }
 
-void showHomeCard(const AppSeams::ConfirmDialog& dialog)
-{
-    if (auto& show = AppSeams::shared().showPopDialog) {
-        show(dialog);
-        return;
-    }
-    std::optional<std::string> left;
-    if (!dialog.leftTitle.empty())
-        left = dialog.leftTitle;
-    auto card = std::make_shared<PopDialogView>(dialog.title, dialog.message, left, dialog.rightTitle);
-    card->leftBlock = dialog.leftAction;
-    card->rightBlock = dialog.rightAction;
-    card->show();
-}
+void showHomeCard(const AppSeams::ConfirmDialog& dialog) { AppSeams::shared().showConfirmDialog(dialog); }
 
 // A teacher's feature icon: the permission test, its alert text, the chooser type for a teacher
 // without a class, and the screen otherwise (and for everybody else).

@@ -14,10 +14,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/account/WindowToasts.h"
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/BaseUrlServer.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/ToastPopup.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -138,20 +138,7 @@ protected:
         }
     }
 
-    std::vector<std::string> toasts() const
-    {
-        std::vector<std::string> texts;
-        for (auto& view : m_delegate->window()->subviews()) {
-            if (auto popup = std::dynamic_pointer_cast<ToastPopup>(view))
-                texts.push_back(popup->text());
-        }
-        return texts;
-    }
-    bool toasted(const std::string& text) const
-    {
-        auto all = toasts();
-        return std::find(all.begin(), all.end(), text) != all.end();
-    }
+    bool toasted(const std::string& text) const { return windowToasted(*m_delegate->window(), text); }
     // The phone-binding prompt's text, when one shows.
     std::string bindPrompt() const
     {
