@@ -10,6 +10,7 @@
 #include "account/SelectClassViewController.h"
 #include "account/SetViewController.h"
 #include "account/UserInfoViewController.h"
+#include "account/VLPersonCenterController.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
 
@@ -20,6 +21,7 @@ namespace vorlo {
 void installAccountFeature(AppSeams& seams)
 {
     LoginNib::registerLayouts();
+    VLPersonCenterController::registerLayout();
     installCodeScreens(seams);
     installSchoolScreens(seams);
     if (!seams.makeLoginScreen)
@@ -60,6 +62,10 @@ void installAccountFeature(AppSeams& seams)
         editor->setDelegate(args.opener<CommonTransferDataBackDelegate>().lock());
         return std::static_pointer_cast<ViewController>(editor);
     });
+    if (!seams.tabRoots.contains(AppSeams::TabRoot::PersonCenter))
+        seams.tabRoots[AppSeams::TabRoot::PersonCenter] = [](const std::string& nibName) {
+            return std::static_pointer_cast<ViewController>(VLPersonCenterController::create(nibName));
+        };
 }
 
 }

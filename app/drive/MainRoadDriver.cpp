@@ -262,7 +262,46 @@ bool MainRoadDriver::run(std::ostream& out)
     if (!step(out, "home", [this] { return homeShowsAnswers(); }))
         return false;
     stop(out, "home");
-    return walkToFirstNotice(out);
+    if (!walkToFirstNotice(out))
+        return false;
+
+    if (!step(out, "person-centre tab", [this] { return tapLastTab(); }))
+        return false;
+    if (!step(out, "person centre", [this] { return personCentreShowsAnswers(); }))
+        return false;
+    stop(out, "person");
+    return true;
+}
+
+// The tab bar's rightmost item, the person centre.
+bool MainRoadDriver::tapLastTab()
+{
+    auto bar = first([](const View& view) { return isClass(view, "TabBar"); });
+    std::shared_ptr<View> last;
+    for (const auto& subview : bar ? bar->subviews() : std::vector<std::shared_ptr<View>> {}) {
+        if (dynamic_cast<const Button*>(subview.get()) && !subview->isHidden() && (!last || subview->frame().x() > last->frame().x()))
+            last = subview;
+    }
+    tap(last);
+    return last != nullptr;
+}
+
+// The person-centre header shows its continuous-login answer (the claim button's score) and no
+// picture on the screen is still on its way.
+bool MainRoadDriver::personCentreShowsAnswers() const
+{
+    auto header = first([](const View& view) { return isClass(view, "VLHeaderReusableView"); });
+    if (!header)
+        return false;
+    auto window = m_window ? m_window() : nullptr;
+    auto claim = findViews(header, [](const View& view) {
+        const std::string title = view.debugText();
+        return dynamic_cast<const Button*>(&view) && !title.empty() && title != "填写邀请码" && title != "已填写";
+    });
+    return !claim.empty() && findViews(window, [](const View& view) {
+        auto* image = dynamic_cast<const ImageView*>(&view);
+        return image && image->isLoadingImage();
+    }).empty();
 }
 
 }

@@ -3,7 +3,9 @@
 // are typed, login is tapped, and once the tab bar shows and the home page's header and sections
 // show their answers, the window's view tree is printed and the window saved as a PNG; then the
 // header's notice entry opens the notice list, its top row the notice, which once its text and
-// comments show is printed and saved the same way, and the back button returns to the home page. It only
+// comments show is printed and saved the same way, and the back button returns to the home page;
+// last the person-centre tab is tapped and, once its header shows its answers, printed and saved
+// the same way. It only
 // looks at the window's view tree (views by class and text) and acts through taps, typing, drags
 // and the run loop; it calls no service and no app object. The password is never printed.
 //
@@ -15,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -48,7 +51,7 @@ public:
     const std::string& failedStep() const { return m_failedStep; }
     const std::filesystem::path& pngPath() const { return m_pngPath; }
     const std::string& lastDump() const { return m_lastDump; }
-    // The view tree printed at a named stop ("home", "notice"); empty when the walk did not get there.
+    // The view tree printed at a named stop ("home", "notice", "person"); empty when the walk did not get there.
     std::string dumpOf(const std::string& stop) const;
 
     // The class names a home section plate shows.
@@ -71,6 +74,8 @@ private:
     bool walkToFirstNotice(std::ostream& out);
     bool noPictureLoading() const;
     std::shared_ptr<View> backButton() const;
+    bool tapLastTab();
+    bool personCentreShowsAnswers() const;
 
     Options m_options;
     WindowSource m_window;

@@ -15,6 +15,7 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "tests/account/WindowToasts.h"
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/ImageTools.h"
@@ -112,20 +113,8 @@ protected:
     {
         return m_delegate->window()->rootViewController() && m_delegate->window()->rootViewController() == m_delegate->tabBarController();
     }
-    std::vector<std::string> toasts() const
-    {
-        std::vector<std::string> texts;
-        for (auto& view : m_delegate->window()->subviews()) {
-            if (auto popup = std::dynamic_pointer_cast<ToastPopup>(view))
-                texts.push_back(popup->text());
-        }
-        return texts;
-    }
-    bool toasted(const std::string& text) const
-    {
-        auto all = toasts();
-        return std::find(all.begin(), all.end(), text) != all.end();
-    }
+    std::vector<std::string> toasts() const { return toastTexts(*m_delegate->window()); }
+    bool toasted(const std::string& text) const { return windowToasted(*m_delegate->window(), text); }
     std::string banner() const
     {
         auto screen = login();

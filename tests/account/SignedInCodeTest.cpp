@@ -9,6 +9,8 @@
 #include "account/BindAddressViewController.h"
 #include "account/ChangePsdViewController.h"
 #include "account/PayPasswordViewController.h"
+#include "core/DeviceIdTool.h"
+#include "core/MD5.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewRenderer.h"

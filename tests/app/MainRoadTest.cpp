@@ -1,6 +1,7 @@
 // The main road as scripts/run walks it, in-process on the manual clock: the app launched as the
 // program launches it, against the fake school server with the sample school, driven as a finger
-// would from the welcome picture to the home page, whose dump and PNG end the walk.
+// would from the welcome picture to the home page and on to the person centre, whose dump and PNG
+// end the walk.
 #include "app/drive/MainRoadDriver.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
@@ -97,6 +98,16 @@ TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
     for (const char* target : { "app/homePage/adList", "app/homePage/newInfoList", "app/homePage/iconList",
              "app/homePage/getPersonalInfo", "app/scoreShop/hasNewTask", "app/activity/newActivityInfo" })
         EXPECT_FALSE(m_server.requestsTo("POST", target).empty()) << target;
+
+    // Last the person centre, reached by its tab, with its header's answers.
+    const std::string& person = driver.lastDump();
+    EXPECT_NE(out.str().find("== person =="), std::string::npos);
+    EXPECT_LT(out.str().find("== home =="), out.str().find("== person =="));
+    for (const char* expected : { "VLHeaderReusableView", "小雨妈妈", "1280", "LV3", "书香宝宝", "连续登录", "P2001" })
+        EXPECT_NE(person.find(expected), std::string::npos) << expected << "\n" << person;
+    for (const char* target : { "app/homePage/getMyAlbumPhoto", "app/homePage/continueLogin", "app/customServer/authority" })
+        EXPECT_FALSE(m_server.requestsTo("POST", target).empty()) << target;
+    EXPECT_EQ(driver.pngPath().filename(), "person.png");
 
     // The PNG at the screen's pixel size, as another program reads it.
     ASSERT_TRUE(std::filesystem::exists(driver.pngPath()));

@@ -147,11 +147,14 @@ void SampleSchool::install(FakeSchoolServer& server) const
     if (sections.load(m_folder))
         sections.install(server);
     installHome(server);
+    installAnswers(server, "person.json");
 }
 
-void SampleSchool::installHome(FakeSchoolServer& server) const
+void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }
+
+void SampleSchool::installAnswers(FakeSchoolServer& server, const std::string& fileName) const
 {
-    auto home = readJson(m_folder / "home.json");
+    auto home = readJson(m_folder / fileName);
     if (!home || !home->contains("answers") || !(*home)["answers"].is_array())
         return;
     for (const Json& entry : (*home)["answers"]) {

@@ -32,12 +32,15 @@ public:
     // Scripts the server: "customerSCenter/welcomeUrl" (GET, the welcome picture's address),
     // "member.do?login" (POST, account and password in a JSON body),
     // "app/garden/getNoticeList" (POST, "pageIndex" from 1), a notice and its comments ("notice.do?notice"
-    // and "notice.do?commentList", GET) and the pictures under "pictures/".
+    // and "notice.do?commentList", GET), the pictures under "pictures/", and the fixed answers of
+    // home.json and person.json (the person centre's and its header's requests).
     // "{baseUrl}" in any text of the data becomes the server's base URL.
     void install(FakeSchoolServer& server) const;
     // Scripts the answers of home.json (the home page's and its header's requests, and the checks
     // that follow a login), when the folder has one; "{baseUrl}" is filled in as above.
     void installHome(FakeSchoolServer& server) const;
+    // The fixed answers listed in a file of the folder ({"answers": [{method, target, answer}]}).
+    void installAnswers(FakeSchoolServer& server, const std::string& fileName) const;
 
     const Json& accounts() const { return m_accounts; }
     const Json& school() const { return m_school; }
