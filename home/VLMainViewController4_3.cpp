@@ -31,6 +31,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "widgets/PopDialogView.h"
 #include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 

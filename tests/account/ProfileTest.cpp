@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* updatePath = "member/baseinfo/update";
 constexpr const char* rolePath = "app/homePage/updateRole";
-constexpr const char* photoPath = "app/homePage/photourlUpdate";
+constexpr const char* kPhotoUrlUpdatePath = "app/homePage/photourlUpdate";
 
 FakeSchoolServer::Answer ok() { return FakeSchoolServer::Answer::envelope({ { "result", 0 } }); }
 FakeSchoolServer::Answer refused(const std::string& text) { return FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", text } }); }
@@ -487,7 +487,7 @@ TEST_F(ProfileTest, TheAvatarGoesToStorageThenToTheServerAndFailsCleanlyAtEachSt
 {
     auto& pop = usePhotoPopDouble();
     scriptStorage(200);
-    m_server.answer("POST", photoPath, ok());
+    m_server.answer("POST", kPhotoUrlUpdatePath, ok());
     auto screen = openProfile(0);
     tap(*screen->userLogo);
     ASSERT_FALSE(pop.delegate.expired());
@@ -499,7 +499,7 @@ TEST_F(ProfileTest, TheAvatarGoesToStorageThenToTheServerAndFailsCleanlyAtEachSt
     EXPECT_EQ(pop.dismissed, 1);
     EXPECT_TRUE(!screen->checkProgress()->isHidden());
     EXPECT_EQ(screen->checkProgress()->label()->text(), "正在上传");
-    waitForRequests(photoPath, 1);
+    waitForRequests(kPhotoUrlUpdatePath, 1);
     waitForAnswer(*screen);
 
     std::string name = m_server.requestsTo("POST", "member.do?ossUrl").at(0).json()["keys"][0]["name"];
@@ -511,7 +511,7 @@ TEST_F(ProfileTest, TheAvatarGoesToStorageThenToTheServerAndFailsCleanlyAtEachSt
     ASSERT_GE(put.body.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(put.body[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(put.body[1]), 0xD8);
-    Json saved = m_server.requestsTo("POST", photoPath).at(0).json();
+    Json saved = m_server.requestsTo("POST", kPhotoUrlUpdatePath).at(0).json();
     EXPECT_EQ(saved["url"], name);
     EXPECT_EQ(saved["type"], 1);
     EXPECT_EQ(saved["userId"], 42);
@@ -535,7 +535,7 @@ TEST_F(ProfileTest, TheAvatarGoesToStorageThenToTheServerAndFailsCleanlyAtEachSt
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.step);
         scriptStorage(f.putStatus, f.signs);
-        m_server.answer("POST", photoPath, f.saveAnswer);
+        m_server.answer("POST", kPhotoUrlUpdatePath, f.saveAnswer);
         m_toasts.clear();
         tap(*screen->userLogo);
         pop.delegate.lock()->selectOk({ photo() });

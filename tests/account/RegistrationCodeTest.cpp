@@ -6,6 +6,8 @@
 #include "account/FindPasswordViewController.h"
 #include "account/RegisterLoginViewController.h"
 #include "account/UnBindPhoneViewController.h"
+#include "core/DeviceIdTool.h"
+#include "core/MD5.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/ActivityView.h"
