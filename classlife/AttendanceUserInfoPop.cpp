@@ -34,7 +34,7 @@ AttendanceUserInfoPop::AttendanceUserInfoPop(const Rect& frame)
     firstLinkmanlabel = cardLabel(13, Color::white(0.5), "监护人");
     secondLinkmanlabel = cardLabel(13, Color::white(0.5), "爸爸");
     thirdLinkmanlabel = cardLabel(13, Color::white(0.5), "妈妈");
-    auto row = [this](std::shared_ptr<Label>& value, std::shared_ptr<Label>& phone, std::shared_ptr<Button>& call) {
+    auto row = [](std::shared_ptr<Label>& value, std::shared_ptr<Label>& phone, std::shared_ptr<Button>& call) {
         value = cardLabel(13, Color::black());
         phone = cardLabel(13, Color::black());
         call = std::make_shared<Button>(ButtonType::Custom);

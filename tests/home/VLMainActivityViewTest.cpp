@@ -60,7 +60,7 @@ using WorkIds = std::vector<std::string>;
 TEST_F(ActivitySection, RowsRotateEverySixSecondsAndShortListsRepeatTheirWorks)
 {
     auto section = make(ok(Json::array({ activity("pictures/activity1.jpg", { work("a"), work("b"), work("c") }),
-        activity("pictures/activity2.jpg", Json::array()), activity("pictures/activity2.jpg", { work("x") }) })));
+        activity("pictures/activity2.jpg", Json::array()), activity("pictures/activity2.jpg", Json::array({ work("x") })) })));
     EXPECT_DOUBLE_EQ(section->viewHeight(), 340);
     ASSERT_TRUE(env.runUntil([&] { return m_delegate->loads == 1; }));
     // The activity without works has no row; the other two lists are as long as the longest.
@@ -164,7 +164,7 @@ TEST_F(ActivitySection, TextWorksAreCutFrom36CharactersAndPicturesShowTheirMarks
 TEST_F(ActivitySection, TapsHandTheShownWorkToThePage)
 {
     auto section = make(ok(Json::array({ activity("pictures/activity1.jpg", { work("a"), work("b") }),
-        activity("pictures/activity2.jpg", { work("x", 2, "", "剪纸小花送给老师") }) })));
+        activity("pictures/activity2.jpg", Json::array({ work("x", 2, "", "剪纸小花送给老师") })) })));
     ASSERT_TRUE(env.runUntil([&] { return m_delegate->loads == 1; }));
     auto window = show(section);
     env.advanceBy(seconds(6));

@@ -16,6 +16,7 @@ namespace {
 class Chooser : public AlertViewDelegate, public ActionSheetDelegate {
 public:
     std::vector<std::string> calls;
+    using ActionSheetDelegate::didDismissWithButtonIndex;
     void clickedButtonAtIndex(AlertView& alert, int index) override { calls.push_back("alert " + alert.buttonTitleAtIndex(index)); }
     void didDismissWithButtonIndex(AlertView&, int index) override { calls.push_back("alert gone " + std::to_string(index)); }
     void clickedButtonAtIndex(ActionSheet& sheet, int index) override { calls.push_back("sheet " + sheet.buttonTitleAtIndex(index)); }

@@ -50,6 +50,7 @@ public:
 // Answers the newer URL call itself and takes fetch completions.
 class NewerAppDelegate : public RecordingAppDelegate {
 public:
+    using RecordingAppDelegate::didReceiveRemoteNotification;
     bool openURL(Application&, const std::string& url, const std::string& source, const Json& annotation) override
     {
         calls.push_back("open " + url + " from " + source + " " + annotation.dump());
