@@ -27,11 +27,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+
+#include <cmath>
 
 namespace vorlo {
 
@@ -39,6 +42,7 @@ namespace {
 
 constexpr int kOlderTeacher = 1;
 constexpr double kOlderTopInset = 64;
+constexpr double kBarHeight = CommentBarSizing::restingBarHeight;
 
 Size olderScreenSize() { return Screen::main().bounds().size; }
 
@@ -90,6 +94,14 @@ void HomeworkDetailViewController::viewDidLoad()
     };
     m_becomeActive = NotificationCenter::defaultCenter().addObserver(Application::DidBecomeActiveNotification, refresh);
     m_resignActive = NotificationCenter::defaultCenter().addObserver(Application::WillResignActiveNotification, refresh);
+    auto forward = [weak](void (HomeworkDetailViewController::*handler)(const Notification&)) {
+        return [weak, handler](const Notification& notification) {
+            if (auto self = weak.lock())
+                (self.get()->*handler)(notification);
+        };
+    };
+    m_keyboardShow = NotificationCenter::defaultCenter().addObserver(Keyboard::WillShowNotification, forward(&HomeworkDetailViewController::changeKeyBoard));
+    m_keyboardHide = NotificationCenter::defaultCenter().addObserver(Keyboard::WillHideNotification, forward(&HomeworkDetailViewController::hideKeyBoard));
     getData();
 }
 
@@ -128,6 +140,10 @@ void HomeworkDetailViewController::initInputTextView()
     m_inputTextView->sendBtn()->addTarget([weak](Control&) {
         if (auto self = weak.lock())
             self->sendBtnClicked();
+    }, ControlEvent::TouchUpInside);
+    m_inputTextView->emotionBtn()->addTarget([weak](Control& sender) {
+        if (auto self = weak.lock())
+            self->emotionSwitchAction(static_cast<Button&>(sender));
     }, ControlEvent::TouchUpInside);
     m_inputTextView->textView()->setDelegate(std::static_pointer_cast<TextViewDelegate>(weak.lock()));
     m_inputTextView->placeHolderLabel()->setText(kHint);
@@ -428,9 +444,100 @@ void HomeworkDetailViewController::tapBegin()
     const Size screen = olderScreenSize();
     view()->endEditing(true);
     EmotionWindow::dismiss();
-    CommentBarSizing::resizeForHidden(*m_inputTextView, screen.height - kOlderTopInset, screen.width);
-    m_inputTextView->setFrame({ 0, screen.height - kOlderTopInset, screen.width, CommentBarSizing::restingBarHeight });
+    resizeTextViewHeightWhenHide();
+    setEmotionMode(0);
+    m_inputTextView->setFrame({ 0, screen.height - kOlderTopInset, screen.width, kBarHeight });
     m_inputTextView->textView()->resignFirstResponder();
+}
+
+void HomeworkDetailViewController::setEmotionMode(int tag)
+{
+    const auto& button = m_inputTextView->emotionBtn();
+    button->setTag(tag);
+    button->setImage(Image::imageNamed(tag == 0 ? "btn-emotion" : "btn-keyboard"), ControlState::Normal);
+}
+
+void HomeworkDetailViewController::showPlaceholderForText()
+{
+    m_inputTextView->placeHolderLabel()->setText(m_inputTextView->textView()->text().empty() ? kHint : "");
+}
+
+void HomeworkDetailViewController::emotionSwitchAction(Button& sender)
+{
+    if (sender.tag() != 0) {
+        setEmotionMode(0);
+        m_inputTextView->textView()->becomeFirstResponder();
+        EmotionWindow::dismiss();
+        return;
+    }
+    setEmotionMode(1);
+    m_inputTextView->textView()->resignFirstResponder();
+    const Size screen = olderScreenSize();
+    const double top = screen.height - kOlderTopInset - EmotionWindow::panelHeight - kBarHeight;
+    m_inputTextView->setFrame({ 0, top, screen.width, kBarHeight });
+    m_changedTextViewHeight = static_cast<long long>(std::trunc(top));
+    EmotionWindow::show(shared_from_this());
+}
+
+void HomeworkDetailViewController::changeKeyBoard(const Notification& notification)
+{
+    const double keyboardTop = Keyboard::endFrame(notification).y();
+    auto bar = m_inputTextView;
+    View::animate(Keyboard::animationDuration(notification), [bar, keyboardTop] {
+        const double height = bar->frame().height();
+        bar->setFrame({ 0, keyboardTop - kOlderTopInset - height, olderScreenSize().width, height });
+    });
+    view()->bringSubviewToFront(m_inputTextView);
+    m_changedTextViewHeight = static_cast<long long>(std::trunc(keyboardTop - kOlderTopInset - kBarHeight));
+}
+
+void HomeworkDetailViewController::hideKeyBoard(const Notification&)
+{
+    showPlaceholderForText();
+    resizeTextViewHeightWhenHide();
+}
+
+void HomeworkDetailViewController::resizeTextViewHeightWhenEdit()
+{
+    CommentBarSizing::resizeForEditing(*m_inputTextView, static_cast<double>(m_changedTextViewHeight), olderScreenSize().width);
+}
+
+// A short text leaves the bar waiting below the visible area.
+void HomeworkDetailViewController::resizeTextViewHeightWhenHide()
+{
+    const Size screen = olderScreenSize();
+    CommentBarSizing::resizeForHiddenBelow(*m_inputTextView, screen.height - kOlderTopInset, screen.width, kRestingTextViewWidth);
+}
+
+void HomeworkDetailViewController::textViewDidBeginEditing(TextView&)
+{
+    if (m_inputTextView->emotionBtn()->tag() == 1)
+        setEmotionMode(0);
+}
+
+void HomeworkDetailViewController::textViewDidChangeSelection(TextView& textView)
+{
+    m_cursorLocation = static_cast<long long>(textView.selectedRange().location);
+}
+
+void HomeworkDetailViewController::selectEmotionName(const std::string& name)
+{
+    auto textView = m_inputTextView->textView();
+    std::string text = EmotionWindow::insertEmotion(textView->text(), m_cursorLocation, name);
+    if (utf16Length(text) > kCommentLimit) {
+        text = utf16Prefix(text, kCommentLimit - 1);
+        ToastChannel::show("评论内容最多输入500字");
+    }
+    textView->setText(text);
+    showPlaceholderForText();
+}
+
+void HomeworkDetailViewController::deleteEmotion()
+{
+    auto textView = m_inputTextView->textView();
+    textView->setText(EmotionWindow::deleteEmotionResult(textView->text()));
+    resizeTextViewHeightWhenEdit();
+    showPlaceholderForText();
 }
 
 void HomeworkDetailViewController::textViewDidChange(TextView& textView)
@@ -444,6 +551,7 @@ void HomeworkDetailViewController::textViewDidChange(TextView& textView)
         textView.setText(utf16Prefix(textView.text(), kCommentLimit - 1));
         ToastChannel::show("最多输入500字！");
     }
+    resizeTextViewHeightWhenEdit();
 }
 
 bool HomeworkDetailViewController::shouldChangeTextInRange(TextView& textView, TextRange, const std::string& text)

@@ -11,6 +11,7 @@
 #include "notices/RefreshCellHeghtDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "widgets/EmotionSelectDelegate.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
 
@@ -24,6 +25,7 @@
 
 namespace vorlo {
 
+class Button;
 class GetHomeworkDetailService;
 class HomeworkDetailCell;
 class ImageView;
@@ -36,6 +38,7 @@ class HomeworkDetailViewController : public InteractionBaseViewController,
                                      public PublishRefreshDelegate,
                                      public RefreshCellHeghtDelegate,
                                      public TextViewDelegate,
+                                     public EmotionSelectDelegate,
                                      public BaseServiceDelegate {
 public:
     static constexpr const char* kPageName = "作业详情列表";
@@ -44,6 +47,8 @@ public:
     static constexpr const char* kPraisedAlready = "您已点赞，感谢参与！";
     static constexpr const char* kHint = "请输入内容";
     static constexpr std::size_t kCommentLimit = 500;
+    // The bar's width left to its text view while the keyboard is down.
+    static constexpr double kRestingTextViewWidth = 215;
 
     // The homework id as the opener gives it (sent as is) and its sender's id (0 when unknown).
     HomeworkDetailViewController(Json homeworkId, long long senderId);
@@ -68,6 +73,13 @@ public:
     void sendBtnClicked();
     void tapBegin();
     void refreshTableViewCell();
+    // The emotion button: swaps the system keyboard for the emotion panel and back.
+    void emotionSwitchAction(Button& sender);
+    // Keyboard will show and will hide.
+    void changeKeyBoard(const Notification& notification);
+    void hideKeyBoard(const Notification& notification);
+    void resizeTextViewHeightWhenEdit();
+    void resizeTextViewHeightWhenHide();
 
     // PublishRefreshDelegate
     void refreshContentList(const Json& contentDic) override;
@@ -76,6 +88,11 @@ public:
     // TextViewDelegate
     void textViewDidChange(TextView& textView) override;
     bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
+    void textViewDidChangeSelection(TextView& textView) override;
+    void textViewDidBeginEditing(TextView& textView) override;
+    // EmotionSelectDelegate
+    void selectEmotionName(const std::string& name) override;
+    void deleteEmotion() override;
     // BaseServiceDelegate
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
@@ -90,6 +107,9 @@ public:
     bool haveSubmitHomework() const { return m_haveSubmitHomework; }
     bool isCommentSending() const { return m_isCommentSending; }
     int submitCommentIndex() const { return m_submitCommentIndex; }
+    long long cursorLocation() const { return m_cursorLocation; }
+    // A top, not a height: where a 50-pt bar stands on the keyboard or on the emotion panel.
+    long long changedTextViewHeight() const { return m_changedTextViewHeight; }
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<InputTextView>& inputTextView() const { return m_inputTextView; }
     std::weak_ptr<PublishRefreshDelegate> delegate;
@@ -104,6 +124,8 @@ private:
     void reloadRow(int row);
     void configureCell(HomeworkDetailCell& cell, int row);
     std::string commenterName() const;
+    void setEmotionMode(int tag);
+    void showPlaceholderForText();
 
     Json m_homeworkId;
     long long m_publishId { 0 };
@@ -111,12 +133,16 @@ private:
     bool m_haveSubmitHomework { false };
     int m_submitCommentIndex { 0 };
     bool m_isCommentSending { false };
+    long long m_cursorLocation { 0 };
+    long long m_changedTextViewHeight { 0 };
     std::shared_ptr<TableView> m_tableView;
     std::shared_ptr<InputTextView> m_inputTextView;
     std::shared_ptr<GetHomeworkDetailService> m_homeworkDetailService;
     std::shared_ptr<HomeworkDetailCell> m_modeCell;
     ObserverToken m_becomeActive;
     ObserverToken m_resignActive;
+    ObserverToken m_keyboardShow;
+    ObserverToken m_keyboardHide;
 };
 
 }

@@ -71,4 +71,18 @@ void CommentBarSizing::resizeForHidden(InputTextView& bar, double visibleBottom,
     }
 }
 
+void CommentBarSizing::resizeForHiddenBelow(InputTextView& bar, double visibleBottom, double width, double textViewWidth)
+{
+    TextView& input = *bar.textView();
+    const Rect textFrame = input.frame();
+    if (const GrowthStep* step = grownStep(input.contentSize().height); step && !input.text().empty()) {
+        bar.setFrame({ 0, visibleBottom - step->barHeight, width, step->barHeight });
+        input.setFrame({ textFrame.x(), textFrame.y(), textViewWidth, step->textViewHeight });
+        return;
+    }
+    bar.setFrame({ 0, visibleBottom, width, restingBarHeight });
+    if (input.text().empty())
+        input.setFrame({ textFrame.x(), textFrame.y(), textViewWidth, shortTextViewHeight });
+}
+
 }

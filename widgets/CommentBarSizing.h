@@ -21,6 +21,9 @@ public:
     static void resizeForEditing(InputTextView& bar, double top, double screenWidth);
     // `visibleBottom` is the bottom of the screen's visible area.
     static void resizeForHidden(InputTextView& bar, double visibleBottom, double screenWidth);
+    // As resizeForHidden, for a bar that waits just below `visibleBottom` while its text is short:
+    // a grown bar stays docked above it, and the text view is `textViewWidth` wide.
+    static void resizeForHiddenBelow(InputTextView& bar, double visibleBottom, double screenWidth, double textViewWidth);
 };
 
 }
