@@ -9,10 +9,15 @@
 
 #include "tests/support/MultipartParts.h"
 
+#include "widgets/ActivityView.h"
+#include "widgets/EmotionSelectDelegate.h"
+#include "widgets/EmotionWindow.h"
 #include "widgets/InputTextView.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/media/ImageResources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -239,6 +244,153 @@ TEST_F(OlderHomeworkDetailTest, ARefreshShowsEachAnswerOnce)
 }
 
 
+// The comment bar on a 375 x 667 screen: at rest at 667 - 64, below the visible area.
+class OlderHomeworkCommentBarTest : public OlderHomeworkDetailTest {
+protected:
+    OlderHomeworkCommentBarTest()
+    {
+        Keyboard::shared().reset();
+        Keyboard::shared().setHeight(216);
+        EmotionWindow::discardSharedPanel();
+    }
+    ~OlderHomeworkCommentBarTest() override
+    {
+        EmotionWindow::discardSharedPanel();
+        Keyboard::shared().reset();
+    }
+    void finishAnimations()
+    {
+        env.advanceBy(std::chrono::seconds(1));
+        env.runUntilIdle();
+    }
+    static std::string imageName(const std::shared_ptr<Image>& image) { return image ? ImageResources::nameOf(*image) : "(none)"; }
+};
+
+TEST_F(OlderHomeworkCommentBarTest, TheBarRidesOnTheKeyboardAndOnTheEmotionPanel)
+{
+    scriptDetail(2002, { olderAnswer(41) });
+    auto detail = open();
+    auto bar = detail->inputTextView();
+    auto text = bar->textView();
+    EXPECT_EQ(bar->frame(), (Rect { 0, 603, 375, 50 }));
+
+    detail->commentAction(1);
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    finishAnimations();
+    EXPECT_EQ(bar->frame(), (Rect { 0, 667 - 216 - 64 - 50, 375, 50 }));
+    EXPECT_EQ(detail->changedTextViewHeight(), 667 - 216 - 64 - 50);
+    EXPECT_EQ(detail->view()->subviews().back(), bar) << "brought to the front";
+
+    bar->emotionBtn()->tap();
+    EXPECT_EQ(bar->emotionBtn()->tag(), 1);
+    EXPECT_EQ(imageName(bar->emotionBtn()->imageForState(ControlState::Normal)), "btn-keyboard");
+    EXPECT_FALSE(text->isEditing());
+    EXPECT_EQ(bar->frame(), (Rect { 0, 667 - 294, 375, 50 }));
+    EXPECT_EQ(detail->changedTextViewHeight(), 667 - 294);
+    finishAnimations();
+    auto panel = EmotionWindow::sharedPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->superview(), detail->view());
+    EXPECT_EQ(panel->delegate().get(), static_cast<EmotionSelectDelegate*>(detail.get()));
+
+    bar->emotionBtn()->tap();
+    EXPECT_EQ(bar->emotionBtn()->tag(), 0);
+    EXPECT_EQ(imageName(bar->emotionBtn()->imageForState(ControlState::Normal)), "btn-emotion");
+    EXPECT_TRUE(text->isEditing());
+    finishAnimations();
+    EXPECT_FALSE(panel->superview());
+    EXPECT_EQ(bar->frame(), (Rect { 0, 667 - 216 - 64 - 50, 375, 50 }));
+
+    // Going down with a short text leaves the bar below the visible area.
+    text->insertText("好");
+    detail->tapBegin();
+    finishAnimations();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(bar->frame(), (Rect { 0, 603, 375, 50 }));
+    EXPECT_EQ(bar->emotionBtn()->tag(), 0);
+}
+
+TEST_F(OlderHomeworkCommentBarTest, ATextOfManyLinesStaysDockedAboveTheBottomWhenTheKeyboardGoes)
+{
+    scriptDetail(2002, { olderAnswer(41) });
+    auto detail = open();
+    auto bar = detail->inputTextView();
+    auto text = bar->textView();
+    detail->commentAction(1);
+    text->insertText("一\n二\n三\n四\n五\n六");
+    finishAnimations();
+    ASSERT_GE(text->contentSize().height, 81);
+    const Rect editing = bar->frame();
+    EXPECT_EQ(editing.height(), 82);
+    EXPECT_DOUBLE_EQ(editing.maxY(), 667 - 216 - 64) << "the bar grows upward from the keyboard";
+
+    text->resignFirstResponder();
+    finishAnimations();
+    EXPECT_EQ(bar->frame(), (Rect { 0, 603 - 82, 375, 82 }));
+    EXPECT_EQ(text->frame().width(), HomeworkDetailViewController::kRestingTextViewWidth);
+    EXPECT_EQ(text->frame().height(), 67);
+    EXPECT_EQ(bar->placeHolderLabel()->text(), "");
+
+    // Emptied, it goes back below the screen with a one-line text view and the hint.
+    text->setText("");
+    Keyboard::shared().show();
+    Keyboard::shared().hide();
+    finishAnimations();
+    EXPECT_EQ(bar->frame(), (Rect { 0, 603, 375, 50 }));
+    EXPECT_EQ(text->frame().size, (Size { HomeworkDetailViewController::kRestingTextViewWidth, 35 }));
+    EXPECT_EQ(bar->placeHolderLabel()->text(), HomeworkDetailViewController::kHint);
+}
+
+TEST_F(OlderHomeworkCommentBarTest, EmotionsGoInAtTheCursorAndComeOutWhole)
+{
+    scriptDetail(2002, { olderAnswer(41) });
+    auto detail = open();
+    auto bar = detail->inputTextView();
+    auto text = bar->textView();
+    detail->commentAction(1);
+    text->insertText("ab");
+    text->setSelectedRange({ 1, 0 });
+    EXPECT_EQ(detail->cursorLocation(), 1);
+    bar->emotionBtn()->tap();
+    finishAnimations();
+    auto panel = EmotionWindow::sharedPanel();
+    ASSERT_TRUE(panel && panel->delegate());
+
+    panel->delegate()->selectEmotionName("[微笑]");
+    EXPECT_EQ(text->text(), "a[微笑]b");
+    EXPECT_EQ(bar->placeHolderLabel()->text(), "");
+    panel->delegate()->deleteEmotion();
+    EXPECT_EQ(text->text(), "a[微笑]");
+    panel->delegate()->deleteEmotion();
+    panel->delegate()->deleteEmotion();
+    EXPECT_EQ(text->text(), "");
+    EXPECT_EQ(bar->placeHolderLabel()->text(), HomeworkDetailViewController::kHint);
+
+    // A caret at the end appends; a text over 500 keeps its first 499 characters.
+    struct Case {
+        std::string before;
+        long long cursor;
+        std::string after;
+        bool toast;
+    };
+    const std::vector<Case> cases {
+        { "好", 1, "好[微笑]", false },
+        { std::string(496, 'x'), 496, std::string(496, 'x') + "[微笑]", false },
+        { std::string(497, 'x'), 0, "[微笑]" + std::string(495, 'x'), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after.size());
+        env.toasts.clear();
+        text->setText(c.before);
+        text->setSelectedRange({ static_cast<std::size_t>(c.cursor), 0 });
+        detail->textViewDidChangeSelection(*text);
+        ASSERT_EQ(detail->cursorLocation(), c.cursor);
+        detail->selectEmotionName("[微笑]");
+        EXPECT_EQ(text->text(), c.after);
+        EXPECT_EQ(env.toasts, c.toast ? std::vector<std::string> { "评论内容最多输入500字" } : std::vector<std::string> {});
+    }
+}
+
 class OlderHomeworkFormTest : public NoticeFixture {
 protected:
     struct Opener : PublishRefreshDelegate {
@@ -337,6 +489,46 @@ TEST_F(OlderHomeworkFormTest, TitlesKeep29CharactersAndAnswersAndContents4999)
         } else {
             EXPECT_TRUE(env.toasts.empty());
         }
+    }
+}
+
+
+TEST_F(OlderHomeworkFormTest, AFailedSendKeepsTheFormAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        const char* toast;
+    };
+    const std::vector<Case> cases {
+        { "refused", Answer::envelope({ { "result", 9 } }), "发布失败，请稍后重试" },
+        { "signed in elsewhere", Answer::envelope({ { "result", 5 } }), "此账号已在其他手机登录，请退出重新登录！" },
+        { "transport failure", dropped(), "发布失败，请稍后重试" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(3003, 0, "");
+        UserInfo::sharedUserInfo()->babyId = 31;
+        server.clearRequests();
+        server.answer("POST", "homework.do?saveFeedback", c.answer);
+        auto opener = std::make_shared<Opener>();
+        auto form = SubmitHomeworkViewController::initWithId(Json(7001));
+        form->delegate = opener;
+        show(std::make_shared<ViewController>());
+        navigation->pushViewController(form, false);
+        env.runUntilIdle();
+        env.toasts.clear();
+        form->textViewTitle->setText("画好了");
+        form->sendBtnClick();
+        EXPECT_TRUE(form->activityView->superview()) << "the waiting box shows";
+        ASSERT_TRUE(waitForRequests("POST", "homework.do?saveFeedback", 1));
+        ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
+        EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), c.toast), env.toasts.end());
+        EXPECT_EQ(std::find(env.toasts.begin(), env.toasts.end(), "发布成功"), env.toasts.end());
+        EXPECT_FALSE(form->activityView->superview());
+        EXPECT_TRUE(opener->told.empty());
+        EXPECT_EQ(navigation->topViewController(), form) << "the form stays for another try";
+        EXPECT_EQ(form->textViewTitle->text(), "画好了");
     }
 }
 
