@@ -522,22 +522,13 @@ void HomeworkDetailViewController::textViewDidChangeSelection(TextView& textView
 
 void HomeworkDetailViewController::selectEmotionName(const std::string& name)
 {
-    auto textView = m_inputTextView->textView();
-    std::string text = EmotionWindow::insertEmotion(textView->text(), m_cursorLocation, name);
-    if (utf16Length(text) > kCommentLimit) {
-        text = utf16Prefix(text, kCommentLimit - 1);
-        ToastChannel::show("评论内容最多输入500字");
-    }
-    textView->setText(text);
-    showPlaceholderForText();
+    CommentBarSizing::insertEmotion(*m_inputTextView, m_cursorLocation, name, kCommentLimit, kHint);
 }
 
 void HomeworkDetailViewController::deleteEmotion()
 {
-    auto textView = m_inputTextView->textView();
-    textView->setText(EmotionWindow::deleteEmotionResult(textView->text()));
+    CommentBarSizing::deleteEmotion(*m_inputTextView, kHint);
     resizeTextViewHeightWhenEdit();
-    showPlaceholderForText();
 }
 
 void HomeworkDetailViewController::textViewDidChange(TextView& textView)

@@ -811,23 +811,14 @@ void VLHomeworkDetailViewController::textViewDidChangeSelection(TextView& textVi
 
 void VLHomeworkDetailViewController::selectEmotionName(const std::string& name)
 {
-    auto textView = m_inputTextView->textView();
-    std::string text = EmotionWindow::insertEmotion(textView->text(), m_cursorLocation, name);
-    if (utf16Length(text) > kCommentLimit) {
-        text = utf16Prefix(text, kCommentLimit - 1);
-        ToastChannel::show("评论内容最多输入500字");
-    }
-    textView->setText(text);
+    CommentBarSizing::insertEmotion(*m_inputTextView, m_cursorLocation, name, kCommentLimit, kHint);
     resizeTextViewHeightWhenEdit();
-    m_inputTextView->placeHolderLabel()->setText(text.empty() ? kHint : "");
 }
 
 void VLHomeworkDetailViewController::deleteEmotion()
 {
-    auto textView = m_inputTextView->textView();
-    textView->setText(EmotionWindow::deleteEmotionResult(textView->text()));
+    CommentBarSizing::deleteEmotion(*m_inputTextView, kHint);
     resizeTextViewHeightWhenEdit();
-    m_inputTextView->placeHolderLabel()->setText(textView->text().empty() ? kHint : "");
 }
 
 int VLHomeworkDetailViewController::numberOfSectionsInTableView(TableView&) { return m_localTaskArr.empty() ? 3 : 4; }

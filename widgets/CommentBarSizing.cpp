@@ -1,6 +1,11 @@
 #include "widgets/CommentBarSizing.h"
 
+#include "widgets/EmotionWindow.h"
 #include "widgets/InputTextView.h"
+
+#include "core/ToastChannel.h"
+#include "platform/foundation/Format.h"
+#include "platform/ui/Label.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextView.h"
@@ -83,6 +88,24 @@ void CommentBarSizing::resizeForHiddenBelow(InputTextView& bar, double visibleBo
     bar.setFrame({ 0, visibleBottom, width, restingBarHeight });
     if (input.text().empty())
         input.setFrame({ textFrame.x(), textFrame.y(), textViewWidth, shortTextViewHeight });
+}
+
+void CommentBarSizing::insertEmotion(InputTextView& bar, long long cursor, const std::string& code, std::size_t limit, const std::string& hint)
+{
+    std::string text = EmotionWindow::insertEmotion(bar.textView()->text(), cursor, code);
+    if (utf16Length(text) > limit) {
+        text = utf16Prefix(text, limit - 1);
+        ToastChannel::show(format("评论内容最多输入%lu字", static_cast<unsigned long>(limit)));
+    }
+    bar.textView()->setText(text);
+    bar.placeHolderLabel()->setText(text.empty() ? hint : std::string {});
+}
+
+void CommentBarSizing::deleteEmotion(InputTextView& bar, const std::string& hint)
+{
+    TextView& input = *bar.textView();
+    input.setText(EmotionWindow::deleteEmotionResult(input.text()));
+    bar.placeHolderLabel()->setText(input.text().empty() ? hint : std::string {});
 }
 
 }

@@ -6,6 +6,9 @@
 //     CommentBarSizing::resizeForHidden(*bar, screenHeight - 64, screenWidth);
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace vorlo {
 
 class InputTextView;
@@ -23,6 +26,12 @@ public:
     static void resizeForHidden(InputTextView& bar, double visibleBottom, double screenWidth);
     // As resizeForHidden, for a bar that waits just below `visibleBottom` while its text is short:
     // a grown bar stays docked above it, and the text view is `textViewWidth` wide.
+    // The bar's text with `code` put in at the caret `cursor` (appended at or past the end); a text
+    // longer than `limit` keeps its first limit - 1 characters with the toast "评论内容最多输入<limit>字".
+    // The placeholder shows `hint` when the text is empty and nothing otherwise.
+    static void insertEmotion(InputTextView& bar, long long cursor, const std::string& code, std::size_t limit, const std::string& hint);
+    // The bar's text after one press of the panel's delete key, with the same placeholder rule.
+    static void deleteEmotion(InputTextView& bar, const std::string& hint);
     static void resizeForHiddenBelow(InputTextView& bar, double visibleBottom, double screenWidth, double textViewWidth);
 };
 
