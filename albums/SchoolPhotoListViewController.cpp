@@ -703,6 +703,8 @@ void SchoolPhotoListViewController::uploadButtonClickAction(int item)
         if (m_uploadPhotoButton)
             m_uploadPhotoButton->setHidden(true);
         ScreenArgs args(Json { { "albumId", m_selectId } });
+        args.setOpener<ZoneContentPublishDelegate>(std::static_pointer_cast<ZoneContentPublishDelegate>(
+            std::static_pointer_cast<SchoolPhotoListViewController>(shared_from_this())));
         if (auto screen = AppSeams::shared().screens.make("UploadShortVideoViewController", args); screen && navigation)
             navigation->pushViewController(screen, false);
         return;

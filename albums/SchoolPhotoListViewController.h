@@ -8,6 +8,7 @@
 //     navigation->pushViewController(list, true);
 #pragma once
 
+#include "activities/ZoneContentPublishDelegate.h"
 #include "albums/AddAlbumDelegate.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/SchoolPhotoBaseViewController.h"
@@ -37,7 +38,8 @@ class SchoolPhotoListViewController : public SchoolPhotoBaseViewController,
                                       public SelectPhotoPopDelegrate,
                                       public VLOssToolDelegate,
                                       public ActivityFloorSelectDelegate,
-                                      public AddAlbumDelegate {
+                                      public AddAlbumDelegate,
+                                      public ZoneContentPublishDelegate {
 public:
     static constexpr const char* emptyTitle = "暂时木有相片哦";
     static constexpr const char* busyUploadToast = "正在火速上传中，请稍等片刻哦";
@@ -94,7 +96,7 @@ public:
     void finishedUpload(const std::string& albumId, bool needRefresh) override;
     void backClick() override;
     void editComplete(const std::string& albumName, const std::string& selectClassIds, bool coverChanged) override;
-    void publishComplete() { reset(); }
+    void publishComplete() override { reset(); }
 
     // Day headers with the month button.
     std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
