@@ -4,6 +4,7 @@
 #include "albums/SelectAlbumViewController.h"
 #include "albums/UploadShortVideoViewController.h"
 #include "core/TabPopMenu.h"
+#include "albums/AlbumsInstall.h"
 #include "albums/PhotoHeadView.h"
 #include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/support/MultipartParts.h"
@@ -230,7 +231,6 @@ TEST_F(UploadShortVideoTest, ATeacherRecordsFromTheTabBarPicksAnAlbumAndSubmitsA
     EXPECT_EQ(screen->titleLabel()->text(), "添加短视频");
     EXPECT_TRUE(screen->selectAlbumView()->superview()) << "from the tab bar the album is chosen here";
     ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/album/getLastUploadAlbum").size() == 1; }, seconds(20)));
-    shoot("upload-short-video-waiting");
 
     const auto video = finishRecording();
     EXPECT_EQ(home->topViewController(), screen) << "the recorder has gone";
@@ -342,9 +342,13 @@ TEST_F(UploadShortVideoTest, FromAnAlbumsPhotoListNoAlbumIsAskedForAndTheListHea
 
 TEST_F(UploadShortVideoTest, SubmitAsksForARecordingFirstAndSendsOnceWhenTappedTwice)
 {
+    server.answer("POST", "app/album/getLastUploadAlbum", Answer::envelope({ { "result", 1 }, { "failInfo", "相册信息获取失败" } }));
     openFromTabBar();
+    ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty() && env.toasts.back() == "相册信息获取失败"; }, seconds(20)));
+    EXPECT_TRUE(StringUtil::checkIfNull(screen->selectAlbumId()));
     recorder.lock()->navigationController()->popViewController(false);
     env.runUntilIdle();
+    shoot("upload-short-video-waiting");
     submit();
     EXPECT_EQ(env.toasts.back(), "您还没有录制视频") << "leaving the recorder without a video";
 
@@ -480,6 +484,9 @@ TEST_F(UploadShortVideoTest, TheScreenDrawsOnNarrowAndWideScreens)
         navigation = std::make_shared<BaseUINavigationController>(std::make_shared<ViewController>());
         window = env.showWindow(navigation);
         openFromPhotoList();
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        ASSERT_EQ(navigation->topViewController(), screen);
         const std::string size = std::to_string(static_cast<int>(width));
         shoot("upload-short-video-waiting-album-" + size);
         EXPECT_EQ(screen->timeLabel()->text(), "");
@@ -494,6 +501,29 @@ TEST_F(UploadShortVideoTest, TheScreenDrawsOnNarrowAndWideScreens)
         list.reset();
         uploadPopBlock = nullptr;
     }
+}
+TEST_F(UploadShortVideoTest, WhatATestRegisteredBeforeTheAlbumsInstallStays)
+{
+    auto& seams = AppSeams::shared();
+    auto mine = std::make_shared<ViewController>();
+    seams.screens.registerScreen("UploadShortVideoViewController", [mine](const ScreenArgs&) { return mine; });
+    seams.centerMenuScreens[CenterMenuScreen::Kind::UploadShortVideo] = [mine](const CenterMenuScreen&) { return mine; };
+    installAlbumsFeature(seams);
+    EXPECT_EQ(seams.screens.make("UploadShortVideoViewController", ScreenArgs(Json { { "albumId", "44" } })), mine);
+    EXPECT_EQ(seams.centerMenuScreen({ .kind = CenterMenuScreen::Kind::UploadShortVideo, .tag = 1 }), mine);
+
+    AppSeams::reset();
+    installAlbumsFeature(seams);
+    auto fromMenu = std::dynamic_pointer_cast<UploadShortVideoViewController>(
+        seams.centerMenuScreen({ .kind = CenterMenuScreen::Kind::UploadShortVideo, .tag = 1 }));
+    ASSERT_TRUE(fromMenu);
+    EXPECT_TRUE(fromMenu->isFromFirstPage());
+    auto fromList = std::dynamic_pointer_cast<UploadShortVideoViewController>(seams.screens.make("UploadShortVideoViewController",
+        ScreenArgs(Json { { "albumId", "44" } })));
+    ASSERT_TRUE(fromList);
+    EXPECT_FALSE(fromList->isFromFirstPage());
+    EXPECT_EQ(fromList->selectAlbumId(), "44");
+    EXPECT_FALSE(fromList->delegate()) << "an opener that is no publish delegate is not called";
 }
 
 }
