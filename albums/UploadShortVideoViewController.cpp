@@ -186,7 +186,10 @@ void UploadShortVideoViewController::buildLayout()
     scrollView->addSubview(m_tipLabel);
 
     emotionHead = std::make_shared<View>(Rect { 0, Screen::main().size().height, w, emotionBarHeight });
-    emotionHead->setBackgroundColor(UITool::mainGrayColor());
+    emotionHead->setBackgroundColor(Color::rgb(250, 250, 250));
+    auto barLine = std::make_shared<View>(Rect { 0, 0, w, 1 });
+    barLine->setBackgroundColor(Color::rgb(220, 220, 224));
+    emotionHead->addSubview(barLine);
     emotionSwitchBtn = std::make_shared<Button>(ButtonType::Custom, Rect { w - 45, 5, 30, 30 });
     emotionSwitchBtn->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
     emotionHead->addSubview(emotionSwitchBtn);

@@ -119,6 +119,7 @@ protected:
     void TearDown() override
     {
         EmotionWindow::dismiss();
+        EmotionWindow::discardSharedPanel();
         Keyboard::shared().reset();
         screen.reset();
         SchoolPhotoListFixture::TearDown();
@@ -495,6 +496,19 @@ TEST_F(UploadShortVideoTest, TheScreenDrawsOnNarrowAndWideScreens)
         EXPECT_EQ(screen->retryButton()->layer()->cornerRadius(), 15);
         EXPECT_LE(screen->timeLabel()->frame().maxX(), width);
         shoot("upload-short-video-recorded-" + size);
+        screen->textView()->tap();
+        screen->textView()->insertText("宝宝们在草地上做游戏[微笑]");
+        env.advanceBy(seconds(1));
+        EXPECT_EQ(screen->emotionHead->frame().width(), width);
+        EXPECT_FALSE(screen->emotionHead->isHidden());
+        shoot("upload-short-video-keyboard-" + size);
+        screen->emotionSwitchBtn->sendActions(ControlEvent::TouchUpInside);
+        env.advanceBy(seconds(1));
+        shoot("upload-short-video-emotions-" + size);
+        screen->tapBegin();
+        env.advanceBy(seconds(1));
+        // The shared panel is laid out for the screen it was first made on.
+        EmotionWindow::discardSharedPanel();
         navigation->popToRootViewController(false);
         env.runUntilIdle();
         screen.reset();
