@@ -8,6 +8,7 @@
 #include "albums/SchoolPhotoListViewController.h"
 #include "albums/SelectPhotoPop.h"
 #include "albums/ShortVideoViewController.h"
+#include "albums/UploadShortVideoViewController.h"
 #include "albums/VLUploadDescriptionViewController.h"
 #include "albums/VorloAlbumUploadPopView.h"
 #include "core/AppSeams.h"
@@ -89,6 +90,19 @@ void installAlbumsFeature(AppSeams& seams)
             browser->setPhotos(std::move(photos));
             browser->setIsShowBars(isShowBars);
             browser->show();
+        };
+    // The short-video upload: {"albumId"} from an album's photo list, whose opener hears
+    // publishComplete; {"tag"} from the tab bar, where the album is chosen on the screen.
+    seams.screens.registerScreenIfAbsent("UploadShortVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        if (!args.values.contains("albumId"))
+            return UploadShortVideoViewController::initWithTag(json::intValue(args.values, "tag"));
+        auto screen = UploadShortVideoViewController::initWithAlbumId(json::member(args.values, "albumId"));
+        screen->setDelegate(args.opener<ZoneContentPublishDelegate>());
+        return screen;
+    });
+    if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::UploadShortVideo))
+        seams.centerMenuScreens[CenterMenuScreen::Kind::UploadShortVideo] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
+            return UploadShortVideoViewController::initWithTag(screen.tag);
         };
     installAlbumListScreens(seams);
 }
