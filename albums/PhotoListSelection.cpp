@@ -5,6 +5,7 @@
 #include "albums/PhotoService.h"
 #include "albums/PrivateAlbumService.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/SelectPhotoPop.h"
 #include "albums/UploadPanel.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
@@ -225,6 +226,8 @@ bool PhotoListViewController::photoSourceShowing() const
     for (const auto& weak : m_photoSourceViews)
         if (auto view = weak.lock(); view && view->window())
             return true;
+    if (auto pop = SelectPhotoPop::current(); pop && pop->imgPicker() && pop->imgPicker()->isPresented())
+        return true;
     if (presentedViewController())
         return true;
     if (auto root = PopupHost::appRootViewController(); root && root->presentedViewController())

@@ -9,6 +9,7 @@
 #include "albums/PhotoListViewController.h"
 #include "albums/PrivateAlbumService.h"
 #include "albums/SelectPhotoPop.h"
+#include "albums/VLAssetsViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"
@@ -20,8 +21,10 @@
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/PhotoCell.h"
 #include "widgets/UICheckBox.h"
+#include "widgets/VorloPopView.h"
 
 #include "platform/foundation/Text.h"
+#include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPicker.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Application.h"
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -85,6 +89,11 @@ protected:
             std::lock_guard guard(state->lock);
             const int page = std::atoi(formOf(request).value("page", "0").c_str());
             Json photos = state->pages.count(page) ? state->pages[page] : Json::array();
+            if (state->dropping) {
+                auto dropped = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+                dropped.dropConnection = true;
+                return dropped;
+            }
             if (state->failing)
                 return FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "相册不存在" } });
             return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "completeNum", state->completeNum }, { "photos", photos } } } });
@@ -145,10 +154,12 @@ protected:
         std::lock_guard guard(pageState->lock);
         pageState->completeNum = complete;
     }
-    void failPages(bool failing)
+    // Later pages are refused ("result" 1), or their connections dropped.
+    void failPages(bool refused, bool dropped)
     {
         std::lock_guard guard(pageState->lock);
-        pageState->failing = failing;
+        pageState->failing = refused;
+        pageState->dropping = dropped;
     }
 
     struct Album {
@@ -210,6 +221,46 @@ protected:
                 found.push_back(toast);
         return found;
     }
+    // `count` photos in the library's saved-photos album, the later ones newer.
+    void addLibraryPhotos(int count)
+    {
+        const auto roll = env.root() / "PhotoLibrary" / AssetsLibrary::savedPhotosName;
+        std::filesystem::create_directories(roll);
+        for (int i = 0; i < count; ++i) {
+            const auto path = roll / ("p" + std::to_string(++m_libraryCount) + ".jpg");
+            writeBytes(path, imgtest::testPicture(200, 150)->jpegData(0.8));
+            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(100 - m_libraryCount));
+        }
+    }
+    // The photo source's list in the window, if it shows.
+    std::shared_ptr<VorloPopView> sourceList() const
+    {
+        for (const auto& view : window->subviews())
+            if (auto list = std::dynamic_pointer_cast<VorloPopView>(view); list && !list->isClosing())
+                return list;
+        return nullptr;
+    }
+    // Taps the add cell and then the source list's row (0 the camera, 1 the library).
+    void chooseSource(int row)
+    {
+        tapItem(0);
+        auto list = sourceList();
+        ASSERT_TRUE(list);
+        list->itemArr().at(static_cast<std::size_t>(row))->sendActions(ControlEvent::TouchUpInside);
+        env.advanceBy(seconds(1));
+    }
+    // Picks the first `count` photos of the library through the add cell.
+    void pickFromLibrary(int count)
+    {
+        chooseSource(1);
+        auto picker = std::dynamic_pointer_cast<VLAssetsViewController>(navigation->topViewController());
+        ASSERT_TRUE(picker);
+        for (int i = 0; i < count; ++i)
+            picker->selectItem(static_cast<std::size_t>(i));
+        picker->okButtonClickAction();
+        ASSERT_TRUE(env.runUntil([&] { return navigation->topViewController() == grid; }, seconds(20)));
+        env.advanceBy(seconds(1));
+    }
     // Waits for the visible thumbnails and draws the window.
     void draw(const std::string& name)
     {
@@ -228,6 +279,7 @@ protected:
         std::map<int, Json> pages;
         int completeNum { 0 };
         bool failing { false };
+        bool dropping { false };
     };
 
     ScreenEnvironment env;
@@ -241,6 +293,8 @@ protected:
     std::shared_ptr<Window> window;
     std::shared_ptr<PhotoListViewController> grid;
 
+private:
+    int m_libraryCount { 0 };
 };
 
 }
