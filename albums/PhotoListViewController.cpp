@@ -32,6 +32,8 @@ namespace vorlo {
 namespace {
 
 constexpr const char* kGridReuse = "PhotoCell";
+// The add cell has a pool of its own, so that it never takes over a photo's load under way.
+constexpr const char* kGridAddReuse = "PhotoAddCell";
 constexpr double kGridBottomBarHeight = 60;
 const Color kSendGreen = Color::rgb(27, 199, 107);
 const Color kSendGrey = Color::rgb(193, 193, 193);
@@ -100,6 +102,17 @@ void PhotoListViewController::loadView()
     view()->addSubview(m_photoList);
     m_delPop = PhotoDelPop::initWithCoder({ 0, screen.height, screen.width, 55 });
     m_delPop->setHidden(true);
+    // The bar's cancel control, where the bar's counter would stand.
+    m_delCancelButton = std::make_shared<Button>(ButtonType::Custom, Rect { 10, 10, 80, 35 });
+    m_delCancelButton->setTitle("取消", ControlState::Normal);
+    m_delCancelButton->setTitleColor(Color::rgb(102, 102, 102), ControlState::Normal);
+    m_delCancelButton->titleLabel()->setFont(Font::systemFont(16));
+    std::weak_ptr<PhotoDelPop> bar = m_delPop;
+    m_delCancelButton->addTarget([bar](Control&) {
+        if (auto pop = bar.lock())
+            pop->cancelClick();
+    }, ControlEvent::TouchUpInside, m_delPop.get());
+    m_delPop->addSubview(m_delCancelButton);
     view()->addSubview(m_delPop);
     m_popBg = std::make_shared<View>(Rect { 0, 0, screen.width, height });
     m_popBg->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
@@ -126,7 +139,8 @@ void PhotoListViewController::viewDidLoad()
     m_photoCheck.clear();
 
     PhotoCell::registerLayouts();
-    m_photoList->registerClass([](const std::string&) { return PhotoCell::create({}); }, kGridReuse);
+    for (const char* identifier : { kGridReuse, kGridAddReuse })
+        m_photoList->registerClass([](const std::string&) { return PhotoCell::create({}); }, identifier);
     auto screen = self();
     m_photoList->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(screen));
     m_photoList->setDelegate(std::static_pointer_cast<CollectionViewDelegate>(screen));
@@ -208,14 +222,14 @@ std::optional<EdgeInsets> PhotoListViewController::insetForSectionAtIndex(Collec
 
 std::shared_ptr<CollectionViewCell> PhotoListViewController::cellForItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<PhotoCell>(collectionView.dequeueReusableCellWithReuseIdentifier(kGridReuse, indexPath));
+    const bool add = showsAddCell();
+    const bool addCell = add && indexPath.item() == 0;
+    auto cell = std::dynamic_pointer_cast<PhotoCell>(collectionView.dequeueReusableCellWithReuseIdentifier(addCell ? kGridAddReuse : kGridReuse, indexPath));
     if (!cell || !cell->photo)
         return cell;
-    const bool add = showsAddCell();
-    if (add && indexPath.item() == 0) {
+    if (addCell) {
         cell->checkBox->setHidden(true);
-        // Through the URL setter, so that a load still under way for a reused cell is dropped.
-        cell->photo->setImageWithURL("", Image::imageNamed("add-pic-btn"));
+        cell->photo->setImage(Image::imageNamed("add-pic-btn"));
         return cell;
     }
     const std::size_t index = static_cast<std::size_t>(indexPath.item() - (add ? 1 : 0));

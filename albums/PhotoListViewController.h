@@ -155,6 +155,7 @@ public:
     int sendBtState() const { return m_sendBtState; }
     const std::shared_ptr<CollectionView>& photoList() const { return m_photoList; }
     const std::shared_ptr<PhotoDelPop>& delPop() const { return m_delPop; }
+    const std::shared_ptr<Button>& delCancelButton() const { return m_delCancelButton; }
     const std::shared_ptr<PhotoDelConfirmPop>& delConfirmPop() const { return m_delConfirmPop; }
     const std::shared_ptr<View>& popBg() const { return m_popBg; }
     const std::shared_ptr<View>& bottomView() const { return m_bottomView; }
@@ -195,6 +196,7 @@ private:
 
     std::shared_ptr<CollectionView> m_photoList;
     std::shared_ptr<PhotoDelPop> m_delPop;
+    std::shared_ptr<Button> m_delCancelButton;
     std::shared_ptr<PhotoDelConfirmPop> m_delConfirmPop;
     std::shared_ptr<View> m_popBg;
     std::vector<CustomPhotoMode> m_customPhotos;

@@ -1,7 +1,11 @@
+#include "albums/AlbumService.h"
+#include "albums/PhotoBrowser.h"
 #include "albums/PhotoListViewController.h"
+#include "albums/PhotoService.h"
 #include "albums/PrivatePhotoBrowser.h"
 #include "tests/albums/CustomGridFixture.h"
 #include "tests/albums/UploadQueueTestSupport.h"
+#include "widgets/ListEmptyView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Asset.h"
@@ -277,6 +281,17 @@ TEST_F(CustomGridTest, DeletingSendsTheIdsInGridOrderAndStartsAgainFromPageOne)
     EXPECT_EQ(grid->customAblumPageNo(), 3);
     ASSERT_EQ(photoItems(*grid), 6);
 
+    // The bar's cancel leaves the mode and forgets the selection.
+    grid->rightBtn()->sendActions(ControlEvent::TouchUpInside);
+    tapItem(2);
+    env.advanceBy(seconds(1));
+    ASSERT_FALSE(grid->delPop()->isHidden());
+    grid->delCancelButton()->sendActions(ControlEvent::TouchUpInside);
+    env.advanceBy(seconds(1));
+    EXPECT_FALSE(grid->isDelMode());
+    EXPECT_TRUE(grid->delPop()->isHidden());
+    EXPECT_TRUE(cellAt(2)->checkBox->isHidden());
+
     grid->rightBtn()->sendActions(ControlEvent::TouchUpInside);
     ASSERT_TRUE(grid->isDelMode());
     EXPECT_EQ(grid->photoCheck(), std::vector<bool>(6, false));
@@ -549,6 +564,119 @@ TEST_F(CustomGridTest, Drawings)
             env.runUntilIdle();
         }
     }
+}
+
+}
+}
+
+namespace vorlo {
+namespace {
+
+// The grid in its class-album mode, over the older album requests.
+class ClassModeGridTest : public test::CustomGridFixture {
+protected:
+    static Json record(int id, const std::string& day)
+    {
+        return { { "id", id }, { "type", 0 }, { "url", "album/p" + std::to_string(id) + ".jpg" }, { "logoUrl", "album/t" + std::to_string(id) + ".jpg" },
+            { "createTime", day + " 10:00:00" } };
+    }
+    void answerClassPages(const Json& first)
+    {
+        server.respond("GET", "album.do?albumPhotoList", [first](const FakeSchoolServer::Request& request) {
+            const Json page = request.queryValue("page") == "1" ? first : Json::array();
+            return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", page } });
+        });
+    }
+    void openClassMode()
+    {
+        ScreenArgs args(Json { { "selectId", "21" }, { "selectName", "大一班" }, { "isPrivateAlbum", false } });
+        grid = std::dynamic_pointer_cast<PhotoListViewController>(AppSeams::shared().screens.make("PhotoListViewController", args));
+        ASSERT_TRUE(grid);
+        const std::size_t before = answered(PhotoService::photoListTag);
+        navigation->pushViewController(grid, false);
+        ASSERT_TRUE(waitForAnswers(PhotoService::photoListTag, before + 1));
+    }
+};
+
+TEST_F(ClassModeGridTest, PagesTheBrowserOverTheWholeAlbumAndDeletion)
+{
+    answerClassPages(Json::array({ record(1, "2016-06-03"), record(2, "2016-06-02"), record(3, "2016-06-01") }));
+    server.answer("GET", "album.do?allPhoto", FakeSchoolServer::Answer::envelope({ { "result", 0 },
+        { "resultInfo", Json::array({ record(1, "2016-06-03"), record(2, "2016-06-02"), record(3, "2016-06-01"), record(4, "2016-05-01") }) } }));
+    server.answer("GET", "album.do?deletePhoto", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+    openClassMode();
+    ASSERT_TRUE(waitForAnswers(AlbumService::allPhotoTag, 1));
+    const auto first = server.requestsTo("GET", "album.do?albumPhotoList").at(0);
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>> {
+             { "subjectId", "21" }, { "page", "1" }, { "type", "0" }, { "schoolId", "3" }, { "classId", "5" }, { "userId", "7" } })
+        EXPECT_EQ(first.queryValue(key), value) << key;
+    EXPECT_FALSE(grid->bottomView()->superview()) << "no bar in class mode";
+    ASSERT_TRUE(grid->showsAddCell());
+    EXPECT_EQ(grid->page(), 2);
+    EXPECT_EQ(grid->albumAllPhotoArray().size(), 4u);
+    EXPECT_EQ(cellAt(1)->photo->imageUrl(), UserInfo::getImgUrl("album/t1.jpg"));
+
+    // The browser goes over every photo of the album when it holds more than the grid.
+    tapItem(2);
+    auto browser = std::dynamic_pointer_cast<PhotoBrowser>(navigation->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_FALSE(std::dynamic_pointer_cast<PrivatePhotoBrowser>(browser));
+    EXPECT_EQ(browser->photoData().size(), 4u);
+    EXPECT_EQ(browser->currentPhotoIndex(), 1);
+    EXPECT_EQ(browser->photos().at(3).url, UserInfo::getImgUrl("album/p4.jpg"));
+    EXPECT_EQ(browser->selectId(), "21");
+    EXPECT_EQ(UserInfo::sharedUserInfo()->albumDic()["album21"], "2016-06-03 10:00:00") << "the newest loaded photo marks the album seen";
+    navigation->dismissViewController(false);
+    env.runUntilIdle();
+
+    grid->photoList()->footer()->beginRefreshing();
+    ASSERT_TRUE(waitForAnswers(PhotoService::photoListTag, 2));
+    EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").back().queryValue("page"), "2");
+    EXPECT_EQ(toastsOf("照片加载完毕").size(), 1u);
+    EXPECT_EQ(photoItems(*grid), 3);
+
+    // Deletion keeps the confirmation up until the answer.
+    grid->delPhotoClick();
+    tapItem(3);
+    tapItem(1);
+    grid->delClick();
+    env.advanceBy(seconds(1));
+    grid->delConfirmClick();
+    EXPECT_FALSE(grid->delConfirmPop()->isHidden());
+    ASSERT_TRUE(waitForAnswers(PhotoService::deletePhotoTag, 1));
+    EXPECT_EQ(server.requestsTo("GET", "album.do?deletePhoto").at(0).queryValue("photoIds"), "1,3");
+    EXPECT_EQ(server.requestsTo("GET", "album.do?deletePhoto").at(0).queryValue("albumId"), "21");
+    EXPECT_EQ(toastsOf("删除成功").size(), 1u);
+    EXPECT_TRUE(app->flags().isPhotoNeedRefresh);
+    ASSERT_TRUE(waitForAnswers(PhotoService::photoListTag, 3));
+    EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").back().queryValue("page"), "1");
+    env.advanceBy(seconds(1));
+    EXPECT_TRUE(grid->delConfirmPop()->isHidden());
+    EXPECT_TRUE(grid->popBg()->isHidden());
+    EXPECT_FALSE(grid->isDelMode());
+    EXPECT_TRUE(grid->isDelEnable());
+}
+
+TEST_F(ClassModeGridTest, AnEmptyAlbumTellsEachUserItsOwnWay)
+{
+    for (const Role role : { Role::Editor, Role::Parent }) {
+        signIn(role);
+        ListEmptyView::dismiss();
+        answerClassPages(Json::array());
+        openClassMode();
+        if (role == Role::Editor) {
+            EXPECT_EQ(toastsOf("暂无照片").size(), 1u);
+            EXPECT_FALSE(ListEmptyView::current());
+        } else {
+            ASSERT_TRUE(ListEmptyView::current());
+            EXPECT_EQ(ListEmptyView::current()->superview(), grid->view());
+            EXPECT_EQ(ListEmptyView::current()->title()->text(), "暂无任何照片");
+        }
+        EXPECT_EQ(photoItems(*grid), 0);
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+    }
+    ListEmptyView::dismiss();
 }
 
 }
