@@ -137,20 +137,26 @@ void PhotoListViewController::showDelConfirmPop(int count)
         });
 }
 
-void PhotoListViewController::hideDelConfirmPop()
+void PhotoListViewController::hideDelConfirmPop() { slideDelConfirmPopOut(false); }
+
+void PhotoListViewController::slideDelConfirmPopOut(bool leaveDeleteMode)
 {
     if (m_delConfirmPop->isHidden())
         return;
     const Size screen = selectionScreenSize();
     auto panel = m_delConfirmPop;
     std::weak_ptr<PhotoListViewController> weak = self();
-    View::animate(kGridPopSlide, [panel, screen] { panel->setFrame({ 0, screen.height, screen.width, kGridConfirmHeight }); }, [weak](bool) {
-        if (auto grid = weak.lock()) {
+    View::animate(kGridPopSlide, [panel, screen] { panel->setFrame({ 0, screen.height, screen.width, kGridConfirmHeight }); },
+        [weak, leaveDeleteMode](bool) {
+            auto grid = weak.lock();
+            if (!grid)
+                return;
             grid->m_delConfirmPop->setHidden(true);
             grid->m_popBg->setHidden(true);
+            if (leaveDeleteMode)
+                grid->cancelClick();
             grid->m_isDelEnable = !grid->m_photoSourceOpen;
-        }
-    });
+        });
 }
 
 void PhotoListViewController::delConfirmClick()
@@ -176,19 +182,7 @@ void PhotoListViewController::delConfirmClick()
 void PhotoListViewController::delsuccess()
 {
     ToastChannel::show("删除成功");
-    if (m_delConfirmPop->isHidden())
-        return;
-    const Size screen = selectionScreenSize();
-    auto panel = m_delConfirmPop;
-    std::weak_ptr<PhotoListViewController> weak = self();
-    View::animate(kGridPopSlide, [panel, screen] { panel->setFrame({ 0, screen.height, screen.width, kGridConfirmHeight }); }, [weak](bool) {
-        if (auto grid = weak.lock()) {
-            grid->m_delConfirmPop->setHidden(true);
-            grid->m_popBg->setHidden(true);
-            grid->cancelClick();
-            grid->m_isDelEnable = !grid->m_photoSourceOpen;
-        }
-    });
+    slideDelConfirmPopOut(true);
 }
 
 void PhotoListViewController::restoreRightButton()
@@ -259,6 +253,10 @@ void PhotoListViewController::selectComplete(const std::optional<std::vector<Pic
     for (std::size_t i = 0; i < list->size(); ++i)
         records.push_back({ UploadTaskRecord::firstId + static_cast<long long>(i), (*list)[i], m_selectName, m_selectId, m_orderNo, "" });
     queue->addTaskArray(std::move(records), UploadTaskCustomAlbum);
+    // The camera closes without this screen appearing again (the library picker pops back to it):
+    // the queue's button and panel come now.
+    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
+        showUploadButton();
 }
 
 // The upload queue's panel --------------------------------------------------------------------------

@@ -282,23 +282,37 @@ std::shared_ptr<ImageView> PhotoListViewController::photoViewAt(std::size_t inde
     return cell ? cell->photo : nullptr;
 }
 
-void PhotoListViewController::openCustomBrowser(std::size_t index)
+std::vector<BrowserPhoto> PhotoListViewController::browserPages(const std::vector<std::string>& paths)
 {
     std::vector<BrowserPhoto> pages;
-    for (std::size_t i = 0; i < m_customPhotos.size(); ++i) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
         BrowserPhoto page;
-        page.url = UserInfo::getImgUrl(m_customPhotos[i].photoUrl);
-        if (auto source = photoViewAt(i))
+        page.url = UserInfo::getImgUrl(paths[i]);
+        // The thumbnail a page opens from, while its cell is on screen.
+        if (auto source = i < photoCount() ? photoViewAt(i) : nullptr)
             page.setSrcImageView(source);
         pages.push_back(std::move(page));
     }
-    auto browser = PrivatePhotoBrowser::create();
-    browser->setCustomPhotoData(m_customPhotos);
+    return pages;
+}
+
+void PhotoListViewController::showBrowser(const std::shared_ptr<PhotoBrowser>& browser, std::size_t index, std::vector<BrowserPhoto> pages)
+{
     browser->setCurrentPhotoIndex(static_cast<int>(index));
     browser->setPhotos(std::move(pages));
     browser->setIsShowBars(true);
     browser->setSelectId(m_selectId);
     browser->show();
+}
+
+void PhotoListViewController::openCustomBrowser(std::size_t index)
+{
+    std::vector<std::string> paths;
+    for (const CustomPhotoMode& photo : m_customPhotos)
+        paths.push_back(photo.photoUrl);
+    auto browser = PrivatePhotoBrowser::create();
+    browser->setCustomPhotoData(m_customPhotos);
+    showBrowser(browser, index, browserPages(paths));
 }
 
 void PhotoListViewController::photoDetailClick(std::size_t index)
@@ -310,21 +324,12 @@ void PhotoListViewController::photoDetailClick(std::size_t index)
     }
     const bool all = !m_albumAllPhotoArray.empty() && m_albumAllPhotoArray.size() > m_classPhotos.size();
     const Json& records = all ? m_albumAllPhotoArray : m_classPhotos;
-    std::vector<BrowserPhoto> pages;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        BrowserPhoto page;
-        page.url = UserInfo::getImgUrl(json::member(records[i], "url"));
-        if (auto source = i < m_classPhotos.size() ? photoViewAt(i) : nullptr)
-            page.setSrcImageView(source);
-        pages.push_back(std::move(page));
-    }
+    std::vector<std::string> paths;
+    for (const Json& record : records)
+        paths.push_back(json::description(record, "url"));
     auto browser = PhotoBrowser::create();
     browser->setPhotoData(records);
-    browser->setCurrentPhotoIndex(static_cast<int>(index));
-    browser->setPhotos(std::move(pages));
-    browser->setIsShowBars(true);
-    browser->setSelectId(m_selectId);
-    browser->show();
+    showBrowser(browser, index, browserPages(paths));
     if (!m_classPhotos.empty())
         SchoolPhotoBaseViewController::markAlbumSeen(m_selectId, json::member(m_classPhotos.front(), "createTime"));
 }

@@ -16,6 +16,7 @@
 #include "albums/PhotoDelPop.h"
 #include "albums/UploadTaskRecord.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/BrowserPhoto.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/NoSwipeBackScreen.h"
@@ -40,6 +41,7 @@ class CustomAlbumMode;
 class ImageUploadManager;
 class ImageView;
 class Label;
+class PhotoBrowser;
 class PhotoService;
 class PrivateAlbumService;
 
@@ -177,6 +179,11 @@ private:
     void leaveDeleteMode();
     void setTitleName(bool shortened);
     void openCustomBrowser(std::size_t index);
+    // One browser page per picture path, each opening from its photo's cell when that shows.
+    std::vector<BrowserPhoto> browserPages(const std::vector<std::string>& paths);
+    void showBrowser(const std::shared_ptr<PhotoBrowser>& browser, std::size_t index, std::vector<BrowserPhoto> pages);
+    // Slides the confirmation down; when it has gone the dimming goes and, when asked, delete mode.
+    void slideDelConfirmPopOut(bool leaveDeleteMode);
     std::shared_ptr<ImageView> photoViewAt(std::size_t index);
     std::size_t checkedCount() const;
     // The photo source that addPhotoClick opened: whether it still shows, and its end.

@@ -108,6 +108,9 @@ TEST_F(CustomGridTest, ATeacherAddsFifteenPhotosAndTheNextBatchStartsAgainAtTheF
     ASSERT_EQ(queue->taskArray()->size(), 1u);
     EXPECT_EQ(queue->taskArray()->front().id, 1000);
     EXPECT_TRUE(std::holds_alternative<std::string>(queue->taskArray()->front().asset));
+    EXPECT_FALSE(grid->uploadPhotoButton()->isHidden());
+    EXPECT_EQ(grid->titleLabel()->text(), "宝宝的成长…");
+    EXPECT_EQ(queue->uploadDelegate(), std::static_pointer_cast<ImageUploadManagerDelegate>(grid));
 }
 
 TEST_F(CustomGridTest, TheSendButtonAtTheNeededCountTheMarginAndTooMany)
@@ -213,8 +216,9 @@ TEST_F(CustomGridTest, WhatEachUserAndStateSees)
         const bool deleteShown = grid->rightBtn()->backgroundImageForState(ControlState::Normal) && !grid->rightBtn()->isHidden()
             && grid->rightBtn()->superview();
         EXPECT_EQ(deleteShown, c.deleteButton) << c.what;
-        if (c.bar)
+        if (c.bar) {
             EXPECT_EQ(grid->sendBt()->isEnabled(), c.sendable) << c.what;
+        }
         if (c.role != Role::Editor) {
             // The right button does nothing for them.
             grid->rightBtn()->sendActions(ControlEvent::TouchUpInside);
