@@ -271,6 +271,7 @@ protected:
             return true;
         }, seconds(20));
         env.advanceBy(seconds(1));
+        std::filesystem::create_directories("/tmp/customgrid");
         ViewRenderer::writePng(*window, "/tmp/customgrid/" + name + ".png", 2);
     }
 

@@ -534,7 +534,7 @@ TEST_F(CustomGridTest, RegistrationKeepsATestsScreen)
     EXPECT_EQ(AppSeams::shared().screens.make("PhotoListViewController", ScreenArgs()), double_);
 }
 
-TEST_F(CustomGridTest, Drawings)
+TEST_F(CustomGridTest, GeometryAtEachWidthAndTheDrawings)
 {
     struct Case {
         const char* name;
@@ -545,7 +545,8 @@ TEST_F(CustomGridTest, Drawings)
     for (const double width : { 320.0, 375.0 }) {
         for (const Case& c : std::vector<Case> { { "teacher", Role::Editor, 5, false }, { "delete", Role::Editor, 5, true },
                  { "rejected", Role::Editor, 4, false }, { "parent", Role::Parent, 8, false } }) {
-            Screen::main().setSize({ width, width == 320 ? 568.0 : 667.0 });
+            const double height = width == 320 ? 568.0 : 667.0;
+            Screen::main().setSize({ width, height });
             window->setFrame(Screen::main().bounds());
             signIn(c.role);
             answerPage(1, { 31, 32, 33, 34, 35, 36, 37 });
@@ -554,14 +555,28 @@ TEST_F(CustomGridTest, Drawings)
             album.status = c.status;
             album.rejectMsg = "照片模糊，请重新上传清晰的照片";
             open(album);
+            const double side = (width - 20) / 3;
+            EXPECT_EQ(grid->photoList()->frameForItemAtIndexPath(IndexPath::forItem(0, 0)), (Rect { 5, 10, side, side })) << c.name;
+            EXPECT_EQ(grid->photoList()->frameForItemAtIndexPath(IndexPath::forItem(4, 0)), (Rect { 5 + side + 5, 10 + side + 5, side, side })) << c.name;
+            if (c.role != Role::Parent) {
+                EXPECT_EQ(grid->bottomView()->frame(), (Rect { 0, height - 124, width, 60 }));
+                EXPECT_EQ(grid->dingDanShu()->frame(), (Rect { 10, 0, width - 100, 60 }));
+                EXPECT_EQ(grid->sendBt()->frame(), (Rect { width - 90, 15, 80, 30 }));
+                EXPECT_EQ(grid->sendBt()->layer()->cornerRadius(), 15);
+                EXPECT_LE(grid->photoList()->frame().maxY(), grid->bottomView()->frame().y()) << "the grid ends above the bar";
+                EXPECT_EQ(grid->rightBtn()->frame(), (Rect { width - 44, 0, 44, 44 }));
+            }
             if (c.deleting) {
                 grid->delPhotoClick();
                 tapItem(2);
                 tapItem(4);
                 env.advanceBy(seconds(1));
+                EXPECT_EQ(grid->delPop()->frame(), (Rect { 0, height - 55 - 44 - 20, width, 55 }));
                 draw(std::string("select-") + std::to_string(static_cast<int>(width)));
                 grid->delClick();
                 env.advanceBy(seconds(1));
+                EXPECT_EQ(grid->delConfirmPop()->frame(), (Rect { 0, height - 140 - 50 - 44 - 20 + 55, width, 142 }));
+                EXPECT_EQ(grid->delConfirmPop()->title()->text(), "是否确定删除这2个照片");
             }
             draw(std::string(c.name) + "-" + std::to_string(static_cast<int>(width)));
             navigation->popToRootViewController(false);
