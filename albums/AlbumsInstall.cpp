@@ -4,7 +4,9 @@
 #include "albums/AddAlbumView.h"
 #include "albums/AddAlbumViewController.h"
 #include "albums/AlbumAddCell.h"
+#include "albums/CustomAlbumMode.h"
 #include "albums/PhotoBrowser.h"
+#include "albums/PhotoListViewController.h"
 #include "albums/SchoolPhotoListViewController.h"
 #include "albums/SelectPhotoPop.h"
 #include "albums/ShortVideoViewController.h"
@@ -104,6 +106,19 @@ void installAlbumsFeature(AppSeams& seams)
         seams.centerMenuScreens[CenterMenuScreen::Kind::UploadShortVideo] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
             return UploadShortVideoViewController::initWithTag(screen.tag);
         };
+    // The custom album's photo grid: {"selectId", "selectName", "isPrivateAlbum", "customAlbumPhotoSize",
+    // "albumStatus", "orderNo"} and the album's CustomAlbumMode as the shared record.
+    seams.screens.registerScreenIfAbsent("PhotoListViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto grid = std::make_shared<PhotoListViewController>();
+        grid->setSelectId(json::description(args.values, "selectId"));
+        grid->setSelectName(json::description(args.values, "selectName"));
+        grid->setIsPrivateAlbum(!args.values.contains("isPrivateAlbum") || json::boolValue(args.values, "isPrivateAlbum"));
+        grid->setCustomAlbumPhotoSize(static_cast<std::int32_t>(json::integerValue(args.values, "customAlbumPhotoSize")));
+        grid->setAlbumStatus(json::integerValue(args.values, "albumStatus"));
+        grid->setOrderNo(json::description(args.values, "orderNo"));
+        grid->setModelData(args.record<CustomAlbumMode>());
+        return grid;
+    });
     installAlbumListScreens(seams);
 }
 
