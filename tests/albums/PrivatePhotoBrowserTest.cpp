@@ -75,7 +75,7 @@ protected:
         window = env.showWindow(std::make_shared<ViewController>());
         AppSeams::shared().screens.registerScreen("ShareView", [this](const ScreenArgs& args) {
             shares.push_back(args.values);
-            return std::shared_ptr<ViewController>();
+            return std::make_shared<ViewController>();
         });
     }
     void TearDown() override
@@ -420,8 +420,44 @@ TEST_F(PrivatePhotoBrowserTest, ShareOpensThePanelWithTheAskedPhotosThumbnail)
     EXPECT_EQ(shares.at(0), (Json { { "shareData", "http://share/c/45" }, { "shareTitle", nullptr }, { "shareText", nullptr },
                                 { "shareLogoUrl", "custom/t45.jpg" }, { "shareType", 2 } }));
     EXPECT_NE(std::find(browser->answerTags.begin(), browser->answerTags.end(), 4307), browser->answerTags.end());
+
+    // The browser appears again when the panel closes, with its bars as they were.
+    auto panel = browser->presentedViewController();
+    ASSERT_TRUE(panel);
+    const std::size_t controls = browser->toolbar()->subviews().size();
+    panel->dismissViewController(false);
+    env.runUntilIdle();
+    EXPECT_FALSE(browser->presentedViewController());
+    EXPECT_EQ(browser->toolbar()->subviews().size(), controls) << "one collect button";
     std::filesystem::create_directories("/tmp/custombrowser");
     EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/custombrowser/parent.png", 2));
+}
+
+TEST_F(PrivatePhotoBrowserTest, TheCachesOutlastTheBrowserUntilLogout)
+{
+    test::NamedPictures pictures(env.root(), { "praise_photo", "praise-image-click", "album_collect", "album_collect_red" });
+    server.answer("POST", praiseInfoPath, praiseStatus(1));
+    server.answer("POST", collectPath, Answer::envelope({ { "result", 0 } }));
+    signInParent();
+    open(3);
+    browser->collect(3);
+    ASSERT_TRUE(until([&] { return praiseCache().contains("photo_parise43") && collectCache().contains("photo_collection43"); }));
+    browser->dismissViewController(false);
+    drain();
+
+    // The grid hands a new browser the records as the server sent them.
+    open(3);
+    EXPECT_EQ(praisePicture(), "praise-image-click.png");
+    EXPECT_EQ(collectPicture(), "album_collect_red.png");
+    drain();
+    EXPECT_EQ(count(praiseInfoPath), 1u) << "answered once for the session";
+    browser->dismissViewController(false);
+
+    UserInfo::sharedUserInfo()->clearTempDic();
+    open(3);
+    EXPECT_EQ(collectPicture(), "album_collect.png");
+    waitFor(praiseInfoPath, 2);
+    drain();
 }
 
 TEST_F(PrivatePhotoBrowserTest, TeachersOnlyLook)
