@@ -8,6 +8,7 @@
 #include "tests/widgets/PublishFormTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
+#include "platform/media/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -243,12 +244,14 @@ TEST_F(PrivatePhotoBrowserTest, AlreadyPraisedPhotosAreNotSavedAgain)
             praiseCache()["photo_parise45"] = 1;
         signInParent();
         open(5);
-        if (!c.cachedPraised)
+        if (!c.cachedPraised) {
             ASSERT_TRUE(until([&] { return !env.toasts.empty(); })) << "the button's status was refused";
+        }
         env.toasts.clear();
         browser->zan(5);
-        if (!c.cachedPraised)
+        if (!c.cachedPraised) {
             ASSERT_TRUE(until([&] { return !env.toasts.empty(); }));
+        }
         EXPECT_EQ(env.toasts, std::vector<std::string> { "已经赞过了" });
         drain();
         EXPECT_EQ(count(praiseInfoPath), c.statusRequests);
@@ -476,6 +479,12 @@ TEST_F(PrivatePhotoBrowserTest, TeachersOnlyLook)
     swipeTo(4);
     EXPECT_EQ(browser->currentIndex(), 4);
     EXPECT_EQ(texts(), before);
+
+    // Rotation turns the page shown, not the one the browser opened on.
+    toolbar->rotateControl()->sendActions(ControlEvent::TouchUpInside);
+    ASSERT_EQ(browser->visiblePhotoViews().size(), 1u);
+    for (const auto& page : browser->visiblePhotoViews())
+        EXPECT_EQ(page->imageView()->image()->orientation() == ImageOrientation::Right, page->tag() == 1004) << page->tag();
 
     browser->zan(4);
     browser->collect(4);
