@@ -1,5 +1,6 @@
 #include "albums/PhotoBrowser.h"
 
+#include "albums/CarriedAnswer.h"
 #include "albums/PhotoService.h"
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
@@ -57,29 +58,6 @@ const Json* cached(const Json& dictionary, const std::string& key)
     auto found = dictionary.find(key);
     return found == dictionary.end() || found->is_null() ? nullptr : &*found;
 }
-
-// Hands one request's answer to the browser with the value it was sent for under `key`, whatever
-// the server's answer holds; one per request, kept alive by the request until it has answered.
-struct CarriedAnswer : BaseServiceDelegate {
-    CarriedAnswer(std::weak_ptr<PhotoBrowser> browser, std::string key, Json value)
-        : browser(std::move(browser)), key(std::move(key)), value(std::move(value)) { }
-    void dataComplete(const Json& result, int tag) override
-    {
-        if (auto target = browser.lock()) {
-            Json carried = result.is_object() ? result : Json::object();
-            carried[key] = value;
-            target->dataComplete(carried, tag);
-        }
-    }
-    void dataFailed(const Json& error, int tag) override
-    {
-        if (auto target = browser.lock())
-            target->dataFailed(error, tag);
-    }
-    std::weak_ptr<PhotoBrowser> browser;
-    std::string key;
-    Json value;
-};
 
 std::shared_ptr<AssetsLibrary> savedPhotosLibrary()
 {
@@ -290,10 +268,15 @@ void PhotoBrowser::scrollViewDidScroll(ScrollView&)
     updateTollbarState();
 }
 
-void PhotoBrowser::updateTollbarState()
+void PhotoBrowser::updateCurrentPhotoIndex()
 {
     if (m_photoScrollView && m_photoScrollView->bounds().size.width > 0)
         m_currentPhotoIndex = static_cast<int>(m_photoScrollView->contentOffset().x / m_photoScrollView->bounds().size.width);
+}
+
+void PhotoBrowser::updateTollbarState()
+{
+    updateCurrentPhotoIndex();
     if (!indexInRecords(m_currentPhotoIndex) || !m_isShowBars)
         return;
     updatePariseState();

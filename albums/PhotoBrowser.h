@@ -160,6 +160,8 @@ protected:
     // Whether pages count browses as they appear (only the base browser does).
     virtual bool countsBrowses() const { return true; }
     virtual bool hasDescriptionBand() const { return true; }
+    // The current index from the paging view's offset: the whole pages scrolled past.
+    void updateCurrentPhotoIndex();
     bool indexInRecords(int index) const;
     const Json& record(int index) const;
     PhotoView* pageAt(int index) const;

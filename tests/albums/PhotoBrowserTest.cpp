@@ -1,5 +1,6 @@
 #include "albums/PhotoBrowser.h"
 #include "tests/albums/AlbumsTestSupport.h"
+#include "tests/albums/PhotoBrowserTestSupport.h"
 
 #include "core/AppSeams.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
@@ -83,15 +84,10 @@ protected:
         browser->show();
         env.runUntilIdle();
     }
-    void swipeTo(int index)
-    {
-        auto scroll = browser->photoScrollView();
-        scroll->setContentOffset({ scroll->bounds().size.width * index, 0 });
-    }
+    void swipeTo(int index) { test::swipeBrowserTo(*browser, index); }
     std::vector<FakeSchoolServer::Request> waitFor(const std::string& path, std::size_t count)
     {
-        EXPECT_TRUE(env.runUntil([&] { return server.requestsTo("POST", path).size() >= count; }, seconds(20))) << path;
-        return server.requestsTo("POST", path);
+        return test::waitForPosts(env, server, path, count);
     }
     void settle() { env.runUntil([&] { return false; }, milliseconds(300)); }
 
