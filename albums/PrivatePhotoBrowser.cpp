@@ -32,7 +32,7 @@ const Json* cachedEntry(const Json& cache, const std::string& key)
 
 std::string imei() { return MD5::md5(DeviceIdTool::UDID16()); }
 
-bool succeeded(const Json& result) { return json::intValue(result, "result") == 0; }
+bool customAnswerOk(const Json& result) { return json::intValue(result, "result") == 0; }
 
 void showFailInfo(const Json& result)
 {
@@ -249,7 +249,7 @@ void PrivatePhotoBrowser::share(int)
 void PrivatePhotoBrowser::praiseStatusAnswered(const Json& result, std::int64_t photoId, bool thenPraise)
 {
     const Json& info = json::member(result, "resultInfo");
-    if (!succeeded(result) || !info.is_object()) {
+    if (!customAnswerOk(result) || !info.is_object()) {
         showFailInfo(result);
         updateToolbarIfPariseOk(0, photoId);
         return;
@@ -265,7 +265,7 @@ void PrivatePhotoBrowser::praiseStatusAnswered(const Json& result, std::int64_t 
 
 void PrivatePhotoBrowser::praiseSaved(const Json& result, std::int64_t photoId)
 {
-    if (!succeeded(result)) {
+    if (!customAnswerOk(result)) {
         showFailInfo(result);
         updateToolbarIfPariseOk(0, photoId);
         return;
@@ -283,7 +283,7 @@ void PrivatePhotoBrowser::praiseSaved(const Json& result, std::int64_t photoId)
 
 void PrivatePhotoBrowser::collectAnswered(const Json& result, std::int64_t index)
 {
-    if (!succeeded(result)) {
+    if (!customAnswerOk(result)) {
         showFailInfo(result);
         return;
     }
@@ -298,7 +298,7 @@ void PrivatePhotoBrowser::collectAnswered(const Json& result, std::int64_t index
 
 void PrivatePhotoBrowser::shareAnswered(const Json& result, std::int64_t index)
 {
-    if (!succeeded(result)) {
+    if (!customAnswerOk(result)) {
         showFailInfo(result);
         return;
     }
