@@ -8,6 +8,7 @@
 #include "albums/SchoolPhotoListViewController.h"
 #include "albums/SelectPhotoPop.h"
 #include "albums/ShortVideoViewController.h"
+#include "albums/VLMyAlbumViewController.h"
 #include "albums/VLUploadDescriptionViewController.h"
 #include "albums/VorloAlbumUploadPopView.h"
 #include "core/AppSeams.h"
@@ -90,6 +91,10 @@ void installAlbumsFeature(AppSeams& seams)
             browser->setIsShowBars(isShowBars);
             browser->show();
         };
+    // My album: {} (the person-centre header opens it by name).
+    seams.screens.registerScreenIfAbsent("VLMyAlbumViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLMyAlbumViewController>();
+    });
     installAlbumListScreens(seams);
 }
 
