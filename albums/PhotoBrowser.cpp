@@ -376,7 +376,7 @@ std::string PhotoBrowser::savedDescription(const Json& current)
     const Json* saved = cached(photoInfoDic(), PhotoStateKey::info(json::member(current, "id")));
     std::string text = saved ? json::description(*saved) : std::string();
     if (text.empty())
-        text = json::description(current, "description");
+        text = json::text(current, "description");
     return text;
 }
 

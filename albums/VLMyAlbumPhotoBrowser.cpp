@@ -27,7 +27,7 @@ bool browserAnswerOk(const Json& answer) { return answer.is_object() && answer.c
 Json myAlbumIdsRequest(const MyAlbumPhotoRecord& record)
 {
     HttpRequestData request;
-    request.data["ids"] = json::description(record, "id");
+    request.data["ids"] = json::text(record, "id");
     return request.data;
 }
 
@@ -77,7 +77,7 @@ void VLMyAlbumPhotoBrowser::moreAction()
 std::string VLMyAlbumPhotoBrowser::currentDescription(const MyAlbumPhotoRecord& record)
 {
     const Json& edited = json::member(photoInfoDic(), PhotoStateKey::info(json::member(record, "id")));
-    return edited.is_null() ? json::description(record, "description") : json::description(edited);
+    return edited.is_null() ? json::text(record, "description") : json::text(edited);
 }
 
 void VLMyAlbumPhotoBrowser::shareAction()
@@ -89,7 +89,7 @@ void VLMyAlbumPhotoBrowser::shareAction()
     HttpRequestData request;
     request.data["nickName"] = user->userNickNameForShow;
     request.data["imgLogoUrl"] = user->logoUrl();
-    request.data["description"] = json::description(shared, "description");
+    request.data["description"] = json::text(shared, "description");
     request.data["photoId"] = json::member(shared, "id");
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/shareMyAlbumPho", request.data,
@@ -102,8 +102,8 @@ void VLMyAlbumPhotoBrowser::shareAction()
                 return;
             }
             const std::string text = browser->currentDescription(shared);
-            Json args = { { "shareData", json::description(json::member(answer, "resultInfo"), "htmlUrl") }, { "shareTitle", nullptr },
-                { "shareText", text.empty() ? Json() : Json(text) }, { "shareLogoUrl", json::description(shared, "logoUrl") },
+            Json args = { { "shareData", json::text(json::member(answer, "resultInfo"), "htmlUrl") }, { "shareTitle", nullptr },
+                { "shareText", text.empty() ? Json() : Json(text) }, { "shareLogoUrl", json::text(shared, "logoUrl") },
                 { "shareType", myAlbumShareType } };
             if (auto panel = AppSeams::shared().screens.make("ShareView", ScreenArgs(args)))
                 browser->presentViewController(panel, true);
@@ -138,7 +138,7 @@ void VLMyAlbumPhotoBrowser::deleteAnswered(const Json* answer, const Json& photo
         return;
     }
     if (!browserAnswerOk(*answer)) {
-        ToastChannel::show(json::description(*answer, "failInfo"));
+        ToastChannel::show(json::text(*answer, "failInfo"));
         return;
     }
     ToastChannel::show("删除成功");

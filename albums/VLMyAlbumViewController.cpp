@@ -131,7 +131,7 @@ void VLMyAlbumViewController::pageAnswered(const Json* answer)
             loadTimeAlbumProduct();
     }
     if (!myAlbumAnswerOk(*answer)) {
-        ToastChannel::show(json::description(*answer, "failInfo"));
+        ToastChannel::show(json::text(*answer, "failInfo"));
     } else {
         const Json& list = json::member(*answer, "list");
         const bool firstPage = m_curPage == 1;
@@ -226,9 +226,9 @@ void VLMyAlbumViewController::updateProductState()
 std::shared_ptr<VLTimeAlbumOrder> VLMyAlbumViewController::makeOrder(const Json& product) const
 {
     auto order = std::make_shared<VLTimeAlbumOrder>();
-    order->productName = json::description(product, "productName");
+    order->productName = json::text(product, "productName");
     order->productId = json::member(product, "id");
-    order->productThumbnail = json::description(product, "thumbnailUrl");
+    order->productThumbnail = json::text(product, "thumbnailUrl");
     order->productPrice = json::doubleValue(product, "productPrice");
     order->hasModel = json::integerValue(product, "isTemplate") == 0;
     order->productDetail = product;
@@ -271,9 +271,9 @@ void VLMyAlbumViewController::albumProductCilckAction(int tag)
     }
     const Json& model = models[0];
     order->productModelId = json::member(model, "id");
-    order->productModelName = json::description(model, "templateName");
+    order->productModelName = json::text(model, "templateName");
     order->hasModel = true;
-    openPhotoSelection(split(json::description(model, "bigTemplateUrl"), ","), product, std::move(order));
+    openPhotoSelection(split(json::text(model, "bigTemplateUrl"), ","), product, std::move(order));
 }
 
 void VLMyAlbumViewController::showProductModelsView(const Json& models)
@@ -440,7 +440,7 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
         return;
     }
     if (!myAlbumAnswerOk(*answer)) {
-        ToastChannel::show(json::description(*answer, "failInfo"));
+        ToastChannel::show(json::text(*answer, "failInfo"));
         showDelPop(m_selectPhotoIds.size());
         return;
     }
