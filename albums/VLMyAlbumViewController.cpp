@@ -102,15 +102,20 @@ void VLMyAlbumViewController::loadPhotoData()
 {
     HttpRequestData request;
     request.data["currentPage"] = m_curPage;
+    post("app/myalbum/list", request.data, &VLMyAlbumViewController::pageAnswered);
+}
+
+void VLMyAlbumViewController::post(std::string_view path, const Json& parameters, void (VLMyAlbumViewController::*handler)(const Json*))
+{
     auto weak = weakSelf();
-    VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/list", request.data,
-        [weak](const Json& answer) {
+    VLBaseRequest::requestDictionaryWithPostURL(path, parameters,
+        [weak, handler](const Json& answer) {
             if (auto screen = weak.lock())
-                screen->pageAnswered(&answer);
+                ((*screen).*handler)(&answer);
         },
-        [weak] {
+        [weak, handler] {
             if (auto screen = weak.lock())
-                screen->pageAnswered(nullptr);
+                ((*screen).*handler)(nullptr);
         });
 }
 
@@ -419,15 +424,8 @@ void VLMyAlbumViewController::delClick()
     confirmDeletion([weak](const std::string& ids) {
         HttpRequestData request;
         request.data["ids"] = ids;
-        VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/delete", request.data,
-            [weak](const Json& answer) {
-                if (auto screen = weak.lock())
-                    screen->deleteAnswered(&answer);
-            },
-            [weak] {
-                if (auto screen = weak.lock())
-                    screen->deleteAnswered(nullptr);
-            });
+        if (auto screen = weak.lock())
+            screen->post("app/myalbum/delete", request.data, &VLMyAlbumViewController::deleteAnswered);
     });
 }
 

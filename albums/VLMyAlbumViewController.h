@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlo {
@@ -91,6 +92,9 @@ public:
     const std::shared_ptr<Button>& uploadButton() const { return m_uploadButton; }
 
 private:
+    // Posts `path` and hands the answer, or null for a transport failure, to `handler` while the
+    // screen exists.
+    void post(std::string_view path, const Json& parameters, void (VLMyAlbumViewController::*handler)(const Json*));
     void pageAnswered(const Json* answer);
     void productsAnswered(const Json& answer);
     void deleteAnswered(const Json* answer);

@@ -341,6 +341,21 @@ TEST_F(MyAlbumTest, EmptyAlbumShowsCardsOverThePlaceholder)
     }
 }
 
+TEST_F(MyAlbumTest, AnAlbumEmptiedSinceTheLastPageCountsNoPhoto)
+{
+    open();
+    ASSERT_EQ(screen->productViewArr()[1]->stateLabel()->text(), "可定制");
+    setPage(1, Json::array(), 29);
+    NotificationCenter::defaultCenter().post("MyAlbumDeletePhotoNotification");
+    waitForList(2);
+    ASSERT_TRUE(env.runUntil([&] { return productRequests() >= 2 && ListEmptyView::current() && ListEmptyView::current()->superview(); }, seconds(20)));
+    EXPECT_EQ(screen->tipLabel()->text(), "已上传0张");
+    EXPECT_EQ(screen->productViewArr()[1]->stateLabel()->text(), "照片数不够");
+    tapCard(*screen, 1);
+    EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(MyAlbumTest, ImportWaitsForRunningUploads)
 {
     open();
