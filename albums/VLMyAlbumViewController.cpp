@@ -1,5 +1,6 @@
 #include "albums/VLMyAlbumViewController.h"
 
+#include "albums/ImageUploadManager.h"
 #include "albums/VLMyAlbumPhotoBrowser.h"
 #include "albums/VorloAlbumUploadPopView.h"
 #include "core/AppDelegate.h"

@@ -8,10 +8,10 @@
 //     navigation->pushViewController(screen, true);
 #pragma once
 
-#include "albums/ImageUploadManager.h"
 #include "albums/MyAlbumPhotoRecord.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/SchoolPhotoBaseViewController.h"
+#include "albums/UploadTaskRecord.h"
 #include "photobook/VLTimeAlbumProductModelView.h"
 
 #include "platform/foundation/NotificationCenter.h"
