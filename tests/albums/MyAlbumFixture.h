@@ -10,6 +10,7 @@
 #include "core/FeatureInstall.h"
 #include "core/ScreenArgs.h"
 #include "photobook/VLTimeAlbumOrder.h"
+#include "tests/albums/AlbumScreenStage.h"
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 #include "widgets/BaseUINavigationController.h"
@@ -67,22 +68,18 @@ struct OpenedScreen {
     std::shared_ptr<VLTimeAlbumOrder> order;
 };
 
-class MyAlbumFixture : public ::testing::Test {
+class MyAlbumFixture : public AlbumScreenStage {
 protected:
     MyAlbumFixture()
-        : env(Size { 320, 568 })
+        : AlbumScreenStage(Size { 320, 568 })
     {
     }
     void SetUp() override
     {
-        server.clearScripts();
-        server.clearRequests();
-        base = std::make_unique<ServerBase>(server);
+        startStage();
         signInTeacher("");
         UserInfo::sharedUserInfo()->userType = 0;
         UserInfo::sharedUserInfo()->userNickNameForShow = "小明妈妈";
-        app = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(app);
         for (const char* name : { "VLMyAlbumSelectPhotoViewController", "AddPhotoViewController", "ShareView" })
             AppSeams::shared().screens.registerScreen(name, [this, name](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
                 opened.push_back({ name, args.values, args.record<VLTimeAlbumOrder>() });
@@ -102,22 +99,9 @@ protected:
         });
         answerProducts(Json::array({ product(1, "成长纪念册", 30, 1), product(2, "时光相册", 29, 0, Json::array({ model(21, "童趣", "tpl/a1.jpg,tpl/a2.jpg") })),
             product(3, "毕业相册", 20, 0, Json::array({ model(31, "蓝天", "tpl/b1.jpg"), model(32, "草地", "tpl/c1.jpg,tpl/c2.jpg,tpl/c3.jpg") })) }));
-        root = std::make_shared<ViewController>();
-        navigation = std::make_shared<BaseUINavigationController>(root);
-        window = env.showWindow(navigation);
+        showStage();
     }
-    void TearDown() override
-    {
-        if (auto queue = ImageUploadManager::current())
-            queue->removeAllTask();
-        server.releaseStalls();
-        env.runUntil([] { return false; }, milliseconds(300));
-        screen.reset();
-        Application::shared().setDelegate(nullptr);
-        AppSeams::reset();
-        base.reset();
-        server.clearScripts();
-    }
+    void dropScreen() override { screen.reset(); }
 
     // Page `page` of the list answers these records and count (a non-zero result with "failInfo").
     void setPage(long long page, const Json& records, long long total, int result = 0)
@@ -154,13 +138,6 @@ protected:
     }
     bool toasted(const std::string& text) const { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); }
 
-    ScreenEnvironment env;
-    FakeSchoolServer& server = sharedAlbumServer();
-    std::unique_ptr<ServerBase> base;
-    std::shared_ptr<AppDelegate> app;
-    std::shared_ptr<ViewController> root;
-    std::shared_ptr<BaseUINavigationController> navigation;
-    std::shared_ptr<Window> window;
     std::shared_ptr<VLMyAlbumViewController> screen;
     std::vector<OpenedScreen> opened;
 
