@@ -461,18 +461,7 @@ void SchoolPhotoBaseViewController::showUploadButton()
         setTitleName(true);
 }
 
-void SchoolPhotoBaseViewController::showImageUploadManager()
-{
-    auto queue = ImageUploadManager::current();
-    if (!queue)
-        return;
-    if (m_uploadPhotoButton)
-        m_uploadPhotoButton->setHidden(true);
-    if (rightBtn())
-        rightBtn()->setHidden(true);
-    titleLabel()->setText("上传照片");
-    UploadPanel::slideIn(queue, *view());
-}
+void SchoolPhotoBaseViewController::showImageUploadManager() { UploadPanel::open(*this, m_uploadPhotoButton); }
 
 void SchoolPhotoBaseViewController::hideImageUploadManager()
 {
