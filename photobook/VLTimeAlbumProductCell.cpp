@@ -65,7 +65,7 @@ void VLTimeAlbumProductCell::build()
 void VLTimeAlbumProductCell::setData(const Json& product, std::int64_t photoCount)
 {
     m_picture->setImageWithURL(UserInfo::getImgUrl(json::member(product, "photoAdUrl")), Image::imageNamed(placeholderImage));
-    m_nameLabel->setText(json::description(product, "productName"));
+    m_nameLabel->setText(json::text(product, "productName"));
     m_priceLabel->setText(format("¥%.2f", json::doubleValue(product, "productPrice")));
     const bool enough = photoCount != -1 && photoCount >= json::integerValue(product, "photoNum");
     m_stateLabel->setText(enough ? enoughText : notEnoughText);

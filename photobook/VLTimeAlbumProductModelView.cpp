@@ -90,7 +90,7 @@ void VLTimeAlbumProductModelView::build()
         preview->setImageWithURL(UserInfo::getImgUrl(json::member(model, "templateUrl")), Image::imageNamed("default-dym-image"));
         button->addSubview(preview);
         auto name = std::make_shared<Label>(Rect { 0, itemHeight - modelNameHeight, itemWidth, modelNameHeight });
-        name->setText(json::description(model, "templateName"));
+        name->setText(json::text(model, "templateName"));
         name->setFont(Font::systemFont(13));
         name->setTextAlignment(TextAlignment::Center);
         button->addSubview(name);
@@ -121,8 +121,8 @@ void VLTimeAlbumProductModelView::chooseModel(std::size_t index)
     const Json model = m_models[index];
     auto keep = shared_from_this();
     if (auto target = delegate())
-        target->productModelDidSelected(json::member(model, "id"), json::description(model, "templateName"),
-            split(json::description(model, "bigTemplateUrl"), ","));
+        target->productModelDidSelected(json::member(model, "id"), json::text(model, "templateName"),
+            split(json::text(model, "bigTemplateUrl"), ","));
     dismiss();
 }
 
