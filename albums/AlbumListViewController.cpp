@@ -599,18 +599,7 @@ void AlbumListViewController::showUploadButton()
     });
 }
 
-void AlbumListViewController::showImageUploadManager()
-{
-    auto queue = uploadQueue();
-    if (!queue)
-        return;
-    if (m_uploadPhotoButton)
-        m_uploadPhotoButton->setHidden(true);
-    if (rightBtn())
-        rightBtn()->setHidden(true);
-    titleLabel()->setText("上传照片");
-    UploadPanel::slideIn(queue, *view());
-}
+void AlbumListViewController::showImageUploadManager() { UploadPanel::open(*this, m_uploadPhotoButton); }
 
 void AlbumListViewController::hideImageUploadManager()
 {

@@ -11,6 +11,7 @@
 #include "albums/SelectPhotoPop.h"
 #include "albums/ShortVideoViewController.h"
 #include "albums/UploadShortVideoViewController.h"
+#include "albums/VLMyAlbumViewController.h"
 #include "albums/VLUploadDescriptionViewController.h"
 #include "albums/VorloAlbumUploadPopView.h"
 #include "core/AppSeams.h"
@@ -118,6 +119,9 @@ void installAlbumsFeature(AppSeams& seams)
         grid->setOrderNo(json::description(args.values, "orderNo"));
         grid->setModelData(args.record<CustomAlbumMode>());
         return grid;
+    // My album: {} (the person-centre header opens it by name).
+    seams.screens.registerScreenIfAbsent("VLMyAlbumViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLMyAlbumViewController>();
     });
     installAlbumListScreens(seams);
 }

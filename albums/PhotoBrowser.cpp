@@ -89,6 +89,33 @@ bool PhotoBrowser::indexInRecords(int index) const
 
 const Json& PhotoBrowser::record(int index) const { return json::at(m_photoData, static_cast<std::size_t>(std::max(index, 0))); }
 
+const std::shared_ptr<ActivityView>& PhotoBrowser::progressOverlay()
+{
+    if (!m_progress)
+        m_progress = ActivityView::initWithShow(false);
+    return m_progress;
+}
+
+void PhotoBrowser::removePhotoAtIndex(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_photos.size())
+        return;
+    m_photos.erase(m_photos.begin() + index);
+    if (indexInRecords(index))
+        m_photoData.erase(static_cast<std::size_t>(index));
+    const int current = std::min(index, static_cast<int>(m_photos.size()) - 1);
+    setPhotos(std::move(m_photos));
+    for (const auto& page : m_visiblePhotoViews)
+        page->removeFromSuperview();
+    m_visiblePhotoViews.clear();
+    if (m_photoScrollView)
+        m_photoScrollView->setContentSize({ m_photoScrollView->bounds().size.width * static_cast<double>(m_photos.size()), 0 });
+    if (current < 0)
+        return;
+    setCurrentPhotoIndex(current);
+    updateTollbarState();
+}
+
 void PhotoBrowser::setPhotos(std::vector<BrowserPhoto> photos)
 {
     m_photos = std::move(photos);
@@ -332,7 +359,7 @@ std::string PhotoBrowser::savedDescription(const Json& current)
     const Json* saved = cached(photoInfoDic(), PhotoStateKey::info(json::member(current, "id")));
     std::string text = saved ? json::description(*saved) : std::string();
     if (text.empty())
-        text = json::description(current, "description");
+        text = json::text(current, "description");
     return text;
 }
 
@@ -784,9 +811,7 @@ void PhotoBrowser::editViewOkAction()
     endDescriptionEditing();
     if (!indexInRecords(m_currentPhotoIndex))
         return;
-    if (!m_progress)
-        m_progress = ActivityView::initWithShow(false);
-    m_progress->start("正在保存");
+    progressOverlay()->start("正在保存");
     saveEditInfo(record(m_currentPhotoIndex), m_textView ? m_textView->text() : std::string());
 }
 

@@ -168,6 +168,11 @@ protected:
     Json& photoZanDic();
     Json& photoCollectDic();
     Json& photoInfoDic();
+    // The loading overlay, made hidden on first use.
+    const std::shared_ptr<ActivityView>& progressOverlay();
+    // Takes page `index` and its record out; the browser then shows the page that followed it, or
+    // the one before when it was the last.
+    void removePhotoAtIndex(int index);
 
 private:
     void createToolbar();

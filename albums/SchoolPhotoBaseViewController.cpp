@@ -1,11 +1,14 @@
 #include "albums/SchoolPhotoBaseViewController.h"
 
+#include "albums/ImageUploadManager.h"
 #include "albums/PhotoBrowser.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/PhotoService.h"
+#include "albums/UploadPanel.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ListEmptyView.h"
+#include "widgets/PopDialogView.h"
 #include "widgets/StringUtil.h"
 
 #include "platform/foundation/Bundle.h"
@@ -13,15 +16,21 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace vorlo {
 
 namespace {
 
 constexpr std::size_t dayLength = 10;
+constexpr double delBarSlide = 0.5;
+constexpr double delBarHeight = 55;
 
 }
 
@@ -279,6 +288,12 @@ void SchoolPhotoBaseViewController::markAlbumSeen(const std::string& albumId, co
 
 void SchoolPhotoBaseViewController::openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView)
 {
+    openBrowser(records, index, scrView, PhotoBrowser::create());
+}
+
+void SchoolPhotoBaseViewController::openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView,
+    const std::shared_ptr<PhotoBrowser>& browser)
+{
     if (!records.is_array() || index >= records.size())
         return;
     std::vector<BrowserPhoto> photos;
@@ -289,13 +304,209 @@ void SchoolPhotoBaseViewController::openBrowser(const Json& records, std::size_t
         photo.srcImageView = scrView;
         photos.push_back(std::move(photo));
     }
-    auto browser = PhotoBrowser::create();
     browser->setPhotoData(records);
     browser->setCurrentPhotoIndex(static_cast<int>(index));
     browser->setPhotos(std::move(photos));
     browser->setIsShowBars(true);
     browser->setSelectId(m_selectId);
     browser->show();
+}
+
+// Delete mode ------------------------------------------------------------------------------------
+
+void SchoolPhotoBaseViewController::toggleSelection(const IndexPath& indexPath)
+{
+    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= m_zoneContentArr.size())
+        return;
+    Json& day = m_zoneContentArr[static_cast<std::size_t>(indexPath.section)];
+    Json& items = day["contentList"];
+    if (!items.is_array() || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size())
+        return;
+    Json& item = items[static_cast<std::size_t>(indexPath.row)];
+    const bool wasChecked = item.value("check", false);
+    item["check"] = !wasChecked;
+    const Json id = json::member(item, "id");
+    if (wasChecked) {
+        day["check"] = false;
+        std::erase(m_selectPhotoIds, id);
+    } else {
+        if (std::find(m_selectPhotoIds.begin(), m_selectPhotoIds.end(), id) == m_selectPhotoIds.end())
+            m_selectPhotoIds.push_back(id);
+        day["check"] = std::all_of(items.begin(), items.end(), [](const Json& each) { return each.value("check", false); });
+    }
+    m_photoTable->reloadData();
+    updateDelPop();
+}
+
+void SchoolPhotoBaseViewController::checkDay(bool checked, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_zoneContentArr.size())
+        return;
+    Json& day = m_zoneContentArr[static_cast<std::size_t>(index)];
+    day["check"] = checked;
+    for (Json& item : day["contentList"]) {
+        item["check"] = checked;
+        const Json id = json::member(item, "id");
+        std::erase(m_selectPhotoIds, id);
+        if (checked)
+            m_selectPhotoIds.push_back(id);
+    }
+    m_photoTable->reloadRowsAtIndexPaths({ IndexPath::forRow(0, index) }, TableViewRowAnimation::None);
+    updateDelPop();
+}
+
+void SchoolPhotoBaseViewController::clearSelectState()
+{
+    for (Json& day : m_zoneContentArr) {
+        day["check"] = false;
+        for (Json& item : day["contentList"])
+            item["check"] = false;
+    }
+    m_selectPhotoIds.clear();
+}
+
+void SchoolPhotoBaseViewController::resetSelectState()
+{
+    auto selected = [this](const Json& item) {
+        const long long id = json::integerValue(item, "id");
+        return std::any_of(m_selectPhotoIds.begin(), m_selectPhotoIds.end(), [id](const Json& each) { return json::integerValue(each) == id; });
+    };
+    for (Json& day : m_zoneContentArr) {
+        Json& items = day["contentList"];
+        bool all = items.is_array() && !items.empty();
+        for (Json& item : items) {
+            if (selected(item))
+                item["check"] = true;
+            all = all && item.value("check", false);
+        }
+        if (all)
+            day["check"] = true;
+    }
+}
+
+void SchoolPhotoBaseViewController::updateDelPop()
+{
+    if (m_selectPhotoIds.empty())
+        hideDelPop();
+    else
+        showDelPop(m_selectPhotoIds.size());
+}
+
+void SchoolPhotoBaseViewController::confirmDeletion(std::function<void(const std::string& ids)> send)
+{
+    std::string ids;
+    for (const Json& id : m_selectPhotoIds)
+        ids += (ids.empty() ? "" : ",") + json::description(id);
+    auto dialog = std::make_shared<PopDialogView>("提示", format("确定删除%d张照片？", static_cast<long long>(m_selectPhotoIds.size())), "取消", "确定");
+    std::weak_ptr<SchoolPhotoBaseViewController> weak = std::static_pointer_cast<SchoolPhotoBaseViewController>(shared_from_this());
+    dialog->rightBlock = [weak, ids, send = std::move(send)] {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        screen->hideDelPop();
+        if (screen->m_isThreadRunning)
+            return;
+        screen->m_isThreadRunning = true;
+        send(ids);
+    };
+    dialog->show();
+}
+
+void SchoolPhotoBaseViewController::showDelPop(std::size_t count)
+{
+    const Size screen = Screen::main().size();
+    m_delPop->title()->setText(format("已选择%d张", static_cast<long long>(count)));
+    if (m_delPopShown)
+        return;
+    m_delPopShown = true;
+    m_delPop->setFrame({ 0, screen.height, screen.width, delBarHeight });
+    m_delPop->setHidden(false);
+    auto bar = m_delPop;
+    View::animate(delBarSlide, [bar, screen] { bar->setFrame({ 0, screen.height - delBarHeight - 64, screen.width, delBarHeight }); });
+}
+
+void SchoolPhotoBaseViewController::hideDelPop()
+{
+    if (!m_delPopShown)
+        return;
+    m_delPopShown = false;
+    const Size screen = Screen::main().size();
+    auto bar = m_delPop;
+    std::weak_ptr<SchoolPhotoBaseViewController> weak = std::static_pointer_cast<SchoolPhotoBaseViewController>(shared_from_this());
+    // A bar shown again before the slide ends stays shown.
+    View::animate(delBarSlide, [bar, screen] { bar->setFrame({ 0, screen.height, screen.width, delBarHeight }); },
+        [bar, weak](bool) {
+            if (auto screen = weak.lock(); screen && !screen->m_delPopShown)
+                bar->setHidden(true);
+        });
+}
+
+// The upload list panel ---------------------------------------------------------------------------
+
+std::string SchoolPhotoBaseViewController::shortName(const std::string& name)
+{
+    return utf16Length(name) < 6 ? name : format("%@…", utf16Prefix(name, 5));
+}
+
+void SchoolPhotoBaseViewController::setTitleName(bool shortened) { titleLabel()->setText(shortened ? shortName(m_selectName) : m_selectName); }
+
+void SchoolPhotoBaseViewController::showUploadButton()
+{
+    std::weak_ptr<SchoolPhotoBaseViewController> weak = std::static_pointer_cast<SchoolPhotoBaseViewController>(shared_from_this());
+    const bool lent = UploadPanel::lend(m_uploadPhotoButton, *this, std::dynamic_pointer_cast<ImageUploadManagerDelegate>(shared_from_this()), [weak] {
+        if (auto screen = weak.lock())
+            screen->showImageUploadManager();
+    });
+    if (lent)
+        setTitleName(true);
+}
+
+void SchoolPhotoBaseViewController::showImageUploadManager() { UploadPanel::open(*this, m_uploadPhotoButton); }
+
+void SchoolPhotoBaseViewController::hideImageUploadManager()
+{
+    std::weak_ptr<SchoolPhotoBaseViewController> weak = std::static_pointer_cast<SchoolPhotoBaseViewController>(shared_from_this());
+    UploadPanel::slideOut(ImageUploadManager::current(), [weak] {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (screen->m_uploadPhotoButton)
+            screen->m_uploadPhotoButton->setHidden(false);
+        if (screen->rightBtn())
+            screen->rightBtn()->setHidden(false);
+        screen->setTitleName(true);
+    });
+}
+
+int SchoolPhotoBaseViewController::uploadBatchEnded()
+{
+    auto queue = ImageUploadManager::current();
+    const int left = queue ? queue->taskCount() : 0;
+    if (left == 0) {
+        if (m_uploadPhotoButton)
+            m_uploadPhotoButton->setHidden(true);
+        setTitleName(false);
+        if (rightBtn())
+            rightBtn()->setHidden(false);
+        if (queue)
+            queue->setHidden(true);
+    }
+    return left;
+}
+
+bool SchoolPhotoBaseViewController::uploadPanelTakesBack()
+{
+    auto queue = ImageUploadManager::current();
+    if (queue && UploadPanel::isShownIn(*queue, *view())) {
+        hideImageUploadManager();
+        return true;
+    }
+    if (queue && queue->taskCount() > 0) {
+        UploadPanel::park(queue, view()->window());
+        if (m_uploadPhotoButton)
+            m_uploadPhotoButton->removeFromSuperview();
+    }
+    return false;
 }
 
 }

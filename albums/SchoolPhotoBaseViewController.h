@@ -23,9 +23,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vorlo {
 
+class Button;
+class PhotoBrowser;
 class PhotoDelPop;
 class PhotoService;
 class TableView;
@@ -87,6 +90,21 @@ public:
     const std::string& selectId() const { return m_selectId; }
     const std::string& selectName() const { return m_selectName; }
 
+    // Delete mode: the ids checked, in the order they were checked, without duplicates.
+    const std::vector<Json>& selectPhotoIds() const { return m_selectPhotoIds; }
+    // The delete bar slides up from below the screen (0.5 s) with "已选择%d张", or back down.
+    void showDelPop(std::size_t count);
+    void hideDelPop();
+
+    // The upload list panel while the application's upload list has tasks: the navigation-bar
+    // button (made on first need) and the list waiting off the right edge; sliding it in and out.
+    void showUploadButton();
+    void showImageUploadManager();
+    void hideImageUploadManager();
+    const std::shared_ptr<Button>& uploadPhotoButton() const { return m_uploadPhotoButton; }
+    // "名字…" past five characters.
+    static std::string shortName(const std::string& name);
+
 protected:
     std::shared_ptr<BaseServiceDelegate> serviceDelegate();
     // The day section at an index, or null past the list.
@@ -100,6 +118,33 @@ protected:
     void photoPageFailed();
     // The browser with bars over `records` at `index` (a video shows its cover), for this album.
     void openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView);
+    // The same with the browser given (a variant of it).
+    void openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView, const std::shared_ptr<PhotoBrowser>& browser);
+
+    // Delete mode. A tap flips the record at `indexPath` (its day is checked when all its records
+    // are); a day's box gives the day and its records `checked`. Both then show the bar with the
+    // count, or hide it when nothing is checked. Nothing for a path outside the sections.
+    void toggleSelection(const IndexPath& indexPath);
+    void checkDay(bool checked, int index);
+    // Every mark off and the selection emptied.
+    void clearSelectState();
+    // The selection's marks put back on rebuilt day sections (ids matched by integer value).
+    void resetSelectState();
+    // The bar with the selection's count, or hidden when it is empty.
+    void updateDelPop();
+    // The card "确定删除%d张照片？"; its "确定" hides the bar and, unless a request is in flight
+    // (then nothing is sent and the selection stays), marks one and calls `send` with the ids
+    // joined by "," in selection order.
+    void confirmDeletion(std::function<void(const std::string& ids)> send);
+
+    // The title, shortened while the upload list is lent.
+    void setTitleName(bool shortened);
+    // A batch's end: with no task left the button hides, the list hides, the right button and the
+    // full title come back. Answers the tasks left.
+    int uploadBatchEnded();
+    // Back while the list is shown only slides it out (true); with tasks left the list is parked in
+    // the application's window and the button leaves the navigation bar.
+    bool uploadPanelTakesBack();
 
     Json m_zoneContentTempArr = Json::array();
     Json m_zoneContentArr = Json::array();
@@ -112,6 +157,9 @@ protected:
     std::shared_ptr<PhotoDelPop> m_delPop;
     std::string m_selectId;
     std::string m_selectName;
+    std::vector<Json> m_selectPhotoIds;
+    bool m_delPopShown { false };
+    std::shared_ptr<Button> m_uploadPhotoButton;
 };
 
 }

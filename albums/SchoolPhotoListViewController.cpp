@@ -47,8 +47,6 @@ namespace vorlo {
 
 namespace {
 
-constexpr double barSlide = 0.5;
-constexpr double barHeight = 55;
 
 Size screenSize() { return Screen::main().size(); }
 bool succeeded(const Json* answer) { return answer && answer->is_object() && answer->contains("result") && json::integerValue(*answer, "result") == 0; }
@@ -429,29 +427,7 @@ void SchoolPhotoListViewController::clickCellAtIndexPath(const IndexPath& indexP
     const Json& photoId, const std::string&)
 {
     if (m_deleteMode) {
-        if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= m_zoneContentArr.size())
-            return;
-        Json& day = m_zoneContentArr[static_cast<std::size_t>(indexPath.section)];
-        Json& items = day["contentList"];
-        if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size())
-            return;
-        Json& item = items[static_cast<std::size_t>(indexPath.row)];
-        const bool wasChecked = item.value("check", false);
-        item["check"] = !wasChecked;
-        const Json id = json::member(item, "id");
-        if (wasChecked) {
-            day["check"] = false;
-            std::erase(m_selectPhotoIds, id);
-        } else {
-            if (std::find(m_selectPhotoIds.begin(), m_selectPhotoIds.end(), id) == m_selectPhotoIds.end())
-                m_selectPhotoIds.push_back(id);
-            day["check"] = std::all_of(items.begin(), items.end(), [](const Json& each) { return each.value("check", false); });
-        }
-        m_photoTable->reloadData();
-        if (m_selectPhotoIds.empty())
-            hideDelPop();
-        else
-            showDelPop(m_selectPhotoIds.size());
+        toggleSelection(indexPath);
         return;
     }
     const Json& list = m_albumAllPhotoArray.is_array() && m_albumAllPhotoArray.size() > m_zoneContentTempArr.size() ? m_albumAllPhotoArray
@@ -465,25 +441,7 @@ void SchoolPhotoListViewController::clickCellAtIndexPath(const IndexPath& indexP
         markAlbumSeen(m_selectId, json::member(m_zoneContentTempArr.front(), "createTime"));
 }
 
-void SchoolPhotoListViewController::checkedChange(bool checked, int tag)
-{
-    if (tag < 0 || static_cast<std::size_t>(tag) >= m_zoneContentArr.size())
-        return;
-    Json& day = m_zoneContentArr[static_cast<std::size_t>(tag)];
-    day["check"] = checked;
-    for (Json& item : day["contentList"]) {
-        item["check"] = checked;
-        const Json id = json::member(item, "id");
-        std::erase(m_selectPhotoIds, id);
-        if (checked)
-            m_selectPhotoIds.push_back(id);
-    }
-    m_photoTable->reloadData();
-    if (m_selectPhotoIds.empty())
-        hideDelPop();
-    else
-        showDelPop(m_selectPhotoIds.size());
-}
+void SchoolPhotoListViewController::checkedChange(bool checked, int tag) { checkDay(checked, tag); }
 
 void SchoolPhotoListViewController::enterDeleteMode()
 {
@@ -492,16 +450,6 @@ void SchoolPhotoListViewController::enterDeleteMode()
     m_photoTable->reloadData();
     if (rightBtn())
         rightBtn()->setBackgroundImage(Image::imageNamed("album-cancel"), ControlState::Normal);
-}
-
-void SchoolPhotoListViewController::clearSelectState()
-{
-    for (Json& day : m_zoneContentArr) {
-        day["check"] = false;
-        for (Json& item : day["contentList"])
-            item["check"] = false;
-    }
-    m_selectPhotoIds.clear();
 }
 
 void SchoolPhotoListViewController::cancelClick()
@@ -516,54 +464,16 @@ void SchoolPhotoListViewController::cancelClick()
     m_photoTable->reloadData();
 }
 
-void SchoolPhotoListViewController::showDelPop(std::size_t count)
-{
-    const Size screen = screenSize();
-    m_delPop->title()->setText(format("已选择%d张", static_cast<long long>(count)));
-    if (m_delPopShown)
-        return;
-    m_delPopShown = true;
-    m_delPop->setFrame({ 0, screen.height, screen.width, barHeight });
-    m_delPop->setHidden(false);
-    auto bar = m_delPop;
-    View::animate(barSlide, [bar, screen] { bar->setFrame({ 0, screen.height - barHeight - 64, screen.width, barHeight }); });
-}
-
-void SchoolPhotoListViewController::hideDelPop()
-{
-    if (!m_delPopShown)
-        return;
-    m_delPopShown = false;
-    const Size screen = screenSize();
-    auto bar = m_delPop;
-    auto weak = weakSelf();
-    // A bar shown again before the slide ends stays shown.
-    View::animate(barSlide, [bar, screen] { bar->setFrame({ 0, screen.height, screen.width, barHeight }); },
-        [bar, weak](bool) {
-            if (auto screen = weak.lock(); screen && !screen->m_delPopShown)
-                bar->setHidden(true);
-        });
-}
-
 void SchoolPhotoListViewController::delClick()
 {
-    std::string ids;
-    for (const Json& id : m_selectPhotoIds)
-        ids += (ids.empty() ? "" : ",") + json::description(id);
-    auto dialog = std::make_shared<PopDialogView>("提示", format("确定删除%d张照片？", static_cast<long long>(m_selectPhotoIds.size())), "取消", "确定");
     auto weak = weakSelf();
-    dialog->rightBlock = [weak, ids] {
+    confirmDeletion([weak](const std::string& ids) {
         auto screen = weak.lock();
         if (!screen)
             return;
-        screen->hideDelPop();
-        if (screen->m_isThreadRunning)
-            return;
-        screen->m_isThreadRunning = true;
         auto user = UserInfo::sharedUserInfo();
         screen->m_photoService->delPhoto(PhotoService::deviceDigest(), user->userId, user->userType, ids, Json(screen->m_selectId));
-    };
-    dialog->show();
+    });
 }
 
 void SchoolPhotoListViewController::rightButtonClickAction()
@@ -721,65 +631,9 @@ void SchoolPhotoListViewController::uploadButtonClickAction(int item)
         navigation->pushViewController(screen, false);
 }
 
-std::string SchoolPhotoListViewController::shortName(const std::string& name)
-{
-    return utf16Length(name) < 6 ? name : format("%@…", utf16Prefix(name, 5));
-}
-
-void SchoolPhotoListViewController::setTitleName(bool shortened) { titleLabel()->setText(shortened ? shortName(m_selectName) : m_selectName); }
-
-void SchoolPhotoListViewController::showUploadButton()
-{
-    auto weak = weakSelf();
-    const bool lent = UploadPanel::lend(m_uploadPhotoButton, *this, std::static_pointer_cast<ImageUploadManagerDelegate>(self()), [weak] {
-        if (auto screen = weak.lock())
-            screen->showImageUploadManager();
-    });
-    if (lent)
-        setTitleName(true);
-}
-
-void SchoolPhotoListViewController::showImageUploadManager()
-{
-    auto queue = uploadQueue();
-    if (!queue)
-        return;
-    if (m_uploadPhotoButton)
-        m_uploadPhotoButton->setHidden(true);
-    if (rightBtn())
-        rightBtn()->setHidden(true);
-    titleLabel()->setText("上传照片");
-    UploadPanel::slideIn(queue, *view());
-}
-
-void SchoolPhotoListViewController::hideImageUploadManager()
-{
-    auto weak = weakSelf();
-    UploadPanel::slideOut(uploadQueue(), [weak] {
-        auto list = weak.lock();
-        if (!list)
-            return;
-        if (list->m_uploadPhotoButton)
-            list->m_uploadPhotoButton->setHidden(false);
-        if (list->rightBtn())
-            list->rightBtn()->setHidden(false);
-        list->setTitleName(true);
-    });
-}
-
 void SchoolPhotoListViewController::finishedUpload(const std::string& albumId, bool needRefresh)
 {
-    auto queue = uploadQueue();
-    const int left = queue ? queue->taskCount() : 0;
-    if (left == 0) {
-        if (m_uploadPhotoButton)
-            m_uploadPhotoButton->setHidden(true);
-        setTitleName(false);
-        if (rightBtn())
-            rightBtn()->setHidden(false);
-        if (queue)
-            queue->setHidden(true);
-    }
+    const int left = uploadBatchEnded();
     if (albumId == m_selectId && needRefresh)
         reset();
     Log::info("SchoolPhotoListViewController", format("left task count: %lu", static_cast<unsigned long>(left)));
@@ -790,16 +644,8 @@ void SchoolPhotoListViewController::finishedUpload(const std::string& albumId, b
 
 void SchoolPhotoListViewController::backClick()
 {
-    auto queue = uploadQueue();
-    if (queue && UploadPanel::isShownIn(*queue, *view())) {
-        hideImageUploadManager();
+    if (uploadPanelTakesBack())
         return;
-    }
-    if (queue && queue->taskCount() > 0) {
-        UploadPanel::park(queue, view()->window());
-        if (m_uploadPhotoButton)
-            m_uploadPhotoButton->removeFromSuperview();
-    }
     SchoolPhotoBaseViewController::backClick();
 }
 

@@ -77,8 +77,6 @@ public:
     void cancelClick() override;
     void delClick() override;
     void enterDeleteMode();
-    void showDelPop(std::size_t count);
-    void hideDelPop();
     void rightButtonClickAction() override;
 
     // The cover.
@@ -90,9 +88,6 @@ public:
 
     // Uploads.
     void uploadButtonClickAction(int item);
-    void showUploadButton();
-    void showImageUploadManager();
-    void hideImageUploadManager();
     void finishedUpload(const std::string& albumId, bool needRefresh) override;
     void backClick() override;
     void editComplete(const std::string& albumName, const std::string& selectClassIds, bool coverChanged) override;
@@ -108,18 +103,14 @@ public:
     const std::shared_ptr<ActivityFloorView>& floorView() const { return m_floorView; }
 
     bool currentAlbumIsVisibleToBindClass() const;
-    // "名字…" past five characters.
-    static std::string shortName(const std::string& name);
 
     const std::shared_ptr<PhotoHeadView>& photoHeadView() const { return m_photoHeadView; }
     const std::optional<std::string>& classIds() const { return m_classIds; }
-    const std::vector<Json>& selectPhotoIds() const { return m_selectPhotoIds; }
     const Json& firstPagePhotoInfo() const { return m_firstPagePhotoInfo; }
     const Json& albumAllPhotoArray() const { return m_albumAllPhotoArray; }
     const Json& firstPhotoId() const { return m_firstPhotoId; }
     const Json& lastPhotoId() const { return m_lastPhotoId; }
     bool showPageButton() const { return m_showPageButton; }
-    const std::shared_ptr<Button>& uploadPhotoButton() const { return m_uploadPhotoButton; }
     const std::shared_ptr<Button>& addPhotoButton() const { return m_addPhotoButton; }
     const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
 
@@ -129,19 +120,15 @@ private:
     void monthAnswered(const Json* answer);
     void takePagingMarks();
     void showEmpty();
-    void clearSelectState();
     void initAddPhotoButton();
     std::shared_ptr<ImageUploadManager> uploadQueue() const;
-    void setTitleName(bool shortened);
     std::shared_ptr<SchoolPhotoListViewController> self();
     std::weak_ptr<SchoolPhotoListViewController> weakSelf();
 
     std::shared_ptr<PhotoHeadView> m_photoHeadView;
     std::string m_firstPageUrl;
-    std::vector<Json> m_selectPhotoIds;
     std::optional<std::string> m_classIds;
     std::shared_ptr<Button> m_addPhotoButton;
-    std::shared_ptr<Button> m_uploadPhotoButton;
     Json m_firstPagePhotoInfo;
     std::shared_ptr<CoverService> m_coverService;
     std::set<int> m_tableSectionSet;
@@ -156,7 +143,6 @@ private:
     std::shared_ptr<PhotoService> m_selfPhotoService;
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<VLOssTool> m_ossTool;
-    bool m_delPopShown { false };
     std::shared_ptr<ActivityFloorView> m_floorView;
 };
 

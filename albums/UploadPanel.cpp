@@ -2,9 +2,11 @@
 
 #include "albums/ImageUploadManager.h"
 #include "core/AppDelegate.h"
+#include "widgets/BaseViewController.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -59,6 +61,19 @@ void slideIn(const std::shared_ptr<ImageUploadManager>& queue, View& screenView)
     queue->setHidden(false);
     const Size screen = Screen::main().size();
     View::animate(slideDuration, [queue, screen] { queue->setFrame({ 0, 0, screen.width, screen.height - 44 }); });
+}
+
+void open(BaseViewController& screen, const std::shared_ptr<Button>& button)
+{
+    auto queue = ImageUploadManager::current();
+    if (!queue)
+        return;
+    if (button)
+        button->setHidden(true);
+    if (screen.rightBtn())
+        screen.rightBtn()->setHidden(true);
+    screen.titleLabel()->setText("上传照片");
+    slideIn(queue, *screen.view());
 }
 
 void slideOut(const std::shared_ptr<ImageUploadManager>& queue, std::function<void()> done)

@@ -12,6 +12,7 @@
 
 namespace vorlo {
 
+class BaseViewController;
 class Button;
 class ImageUploadManager;
 class View;
@@ -33,6 +34,9 @@ bool lend(std::shared_ptr<Button>& button, ViewController& screen, std::weak_ptr
 void place(ImageUploadManager& queue, View& screenView);
 // Brings the queue to the front of `screenView`, shows it and slides it to x 0.
 void slideIn(const std::shared_ptr<ImageUploadManager>& queue, View& screenView);
+// Opens the application's queue over `screen`: its upload button and right button hide, the title
+// becomes "上传照片" and the queue slides in. Nothing without a queue.
+void open(BaseViewController& screen, const std::shared_ptr<Button>& button);
 // Slides a shown queue back off the right edge, hides it, then calls `done`; nothing when hidden.
 void slideOut(const std::shared_ptr<ImageUploadManager>& queue, std::function<void()> done);
 // Whether the queue is shown, on screen, inside `screenView`.

@@ -9,6 +9,7 @@
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"
 #include "core/ScreenArgs.h"
+#include "tests/albums/AlbumScreenStage.h"
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 #include "widgets/BaseUINavigationController.h"
@@ -31,38 +32,21 @@ inline Json photo(long long id, const std::string& day, int type = 0)
         { "createTime", day + " 10:00:00" }, { "praiseNumber", 3 } };
 }
 
-class SchoolPhotoListFixture : public ::testing::Test {
+class SchoolPhotoListFixture : public AlbumScreenStage {
 protected:
     void SetUp() override
     {
-        server.clearScripts();
-        server.clearRequests();
-        base = std::make_unique<ServerBase>(server);
+        startStage();
         signInTeacher("album:info:upload,album:info:add,album:info:del");
-        app = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(app);
         installFeatures(AppSeams::shared());
         answerPage(Json::array({ photo(9, "2016-05-03"), photo(4, "2016-05-03"), photo(7, "2016-05-02") }));
         server.answer("GET", "album.do?allPhoto", FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ photo(9, "2016-05-03"),
                                                                                           photo(4, "2016-05-03"), photo(7, "2016-05-02"), photo(2, "2016-04-01") }) } }));
         server.answer("POST", "app/album/date", FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "info", Json::array() }, { "isSameMonth", false } } } }));
         answerCover("5,6");
-        root = std::make_shared<ViewController>();
-        navigation = std::make_shared<BaseUINavigationController>(root);
-        window = env.showWindow(navigation);
+        showStage();
     }
-    void TearDown() override
-    {
-        if (auto queue = ImageUploadManager::current())
-            queue->removeAllTask();
-        server.releaseStalls();
-        env.runUntil([] { return false; }, milliseconds(300));
-        list.reset();
-        Application::shared().setDelegate(nullptr);
-        AppSeams::reset();
-        base.reset();
-        server.clearScripts();
-    }
+    void dropScreen() override { list.reset(); }
     void answerPage(const Json& records, int result = 0)
     {
         server.answer("POST", "app/album/pageById", FakeSchoolServer::Answer::envelope({ { "result", result }, { "resultInfo", records }, { "failInfo", "没有权限" } }));
@@ -85,13 +69,6 @@ protected:
     }
     std::size_t pages() const { return server.requestsTo("POST", "app/album/pageById").size(); }
 
-    ScreenEnvironment env;
-    FakeSchoolServer& server = sharedAlbumServer();
-    std::unique_ptr<ServerBase> base;
-    std::shared_ptr<AppDelegate> app;
-    std::shared_ptr<ViewController> root;
-    std::shared_ptr<BaseUINavigationController> navigation;
-    std::shared_ptr<Window> window;
     std::shared_ptr<SchoolPhotoListViewController> list;
 };
 
