@@ -119,6 +119,7 @@ void installAlbumsFeature(AppSeams& seams)
         grid->setOrderNo(json::description(args.values, "orderNo"));
         grid->setModelData(args.record<CustomAlbumMode>());
         return grid;
+    });
     // My album: {} (the person-centre header opens it by name).
     seams.screens.registerScreenIfAbsent("VLMyAlbumViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLMyAlbumViewController>();

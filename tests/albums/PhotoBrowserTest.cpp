@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Text.h"
 #include "platform/media/MediaAuthorization.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
