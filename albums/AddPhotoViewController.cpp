@@ -433,7 +433,8 @@ void AddPhotoViewController::textViewDidChangeSelection(TextView& textView)
 
 void AddPhotoViewController::textViewDidBeginEditing(TextView&)
 {
-    if (m_emotionHead->isHidden())
+    // Before the first keyboard its frame is unknown: its notification places the bar.
+    if (m_emotionHead->isHidden() && m_changedTextViewHeight > 0)
         showEmotionHeadAt(m_changedTextViewHeight);
 }
 
@@ -470,8 +471,7 @@ void AddPhotoViewController::showEmotionHeadAt(double y)
         m_oldPointKept = true;
     }
     const double needed = m_editView->frame().maxY() - y;
-    if (needed > m_scrollView->contentOffset().y)
-        m_scrollView->setContentOffset({ 0, needed });
+    m_scrollView->setContentOffset({ 0, std::max(m_scrollViewOldPoint.y, needed) });
     if (m_tapButton->superview() != m_scrollView) {
         m_tapButton->setFrame({ 0, 0, screenSize().width, std::max(m_scrollView->contentSize().height, m_scrollView->frame().height()) + needed });
         m_scrollView->insertSubviewBelow(m_tapButton, m_editView);
@@ -493,7 +493,8 @@ void AddPhotoViewController::keyboardWillShow(const Notification& notification)
 {
     const Rect keyboard = Keyboard::endFrame(notification);
     m_changedTextViewHeight = static_cast<int>(keyboard.y() - kTopBars - emotionBarHeight);
-    if (!m_textView->isFirstResponder())
+    // The description is the page's one text input; a keyboard raised over another screen is not its.
+    if (!view()->window())
         return;
     m_emotionSwitchBtn->setTag(0);
     m_emotionSwitchBtn->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);

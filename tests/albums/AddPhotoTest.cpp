@@ -10,6 +10,8 @@
 #include "platform/media/ImageResources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -277,6 +279,12 @@ TEST_F(AddPhotoTest, TheHomeButtonFormStartsFromTheLastUploadAlbum)
 
         // Without an album the batch is refused.
         screen->selectComplete(library({ "a" }), SelectPhotoPopDelegrate::resultLibrary);
+        EXPECT_EQ(screen->selectAlbumView()->frame().y(), screen->photoList()->frame().maxY() + 5);
+        EXPECT_EQ(screen->editView()->frame().y(), screen->selectAlbumView()->frame().maxY() + 5);
+        if (!c.albumId.empty()) {
+            window->layoutIfNeeded();
+            ViewRenderer::writePng(*window, "/tmp/addphoto/add-photo-album-row-375.png", 2);
+        }
         env.toasts.clear();
         screen->rightButtonClickAction();
         if (c.albumId.empty()) {
@@ -321,6 +329,84 @@ TEST_F(AddPhotoTest, TheUploadButtonRefusesAnEmptyBatchAndAnAlbumOfIdZero)
     screen->rightButtonClickAction();
     EXPECT_EQ(env.toasts, (std::vector<std::string> { "请选择您要上传的相册" }));
     EXPECT_EQ(app->getCurrentNavController()->topViewController(), screen);
+}
+
+}
+}
+
+namespace vorlo {
+namespace {
+
+// The page at the two usual widths: the grid's cells, the description above the keyboard with its
+// bar, each state drawn for a look.
+using AddPhotoLookTest = test::AddPhotoFixture;
+
+TEST_F(AddPhotoLookTest, ThePageAtEachWidth)
+{
+    for (const Size size : { Size { 320, 568 }, Size { 375, 667 } }) {
+        const std::string width = std::to_string(static_cast<int>(size.width));
+        SCOPED_TRACE(width);
+        Screen::main().setSize(size);
+        window.reset();
+        startApp(false);
+        open({ { "actionType", 1 } });
+        auto draw = [&](const std::string& name) {
+            window->layoutIfNeeded();
+            ViewRenderer::writePng(*window, "/tmp/addphoto/add-photo-" + name + "-" + width + ".png", 2);
+        };
+        const double side = (size.width - 30) / 3;
+        EXPECT_EQ(screen->photoItemWidth(), side);
+        draw("empty");
+
+        screen->selectComplete(library({ "a", "b", "c" }), SelectPhotoPopDelegrate::resultLibrary);
+        screen->selectComplete(std::vector<PickedPhoto> { shot("s") }, SelectPhotoPopDelegrate::resultCamera);
+        EXPECT_EQ(cellCount(), 5);
+        const Rect add = cell(4)->frame();
+        EXPECT_NEAR(add.x(), side + 5, 0.01) << "the add cell second in the second row";
+        EXPECT_NEAR(add.y(), 10 + side + 5, 0.01);
+        EXPECT_EQ(screen->photoList()->frame().height(), 2 * (side + 5) + 15);
+        draw("four");
+        screen->delButtonAction();
+        draw("delete");
+        screen->delButtonAction();
+
+        // The keyboard: the description and the 40-point bar sit above it.
+        screen->textView()->tap();
+        env.runUntilIdle();
+        const Rect keyboard = Keyboard::shared().frame();
+        ASSERT_TRUE(Keyboard::shared().isVisible());
+        EXPECT_FALSE(screen->emotionHead()->isHidden());
+        EXPECT_EQ(screen->emotionHead()->frame().y(), keyboard.y() - 64 - 40);
+        EXPECT_NEAR(screen->editView()->frame().maxY() - screen->scrollView()->contentOffset().y, screen->emotionHead()->frame().y(), 0.5)
+            << "the description just above the bar";
+        EXPECT_TRUE(screen->tapButton()->superview());
+        screen->textView()->insertText("宝宝今天很开心");
+        draw("keyboard");
+        // The emotion panel in the keyboard's place, then a tap outside ends the input.
+        screen->emotionSwitchAction();
+        env.advanceBy(seconds(0.5));
+        EXPECT_EQ(screen->emotionHead()->frame().y(), size.height - 20 - 44 - 180 - 40);
+        EXPECT_LE(screen->editView()->frame().maxY() - screen->scrollView()->contentOffset().y, screen->emotionHead()->frame().y());
+        draw("emotions");
+        screen->tapButton()->sendActions(ControlEvent::TouchUpInside);
+        env.advanceBy(seconds(0.5));
+        EXPECT_TRUE(screen->emotionHead()->isHidden());
+        EXPECT_FALSE(screen->tapButton()->superview());
+        EXPECT_EQ(screen->scrollView()->contentOffset(), (Point { 0, 0 }));
+        EXPECT_FALSE(Keyboard::shared().isVisible());
+
+        std::vector<std::string> names;
+        for (int i = 0; i < 14; ++i)
+            names.push_back("m" + std::to_string(i));
+        screen->selectComplete(library(names), SelectPhotoPopDelegrate::resultLibrary);
+        EXPECT_EQ(cellCount(), 15);
+        draw("fifteen");
+        screen->scrollView()->setContentOffset({ 0, screen->scrollView()->contentSize().height - screen->scrollView()->frame().height() });
+        draw("fifteen-bottom");
+        app->getCurrentNavController()->popViewController(false);
+        env.runUntilIdle();
+        screen.reset();
+    }
 }
 
 }

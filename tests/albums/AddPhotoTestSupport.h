@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -62,6 +63,7 @@ protected:
         server.clearScripts();
         server.clearRequests();
         base = std::make_unique<ServerBase>(server);
+        Keyboard::shared().reset();
         app = std::make_shared<AppDelegate>();
         Application::shared().setDelegate(app);
         auto& seams = AppSeams::shared();
@@ -83,6 +85,7 @@ protected:
         server.releaseStalls();
         env.runUntil([] { return !NetworkActivityIndicator::isVisible(); }, seconds(10));
         EmotionWindow::dismiss();
+        Keyboard::shared().reset();
         screen.reset();
         Application::shared().setDelegate(nullptr);
         AppSeams::reset();
