@@ -2,6 +2,7 @@
 // reads it and redrawn as a 135-point logo at scale 2, beside ImageMagick making the same 15
 // thumbnails (270x270 pixels, one process per file) in the same run. The inputs are made by
 // ImageMagick in child processes before either side runs.
+#include "bench/CameraPhotoSamples.h"
 #include "platform/media/Image.h"
 #include "widgets/ImageUtils.h"
 #include "widgets/ImageUtilsScreen.h"
@@ -31,19 +32,7 @@ const std::filesystem::path& folder()
 
 std::filesystem::path input(int i) { return folder() / ("camera_image" + std::to_string(i) + ".jpg"); }
 
-// Photo-like camera files: a smooth fractal field with fine grain, different for each seed.
-bool makeInputs()
-{
-    for (int i = 0; i < kPhotos; ++i) {
-        if (std::filesystem::exists(input(i)))
-            continue;
-        std::string command = "convert-im6.q16 -size 500x375 -seed " + std::to_string(i + 1)
-            + " plasma:fractal -resize '4000x3000!' -attenuate 0.15 +noise Gaussian -quality 92 '" + input(i).string() + "'";
-        if (std::system(command.c_str()) != 0)
-            return false;
-    }
-    return true;
-}
+bool makeInputs() { return bench::makeCameraPhotos(folder(), "camera_image", kPhotos); }
 
 void BM_OursFifteenThumbnails(benchmark::State& state)
 {
