@@ -68,8 +68,9 @@ TEST_F(AddPhotoTest, EachFormOpensThePickerAtOnceWithItsPixelRule)
         EXPECT_EQ(pickers[0].ignorePixel, c.ignorePixel);
         EXPECT_EQ(bool(screen->selectAlbumView()->superview()), c.albumRow);
         EXPECT_EQ(cellCount(), 1) << "the add cell alone";
-        if (c.fromFirstPage)
+        if (c.fromFirstPage) {
             ASSERT_TRUE(env.runUntil([&] { return !server.requestsTo("POST", "app/album/getLastUploadAlbum").empty(); }, seconds(20)));
+        }
         app->getCurrentNavController()->popViewController(false);
         env.runUntilIdle();
     }
@@ -105,8 +106,9 @@ TEST_F(AddPhotoTest, FifteenPhotosTakeTheAddCellAwayAndEveryCellOpensTheBrowser)
         ASSERT_EQ(browser->photos().size(), 1u);
         ASSERT_TRUE(browser->photos()[0].image);
         // The camera file opens read at 0.8: its 480 by 640 pixels are 600 by 800 points.
-        if (index == 14)
+        if (index == 14) {
             EXPECT_EQ(browser->photos()[0].image->size(), (Size { 600, 800 }));
+        }
         EXPECT_EQ(browser->photos()[0].srcImageView.lock(), cell(index)->photo);
         window->rootViewController()->dismissViewController(false);
         env.runUntilIdle();
