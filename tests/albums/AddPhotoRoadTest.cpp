@@ -40,10 +40,9 @@ TEST_F(AddPhotoRoadTest, AParentUploadsFromThePersonCentreIntoMyAlbum)
     ASSERT_EQ(pickers.size(), 1u);
     EXPECT_FALSE(pickers[0].ignorePixel);
     screen->selectComplete(library({ "a", "b", "c" }), SelectPhotoPopDelegrate::resultLibrary);
-    tapCell(3);
-    chooseMenuRow(0);
-    ASSERT_EQ(pickers.size(), 2u);
-    EXPECT_EQ(pickers[1].actionType, SelectPhotoPopDelegrate::resultCamera);
+    const test::PickerCall camera = pickThroughAddCell(3, 0);
+    EXPECT_EQ(camera.actionType, SelectPhotoPopDelegrate::resultCamera);
+    EXPECT_EQ(camera.maxSelection, 15);
     screen->selectComplete(std::vector<PickedPhoto> { shot("shot") }, SelectPhotoPopDelegrate::resultCamera);
     EXPECT_EQ(gridNames(), (std::vector<std::string> { "a", "b", "c", "shot" }));
 
@@ -98,6 +97,7 @@ TEST_F(AddPhotoRoadTest, AParentUploadsFromThePersonCentreIntoMyAlbum)
         EXPECT_EQ(save.json()["userId"], 7);
     }
     EXPECT_EQ(notices, 4) << "one notice per saved photo";
+    EXPECT_EQ(std::static_pointer_cast<ImageUploadList>(queue), app->imageUploadManager()) << "the emptied list stays the delegate's";
 }
 
 TEST_F(AddPhotoRoadTest, ATeacherUploadsFromTheCentreMenuIntoTheLastAlbum)

@@ -21,6 +21,7 @@ namespace {
 using test::FakeSchoolServer;
 using Answer = FakeSchoolServer::Answer;
 using AddPhotoTest = test::AddPhotoFixture;
+using test::PickerCall;
 
 std::vector<std::string> urlsOf(const std::vector<PickedPhoto>& photos)
 {
@@ -122,38 +123,29 @@ TEST_F(AddPhotoTest, ALibraryPickReplacesEarlierLibraryPhotosAndKeepsTheCameraOn
     screen->selectComplete(std::vector<PickedPhoto> { shot("c2") }, SelectPhotoPopDelegrate::resultCamera);
 
     // The add cell offers the camera and the library; the library may add 15 − 2.
-    pickers.clear();
-    tapCell(2);
-    chooseMenuRow(1);
-    ASSERT_EQ(pickers.size(), 1u);
-    EXPECT_EQ(pickers[0].actionType, SelectPhotoPopDelegrate::resultLibrary);
-    EXPECT_EQ(pickers[0].maxSelection, 13);
-    EXPECT_FALSE(pickers[0].ignorePixel) << "my album checks pixels";
+    PickerCall call = pickThroughAddCell(2, 1);
+    EXPECT_EQ(call.actionType, SelectPhotoPopDelegrate::resultLibrary);
+    EXPECT_EQ(call.maxSelection, 13);
+    EXPECT_FALSE(call.ignorePixel) << "my album checks pixels";
     const auto first = library({ "a", "b", "c" });
     screen->selectComplete(first, SelectPhotoPopDelegrate::resultLibrary);
     EXPECT_EQ(gridNames(), (std::vector<std::string> { "c1", "c2", "a", "b", "c" }));
     EXPECT_EQ(screen->selectedAssetURLs(), urlsOf(first));
 
     // Again: the picker gets the library choice preselected; its answer is the whole new choice.
-    pickers.clear();
-    tapCell(5);
-    chooseMenuRow(1);
-    ASSERT_EQ(pickers.size(), 1u);
-    EXPECT_EQ(pickers[0].chosen, urlsOf(first));
-    EXPECT_EQ(pickers[0].maxSelection, 13);
+    call = pickThroughAddCell(5, 1);
+    EXPECT_EQ(call.chosen, urlsOf(first));
+    EXPECT_EQ(call.maxSelection, 13);
     std::vector<PickedPhoto> second { first[2], library({ "d" })[0] };
     screen->selectComplete(second, SelectPhotoPopDelegrate::resultLibrary);
     EXPECT_EQ(gridNames(), (std::vector<std::string> { "c1", "c2", "c", "d" }));
     EXPECT_EQ(screen->selectedAssetURLs(), urlsOf(second));
     EXPECT_EQ(screen->photoLogoArr().size(), 4u);
 
-    // A camera photo through the add cell counts from the whole batch.
-    pickers.clear();
-    tapCell(4);
-    chooseMenuRow(0);
-    ASSERT_EQ(pickers.size(), 1u);
-    EXPECT_EQ(pickers[0].actionType, SelectPhotoPopDelegrate::resultCamera);
-    EXPECT_EQ(pickers[0].maxSelection, 13);
+    // The camera through the add cell gets the same maximum, 15 − the camera photos.
+    call = pickThroughAddCell(4, 0);
+    EXPECT_EQ(call.actionType, SelectPhotoPopDelegrate::resultCamera);
+    EXPECT_EQ(call.maxSelection, 13);
 
     // A cancelled pop is closed; no list changes nothing.
     screen->selectCancel();

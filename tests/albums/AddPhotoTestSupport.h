@@ -171,6 +171,16 @@ protected:
         env.advanceBy(seconds(VorloPopView::animationDuration + 0.1));
     }
 
+    // Taps the add cell at `index`, chooses row `row` of its list and answers how the popup opened.
+    PickerCall pickThroughAddCell(int index, int row)
+    {
+        pickers.clear();
+        tapCell(index);
+        chooseMenuRow(row);
+        EXPECT_EQ(pickers.size(), 1u);
+        return pickers.empty() ? PickerCall {} : pickers.back();
+    }
+
     ScreenEnvironment env;
     FakeSchoolServer& server = sharedAlbumServer();
     std::unique_ptr<ServerBase> base;
