@@ -9,6 +9,7 @@
 #pragma once
 
 #include "widgets/BaseViewController.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

@@ -3,6 +3,7 @@
 #include "albums/AddAlbumClassCell.h"
 #include "albums/AddAlbumView.h"
 #include "albums/AddAlbumViewController.h"
+#include "albums/AddPhotoViewController.h"
 #include "albums/AlbumAddCell.h"
 #include "albums/CustomAlbumMode.h"
 #include "albums/PhotoBrowser.h"
@@ -124,6 +125,26 @@ void installAlbumsFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("VLMyAlbumViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLMyAlbumViewController>();
     });
+    // The add-photos screen: {"actionType"} alone from the person centre (a my-album batch);
+    // with "taskType" from my album; with "albumName" and "albumId" from a class album's photo list;
+    // with "fromFirstPage" from the home publish button.
+    seams.screens.registerScreenIfAbsent("AddPhotoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& values = args.values;
+        const int actionType = static_cast<int>(json::integerValue(values, "actionType"));
+        if (!values.contains("taskType"))
+            return std::make_shared<AddPhotoViewController>(actionType);
+        const int taskType = static_cast<int>(json::integerValue(values, "taskType"));
+        if (values.contains("albumId"))
+            return std::make_shared<AddPhotoViewController>(actionType, taskType, json::description(values, "albumName"),
+                json::description(values, "albumId"));
+        if (values.contains("fromFirstPage"))
+            return std::make_shared<AddPhotoViewController>(actionType, taskType, json::boolValue(values, "fromFirstPage"));
+        return std::make_shared<AddPhotoViewController>(actionType, taskType);
+    });
+    if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::AddPhoto))
+        seams.centerMenuScreens[CenterMenuScreen::Kind::AddPhoto] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
+            return std::make_shared<AddPhotoViewController>(screen.actionType, screen.taskType, screen.fromFirstPage);
+        };
     installAlbumListScreens(seams);
 }
 

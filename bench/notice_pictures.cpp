@@ -2,6 +2,7 @@
 // quality and written to a cache folder. Our decoder-scaled path beside ImageMagick doing the same
 // nine in the same run. The inputs are made by ImageMagick in child processes, so this process holds
 // no large picture before ours run; the growth of its peak resident size over our nine is reported.
+#include "bench/CameraPhotoSamples.h"
 #include "platform/media/Image.h"
 #include "widgets/ImageUtils.h"
 #include "widgets/ImageUtilsScreen.h"
@@ -36,19 +37,7 @@ const std::filesystem::path& folder()
 
 std::filesystem::path input(int i) { return folder() / ("photo" + std::to_string(i) + ".jpg"); }
 
-// Photo-like pictures: a smooth fractal field with fine grain, different for each seed.
-bool makeInputs()
-{
-    for (int i = 0; i < kPictures; ++i) {
-        if (std::filesystem::exists(input(i)))
-            continue;
-        std::string command = "convert-im6.q16 -size 500x375 -seed " + std::to_string(i + 1)
-            + " plasma:fractal -resize '4000x3000!' -attenuate 0.15 +noise Gaussian -quality 92 '" + input(i).string() + "'";
-        if (std::system(command.c_str()) != 0)
-            return false;
-    }
-    return true;
-}
+bool makeInputs() { return bench::makeCameraPhotos(folder(), "photo", kPictures); }
 
 long peakResidentKb()
 {

@@ -136,7 +136,6 @@ private:
     std::shared_ptr<ImageView> m_advBannerBackImage;
     std::shared_ptr<Timer> m_myTimer;
     bool m_isTimerRunning { false };
-    int m_currentIndex { 0 };
     Json m_inforBannerArr;
     Json m_advBannerArr;
     Json m_mainItemsArr = Json::array();

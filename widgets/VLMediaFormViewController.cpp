@@ -5,8 +5,6 @@
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
-#include "platform/media/Asset.h"
-#include "platform/media/AssetRepresentation.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -17,12 +15,11 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/ImageUtils.h"
 #include "widgets/PhotoCell.h"
+#include "widgets/PickedPhotos.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <type_traits>
 
 namespace vorlo {
@@ -32,24 +29,6 @@ namespace {
 constexpr const char* kLogTag = "VLPublish";
 
 Size screenSize() { return Screen::main().size(); }
-
-const std::shared_ptr<Asset>* assetOf(const PickedPhoto& item) { return std::get_if<std::shared_ptr<Asset>>(&item); }
-
-// A camera photo's file read at a scale factor; null when it cannot be read.
-std::shared_ptr<Image> imageOfFile(const std::string& path, double scale)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return nullptr;
-    std::vector<std::uint8_t> bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-    return bytes.empty() ? nullptr : Image::fromData(bytes, scale);
-}
-
-void addUnique(std::vector<std::string>& set, const std::string& url)
-{
-    if (std::find(set.begin(), set.end(), url) == set.end())
-        set.push_back(url);
-}
 
 template<class V>
 std::shared_ptr<V> hiddenChild(const std::shared_ptr<View>& parent, const Rect& frame)
@@ -258,16 +237,8 @@ void VLMediaFormViewController::selectComplete(const std::optional<std::vector<P
 {
     if (!list)
         return;
-    if (resultType == resultLibrary) {
-        // The library hands back its whole selection: only the camera photos stay from before.
-        std::erase_if(photoArr, [](const PickedPhoto& item) { return assetOf(item) != nullptr; });
-        selectedAssetURLs.clear();
-        for (const PickedPhoto& item : *list) {
-            if (auto* asset = assetOf(item); asset && *asset)
-                addUnique(selectedAssetURLs, (*asset)->url());
-        }
-    }
-    photoArr.insert(photoArr.end(), list->begin(), list->end());
+    // The library hands back its whole selection: only the camera photos stay from before.
+    PickedPhotos::merge(photoArr, selectedAssetURLs, *list, resultType);
     createLogo();
     numOfphotoFromCamera = caculatePhotoFromCameraCount();
     updateViewsFrameByPhotoAmount(shownCellCount());
@@ -276,21 +247,13 @@ void VLMediaFormViewController::selectComplete(const std::optional<std::vector<P
 
 std::int64_t VLMediaFormViewController::caculatePhotoFromCameraCount() const
 {
-    return std::count_if(photoArr.begin(), photoArr.end(), [](const PickedPhoto& item) { return assetOf(item) == nullptr; });
+    return PickedPhotos::cameraCount(photoArr);
 }
 
 void VLMediaFormViewController::createLogo()
 {
-    photoLogoArr.clear();
-    for (const PickedPhoto& item : photoArr) {
-        std::shared_ptr<Image> logo;
-        if (auto* asset = assetOf(item))
-            logo = *asset ? (*asset)->thumbnail() : nullptr;
-        else
-            logo = ImageUtils::scaleImageToLogo(imageOfFile(std::get<std::string>(item), 0.5));
-        // An unreadable photo keeps its place with a blank thumbnail.
-        photoLogoArr.push_back(logo ? logo : ImageUtils::scaleImageToLogo(Image::imageWithColor(Color::clear())));
-    }
+    // An unreadable photo keeps its place with a blank thumbnail.
+    photoLogoArr = PickedPhotos::thumbnails(photoArr);
 }
 
 int VLMediaFormViewController::numberOfItemsInSection(CollectionView&, int)
@@ -366,12 +329,8 @@ void VLMediaFormViewController::deletePhotoAction(Button& sender)
         deleteExistingPhoto(r);
         return;
     }
-    const auto index = static_cast<std::size_t>(r - existing);
-    if (r < 0 || index >= photoArr.size())
+    if (r < 0 || !PickedPhotos::remove(photoArr, selectedAssetURLs, static_cast<std::size_t>(r - existing)))
         return;
-    if (auto* asset = assetOf(photoArr[index]); asset && *asset)
-        std::erase(selectedAssetURLs, (*asset)->url());
-    photoArr.erase(photoArr.begin() + static_cast<std::ptrdiff_t>(index));
     createLogo();
     updateViewsFrameByPhotoAmount(shownCellCount());
     reloadGrid();
@@ -427,17 +386,7 @@ void VLMediaFormViewController::openNewPhoto(std::size_t index, View& tapped)
 {
     if (index >= photoArr.size())
         return;
-    std::shared_ptr<Image> image;
-    if (auto* asset = assetOf(photoArr[index])) {
-        if (*asset) {
-            auto representation = (*asset)->defaultRepresentation();
-            image = representation ? representation->fullScreenImage() : nullptr;
-            if (!image)
-                image = (*asset)->thumbnail();
-        }
-    } else {
-        image = imageOfFile(std::get<std::string>(photoArr[index]), 0.8);
-    }
+    std::shared_ptr<Image> image = PickedPhotos::fullScreenImage(photoArr[index]);
     if (auto* view = dynamic_cast<ImageView*>(&tapped))
         view->setImage(image);
     if (const auto& show = AppSeams::shared().showPhotoBrowser)
