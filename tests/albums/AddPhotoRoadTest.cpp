@@ -32,6 +32,16 @@ TEST_F(AddPhotoRoadTest, AParentUploadsFromThePersonCentreIntoMyAlbum)
 {
     test::UploadServerScript script(server);
     script.failPut(3); // the second photo's thumbnail
+    // My album counts what has been saved so far.
+    server.respond("POST", "app/myalbum/list", [this](const FakeSchoolServer::Request& request) {
+        const long long saved = static_cast<long long>(server.requestsTo("POST", "app/myalbum/upload").size());
+        Json list = Json::array();
+        if (request.json().value("currentPage", 0LL) == 1)
+            for (long long i = 0; i < saved; ++i)
+                list.push_back({ { "id", 500 + i }, { "url", "my/a.jpg" }, { "logoUrl", "my/a_s.jpg" }, { "createTime", "2026-12-16 09:00:00" } });
+        return Answer::envelope({ { "result", 0 }, { "list", list }, { "totalNum", saved } });
+    });
+    server.answer("POST", "app/timeAlbum/getPros", Answer::envelope({ { "result", 0 }, { "myAlbumPhotoNum", 0 }, { "proList", Json::array() } }));
     int notices = 0;
     auto token = NotificationCenter::defaultCenter().addObserver("MyAlbumDeletePhotoNotification", [&](const Notification&) { ++notices; });
 
@@ -75,21 +85,44 @@ TEST_F(AddPhotoRoadTest, AParentUploadsFromThePersonCentreIntoMyAlbum)
         EXPECT_EQ(records[i].photoDetail, "第一天上学[微笑]");
         EXPECT_EQ(queue->uploadImageViews()->at(i)->titleLabel()->text(), "上传照片到《我的相册》");
     }
-    EXPECT_EQ(queue->superview(), window);
     EXPECT_TRUE(queue->isHidden());
     EXPECT_EQ(myAlbum.opened, 1);
     env.runUntilIdle();
-    EXPECT_EQ(navigation->topViewController(), myAlbum.screen.lock()) << "my album took the screen's place";
+    auto album = myAlbum.screen.lock();
+    ASSERT_TRUE(album);
+    EXPECT_EQ(navigation->topViewController(), album) << "my album took the screen's place";
+    EXPECT_EQ(queue->superview(), album->view()) << "the list waits off my album's right edge";
+    EXPECT_TRUE(queue->isHidden());
     EXPECT_FALSE(EmotionWindow::sharedPanel()->superview());
 
-    // Three photos go through; the second fails and its retry saves it.
+    // Three photos go through; the second fails. My album shows the batch's button; its panel
+    // slides in over the photos, and the failed row's retry saves the photo.
     ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/myalbum/upload").size() == 3 && queue->failAmount() == 1; }, seconds(60)));
     ASSERT_EQ(queue->taskCount(), 1);
+    ASSERT_TRUE(album->uploadPhotoButton());
+    EXPECT_FALSE(album->uploadPhotoButton()->isHidden());
+    EXPECT_EQ(queue->uploadDelegate().get(), static_cast<ImageUploadManagerDelegate*>(album.get()));
+    // The saves so far reloaded my album from page 1 (a reload meeting one in flight is dropped).
+    ASSERT_TRUE(env.runUntil([&] { return !album->isThreadRunning(); }, seconds(60)));
+    const std::size_t listsBeforeRetry = server.requestsTo("POST", "app/myalbum/list").size();
+    EXPECT_GE(listsBeforeRetry, 2u);
+    album->uploadPhotoButton()->sendActions(ControlEvent::TouchUpInside);
+    env.advanceBy(seconds(0.5));
+    EXPECT_EQ(queue->superview(), album->view());
+    EXPECT_FALSE(queue->isHidden());
+    EXPECT_EQ(queue->frame().origin.x, 0);
     auto failed = queue->uploadImageViews()->at(0);
     EXPECT_EQ(failed->photoId(), 1001);
     EXPECT_FALSE(failed->btnRetry()->isHidden());
     failed->btnRetry()->sendActions(ControlEvent::TouchUpInside);
-    ASSERT_TRUE(env.runUntil([&] { return queue->taskCount() == 0 && !queue->superview(); }, seconds(60)));
+    ASSERT_TRUE(env.runUntil([&] { return queue->taskCount() == 0 && queue->isHidden(); }, seconds(60)));
+    EXPECT_TRUE(album->uploadPhotoButton()->isHidden()) << "the button goes with the batch";
+    // The last save reloads page 1 once more, and the tip follows its "totalNum".
+    ASSERT_TRUE(env.runUntil([&] {
+        return server.requestsTo("POST", "app/myalbum/list").size() > listsBeforeRetry && !album->isThreadRunning() &&
+            album->tipLabel()->text() == "已上传4张";
+    }, seconds(60)));
+    EXPECT_EQ(album->curPhotoCount(), 4);
     const auto saves = server.requestsTo("POST", "app/myalbum/upload");
     ASSERT_EQ(saves.size(), 4u);
     for (const auto& save : saves) {

@@ -5,6 +5,7 @@
 
 #include "albums/AddPhotoViewController.h"
 #include "albums/ImageUploadManager.h"
+#include "albums/VLMyAlbumViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"
@@ -41,15 +42,15 @@ struct PickerCall {
     bool ignorePixel { false };
 };
 
-// Stands in for my album until its screen joins: records each opening.
-struct MyAlbumDouble {
+// My album as the registry makes it, counting each opening.
+struct MyAlbumOpenings {
     int opened { 0 };
-    std::weak_ptr<ViewController> screen;
+    std::weak_ptr<VLMyAlbumViewController> screen;
     void install()
     {
         AppSeams::shared().screens.registerScreen("VLMyAlbumViewController", [this](const ScreenArgs&) -> std::shared_ptr<ViewController> {
             ++opened;
-            auto made = std::make_shared<ViewController>();
+            auto made = std::make_shared<VLMyAlbumViewController>();
             screen = made;
             return made;
         });
@@ -189,7 +190,7 @@ protected:
     std::shared_ptr<AddPhotoViewController> screen;
     std::vector<PickerCall> pickers;
     int dismissed { 0 };
-    MyAlbumDouble myAlbum;
+    MyAlbumOpenings myAlbum;
 };
 
 }
