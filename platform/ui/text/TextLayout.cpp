@@ -101,6 +101,8 @@ struct TextLayout::Paragraph {
     std::size_t next { 0 };
     std::size_t runEnd { 0 };
     const TextAttributes* runAttributes { nullptr };
+    const FontFaceChain* runFaces { nullptr };
+    double runPointSize { 0 };
     std::unique_ptr<WordBreaks> breaks;
 };
 
@@ -161,6 +163,7 @@ TextLayout::Paragraph TextLayout::prepare(std::size_t from, std::size_t to) cons
     p.mode = m_options.lineBreakMode.value_or(p.style.lineBreakMode);
     p.emptyMetric = metricOf(fontAt(styleIndex));
     p.next = p.runEnd = from;
+    p.items.reserve(std::min<std::size_t>(to - from, 128));
     if (p.mode != LineBreakMode::CharWrap)
         p.breaks = std::make_unique<WordBreaks>(std::u16string_view(m_text.units()).substr(from, to - from));
     return p;
@@ -177,15 +180,17 @@ bool TextLayout::prepareItems(Paragraph& p, std::size_t count) const
             const TextAttributes& a = *p.runAttributes;
             p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(a.font ? *a.font : m_options.defaultFont));
             p.runEnd = std::min(runRange.end(), p.to);
+            const Font& font = a.font ? *a.font : m_options.defaultFont;
+            p.runFaces = &font.faces();
+            p.runPointSize = font.pointSize();
         }
         const TextAttributes& a = *p.runAttributes;
-        const Font& font = a.font ? *a.font : m_options.defaultFont;
         std::size_t next = 0;
         char32_t c = codePointAt(units, i, next);
         Item item;
         item.pos = i, item.len = next - i, item.metric = int(p.metrics.size() - 1), item.space = isSpace(c);
         item.advance = a.attachment && c == AttributedString::kAttachmentCharacter ? a.attachment->width
-                                                                                 : font.faces().glyph(c).advanceEm * font.pointSize();
+                                                                                 : p.runFaces->glyph(c).advanceEm * p.runPointSize;
         item.breakBefore = p.breaks ? p.breaks->before(i - p.from) : true;
         p.items.push_back(item);
         p.next = next;
