@@ -77,7 +77,10 @@ std::vector<AttributedString> UITool::getSeparatedLinesFromLabel(const Label& la
         if (line.range.length == 0)
             continue;
         AttributedString piece = layout.text().substring(line.range);
-        lines.push_back(fromAttributeText ? piece : AttributedString(piece.string()));
+        if (fromAttributeText)
+            lines.push_back(std::move(piece));
+        else
+            lines.push_back(AttributedString(piece.string()));
     }
     return lines;
 }
