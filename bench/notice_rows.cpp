@@ -1,20 +1,56 @@
 // Heights of 1,000 notice list rows (HTML, emotion codes, 2 to 8 lines of text) through the list's
 // one measuring cell, against the bare label measurer on the same stripped texts in the same run.
+// Both measure at the preview's width (the screen's less 40) in its font; the rows' picture is in
+// the image memory cache, as it is in a list that has shown it once, so that filling a row costs
+// what it costs in the app and not an ever longer queue of loads that never run.
 #include "notices/VLNoticeCell.h"
+#include "core/UserInfo.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/Image.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
+#include "widgets/EmojiTextLabel.h"
 #include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 using namespace vorlo;
 
 namespace {
+
+constexpr const char* kPicture = "pictures/notice.jpg";
+constexpr double kScreenWidth = 375;
+// The preview label's width and font in the row.
+constexpr double kPreviewWidth = kScreenWidth - 40;
+Font previewFont() { return Font::systemFont(13); }
+
+// A sandbox of the benchmark's own whose image cache holds the rows' picture, loaded into memory.
+void prepareSandbox()
+{
+    static bool ready = [] {
+        std::filesystem::path root = std::filesystem::temp_directory_path() / "vorlo-bench-notice-rows";
+        std::filesystem::remove_all(root);
+        Sandbox::setRoot(root);
+        Screen::main().setSize({ kScreenWidth, 667 });
+        std::string url = UserInfo::getImgUrl(Json(kPicture));
+        std::vector<std::uint8_t> png = Image::imageWithColor(Color::rgb(200, 120, 80))->pngData();
+        Sandbox::writeFile(ImageLoader::shared().diskPath(url), std::string(png.begin(), png.end()));
+        ImageLoader::shared().load(url, {});
+        RunLoop::main().runUntilIdle();
+        return ImageLoader::shared().cachedImage(url) != nullptr;
+    }();
+    if (!ready)
+        std::abort();
+}
 
 std::vector<Json> notices()
 {
@@ -29,7 +65,7 @@ std::vector<Json> notices()
         for (int p = 0; p < pieces; ++p)
             content += sentences[(i + p * 5) % 9];
         records.push_back({ { "id", i }, { "title", "通知" + std::to_string(i) }, { "content", content }, { "senderId", 2002 },
-            { "isTop", i % 2 }, { "logoUrl", i % 3 == 0 ? "" : "pictures/notice.jpg" }, { "formatTime", "2026-03-18 09:30:00" },
+            { "isTop", i % 2 }, { "logoUrl", i % 3 == 0 ? "" : kPicture }, { "formatTime", "2026-03-18 09:30:00" },
             { "browseTimes", i } });
     }
     return records;
@@ -42,10 +78,12 @@ void perRow(benchmark::State& state, std::size_t count)
 
 void BM_NoticeRowHeightsModeCell(benchmark::State& state)
 {
-    Screen::main().setSize({ 375, 667 });
+    prepareSandbox();
     const std::vector<Json> records = notices();
     auto modeCell = std::make_shared<VLNoticeCell>(VLNoticeCell::kReuseIdentifier);
     modeCell->caculateCellHeight(records.front()); // the shared emotion patterns are built once per run
+    if (!(modeCell->content()->font() == previewFont()) || modeCell->content()->frame().width() != kPreviewWidth)
+        state.SkipWithError("the baseline measures in another font or width than the row's preview");
     double total = 0;
     for (auto _ : state) {
         for (const Json& record : records)
@@ -58,15 +96,15 @@ BENCHMARK(BM_NoticeRowHeightsModeCell)->Unit(benchmark::kMillisecond);
 
 void BM_NoticeRowHeightsBareMeasure(benchmark::State& state)
 {
-    Screen::main().setSize({ 375, 667 });
+    prepareSandbox();
     std::vector<std::string> texts;
     for (const Json& record : notices())
         texts.push_back(StringUtil::flattenHTML(record["content"].get<std::string>(), true));
-    Font font = Font::systemFont(13);
+    Font font = previewFont();
     double total = 0;
     for (auto _ : state) {
         for (const std::string& text : texts)
-            total += TextMeasurer::measure(text, font, 375 - 40, 0).height;
+            total += TextMeasurer::measure(text, font, kPreviewWidth, 0).height;
     }
     benchmark::DoNotOptimize(total);
     perRow(state, texts.size());

@@ -176,8 +176,10 @@ double VLNoticeCell::layoutPreview(double top, const std::string& text, const Js
         m_content->setFrame(frame);
         std::string stripped = StringUtil::flattenHTML(text, true);
         m_content->setEmojiText(stripped);
-        UITool::resizeLabel(*m_content, static_cast<std::int64_t>(utf16Length(stripped)), m_content->emojiAmount());
-        auto lines = UITool::getSeparatedLinesFromLabel(*m_content, true);
+        // The preview shows at most 55 points and three lines: the text is laid out no further
+        // than that height, and its lines no further than a fourth.
+        UITool::resizeLabel(*m_content, static_cast<std::int64_t>(utf16Length(stripped)), m_content->emojiAmount(), kPreviewMaxHeight);
+        auto lines = UITool::getSeparatedLinesFromLabel(*m_content, true, 4);
         if (lines.size() >= 4)
             m_content->setAttributedText(previewOfLines(lines));
         Rect fitted = m_content->frame();

@@ -34,21 +34,43 @@ std::shared_ptr<const Regex> compiled(const std::string& pattern)
     return shared;
 }
 
+// Whether a text can hold a match at all: each pattern needs certain characters, and a text
+// without them is not searched.
+using MatchPossible = bool (*)(std::u16string_view text);
+
+bool has(std::u16string_view text, char16_t c) { return text.find(c) != std::u16string_view::npos; }
+
+// "://" or "www" in any case.
+bool mayHoldWebAddress(std::u16string_view text)
+{
+    if (text.find(u"://") != std::u16string_view::npos)
+        return true;
+    std::size_t run = 0;
+    for (char16_t c : text) {
+        run = c == u'w' || c == u'W' ? run + 1 : 0;
+        if (run == 3)
+            return true;
+    }
+    return false;
+}
+
 struct LinkPattern {
     std::shared_ptr<const Regex> regex;
     int type;
+    MatchPossible possible;
 };
 
 // In the order they run: web address, reply-line name, spaced name, e-mail, at-name, topic.
 const std::vector<LinkPattern>& linkPatterns()
 {
     static const std::vector<LinkPattern> patterns {
-        { compiled(R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|(www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))"), 0 },
-        { compiled("\n.+\\:"), 2 },
-        { compiled(" .+\\: "), 3 },
-        { compiled(R"([A-Z0-9a-z\._%+-]+@([A-Za-z0-9-]+\.)+[A-Za-z]{2,4})"), 1 },
-        { compiled(R"(@[\u4e00-\u9fa5\w\-]+)"), 4 },
-        { compiled(R"(#([\u4e00-\u9fa5\w\-]+)#)"), 5 },
+        { compiled(R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|(www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))"), 0,
+            mayHoldWebAddress },
+        { compiled("\n.+\\:"), 2, [](std::u16string_view text) { return has(text, u'\n') && has(text, u':'); } },
+        { compiled(" .+\\: "), 3, [](std::u16string_view text) { return has(text, u' ') && has(text, u':'); } },
+        { compiled(R"([A-Z0-9a-z\._%+-]+@([A-Za-z0-9-]+\.)+[A-Za-z]{2,4})"), 1, [](std::u16string_view text) { return has(text, u'@'); } },
+        { compiled(R"(@[\u4e00-\u9fa5\w\-]+)"), 4, [](std::u16string_view text) { return has(text, u'@'); } },
+        { compiled(R"(#([\u4e00-\u9fa5\w\-]+)#)"), 5, [](std::u16string_view text) { return has(text, u'#'); } },
     };
     return patterns;
 }
@@ -162,13 +184,15 @@ void EmojiTextLabel::setEmojiText(const std::string& text, const std::vector<std
 std::vector<TextCheckingResult> EmojiTextLabel::collectLinks(const AttributedString& shown) const
 {
     std::vector<TextCheckingResult> links;
-    std::string utf8 = toUtf8(shown.units());
+    std::string utf8;
     const auto& patterns = linkPatterns();
     std::size_t first = m_disableThreeCommon ? kCommonPatterns : 0;
     std::size_t last = m_isNeedAtAndPoundSign ? patterns.size() : kCommonPatterns;
     for (std::size_t p = first; p < last; ++p) {
-        if (!patterns[p].regex)
+        if (!patterns[p].regex || !patterns[p].possible(shown.units()))
             continue;
+        if (utf8.empty())
+            utf8 = toUtf8(shown.units());
         for (const RegexMatch& match : patterns[p].regex->allMatches(utf8)) {
             bool overlaps = std::any_of(links.begin(), links.end(),
                 [&](const TextCheckingResult& link) { return link.range.intersects(match.range); });
@@ -196,16 +220,19 @@ AttributedString EmojiTextLabel::mutableAttributeStringWithEmojiText(const std::
 AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
     bool prefixSearch, const Font& font, std::int64_t& matches)
 {
-    std::u16string units = toUtf16(text);
     std::vector<RegexMatch> found = pattern.allMatches(text);
     matches = std::int64_t(found.size());
+    if (found.empty())
+        return AttributedString(text);
+    std::u16string units = toUtf16(text);
+    // The text between pictures goes in as the UTF-16 it already is.
+    auto plain = [&units](TextRange range) { return AttributedString::fromUtf16(units.substr(range.location, range.length)); };
     AttributedString out;
     std::size_t at = 0;
     for (const RegexMatch& match : found) {
-        out.append(textIn(units, { at, match.range.location - at }));
+        out.append(plain({ at, match.range.location - at }));
         at = match.range.end();
-        std::string code = textIn(units, match.range);
-        std::string name = pictureName(dictionary, code);
+        std::string name = pictureName(dictionary, textIn(units, match.range));
         std::size_t rest = 0;
         // A default code may run into the text after it: the shortest known prefix wins.
         if (name.empty() && prefixSearch && match.range.length >= kShortestPrefix) {
@@ -216,13 +243,13 @@ AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& t
             }
         }
         if (name.empty()) {
-            out.append(code);
+            out.append(plain(match.range));
             continue;
         }
         out.append(picture(name, font));
-        out.append(textIn(units, { match.range.end() - rest, rest }));
+        out.append(plain({ match.range.end() - rest, rest }));
     }
-    out.append(textIn(units, { at, units.size() - at }));
+    out.append(plain({ at, units.size() - at }));
     return out;
 }
 

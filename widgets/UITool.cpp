@@ -29,14 +29,14 @@ UITool::ScreenFactory& bindPhoneFactory()
 bool measuresWithBoundingRect() { return Device::current().systemVersionNumber() >= 7; }
 
 // The bounding size of the text within the limits; older systems measure with character wrapping
-// and no paragraph style.
-Size measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit)
+// and no paragraph style. `cut`, when given, tells whether lines were left out below the height.
+Size measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit, bool* cut = nullptr)
 {
     if (measuresWithBoundingRect())
-        return TextLayout::measure(text, font, style, limit);
+        return TextLayout::measure(text, font, style, limit, cut);
     ParagraphStyle older;
     older.lineBreakMode = LineBreakMode::CharWrap;
-    return TextLayout::measure(text, font, older, limit);
+    return TextLayout::measure(text, font, older, limit, cut);
 }
 
 std::string repeated(const std::string& piece, std::int64_t times)
@@ -50,6 +50,11 @@ std::string repeated(const std::string& piece, std::int64_t times)
 }
 
 std::vector<AttributedString> UITool::getSeparatedLinesFromLabel(const Label& label, bool fromAttributeText)
+{
+    return getSeparatedLinesFromLabel(label, fromAttributeText, 0);
+}
+
+std::vector<AttributedString> UITool::getSeparatedLinesFromLabel(const Label& label, bool fromAttributeText, std::size_t atMost)
 {
     AttributedString text;
     Font font = label.font();
@@ -66,12 +71,16 @@ std::vector<AttributedString> UITool::getSeparatedLinesFromLabel(const Label& la
     options.width = label.bounds().width();
     options.height = kSplitHeight;
     options.defaultFont = font;
-    TextLayout layout(text, options);
+    options.stopAfterLines = atMost;
+    TextLayout layout(std::move(text), options);
     for (const TextLine& line : layout.lines()) {
         if (line.range.length == 0)
             continue;
-        AttributedString piece = text.substring(line.range);
-        lines.push_back(fromAttributeText ? piece : AttributedString(piece.string()));
+        AttributedString piece = layout.text().substring(line.range);
+        if (fromAttributeText)
+            lines.push_back(std::move(piece));
+        else
+            lines.push_back(AttributedString(piece.string()));
     }
     return lines;
 }
@@ -95,7 +104,12 @@ void UITool::resizeLabelWidth(Label& label)
     label.setFrame({ frame.x(), frame.y(), size.width, frame.height() });
 }
 
-void UITool::resizeLabel(AttributedLabel& label, std::int64_t, std::int64_t emojiAmount)
+void UITool::resizeLabel(AttributedLabel& label, std::int64_t oldLength, std::int64_t emojiAmount)
+{
+    resizeLabel(label, oldLength, emojiAmount, 0);
+}
+
+void UITool::resizeLabel(AttributedLabel& label, std::int64_t, std::int64_t emojiAmount, double maximumHeight)
 {
     if (label.text().empty())
         return;
@@ -109,11 +123,20 @@ void UITool::resizeLabel(AttributedLabel& label, std::int64_t, std::int64_t emoj
     style.lineHeightMultiple = label.lineHeightMultiple();
     style.firstLineHeadIndent = label.firstLineIndent();
     style.headIndent = label.firstLineIndent();
+    double allowance = emojiAmount > 0 ? 21 : 5;
     Rect frame = label.frame();
     Size limit { frame.width(), std::numeric_limits<float>::max() };
-    Size size = measuresWithBoundingRect() ? measure(text, label.font(), style, limit) : measure(label.text(), label.font(), {}, limit);
+    // Lines that would not fit below the maximum with the allowance need not be laid out: when
+    // any is left out, the text is taller than the maximum.
+    bool limited = maximumHeight > 0, cut = false;
+    if (limited)
+        limit.height = maximumHeight - allowance;
+    const std::string& measured = measuresWithBoundingRect() ? text : label.text();
+    Size size = measure(measured, label.font(), style, limit, &cut);
     double width = std::max(size.width, frame.width());
-    double height = size.height + (emojiAmount > 0 ? 21 : 5);
+    double height = size.height + allowance;
+    if (limited)
+        height = cut ? maximumHeight : std::min(height, maximumHeight);
     label.setFrame({ frame.x(), frame.y(), width, height });
 }
 

@@ -30,6 +30,8 @@ public:
     // (lines keep their attributes), or its plain text in a font of the label's font name and size
     // (lines carry no attributes).
     static std::vector<AttributedString> getSeparatedLinesFromLabel(const Label& label, bool fromAttributeText);
+    // The first `atMost` of those lines, laid out no further.
+    static std::vector<AttributedString> getSeparatedLinesFromLabel(const Label& label, bool fromAttributeText, std::size_t atMost);
     // Any number of lines, and the height of the text wrapped at the label's width plus 20.
     static void resizeLabel(Label& label);
     // The width of the text within the screen's width and the label's height.
@@ -38,6 +40,8 @@ public:
     // line-height multiple and first-line indent): about four characters wider for every three
     // pictures, 21 points more height with pictures and 5 without. `oldLength` is not used.
     static void resizeLabel(AttributedLabel& label, std::int64_t oldLength, std::int64_t emojiAmount);
+    // The same fitting, no taller than `maximumHeight`: the text is laid out only as far as that.
+    static void resizeLabel(AttributedLabel& label, std::int64_t oldLength, std::int64_t emojiAmount, double maximumHeight);
 
     static Color mainBlueColor() { return Color::rgb(70, 210, 219); }
     static Color mainRedColor() { return Color::rgb(250, 80, 116); }

@@ -49,14 +49,14 @@ void AttributedLabel::setText(const std::string& text)
     setText(AttributedString(text));
 }
 
-void AttributedLabel::setText(const AttributedString& text)
+void AttributedLabel::setText(AttributedString text)
 {
     removeAllLinks();
     if (text.empty()) {
         Label::setText({});
         return;
     }
-    setAttributedText(inheriting(text));
+    setAttributedText(inheriting(std::move(text)));
 }
 
 AttributedString AttributedLabel::inheriting(AttributedString text) const

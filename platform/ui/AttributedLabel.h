@@ -35,7 +35,7 @@ public:
 
     // Both forms take the label's font and colour into runs that have none, and drop the links.
     void setText(const std::string& text);
-    void setText(const AttributedString& text);
+    void setText(AttributedString text);
 
     const EdgeInsets& textInsets() const { return m_textInsets; }
     void setTextInsets(const EdgeInsets& insets) { m_textInsets = insets; }

@@ -4,14 +4,19 @@
 #include "tests/notices/NoticeFixture.h"
 
 #include "notices/NoticeDetailViewController.h"
+#include "notices/VLNoticeContentCell.h"
 
 #include "tests/support/ImageTools.h"
 #include "widgets/CommentListCell.h"
 #include "widgets/InputTextView.h"
+#include "widgets/UITool.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/TableView.h"
 
 namespace vorlo::test {
@@ -19,7 +24,13 @@ namespace {
 
 class NoticeDetailFlowTest : public NoticeFixture {
 protected:
-    NoticeDetailFlowTest() { show(std::make_shared<ViewController>()); }
+    NoticeDetailFlowTest()
+    {
+        ImageLoader::shared().reset();
+        UserInfo::sharedUserInfo()->imgBaseUrl = server.baseUrl();
+        show(std::make_shared<ViewController>());
+    }
+    ~NoticeDetailFlowTest() override { ImageLoader::shared().reset(); }
 
     std::shared_ptr<NoticeDetailViewController> open(const Json& noticeId)
     {
@@ -144,6 +155,76 @@ TEST_F(NoticeDetailFlowTest, ARefusedReplyAndVisibilitySwitchAreUndone)
     ASSERT_TRUE(waitForRequests("GET", "notice.do?updateShare", 1));
     EXPECT_EQ(server.requestsTo("GET", "notice.do?updateShare")[0].queryValue("isShare"), "0");
     ASSERT_TRUE(waitFor([&] { return detail->commentArr()[0]["isShare"] == 1; }));
+}
+
+// A cell that starts a picture's download and shows a text item before the download ends: the
+// picture's height is stored on the picture's item and the text item gets none.
+TEST_F(NoticeDetailFlowTest, APictureHeightLandsOnTheItemWhoseDownloadItWas)
+{
+    servePicture("slow.png", 100, 50, true);
+    servePicture("known.png", 100, 300);
+    scriptNotice({ { "title", "春游" },
+        { "photoContent",
+            Json::array({ { { "TYPE", 0 }, { "content", "请带好水壶" } }, { { "TYPE", 1 }, { "content", "pic/slow.png" } },
+                { { "TYPE", 1 }, { "content", "pic/known.png" } } }) } });
+    auto detail = open(11);
+    ASSERT_TRUE(waitFor([&] { return detail->contentArr()[2].contains("height"); }));
+    EXPECT_DOUBLE_EQ(detail->contentArr()[2]["height"].get<double>(), 1065);
+    IndexPath pictureRow = IndexPath::forRow(1, 1), textRow = IndexPath::forRow(0, 1);
+    EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->table(), pictureRow), 5 + VLNoticeContentCell::kLoadingHeight);
+    double textHeight = detail->heightForRowAtIndexPath(*detail->table(), textRow).value_or(0);
+    EXPECT_GT(textHeight, 5);
+
+    auto reused = std::make_shared<VLNoticeContentCell>();
+    reused->setDelegate(std::static_pointer_cast<VLNoticeContentCellDelegate>(detail));
+    reused->initData(detail->contentArr()[1], 1);
+    reused->initData(detail->contentArr()[0], 0);
+    EXPECT_TRUE(reused->image()->isHidden());
+    EXPECT_EQ(reused->index(), 0);
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return detail->contentArr()[1].contains("height"); }));
+    env.runUntilIdle();
+    EXPECT_DOUBLE_EQ(detail->contentArr()[1]["height"].get<double>(), 177.5);
+    EXPECT_FALSE(detail->contentArr()[0].contains("height"));
+    EXPECT_EQ(detail->contentArr()[0]["TYPE"], 0);
+    EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->table(), pictureRow), 5 + 177);
+    EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->table(), textRow), textHeight);
+    EXPECT_EQ(reused->cellHeight(), textHeight);
+}
+
+// The reader strip rings each avatar in its reader's level; a reader the level list does not reach,
+// or a notice without levels, counts as level 0.
+TEST_F(NoticeDetailFlowTest, AReaderWithoutALevelIsRingedAsLevelZero)
+{
+    struct Case {
+        const char* name;
+        Json levels; // null: the answer has no "level"
+        std::vector<long long> expected;
+    };
+    const std::vector<Case> cases {
+        { "one level for three readers", "7", { 7, 0, 0 } },
+        { "an empty level", "3,,9", { 3, 0, 9 } },
+        { "no level at all", nullptr, { 0, 0, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json answer = { { "title", "春游" }, { "content", "文字" }, { "userLogoUrls", "pic/a.png,pic/b.png,pic/c.png" }, { "departType", 1 } };
+        if (!c.levels.is_null())
+            answer["level"] = c.levels;
+        scriptNotice(answer);
+        auto detail = open(11);
+        std::vector<std::shared_ptr<ImageView>> avatars;
+        for (const auto& view : detail->commentHead()->subviews()) {
+            if (auto avatar = std::dynamic_pointer_cast<ImageView>(view); avatar && avatar != detail->moreDot())
+                avatars.push_back(avatar);
+        }
+        ASSERT_EQ(avatars.size(), c.expected.size());
+        for (std::size_t i = 0; i < avatars.size(); ++i) {
+            EXPECT_EQ(avatars[i]->layer()->borderColor(), UITool::colorByLevel(c.expected[i])) << i;
+            EXPECT_EQ(avatars[i]->layer()->borderWidth(), 2) << i;
+        }
+        navigation->popViewController(false);
+    }
 }
 
 }

@@ -82,6 +82,14 @@ protected:
     }
 
     static std::shared_ptr<Image> picture(int width, int height) { return testPicture(width, height); }
+    // A picture the fake server serves under "pic/<name>".
+    void servePicture(const std::string& name, int width, int height, bool stall = false)
+    {
+        auto bytes = picture(width, height)->pngData();
+        Answer answer = Answer::text(std::string(bytes.begin(), bytes.end()), "image/png");
+        answer.stall = stall;
+        server.answer("GET", "pic/" + name, answer);
+    }
 
     static void signIn(long long userId, int userType, const std::string& permission)
     {

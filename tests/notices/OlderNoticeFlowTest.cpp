@@ -111,14 +111,6 @@ protected:
         list.tableView()->layoutIfNeeded();
         return std::dynamic_pointer_cast<NoticeListCell>(list.tableView()->cellForRowAtIndexPath(IndexPath { 0, row }));
     }
-    // A picture the fake server serves under "pic/<name>".
-    void servePicture(const std::string& name, int width, int height, bool stall = false)
-    {
-        auto bytes = picture(width, height)->pngData();
-        Answer answer = Answer::text(std::string(bytes.begin(), bytes.end()), "image/png");
-        answer.stall = stall;
-        server.answer("GET", "pic/" + name, answer);
-    }
 };
 
 TEST_F(OlderNoticeFlowTest, TheCacheShowsFirstAndOnlyAFirstPageRewritesItsFourRows)

@@ -178,6 +178,8 @@ TEST(EmojiTextLabel, LinksFollowThePatternOrderAndTheOverlapRule)
              Case { "看 www.a.com/x 和 https://b.cn:8080/p?q=1",
                  { { { 2, 11 }, url + "www.a.com/x" }, { { 16, 23 }, url + "https://b.cn:8080/p?q=1" } } },
              Case { "\nwww.a.com:好", { { { 1, 9 }, url + "www.a.com" } } },
+             Case { "看 WWW.A.COM 和 wWw.b.cn", { { { 2, 9 }, url + "WWW.A.COM" }, { { 14, 8 }, url + "wWw.b.cn" } } },
+             Case { "FTP://c.cn/x", { { { 0, 12 }, url + "FTP://c.cn/x" } } },
              Case { "@小明 #话题# 无链接", {} },
              Case { "[微笑]\n甲:乙", { { { 1, 3 }, name + "\n甲:" } } },
          }) {

@@ -315,3 +315,46 @@ TEST_F(BindPromptTest, ClosingThePromptOtherwiseOpensNothing)
     EXPECT_EQ(bindScreen, nullptr);
     EXPECT_EQ(navigation->topViewController(), root);
 }
+
+// With a maximum height the fitting is the unlimited fitting cut at the maximum, whatever the
+// length, the emoji allowance, the line spacing or the maximum.
+TEST(UITool, EmojiAllowanceUpToAMaximumIsTheWholeFittingCut)
+{
+    ScreenEnvironment env;
+    const double line = testFont().lineHeight();
+    struct Case {
+        int characters;
+        std::int64_t emoji;
+        double spacing;
+        double maximum;
+    };
+    const std::vector<Case> cases {
+        { 5, 0, 0, 55 }, { 15, 0, 0, 55 }, { 25, 0, 4, 55 }, { 35, 0, 4, 55 }, { 5, 1, 4, 55 }, { 15, 1, 4, 55 },
+        { 8, 3, 4, 55 }, { 80, 2, 4, 55 }, { 15, 0, 0, 2 * line + 5 }, { 15, 0, 0, 2 * line + 4.999 }, { 15, 1, 0, 10 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.characters << " " << c.emoji << " " << c.spacing << " " << c.maximum);
+        auto whole = richLabel(repeat("好", c.characters), 10.5 * cjk());
+        auto cut = richLabel(repeat("好", c.characters), 10.5 * cjk());
+        whole->setLineSpacing(c.spacing);
+        cut->setLineSpacing(c.spacing);
+        UITool::resizeLabel(*whole, c.characters, c.emoji);
+        UITool::resizeLabel(*cut, c.characters, c.emoji, c.maximum);
+        EXPECT_EQ(cut->numberOfLines(), 0);
+        EXPECT_DOUBLE_EQ(cut->frame().height(), std::min(whole->frame().height(), c.maximum));
+        EXPECT_DOUBLE_EQ(cut->frame().width(), whole->frame().width());
+    }
+}
+
+TEST(UITool, TheFirstLinesOfALabelAreItsLinesLaidOutNoFurther)
+{
+    ScreenEnvironment env;
+    auto l = richLabel("Please bring a water bottle 和帽子。\n运动会报名截止到本周四，请家长配合完成亲子作业。\n\n完", 6.5 * cjk());
+    auto all = UITool::getSeparatedLinesFromLabel(*l, true);
+    ASSERT_GE(all.size(), 5u);
+    for (std::size_t atMost = 1; atMost <= all.size() + 1; ++atMost) {
+        auto first = UITool::getSeparatedLinesFromLabel(*l, true, atMost);
+        EXPECT_EQ(first, std::vector<AttributedString>(all.begin(), all.begin() + std::ptrdiff_t(std::min(atMost, all.size())))) << atMost;
+        EXPECT_EQ(texts(UITool::getSeparatedLinesFromLabel(*l, false, atMost)), texts(first)) << atMost;
+    }
+}

@@ -58,13 +58,25 @@ AttributedString AttributedString::substring(TextRange range) const
 
 void AttributedString::append(const AttributedString& other)
 {
+    append(AttributedString(other));
+}
+
+// Both sides are merged already, so only the runs that meet at the join may become one.
+void AttributedString::append(AttributedString&& other)
+{
     std::size_t offset = m_text.size();
     m_text += other.m_text;
-    for (Run run : other.m_runs) {
+    m_runs.reserve(m_runs.size() + other.m_runs.size());
+    for (Run& run : other.m_runs) {
+        if (run.range.length == 0)
+            continue;
+        if (!m_runs.empty() && m_runs.back().range.end() == offset + run.range.location && m_runs.back().attributes == run.attributes) {
+            m_runs.back().range.length += run.range.length;
+            continue;
+        }
         run.range.location += offset;
         m_runs.push_back(std::move(run));
     }
-    merge();
 }
 
 void AttributedString::append(std::string_view utf8, const TextAttributes& attributes) { append(AttributedString(utf8, attributes)); }

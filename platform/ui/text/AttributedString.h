@@ -43,6 +43,7 @@ public:
     AttributedString substring(TextRange range) const;
 
     void append(const AttributedString& other);
+    void append(AttributedString&& other);
     void append(std::string_view utf8, const TextAttributes& attributes = {});
 
     // Ranges reaching past the end are cut at the end.

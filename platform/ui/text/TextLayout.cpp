@@ -6,6 +6,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace vorlo {
@@ -38,24 +39,42 @@ icu::BreakIterator* lineBreaker()
     return iterator.get();
 }
 
-// Marks, relative to `text`, the positions before which a line may break.
-void markWordBreaks(std::u16string_view text, std::vector<bool>& breakBefore)
-{
-    breakBefore.assign(text.size() + 1, false);
-    icu::BreakIterator* iterator = lineBreaker();
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUChars(nullptr, text.data(), int64_t(text.size()), &status);
-    if (!iterator || U_FAILURE(status)) {
-        utext_close(ut);
-        for (std::size_t i = 1; i < text.size(); ++i)
-            breakBefore[i] = isSpace(text[i - 1]) && !isSpace(text[i]);
-        return;
+// The positions before which a line may break, relative to the paragraph's text, found as far as
+// they are asked for: a paragraph laid out only in part is searched only that far.
+class WordBreaks {
+public:
+    explicit WordBreaks(std::u16string_view text)
+        : m_text(text)
+    {
+        icu::BreakIterator* iterator = lineBreaker();
+        UErrorCode status = U_ZERO_ERROR;
+        m_ut = utext_openUChars(nullptr, text.data(), int64_t(text.size()), &status);
+        if (!iterator || U_FAILURE(status))
+            return;
+        iterator->setText(m_ut, status);
+        m_iterator = iterator;
+        m_boundary = m_iterator->first();
     }
-    iterator->setText(ut, status);
-    for (int32_t b = iterator->first(); b != icu::BreakIterator::DONE; b = iterator->next())
-        breakBefore[std::size_t(b)] = true;
-    utext_close(ut);
-}
+    ~WordBreaks() { utext_close(m_ut); }
+    WordBreaks(const WordBreaks&) = delete;
+    WordBreaks& operator=(const WordBreaks&) = delete;
+
+    // Asked in increasing order of `index`.
+    bool before(std::size_t index)
+    {
+        if (!m_iterator)
+            return index > 0 && index < m_text.size() && isSpace(m_text[index - 1]) && !isSpace(m_text[index]);
+        while (m_boundary != icu::BreakIterator::DONE && std::size_t(m_boundary) < index)
+            m_boundary = m_iterator->next();
+        return m_boundary != icu::BreakIterator::DONE && std::size_t(m_boundary) == index;
+    }
+
+private:
+    std::u16string_view m_text;
+    UText* m_ut { nullptr };
+    icu::BreakIterator* m_iterator { nullptr };
+    int32_t m_boundary { icu::BreakIterator::DONE };
+};
 
 }
 
@@ -69,6 +88,7 @@ struct TextLayout::Item {
     std::size_t end() const { return pos + len; }
 };
 
+// A paragraph's items are made as the lines reach them.
 struct TextLayout::Paragraph {
     std::size_t from { 0 };
     std::size_t to { 0 };
@@ -77,6 +97,13 @@ struct TextLayout::Paragraph {
     std::vector<Item> items;
     std::vector<Metric> metrics;
     Metric emptyMetric;
+    // Where the next item starts, and the attribute run that holds it.
+    std::size_t next { 0 };
+    std::size_t runEnd { 0 };
+    const TextAttributes* runAttributes { nullptr };
+    const FontFaceChain* runFaces { nullptr };
+    double runPointSize { 0 };
+    std::unique_ptr<WordBreaks> breaks;
 };
 
 TextLayout::TextLayout(AttributedString text, Options options)
@@ -135,34 +162,40 @@ TextLayout::Paragraph TextLayout::prepare(std::size_t from, std::size_t to) cons
     p.style = styleAt(styleIndex);
     p.mode = m_options.lineBreakMode.value_or(p.style.lineBreakMode);
     p.emptyMetric = metricOf(fontAt(styleIndex));
-    std::u16string_view units(m_text.units());
-    std::u16string_view text = units.substr(from, to - from);
-    std::vector<bool> breakBefore;
-    bool byWord = p.mode != LineBreakMode::CharWrap;
-    if (byWord)
-        markWordBreaks(text, breakBefore);
-    std::size_t i = from;
-    while (i < to) {
-        TextRange runRange;
-        const TextAttributes& a = m_text.attributesAt(i, &runRange);
-        const Font& font = a.font ? *a.font : m_options.defaultFont;
-        const FontFaceChain& chain = font.faces();
-        p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(font));
-        int metric = int(p.metrics.size() - 1);
-        std::size_t runEnd = std::min(runRange.end(), to);
-        while (i < runEnd) {
-            std::size_t next = 0;
-            char32_t c = codePointAt(units, i, next);
-            Item item;
-            item.pos = i, item.len = next - i, item.metric = metric, item.space = isSpace(c);
-            item.advance = a.attachment && c == AttributedString::kAttachmentCharacter ? a.attachment->width
-                                                                                     : chain.glyph(c).advanceEm * font.pointSize();
-            item.breakBefore = byWord ? breakBefore[i - from] : true;
-            p.items.push_back(item);
-            i = next;
-        }
-    }
+    p.next = p.runEnd = from;
+    p.items.reserve(std::min<std::size_t>(to - from, 128));
+    if (p.mode != LineBreakMode::CharWrap)
+        p.breaks = std::make_unique<WordBreaks>(std::u16string_view(m_text.units()).substr(from, to - from));
     return p;
+}
+
+bool TextLayout::prepareItems(Paragraph& p, std::size_t count) const
+{
+    const std::u16string& units = m_text.units();
+    while (p.items.size() < count && p.next < p.to) {
+        std::size_t i = p.next;
+        if (i >= p.runEnd) {
+            TextRange runRange;
+            p.runAttributes = &m_text.attributesAt(i, &runRange);
+            const TextAttributes& a = *p.runAttributes;
+            p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(a.font ? *a.font : m_options.defaultFont));
+            p.runEnd = std::min(runRange.end(), p.to);
+            const Font& font = a.font ? *a.font : m_options.defaultFont;
+            p.runFaces = &font.faces();
+            p.runPointSize = font.pointSize();
+        }
+        const TextAttributes& a = *p.runAttributes;
+        std::size_t next = 0;
+        char32_t c = codePointAt(units, i, next);
+        Item item;
+        item.pos = i, item.len = next - i, item.metric = int(p.metrics.size() - 1), item.space = isSpace(c);
+        item.advance = a.attachment && c == AttributedString::kAttachmentCharacter ? a.attachment->width
+                                                                                 : p.runFaces->glyph(c).advanceEm * p.runPointSize;
+        item.breakBefore = p.breaks ? p.breaks->before(i - p.from) : true;
+        p.items.push_back(item);
+        p.next = next;
+    }
+    return p.items.size() >= count;
 }
 
 void TextLayout::layoutParagraph(std::size_t from, std::size_t to, std::size_t lineEnd)
@@ -176,15 +209,17 @@ void TextLayout::layoutParagraph(std::size_t from, std::size_t to, std::size_t l
     bool byChar = p.mode == LineBreakMode::CharWrap;
     std::size_t first = 0;
     bool firstLine = true;
-    if (p.items.empty()) {
+    if (!prepareItems(p, 1)) {
         emitLine(p, 0, 0, lineEnd, true);
         return;
     }
-    while (first < p.items.size() && !m_done) {
+    // An item past a line's last one is made before the line ends, so `end` below is short of
+    // the items made exactly when the paragraph goes on after it.
+    while (prepareItems(p, first + 1) && !m_done) {
         double available = m_options.width - (firstLine ? p.style.firstLineHeadIndent : p.style.headIndent);
         double width = 0;
         std::size_t last = first, lastBreak = first;
-        for (; last < p.items.size(); ++last) {
+        for (; prepareItems(p, last + 1); ++last) {
             const Item& item = p.items[last];
             if (last > first && item.breakBefore)
                 lastBreak = last;
@@ -232,8 +267,9 @@ bool TextLayout::emitLine(const Paragraph& p, std::size_t first, std::size_t las
 
 // One line from `first` to the paragraph's end, cut to the width as the mode says (an ellipsis at
 // the head, middle or tail, or clipped). With `always` the ellipsis shows even when the rest fits.
-bool TextLayout::emitTruncated(const Paragraph& p, std::size_t first, std::size_t rangeEnd, bool firstLine, bool always)
+bool TextLayout::emitTruncated(Paragraph& p, std::size_t first, std::size_t rangeEnd, bool firstLine, bool always)
 {
+    prepareItems(p, std::numeric_limits<std::size_t>::max());
     double available = m_options.width - (firstLine ? p.style.firstLineHeadIndent : p.style.headIndent);
     std::size_t count = p.items.size();
     double natural = 0;
@@ -307,10 +343,14 @@ bool TextLayout::place(TextLine line, const Paragraph& p, std::size_t first, std
     m_used.width = std::max(m_used.width, line.indent + line.width);
     m_used.height = m_y;
     m_lines.push_back(std::move(line));
+    if (m_options.stopAfterLines > 0 && m_lines.size() >= m_options.stopAfterLines) {
+        m_done = true;
+        return false;
+    }
     return true;
 }
 
-Size TextLayout::measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit)
+Size TextLayout::measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit, bool* truncated)
 {
     TextAttributes attributes;
     attributes.font = font;
@@ -320,7 +360,10 @@ Size TextLayout::measure(const std::string& text, const Font& font, const Paragr
     options.height = limit.height > 0 ? limit.height : kUnbounded;
     options.defaultFont = font;
     options.defaultParagraphStyle = style;
-    return TextLayout(AttributedString(text, attributes), options).usedSize();
+    TextLayout layout(AttributedString(text, attributes), options);
+    if (truncated)
+        *truncated = layout.isTruncated();
+    return layout.usedSize();
 }
 
 std::vector<AttributedString> TextLayout::splitLines(const AttributedString& text, double width, const Font& defaultFont)

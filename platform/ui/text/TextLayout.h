@@ -55,6 +55,9 @@ public:
         // A label's rule: without a line limit every mode wraps by word, and a truncating mode cuts
         // only the last line that fits the height (with its ellipsis).
         bool wrapsWithoutLineLimit { false };
+        // Above 0: only this many lines are laid out, each as the whole layout has it (unlike
+        // maximumLines, which makes the last line take the rest of the text).
+        std::size_t stopAfterLines { 0 };
     };
 
     TextLayout(AttributedString text, Options options);
@@ -67,8 +70,9 @@ public:
     // True when lines were cut off by the line limit or the height limit.
     bool isTruncated() const { return m_cut; }
 
-    // The bounding size of plain text in one font and paragraph style within `limit`.
-    static Size measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit);
+    // The bounding size of plain text in one font and paragraph style within `limit`; `truncated`,
+    // when given, tells whether lines were left out.
+    static Size measure(const std::string& text, const Font& font, const ParagraphStyle& style, Size limit, bool* truncated = nullptr);
     // The text of each line into which the text breaks at `width`.
     static std::vector<AttributedString> splitLines(const AttributedString& text, double width, const Font& defaultFont = {});
 
@@ -79,8 +83,10 @@ private:
     void run();
     void layoutParagraph(std::size_t from, std::size_t to, std::size_t lineEnd);
     Paragraph prepare(std::size_t from, std::size_t to) const;
+    // Makes the paragraph's items up to `count` (fewer at its end); true when it has that many.
+    bool prepareItems(Paragraph& p, std::size_t count) const;
     bool emitLine(const Paragraph& p, std::size_t first, std::size_t last, std::size_t rangeEnd, bool firstLine, double clipTo = kUnbounded);
-    bool emitTruncated(const Paragraph& p, std::size_t first, std::size_t rangeEnd, bool firstLine, bool always);
+    bool emitTruncated(Paragraph& p, std::size_t first, std::size_t rangeEnd, bool firstLine, bool always);
     bool place(TextLine line, const Paragraph& p, std::size_t first, std::size_t last, bool firstLine);
     const Font& fontAt(std::size_t index) const;
     const ParagraphStyle& styleAt(std::size_t index) const;

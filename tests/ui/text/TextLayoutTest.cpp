@@ -210,3 +210,67 @@ TEST(TextLayout, MeasureAndSplitLines)
     EXPECT_EQ(lines[1].attributesAt(0).font, kFont);
     EXPECT_TRUE(TextLayout::splitLines(AttributedString(""), 100).empty());
 }
+
+// Stopping after some lines gives the whole layout's first lines, whatever the mode, the line ends
+// or the limits; the lines of a paragraph laid out in part are those of the paragraph laid out whole.
+TEST(TextLayout, StoppingAfterSomeLinesKeepsTheWholeLayoutsFirstLines)
+{
+    ParagraphStyle tail, charWrap, spaced;
+    tail.lineBreakMode = LineBreakMode::TruncateTail;
+    charWrap.lineBreakMode = LineBreakMode::CharWrap;
+    spaced.lineSpacing = 4;
+    struct Case {
+        const char* name;
+        std::string text;
+        ParagraphStyle style;
+        int maximumLines;
+        double height;
+    };
+    const std::string chinese = "请家长配合完成亲子作业，周一带回幼儿园。天气转凉，请给孩子添衣。运动会报名截止到本周四。";
+    const std::string latin = "Please bring a water bottle and a hat (12,345.67) for the outing—next Wednesday, 9:30 a.m.";
+    const std::vector<Case> cases {
+        { "chinese by word", chinese, {}, 0, TextLayout::kUnbounded },
+        { "latin by word with spacing", latin, spaced, 0, TextLayout::kUnbounded },
+        { "by character", latin + chinese, charWrap, 0, TextLayout::kUnbounded },
+        { "truncating paragraphs", latin + "\n" + chinese + "\n\nend\n", tail, 0, TextLayout::kUnbounded },
+        { "a line limit", chinese + latin, {}, 3, TextLayout::kUnbounded },
+        { "a height limit", chinese + "\n" + latin, {}, 0, kFont.lineHeight() * 4.5 },
+        { "a final line end", "一二三\n四五六\n", {}, 0, TextLayout::kUnbounded },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double width = w("请家长配合完成亲") + 1;
+        TextLayout whole = layoutOf(c.text, width, c.style, c.maximumLines, c.height);
+        ASSERT_GE(whole.lines().size(), 3u);
+        for (std::size_t stop = 1; stop <= whole.lines().size() + 1; ++stop) {
+            TextLayout::Options options = whole.options();
+            options.stopAfterLines = stop;
+            TextLayout part(AttributedString(c.text), options);
+            std::size_t expected = std::min(stop, whole.lines().size());
+            ASSERT_EQ(part.lines().size(), expected) << stop;
+            for (std::size_t i = 0; i < expected; ++i) {
+                EXPECT_EQ(part.lines()[i].range, whole.lines()[i].range) << stop << " " << i;
+                EXPECT_EQ(part.lines()[i].visible, whole.lines()[i].visible) << stop << " " << i;
+                EXPECT_EQ(part.lines()[i].ellipsisBefore, whole.lines()[i].ellipsisBefore) << stop << " " << i;
+                EXPECT_DOUBLE_EQ(part.lines()[i].width, whole.lines()[i].width) << stop << " " << i;
+                EXPECT_DOUBLE_EQ(part.lines()[i].y, whole.lines()[i].y) << stop << " " << i;
+            }
+        }
+    }
+}
+
+TEST(TextLayout, MeasureTellsWhetherLinesWereLeftOut)
+{
+    const std::string text = "今天下午三点请家长到幼儿园接孩子";
+    Size limit { w("今天下午三点") + 1, 0 };
+    bool truncated = true;
+    Size whole = TextLayout::measure(text, kFont, {}, limit, &truncated);
+    EXPECT_FALSE(truncated);
+    limit.height = kFont.lineHeight() * 2.5;
+    Size cut = TextLayout::measure(text, kFont, {}, limit, &truncated);
+    EXPECT_TRUE(truncated);
+    EXPECT_NEAR(cut.height, 2 * kFont.lineHeight(), 1e-9);
+    limit.height = whole.height;
+    EXPECT_EQ(TextLayout::measure(text, kFont, {}, limit, &truncated), whole);
+    EXPECT_FALSE(truncated);
+}
