@@ -83,8 +83,11 @@ protected:
             return Answer::envelope({ { "result", 0 }, { "resultInfo", page } });
         });
         server.respond("POST", "app/garden/homeworkAdd", [store = m_store](const FakeSchoolServer::Request& request) {
-            if (store->addResult != 0)
-                return Answer::envelope({ { "result", store->addResult.load() }, { "failInfo", "作业发布失败" } });
+            if (store->addResult != 0) {
+                Answer refused = Answer::envelope({ { "result", store->addResult.load() }, { "failInfo", "作业发布失败" } });
+                refused.stall = store->holdAdd;
+                return refused;
+            }
             if (store->holdAdd) {
                 Answer held = Answer::envelope({ { "result", 0 } });
                 held.stall = true;

@@ -234,7 +234,9 @@ TEST_F(HomeworkFlowTest, ThePublishChecksRefuseBeforeSendingAndAFailedSendKeepsT
     EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 0u);
 
     // Refused by the server: its text, the form stays and sends again; a second tap meanwhile does nothing.
+    // The refusal waits until the test has tapped twice.
     m_store->addResult = 3;
+    m_store->holdAdd = true;
     form->textViewTitle->setText("标题");
     form->textViewContent->setText("内容");
     send(*form);
@@ -242,6 +244,9 @@ TEST_F(HomeworkFlowTest, ThePublishChecksRefuseBeforeSendingAndAFailedSendKeepsT
     ASSERT_TRUE(form->activityView);
     EXPECT_TRUE(form->activityView->superview()) << "the waiting box shows while the request runs";
     send(*form);
+    ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/garden/homeworkAdd") == 1; }));
+    m_store->holdAdd = false;
+    server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
     EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 1u);
     EXPECT_TRUE(toasted("作业发布失败"));
