@@ -97,8 +97,8 @@ TEST_F(AddPhotoRoadTest, AParentUploadsFromThePersonCentreIntoMyAlbum)
 
     // Three photos go through; the second fails. My album shows the batch's button; its panel
     // slides in over the photos, and the failed row's retry saves the photo.
-    ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/myalbum/upload").size() == 3 && queue->failAmount() == 1; }, seconds(60)));
-    ASSERT_EQ(queue->taskCount(), 1);
+    ASSERT_TRUE(env.runUntil([&] { return queue->taskCount() == 1 && queue->failAmount() == 1; }, seconds(60)));
+    EXPECT_EQ(server.requestsTo("POST", "app/myalbum/upload").size(), 3u);
     ASSERT_TRUE(album->uploadPhotoButton());
     EXPECT_FALSE(album->uploadPhotoButton()->isHidden());
     EXPECT_EQ(queue->uploadDelegate().get(), static_cast<ImageUploadManagerDelegate*>(album.get()));

@@ -133,6 +133,8 @@ TEST_F(VLBackgroundTaskManagerTest, NetworkReturnLeavesAnUploadingTaskRunningOnc
     EXPECT_FALSE(m_queue->taskArr().at(0)->isFailed);
     ASSERT_TRUE(runUntilNotes(2));
     EXPECT_EQ(m_taskNotes.back(), note(1, 111111, 0));
+    // A release frees only the requests that have arrived: wait for the uploading task's signing.
+    ASSERT_TRUE(runUntil([&] { return !signings().empty(); }));
     server().releaseStalls();
     ASSERT_TRUE(runUntilNotes(3));
     EXPECT_EQ(m_taskNotes.back(), note(1, 222222, 0));
