@@ -3,6 +3,7 @@
 #include "account/GetClassListService.h"
 #include "albums/PhotoService.h"
 #include "core/OssService.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UploadService.h"
 #include "core/UserInfo.h"
@@ -35,8 +36,6 @@ constexpr double kSaveArea = 75;
 constexpr double kBarHeight = 64;
 constexpr const char* kSignedOutToast = "此账号已在其他手机登录，请退出重新登录！";
 constexpr const char* kUploadFailedToast = "上传失败";
-
-bool succeeded(const Json& answer) { return answer.is_object() && answer.contains("result") && json::integerValue(answer, "result") == 0; }
 
 Json& classesOf(Json& grade) { return grade["classList"]; }
 
@@ -500,7 +499,7 @@ void AddAlbumViewController::dataComplete(const Json& result, int tag)
     const std::string failInfo = json::description(result, "failInfo");
     switch (tag) {
     case GetClassListService::gradeGroupTag: {
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo);
             return;
         }
@@ -511,7 +510,7 @@ void AddAlbumViewController::dataComplete(const Json& result, int tag)
     }
     case PhotoService::addAlbumTag:
         stopSaving();
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo);
             return;
         }
@@ -521,7 +520,7 @@ void AddAlbumViewController::dataComplete(const Json& result, int tag)
             navigation->popViewController(true);
         return;
     case OssService::signTag: {
-        if (!succeeded(result))
+        if (!ResponseEnvelope::hasSuccessResult(result))
             return saveFailed(json::integerValue(result, "result") == 5 ? std::string(kSignedOutToast) : failInfo);
         // An answer that does not sign the cover's name stops here rather than leave the save hanging.
         const Json& signedUrl = json::member(json::member(result, "resultInfo"), m_imageUrl);
@@ -531,7 +530,7 @@ void AddAlbumViewController::dataComplete(const Json& result, int tag)
         return;
     }
     case OssService::putTag:
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             const std::string info = json::description(result, "resultInfo");
             return saveFailed(info.empty() ? std::string(kUploadFailedToast) : info);
         }
@@ -539,7 +538,7 @@ void AddAlbumViewController::dataComplete(const Json& result, int tag)
         return;
     case PhotoService::updateAlbumTag:
         stopSaving();
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo);
             return;
         }

@@ -631,16 +631,8 @@ void AlbumListViewController::finishedUpload(const std::string&, bool needRefres
 
 void AlbumListViewController::backClick()
 {
-    auto queue = uploadQueue();
-    if (queue && UploadPanel::isShownIn(*queue, *view())) {
-        hideImageUploadManager();
+    if (UploadPanel::takeBack(*this, m_uploadPhotoButton, [this] { hideImageUploadManager(); }))
         return;
-    }
-    if (queue && queue->taskCount() > 0) {
-        UploadPanel::park(queue, view()->window());
-        if (m_uploadPhotoButton)
-            m_uploadPhotoButton->removeFromSuperview();
-    }
     BaseViewController::backClick();
 }
 

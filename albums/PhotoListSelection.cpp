@@ -4,7 +4,7 @@
 #include "albums/ImageUploadManager.h"
 #include "albums/PhotoService.h"
 #include "albums/PrivateAlbumService.h"
-#include "albums/SchoolPhotoListViewController.h"
+#include "albums/SchoolPhotoBaseViewController.h"
 #include "albums/SelectPhotoPop.h"
 #include "albums/UploadPanel.h"
 #include "core/AppDelegate.h"
@@ -263,7 +263,7 @@ void PhotoListViewController::selectComplete(const std::optional<std::vector<Pic
 
 void PhotoListViewController::setTitleName(bool shortened)
 {
-    titleLabel()->setText(shortened ? SchoolPhotoListViewController::shortName(m_selectName) : m_selectName);
+    titleLabel()->setText(shortened ? SchoolPhotoBaseViewController::shortName(m_selectName) : m_selectName);
 }
 
 void PhotoListViewController::showUploadButton()
@@ -283,17 +283,7 @@ void PhotoListViewController::showUploadButton()
     setTitleName(true);
 }
 
-void PhotoListViewController::showImageUploadManager()
-{
-    auto queue = ImageUploadManager::current();
-    if (!queue)
-        return;
-    if (m_uploadPhotoButton)
-        m_uploadPhotoButton->setHidden(true);
-    rightBtn()->setHidden(true);
-    titleLabel()->setText("上传照片");
-    UploadPanel::slideIn(queue, *view());
-}
+void PhotoListViewController::showImageUploadManager() { UploadPanel::open(*this, m_uploadPhotoButton); }
 
 void PhotoListViewController::hideImageUploadManager()
 {
@@ -328,13 +318,8 @@ void PhotoListViewController::finishedUpload(const std::string&, bool needRefres
 
 void PhotoListViewController::backClick()
 {
-    auto queue = ImageUploadManager::current();
-    if (queue && UploadPanel::isShownIn(*queue, *view())) {
-        hideImageUploadManager();
+    if (UploadPanel::takeBack(*this, m_uploadPhotoButton, [this] { hideImageUploadManager(); }))
         return;
-    }
-    if (queue && queue->taskCount() > 0)
-        UploadPanel::park(queue, view()->window());
     if (m_uploadPhotoButton)
         m_uploadPhotoButton->removeFromSuperview();
     BaseViewController::backClick();

@@ -8,6 +8,7 @@
 #include "albums/PrivatePhotoBrowser.h"
 #include "albums/SchoolPhotoBaseViewController.h"
 #include "core/AppDelegate.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -41,8 +42,6 @@ const Color kGridLightGrey = Color::white(2.0 / 3.0);
 const Color kRejectRed = Color::rgb(255, 0, 0);
 
 Size gridScreenSize() { return Screen::main().size(); }
-
-bool gridAnswerSucceeded(const Json& answer) { return answer.is_object() && answer.contains("result") && json::integerValue(answer, "result") == 0; }
 
 const Json& gridResultInfo(const Json& answer) { return json::member(answer, "resultInfo"); }
 
@@ -383,7 +382,7 @@ void PhotoListViewController::getAllPhoto()
 void PhotoListViewController::dataComplete(const Json& result, int tag)
 {
     m_photoList->footerEndRefreshing();
-    if (!gridAnswerSucceeded(result)) {
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::description(result, "failInfo"));
         return;
     }

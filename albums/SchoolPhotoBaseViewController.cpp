@@ -496,17 +496,7 @@ int SchoolPhotoBaseViewController::uploadBatchEnded()
 
 bool SchoolPhotoBaseViewController::uploadPanelTakesBack()
 {
-    auto queue = ImageUploadManager::current();
-    if (queue && UploadPanel::isShownIn(*queue, *view())) {
-        hideImageUploadManager();
-        return true;
-    }
-    if (queue && queue->taskCount() > 0) {
-        UploadPanel::park(queue, view()->window());
-        if (m_uploadPhotoButton)
-            m_uploadPhotoButton->removeFromSuperview();
-    }
-    return false;
+    return UploadPanel::takeBack(*this, m_uploadPhotoButton, [this] { hideImageUploadManager(); });
 }
 
 }

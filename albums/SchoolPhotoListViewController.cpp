@@ -10,6 +10,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -49,7 +50,7 @@ namespace {
 
 
 Size screenSize() { return Screen::main().size(); }
-bool succeeded(const Json* answer) { return answer && answer->is_object() && answer->contains("result") && json::integerValue(*answer, "result") == 0; }
+bool succeeded(const Json* answer) { return answer && ResponseEnvelope::hasSuccessResult(*answer); }
 bool succeeded(const Json& answer) { return succeeded(&answer); }
 std::string failInfo(const Json* answer) { return answer ? json::description(*answer, "failInfo") : std::string(); }
 

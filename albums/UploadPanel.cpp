@@ -103,4 +103,19 @@ void park(const std::shared_ptr<ImageUploadManager>& queue, const std::shared_pt
         parking->addSubview(queue);
 }
 
+bool takeBack(ViewController& screen, const std::shared_ptr<Button>& button, const std::function<void()>& hide)
+{
+    auto queue = ImageUploadManager::current();
+    if (queue && isShownIn(*queue, *screen.view())) {
+        hide();
+        return true;
+    }
+    if (queue && queue->taskCount() > 0) {
+        park(queue, screen.view()->window());
+        if (button)
+            button->removeFromSuperview();
+    }
+    return false;
+}
+
 }

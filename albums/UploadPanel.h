@@ -43,6 +43,10 @@ void slideOut(const std::shared_ptr<ImageUploadManager>& queue, std::function<vo
 bool isShownIn(const ImageUploadManager& queue, const View& screenView);
 // Moves a queue with tasks off the right edge into the application's window (else `fallback`).
 void park(const std::shared_ptr<ImageUploadManager>& queue, const std::shared_ptr<View>& fallback);
+// Back on a screen that lends the queue: a queue shown in the screen's view slides out through
+// `hide` and the screen stays (true); otherwise, with tasks left, the queue is parked in the
+// application's window and `button` leaves the navigation bar (false: the screen may go).
+bool takeBack(ViewController& screen, const std::shared_ptr<Button>& button, const std::function<void()>& hide);
 
 }
 

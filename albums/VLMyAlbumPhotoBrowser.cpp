@@ -3,6 +3,7 @@
 #include "albums/SchoolPhotoBaseViewController.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -20,8 +21,6 @@ namespace vorlo {
 namespace {
 
 constexpr int myAlbumShareType = 2;
-
-bool browserAnswerOk(const Json& answer) { return answer.is_object() && answer.contains("result") && json::integerValue(answer, "result") == 0; }
 
 // The common parameters and the record's id as text under "ids".
 Json myAlbumIdsRequest(const MyAlbumPhotoRecord& record)
@@ -97,7 +96,7 @@ void VLMyAlbumPhotoBrowser::shareAction()
             auto browser = weak.lock();
             if (!browser)
                 return;
-            if (!browserAnswerOk(answer)) {
+            if (!ResponseEnvelope::hasSuccessResult(answer)) {
                 ToastChannel::show("获取分享地址失败");
                 return;
             }
@@ -137,7 +136,7 @@ void VLMyAlbumPhotoBrowser::deleteAnswered(const Json* answer, const Json& photo
         ToastChannel::show("删除失败");
         return;
     }
-    if (!browserAnswerOk(*answer)) {
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
         ToastChannel::show(json::text(*answer, "failInfo"));
         return;
     }
@@ -169,7 +168,7 @@ void VLMyAlbumPhotoBrowser::saveEditInfo(const Json& edited, const std::string& 
             auto browser = weak.lock();
             if (!browser)
                 return;
-            if (!browserAnswerOk(answer))
+            if (!ResponseEnvelope::hasSuccessResult(answer))
                 return failed();
             browser->progressOverlay()->stop();
             browser->photoInfoDic()[PhotoStateKey::info(photoId)] = browser->textView() ? browser->textView()->text() : std::string();

@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/VLBaseRequest.h"
@@ -37,7 +38,6 @@ constexpr const char* myAlbumLogTag = "VLMyAlbumViewController";
 constexpr int myAlbumUploadKind = 2;
 
 Size myAlbumScreen() { return Screen::main().size(); }
-bool myAlbumAnswerOk(const Json& answer) { return answer.is_object() && answer.contains("result") && json::integerValue(answer, "result") == 0; }
 bool myAlbumHoldsRecords(const Json& list) { return list.is_array() && !list.empty(); }
 
 }
@@ -136,7 +136,7 @@ void VLMyAlbumViewController::pageAnswered(const Json* answer)
         if (!m_deleteMode)
             loadTimeAlbumProduct();
     }
-    if (!myAlbumAnswerOk(*answer)) {
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
         ToastChannel::show(json::text(*answer, "failInfo"));
     } else {
         const Json& list = json::member(*answer, "list");
@@ -178,7 +178,7 @@ void VLMyAlbumViewController::loadTimeAlbumProduct()
 
 void VLMyAlbumViewController::productsAnswered(const Json& answer)
 {
-    if (!myAlbumAnswerOk(answer))
+    if (!ResponseEnvelope::hasSuccessResult(answer))
         return;
     m_currentNumber = json::integerValue(answer, "myAlbumPhotoNum");
     const Json& products = json::member(answer, "proList");
@@ -438,7 +438,7 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
         ToastChannel::show("删除失败");
         return;
     }
-    if (!myAlbumAnswerOk(*answer)) {
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
         ToastChannel::show(json::text(*answer, "failInfo"));
         showDelPop(m_selectPhotoIds.size());
         return;

@@ -11,6 +11,11 @@ ResponseEnvelope::ResponseEnvelope(Json answer)
 
 long long ResponseEnvelope::result() const { return json::integerValue(m_answer, "result"); }
 
+bool ResponseEnvelope::hasSuccessResult(const Json& answer)
+{
+    return isEnvelope(answer) && answer.contains("result") && json::integerValue(answer, "result") == successResult;
+}
+
 const Json& ResponseEnvelope::resultInfo() const { return json::member(m_answer, "resultInfo"); }
 
 std::string ResponseEnvelope::failInfo() const

@@ -23,6 +23,8 @@ public:
 
     // Only a JSON object is an envelope; nothing else may read as "result" 0.
     static bool isEnvelope(const Json& answer) { return answer.is_object(); }
+    // An envelope that carries "result" and whose "result" is 0 (a missing "result" is no success).
+    static bool hasSuccessResult(const Json& answer);
 
     long long result() const;
     bool isSuccess() const { return isEnvelope(m_answer) && result() == successResult; }
