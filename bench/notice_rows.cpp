@@ -80,7 +80,7 @@ void BM_NoticeRowHeightsModeCell(benchmark::State& state)
 {
     prepareSandbox();
     const std::vector<Json> records = notices();
-    auto modeCell = std::make_shared<VLNoticeCell>(VLNoticeCell::kReuseIdentifier);
+    auto modeCell = VLNoticeCell::measuringCell();
     modeCell->caculateCellHeight(records.front()); // the shared emotion patterns are built once per run
     if (!(modeCell->content()->font() == previewFont()) || modeCell->content()->frame().width() != kPreviewWidth)
         state.SkipWithError("the baseline measures in another font or width than the row's preview");

@@ -96,52 +96,58 @@ void VLNoticeCell::showAvatar(const std::string& path, bool hasPath, long long l
     }
 }
 
+std::shared_ptr<VLNoticeCell> VLNoticeCell::measuringCell()
+{
+    auto cell = std::make_shared<VLNoticeCell>(kReuseIdentifier);
+    cell->m_measuresOnly = true;
+    return cell;
+}
+
 double VLNoticeCell::caculateCellHeight(const Json& notice)
 {
-    m_retryButton->setHidden(true);
-    const Json& logo = json::member(notice, "userLogoUrl");
-    showAvatar(json::description(logo), !json::isNull(logo), json::integerValue(notice, "level"));
-    m_title->setText(json::description(notice, "title"));
-    m_topIcon->setHidden(json::integerValue(notice, "isTop") != 0);
-    double previewTop = m_image->frame().y();
     const Json& picture = json::member(notice, "logoUrl");
-    if (StringUtil::checkIfNotNull(picture)) {
-        m_image->setHidden(false);
-        m_image->setImageWithURL(UserInfo::getImgUrl(picture), cellImage("default-dym-image"));
-        previewTop = m_image->frame().maxY() + 10;
-    } else {
-        m_image->setHidden(true);
+    bool hasPicture = StringUtil::checkIfNotNull(picture);
+    if (!m_measuresOnly) {
+        m_retryButton->setHidden(true);
+        const Json& logo = json::member(notice, "userLogoUrl");
+        showAvatar(json::description(logo), !json::isNull(logo), json::integerValue(notice, "level"));
+        m_title->setText(json::description(notice, "title"));
+        m_topIcon->setHidden(json::integerValue(notice, "isTop") != 0);
+        if (hasPicture)
+            m_image->setImageWithURL(UserInfo::getImgUrl(picture), cellImage("default-dym-image"));
+        m_time->setText(format("%@  浏览量 %ld", json::description(notice, "formatTime"), json::integerValue(notice, "browseTimes")));
     }
-    m_time->setText(format("%@  浏览量 %ld", json::description(notice, "formatTime"), json::integerValue(notice, "browseTimes")));
+    m_image->setHidden(!hasPicture);
+    double previewTop = hasPicture ? m_image->frame().maxY() + 10 : m_image->frame().y();
     const Json& content = json::member(notice, "content");
     return layoutPreview(previewTop, json::isNull(content) ? std::string() : json::description(content), json::member(notice, "senderId"));
 }
 
 double VLNoticeCell::caculateCellHeight(const VLBackgroundTask& task)
 {
-    m_retryButton->setHidden(true);
-    m_title->setText(task.taskTitle);
-    m_topIcon->setHidden(true);
-    if (task.isComplete || task.isFailed) {
-        m_retryButton->setHidden(false);
-        AttributedString text(kSendFailed);
-        text.addForegroundColor({ 5, 2 }, Color::rgb(255, 0, 0));
-        m_time->setAttributedText(text);
-    } else {
-        m_time->setText(kSending);
+    bool hasPicture = task.firstImageShowInList || !task.firstImageUrlShowInList.empty();
+    if (!m_measuresOnly) {
+        m_retryButton->setHidden(true);
+        m_title->setText(task.taskTitle);
+        m_topIcon->setHidden(true);
+        if (task.isComplete || task.isFailed) {
+            m_retryButton->setHidden(false);
+            AttributedString text(kSendFailed);
+            text.addForegroundColor({ 5, 2 }, Color::rgb(255, 0, 0));
+            m_time->setAttributedText(text);
+        } else {
+            m_time->setText(kSending);
+        }
+        showAvatar(task.senderLogoUrl, task.isSenderSign, UserInfo::sharedUserInfo()->levelLB);
+        if (task.firstImageShowInList) {
+            m_image->setImageWithURL({});
+            m_image->setImage(task.firstImageShowInList);
+        } else if (hasPicture) {
+            m_image->setImageWithURL(UserInfo::getImgUrl(task.firstImageUrlShowInList), cellImage("default-dym-image"));
+        }
     }
-    showAvatar(task.senderLogoUrl, task.isSenderSign, UserInfo::sharedUserInfo()->levelLB);
-    m_image->setHidden(false);
-    double previewTop = m_image->frame().maxY() + 10;
-    if (task.firstImageShowInList) {
-        m_image->setImageWithURL({});
-        m_image->setImage(task.firstImageShowInList);
-    } else if (!task.firstImageUrlShowInList.empty()) {
-        m_image->setImageWithURL(UserInfo::getImgUrl(task.firstImageUrlShowInList), cellImage("default-dym-image"));
-    } else {
-        m_image->setHidden(true);
-        previewTop = m_image->frame().y();
-    }
+    m_image->setHidden(!hasPicture);
+    double previewTop = hasPicture ? m_image->frame().maxY() + 10 : m_image->frame().y();
     return layoutPreview(previewTop, task.firstTextShowInList, task.senderId);
 }
 
@@ -175,13 +181,19 @@ double VLNoticeCell::layoutPreview(double top, const std::string& text, const Js
     } else {
         m_content->setFrame(frame);
         std::string stripped = StringUtil::flattenHTML(text, true);
-        m_content->setEmojiText(stripped);
+        // The height is the same either way; only a shown row needs the attributes, links and cut.
+        if (m_measuresOnly)
+            m_content->setEmojiTextForMeasuring(stripped);
+        else
+            m_content->setEmojiText(stripped);
         // The preview shows at most 55 points and three lines: the text is laid out no further
         // than that height, and its lines no further than a fourth.
         UITool::resizeLabel(*m_content, static_cast<std::int64_t>(utf16Length(stripped)), m_content->emojiAmount(), kPreviewMaxHeight);
-        auto lines = UITool::getSeparatedLinesFromLabel(*m_content, true, 4);
-        if (lines.size() >= 4)
-            m_content->setAttributedText(previewOfLines(lines));
+        if (!m_measuresOnly) {
+            auto lines = UITool::getSeparatedLinesFromLabel(*m_content, true, 4);
+            if (lines.size() >= 4)
+                m_content->setAttributedText(previewOfLines(lines));
+        }
         Rect fitted = m_content->frame();
         if (fitted.height() > kPreviewMaxHeight)
             fitted.size.height = kPreviewMaxHeight;
@@ -189,7 +201,8 @@ double VLNoticeCell::layoutPreview(double top, const std::string& text, const Js
         m_arrow->setHidden(false);
         m_arrow->setFrame({ w - 30, fitted.y() + fitted.height() / 2 - 9, 20, 18 });
     }
-    m_deleteButton->setHidden(!isSignedInTeacherWithEditRight(ownerId));
+    if (!m_measuresOnly)
+        m_deleteButton->setHidden(!isSignedInTeacherWithEditRight(ownerId));
     double bottom = m_content->frame().maxY();
     m_bottomToolView->setFrame({ 0, bottom, w, 40 });
     m_cellHeight = bottom + 40 + 10;

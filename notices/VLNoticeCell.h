@@ -35,6 +35,9 @@ public:
     static constexpr double kPreviewMaxHeight = 55;
 
     explicit VLNoticeCell(std::string reuseIdentifier = kReuseIdentifier);
+    // The list's measuring cell, which is never shown: it answers the same heights but lays out
+    // only what they depend on (no avatar or picture loads, titles, times, preview cut or links).
+    static std::shared_ptr<VLNoticeCell> measuringCell();
 
     // Fills the row for a notice record or a pending task and answers its height.
     double caculateCellHeight(const Json& notice);
@@ -66,6 +69,7 @@ private:
     // Places the preview below `top` for `text` and the rest of the row under it.
     double layoutPreview(double top, const std::string& text, const Json& ownerId);
 
+    bool m_measuresOnly { false };
     double m_cellHeight { 0 };
     double m_imageHeight { 0 };
     std::shared_ptr<ImageView> m_userLogo;

@@ -189,7 +189,7 @@ int VLNoticeListViewController::numberOfRowsInSection(TableView&, int section)
 std::optional<double> VLNoticeListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
     if (!m_modeCell)
-        m_modeCell = std::make_shared<VLNoticeCell>(VLNoticeCell::kReuseIdentifier);
+        m_modeCell = VLNoticeCell::measuringCell();
     auto row = static_cast<std::size_t>(indexPath.row);
     if (!isNoticeSection(indexPath.section))
         return row < m_localTaskArr.size() ? m_modeCell->caculateCellHeight(*m_localTaskArr[row]) : 0;

@@ -217,20 +217,17 @@ AttributedString EmojiTextLabel::mutableAttributeStringWithEmojiText(const std::
     return attributedTextWithEmotions(text, *pattern, dictionary.get(), !custom, font(), m_emojiAmount);
 }
 
-AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
-    bool prefixSearch, const Font& font, std::int64_t& matches)
+namespace {
+
+// Goes through a text's emotion matches in order: `shownAsText` gets each stretch of UTF-16 units
+// shown as characters, `shownAsPicture` the picture name of each code shown as a picture.
+template <class ShownAsText, class ShownAsPicture>
+void splitAtEmotions(const std::u16string& units, const std::vector<RegexMatch>& found, const Json* dictionary, bool prefixSearch,
+    ShownAsText&& shownAsText, ShownAsPicture&& shownAsPicture)
 {
-    std::vector<RegexMatch> found = pattern.allMatches(text);
-    matches = std::int64_t(found.size());
-    if (found.empty())
-        return AttributedString(text);
-    std::u16string units = toUtf16(text);
-    // The text between pictures goes in as the UTF-16 it already is.
-    auto plain = [&units](TextRange range) { return AttributedString::fromUtf16(units.substr(range.location, range.length)); };
-    AttributedString out;
     std::size_t at = 0;
     for (const RegexMatch& match : found) {
-        out.append(plain({ at, match.range.location - at }));
+        shownAsText(TextRange { at, match.range.location - at });
         at = match.range.end();
         std::string name = pictureName(dictionary, textIn(units, match.range));
         std::size_t rest = 0;
@@ -243,14 +240,61 @@ AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& t
             }
         }
         if (name.empty()) {
-            out.append(plain(match.range));
+            shownAsText(match.range);
             continue;
         }
-        out.append(picture(name, font));
-        out.append(plain({ match.range.end() - rest, rest }));
+        shownAsPicture(name);
+        shownAsText(TextRange { match.range.end() - rest, rest });
     }
-    out.append(plain({ at, units.size() - at }));
+    shownAsText(TextRange { at, units.size() - at });
+}
+
+}
+
+AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
+    bool prefixSearch, const Font& font, std::int64_t& matches)
+{
+    std::vector<RegexMatch> found = pattern.allMatches(text);
+    matches = std::int64_t(found.size());
+    if (found.empty())
+        return AttributedString(text);
+    std::u16string units = toUtf16(text);
+    AttributedString out;
+    // The text between pictures goes in as the UTF-16 it already is.
+    splitAtEmotions(
+        units, found, dictionary, prefixSearch,
+        [&](TextRange range) { out.append(AttributedString::fromUtf16(units.substr(range.location, range.length))); },
+        [&](const std::string& name) { out.append(picture(name, font)); });
     return out;
+}
+
+void EmojiTextLabel::setEmojiTextForMeasuring(const std::string& text)
+{
+    m_emojiText = text;
+    removeAllLinks();
+    bool custom = m_customEmojiRegularExpression != nullptr;
+    std::shared_ptr<const Regex> pattern = custom ? m_customEmojiRegularExpression : defaultEmojiRegularExpression();
+    if (text.empty() || m_disableEmoji || !pattern) {
+        if (!text.empty() && !m_disableEmoji)
+            m_emojiAmount = 0;
+        Label::setText(text);
+        return;
+    }
+    std::vector<RegexMatch> found = pattern->allMatches(text);
+    m_emojiAmount = std::int64_t(found.size());
+    if (found.empty()) {
+        Label::setText(text);
+        return;
+    }
+    std::shared_ptr<const Json> dictionary = custom ? m_customEmojiDictionary : emojiDictionary();
+    std::u16string units = toUtf16(text);
+    std::u16string shown;
+    shown.reserve(units.size());
+    splitAtEmotions(
+        units, found, dictionary.get(), !custom,
+        [&](TextRange range) { shown.append(units, range.location, range.length); },
+        [&](const std::string&) { shown.push_back(AttributedString::kAttachmentCharacter); });
+    Label::setText(toUtf8(shown));
 }
 
 AttributedString EmojiTextLabel::picture(const std::string& name, const Font& font)

@@ -34,6 +34,10 @@ public:
     void setEmojiText(const std::string& text);
     // `ranges` in the "{location, length}" form, on the shown text; they become commenter-name links.
     void setEmojiText(const std::string& text, const std::vector<std::string>& specialColorRanges);
+    // The text as setEmojiText lays it out, in plain characters (each emotion shown as a picture is
+    // one replacement character), without attributes or links: all a label that is measured and
+    // never shown needs. Sets emojiAmount as setEmojiText does.
+    void setEmojiTextForMeasuring(const std::string& text);
     // The text with known emotion codes as pictures; sets emojiAmount.
     AttributedString mutableAttributeStringWithEmojiText(const std::string& text);
     // The same with a given pattern and code-to-picture dictionary (none: no pictures), counting the

@@ -1,7 +1,8 @@
 // The notice list's row heights and previews, pinned for a table of rows: plain, HTML, emotion
 // codes, links, line ends, Latin words and one to many lines, with and without a picture, and
-// pending tasks. The measuring cell is filled for each row in turn, as the list does, so a row
-// that leaves state behind shows in the rows after it.
+// pending tasks. A shown cell and the list's measuring cell are each filled for every row in turn,
+// as the list fills them, so a row that leaves state behind shows in the rows after it; the
+// measuring cell must answer the shown cell's heights.
 #include "tests/notices/NoticeFixture.h"
 
 #include "notices/VLNoticeCell.h"
@@ -9,6 +10,8 @@
 #include "widgets/EmojiTextLabel.h"
 
 #include "platform/ui/ImageView.h"
+
+#include <set>
 
 namespace vorlo::test {
 namespace {
@@ -89,12 +92,14 @@ class NoticeRowHeightsTest : public NoticeFixture { };
 TEST_F(NoticeRowHeightsTest, RowsKeepTheirHeightsAndPreviews)
 {
     auto cell = std::make_shared<VLNoticeCell>(VLNoticeCell::kReuseIdentifier);
+    auto measuring = VLNoticeCell::measuringCell();
     for (int pass = 0; pass < 2; ++pass) {
         for (const RowCase& row : kRows) {
+            EXPECT_DOUBLE_EQ(measuring->caculateCellHeight(noticeRecord(row)), row.height) << row.name;
             double height = cell->caculateCellHeight(noticeRecord(row));
             const auto& shown = cell->content()->attributedText();
             std::string text = shown ? shown->string() : cell->content()->text();
-                        EXPECT_DOUBLE_EQ(height, row.height) << row.name;
+            EXPECT_DOUBLE_EQ(height, row.height) << row.name;
             EXPECT_EQ(text, row.shown) << row.name;
             EXPECT_DOUBLE_EQ(cell->cellHeight(), height) << row.name;
             EXPECT_DOUBLE_EQ(cell->bottomToolView()->frame().y() + 50, height) << row.name;
@@ -107,13 +112,37 @@ TEST_F(NoticeRowHeightsTest, RowsKeepTheirHeightsAndPreviews)
             task->firstImageUrlShowInList = row.picture ? "pictures/first.jpg" : "";
             task->isFailed = row.failed;
             task->senderId = 2002;
+            EXPECT_DOUBLE_EQ(measuring->caculateCellHeight(*task), row.height) << row.name;
             double height = cell->caculateCellHeight(*task);
             const auto& shown = cell->content()->attributedText();
             std::string text = shown ? shown->string() : cell->content()->text();
-                        EXPECT_DOUBLE_EQ(height, row.height) << row.name;
+            EXPECT_DOUBLE_EQ(height, row.height) << row.name;
             EXPECT_EQ(text, row.shown) << row.name;
         }
     }
+}
+
+// Rows built from pieces of HTML, emotion codes (known and unknown, one to many in a row), Latin
+// words, line ends and blanks, one to ten lines long: the measuring cell answers what the shown
+// cell answers for each.
+TEST_F(NoticeRowHeightsTest, TheMeasuringCellAnswersTheShownCellsHeights)
+{
+    static const char* const pieces[] = { "<p>下周三上午去植物园春游，请带好水壶和帽子。</p>", "[微笑]", "[不存在]", "本周食谱已更新，请家长查看。",
+        "<b>周五下午三点</b>开家长会", "[鼓掌][爱心][大笑]", "\n", "Please bring a hat ", "<br/>", "  ", "[可爱]作业", "www.example.com ", "，" };
+    auto cell = std::make_shared<VLNoticeCell>(VLNoticeCell::kReuseIdentifier);
+    auto measuring = VLNoticeCell::measuringCell();
+    std::set<double> heights;
+    for (int i = 0; i < 300; ++i) {
+        std::string content;
+        for (int p = 0, count = 1 + (i * 7) % 17; p < count; ++p)
+            content += pieces[(i + p * 5 + p * p) % 13];
+        Json record = { { "id", i }, { "title", "通知" }, { "content", content }, { "senderId", 2002 }, { "logoUrl", i % 3 ? "" : "pictures/notice.jpg" } };
+        double height = cell->caculateCellHeight(record);
+        EXPECT_DOUBLE_EQ(measuring->caculateCellHeight(record), height) << content;
+        heights.insert(height);
+    }
+    // The rows reach previews of one, two and three lines and more, with and without a picture.
+    EXPECT_GE(heights.size(), 6u);
 }
 
 }
