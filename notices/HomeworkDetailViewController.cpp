@@ -1,6 +1,7 @@
 #include "notices/HomeworkDetailViewController.h"
 
 #include "notices/GetHomeworkDetailService.h"
+#include "notices/HomeworkComments.h"
 #include "notices/HomeworkDetailCell.h"
 #include "notices/NoticeRequest.h"
 #include "notices/VLHomeworkModifyViewController.h"
@@ -45,11 +46,6 @@ constexpr double kOlderTopInset = 64;
 constexpr double kBarHeight = CommentBarSizing::restingBarHeight;
 
 Size olderScreenSize() { return Screen::main().bounds().size; }
-
-Json commentsOf(const Json& record)
-{
-    return record.contains("commentList") && record["commentList"].is_array() ? record["commentList"] : Json::array();
-}
 
 }
 
@@ -323,10 +319,7 @@ void HomeworkDetailViewController::undo(const Json& context)
     } else if (kind == "share") {
         record["isShare"] = json::member(context, "isShare");
     } else if (kind == "comment") {
-        Json comments = commentsOf(record);
-        if (auto at = std::find(comments.begin(), comments.end(), json::member(context, "comment")); at != comments.end())
-            comments.erase(at);
-        record["commentList"] = comments;
+        HomeworkComments::takeBack(record, json::member(context, "comment"));
         // The text comes back to the bar for another try, unless something new was typed meanwhile.
         auto textView = m_inputTextView->textView();
         if (textView->text().empty()) {
@@ -408,33 +401,16 @@ void HomeworkDetailViewController::sendBtnClicked()
 {
     if (m_isCommentSending || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
         return;
-    auto textView = m_inputTextView->textView();
-    const std::string text = StringUtil::trimBlanks(textView->text());
-    if (text.empty()) {
-        ToastChannel::show("请输入评论内容");
+    std::optional<std::string> text = CommentBarSizing::commentToSend(*m_inputTextView, kCommentLimit);
+    if (!text)
         return;
-    }
-    if (utf16Length(text) > kCommentLimit) {
-        ToastChannel::show("评论内容最多输入500字！");
-        return;
-    }
     auto user = UserInfo::sharedUserInfo();
-    Json& record = m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)];
-    const Json shown = { { "content", text }, { "accountName", commenterName() } };
-    Json comments = commentsOf(record);
-    comments.insert(comments.begin(), shown);
-    record["commentList"] = comments;
+    HomeworkComments::Sending sending = HomeworkComments::show(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)],
+        m_submitCommentIndex, *text, commenterName(), user->logoUrl());
     m_isCommentSending = true;
-    GetHomeworkDetailService::Comment comment;
-    const Json& feedbackId = json::member(record, "feedbackId");
-    comment.feedbackId = json::isNull(feedbackId) ? Json(0) : feedbackId;
-    comment.accountName = commenterName();
-    comment.accountUrl = user->logoUrl();
-    comment.content = text;
-    Json context = { { "undo", "comment" }, { "row", m_submitCommentIndex }, { "feedbackId", feedbackId }, { "comment", shown },
-        { "text", text } };
-    actionService(context)->addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, comment);
+    actionService(sending.undo)->addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
     tapBegin();
+    auto textView = m_inputTextView->textView();
     textView->setText("");
     textViewDidChange(*textView);
 }
@@ -445,16 +421,9 @@ void HomeworkDetailViewController::tapBegin()
     view()->endEditing(true);
     EmotionWindow::dismiss();
     resizeTextViewHeightWhenHide();
-    setEmotionMode(0);
+    CommentBarSizing::setEmotionMode(*m_inputTextView, 0);
     m_inputTextView->setFrame({ 0, screen.height - kOlderTopInset, screen.width, kBarHeight });
     m_inputTextView->textView()->resignFirstResponder();
-}
-
-void HomeworkDetailViewController::setEmotionMode(int tag)
-{
-    const auto& button = m_inputTextView->emotionBtn();
-    button->setTag(tag);
-    button->setImage(Image::imageNamed(tag == 0 ? "btn-emotion" : "btn-keyboard"), ControlState::Normal);
 }
 
 void HomeworkDetailViewController::showPlaceholderForText()
@@ -465,12 +434,12 @@ void HomeworkDetailViewController::showPlaceholderForText()
 void HomeworkDetailViewController::emotionSwitchAction(Button& sender)
 {
     if (sender.tag() != 0) {
-        setEmotionMode(0);
+        CommentBarSizing::setEmotionMode(*m_inputTextView, 0);
         m_inputTextView->textView()->becomeFirstResponder();
         EmotionWindow::dismiss();
         return;
     }
-    setEmotionMode(1);
+    CommentBarSizing::setEmotionMode(*m_inputTextView, 1);
     m_inputTextView->textView()->resignFirstResponder();
     const Size screen = olderScreenSize();
     const double top = screen.height - kOlderTopInset - EmotionWindow::panelHeight - kBarHeight;
@@ -512,7 +481,7 @@ void HomeworkDetailViewController::resizeTextViewHeightWhenHide()
 void HomeworkDetailViewController::textViewDidBeginEditing(TextView&)
 {
     if (m_inputTextView->emotionBtn()->tag() == 1)
-        setEmotionMode(0);
+        CommentBarSizing::setEmotionMode(*m_inputTextView, 0);
 }
 
 void HomeworkDetailViewController::textViewDidChangeSelection(TextView& textView)
@@ -626,14 +595,7 @@ void HomeworkDetailViewController::contentDetailRefresh(int index)
         if (auto self = weak.lock())
             self->m_tableView->reloadData();
     });
-    if (isReturnRefresh && index != lastPicIndex) {
-        isReturnRefresh = false;
-    } else {
-        if (index == lastPicIndex)
-            finishedRefreshCell = false;
-        lastPicIndex = -1;
-    }
-    if (!finishedRefreshCell) {
+    if (pictureRowRefreshed(index)) {
         RunLoop::main().post([weak] {
             auto self = weak.lock();
             if (!self || self->finishedRefreshCell)
@@ -646,16 +608,7 @@ void HomeworkDetailViewController::contentDetailRefresh(int index)
 
 void HomeworkDetailViewController::refreshTableViewCell()
 {
-    if (m_homeworkData.empty() || pictureIndexArr.empty())
-        return;
-    const auto rows = static_cast<std::int32_t>(m_homeworkData.size());
-    for (std::int32_t row : pictureIndexArr) {
-        if (row >= rows)
-            continue;
-        m_tableView->reloadRowsAtIndexPaths({ IndexPath { 0, row } }, TableViewRowAnimation::None);
-        Log::info("Notices", format("刷新列表 %d", row));
-    }
-    m_tableView->reloadData();
+    reloadPictureRows(*m_tableView, static_cast<std::int32_t>(m_homeworkData.size()), "刷新列表");
 }
 
 }

@@ -124,7 +124,6 @@ private:
     void reloadRow(int row);
     void configureCell(HomeworkDetailCell& cell, int row);
     std::string commenterName() const;
-    void setEmotionMode(int tag);
     void showPlaceholderForText();
 
     Json m_homeworkId;

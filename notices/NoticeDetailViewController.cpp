@@ -9,6 +9,7 @@
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
+#include "widgets/CommentBarSizing.h"
 #include "widgets/CommentListCell.h"
 #include "widgets/GetRelationString.h"
 #include "widgets/InputTextView.h"
@@ -348,15 +349,10 @@ void NoticeDetailViewController::sendBtnClicked()
 {
     if (!commentIntervalAllows())
         return;
-    std::string text = StringUtil::trimBlanks(inputTextView()->textView()->text());
-    if (text.empty()) {
-        ToastChannel::show("请输入评论内容");
+    std::optional<std::string> typed = CommentBarSizing::commentToSend(*inputTextView(), kCommentLimit);
+    if (!typed)
         return;
-    }
-    if (utf16Length(text) > kCommentLimit) {
-        ToastChannel::show("评论内容最多输入500字！");
-        return;
-    }
+    const std::string& text = *typed;
     auto user = UserInfo::sharedUserInfo();
     GetNoticeDetailService::Comment comment;
     comment.noticeId = m_noticeId;

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/JsonReaders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace vorlo {

@@ -1,6 +1,7 @@
 #include "notices/VLHomeworkDetailViewController.h"
 
 #include "notices/GetHomeworkDetailService.h"
+#include "notices/HomeworkComments.h"
 #include "notices/HomeworkRowLayout.h"
 #include "notices/NoticeRequest.h"
 #include "notices/VLHomeWorkStudentCell.h"
@@ -492,9 +493,7 @@ void VLHomeworkDetailViewController::praiseAction(int row)
         json::member(record, "feedbackId"));
     record["praiseNum"] = json::integerValue(record, "praiseNum") + 1;
     record["isPraise"] = json::integerValue(record, "isPraise") + 1;
-    Json comments = record.contains("commentList") && record["commentList"].is_array() ? record["commentList"] : Json::array();
-    comments.insert(comments.begin(), mark);
-    record["commentList"] = comments;
+    HomeworkComments::putOnTop(record, mark);
     m_homeworkData[static_cast<std::size_t>(row)] = record;
     tapBegin();
     reloadTable();
@@ -613,14 +612,7 @@ void VLHomeworkDetailViewController::undo(const Json& context)
     if (!record)
         return;
     if (kind == "praise" || kind == "comment") {
-        (*record)["commentList"] = [&] {
-            Json comments = record->contains("commentList") && (*record)["commentList"].is_array() ? (*record)["commentList"] : Json::array();
-            const Json& shown = json::member(context, "comment");
-            auto at = std::find(comments.begin(), comments.end(), shown);
-            if (at != comments.end())
-                comments.erase(at);
-            return comments;
-        }();
+        HomeworkComments::takeBack(*record, json::member(context, "comment"));
         if (kind == "praise") {
             (*record)["praiseNum"] = json::member(context, "praiseNum");
             (*record)["isPraise"] = json::member(context, "isPraise");
@@ -644,33 +636,16 @@ void VLHomeworkDetailViewController::sendBtnClicked()
 {
     if (m_isCommentSending || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
         return;
-    auto textView = m_inputTextView->textView();
-    const std::string text = StringUtil::trimBlanks(textView->text());
-    if (text.empty()) {
-        ToastChannel::show("请输入评论内容");
+    std::optional<std::string> text = CommentBarSizing::commentToSend(*m_inputTextView, kCommentLimit);
+    if (!text)
         return;
-    }
-    if (utf16Length(text) > kCommentLimit) {
-        ToastChannel::show("评论内容最多输入500字！");
-        return;
-    }
     auto user = UserInfo::sharedUserInfo();
-    Json& record = m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)];
-    const Json shown = { { "content", text }, { "accountName", commenterName() } };
-    Json comments = record.contains("commentList") && record["commentList"].is_array() ? record["commentList"] : Json::array();
-    comments.insert(comments.begin(), shown);
-    record["commentList"] = comments;
-    GetHomeworkDetailService::Comment comment;
-    const Json& feedbackId = json::member(record, "feedbackId");
-    comment.feedbackId = json::isNull(feedbackId) ? Json(0) : feedbackId;
-    comment.accountName = commenterName();
-    comment.accountUrl = user->logoUrl();
-    comment.content = text;
+    HomeworkComments::Sending sending = HomeworkComments::show(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)],
+        m_submitCommentIndex, *text, commenterName(), user->logoUrl());
     m_isCommentSending = true;
-    Json context = { { "undo", "comment" }, { "row", m_submitCommentIndex }, { "feedbackId", feedbackId }, { "comment", shown },
-        { "text", text } };
-    actionService(context)->addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, comment);
+    actionService(sending.undo)->addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
     tapBegin();
+    auto textView = m_inputTextView->textView();
     textView->setText("");
     textViewDidChange(*textView);
 }
@@ -733,8 +708,7 @@ void VLHomeworkDetailViewController::tapBegin()
     view()->endEditing(true);
     EmotionWindow::dismiss();
     resizeTextViewHeightWhenHide();
-    m_inputTextView->emotionBtn()->setTag(0);
-    m_inputTextView->emotionBtn()->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
+    CommentBarSizing::setEmotionMode(*m_inputTextView, 0);
     moveBar(screen.height - kTopInset, kBarHeight);
     m_inputTextView->textView()->resignFirstResponder();
 }
@@ -742,14 +716,12 @@ void VLHomeworkDetailViewController::tapBegin()
 void VLHomeworkDetailViewController::emotionSwitchAction(Button& sender)
 {
     if (sender.tag() != 0) {
-        sender.setTag(0);
-        sender.setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
+        CommentBarSizing::setEmotionMode(*m_inputTextView, 0);
         m_inputTextView->textView()->becomeFirstResponder();
         EmotionWindow::dismiss();
         return;
     }
-    sender.setTag(1);
-    sender.setImage(Image::imageNamed("btn-keyboard"), ControlState::Normal);
+    CommentBarSizing::setEmotionMode(*m_inputTextView, 1);
     m_inputTextView->textView()->resignFirstResponder();
     const double top = screenSize().height - kTopInset - kEmotionPanelHeight - kBarHeight;
     moveBar(top, kBarHeight);
@@ -770,10 +742,8 @@ void VLHomeworkDetailViewController::resizeTextViewHeightWhenHide()
 
 void VLHomeworkDetailViewController::textViewDidBeginEditing(TextView&)
 {
-    if (m_inputTextView->emotionBtn()->tag() == 1) {
-        m_inputTextView->emotionBtn()->setTag(0);
-        m_inputTextView->emotionBtn()->setImage(Image::imageNamed("btn-emotion"), ControlState::Normal);
-    }
+    if (m_inputTextView->emotionBtn()->tag() == 1)
+        CommentBarSizing::setEmotionMode(*m_inputTextView, 0);
 }
 
 void VLHomeworkDetailViewController::textViewDidChange(TextView& textView)

@@ -349,14 +349,7 @@ void VorloNoticeViewController::contentDetailRefresh(int index)
                 again->m_tableView->reloadData();
         });
     });
-    if (isReturnRefresh && index != lastPicIndex) {
-        isReturnRefresh = false;
-    } else {
-        if (index == lastPicIndex)
-            finishedRefreshCell = false;
-        lastPicIndex = -1;
-    }
-    if (!finishedRefreshCell) {
+    if (pictureRowRefreshed(index)) {
         RunLoop::main().post([weak] {
             if (auto self = weak.lock())
                 self->refreshCellWithPicture();
@@ -374,16 +367,7 @@ void VorloNoticeViewController::refreshCellWithPicture()
 
 void VorloNoticeViewController::refreshTableViewCell()
 {
-    if (m_tableData.empty() || pictureIndexArr.empty())
-        return;
-    const auto rows = static_cast<std::int32_t>(m_tableData.size());
-    for (std::int32_t row : pictureIndexArr) {
-        if (row >= rows)
-            continue;
-        m_tableView->reloadRowsAtIndexPaths({ IndexPath { 0, row } }, TableViewRowAnimation::None);
-        Log::info("Notices", format("刷新Cell %d", row));
-    }
-    m_tableView->reloadData();
+    reloadPictureRows(*m_tableView, static_cast<std::int32_t>(m_tableData.size()), "刷新Cell");
 }
 
 }

@@ -2,9 +2,12 @@
 
 #include "widgets/EmotionWindow.h"
 #include "widgets/InputTextView.h"
+#include "widgets/StringUtil.h"
 
 #include "core/ToastChannel.h"
 #include "platform/foundation/Format.h"
+#include "platform/media/Image.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 #include "platform/foundation/Text.h"
@@ -106,6 +109,27 @@ void CommentBarSizing::deleteEmotion(InputTextView& bar, const std::string& hint
     TextView& input = *bar.textView();
     input.setText(EmotionWindow::deleteEmotionResult(input.text()));
     bar.placeHolderLabel()->setText(input.text().empty() ? hint : std::string {});
+}
+
+void CommentBarSizing::setEmotionMode(InputTextView& bar, int tag)
+{
+    const auto& button = bar.emotionBtn();
+    button->setTag(tag);
+    button->setImage(Image::imageNamed(tag == 0 ? "btn-emotion" : "btn-keyboard"), ControlState::Normal);
+}
+
+std::optional<std::string> CommentBarSizing::commentToSend(const InputTextView& bar, std::size_t limit)
+{
+    std::string text = StringUtil::trimBlanks(bar.textView()->text());
+    if (text.empty()) {
+        ToastChannel::show("请输入评论内容");
+        return std::nullopt;
+    }
+    if (utf16Length(text) > limit) {
+        ToastChannel::show(format("评论内容最多输入%lu字！", static_cast<unsigned long>(limit)));
+        return std::nullopt;
+    }
+    return text;
 }
 
 }

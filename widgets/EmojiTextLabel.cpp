@@ -205,16 +205,21 @@ std::vector<TextCheckingResult> EmojiTextLabel::collectLinks(const AttributedStr
     return links;
 }
 
+EmojiTextLabel::Emotions EmojiTextLabel::emotions() const
+{
+    if (m_customEmojiRegularExpression)
+        return { m_customEmojiRegularExpression, m_customEmojiDictionary, false };
+    return { defaultEmojiRegularExpression(), emojiDictionary(), true };
+}
+
 AttributedString EmojiTextLabel::mutableAttributeStringWithEmojiText(const std::string& text)
 {
-    bool custom = m_customEmojiRegularExpression != nullptr;
-    std::shared_ptr<const Regex> pattern = custom ? m_customEmojiRegularExpression : defaultEmojiRegularExpression();
-    std::shared_ptr<const Json> dictionary = custom ? m_customEmojiDictionary : emojiDictionary();
-    if (!pattern) {
+    Emotions used = emotions();
+    if (!used.pattern) {
         m_emojiAmount = 0;
         return AttributedString(text);
     }
-    return attributedTextWithEmotions(text, *pattern, dictionary.get(), !custom, font(), m_emojiAmount);
+    return attributedTextWithEmotions(text, *used.pattern, used.dictionary.get(), used.prefixSearch, font(), m_emojiAmount);
 }
 
 namespace {
@@ -272,26 +277,24 @@ void EmojiTextLabel::setEmojiTextForMeasuring(const std::string& text)
 {
     m_emojiText = text;
     removeAllLinks();
-    bool custom = m_customEmojiRegularExpression != nullptr;
-    std::shared_ptr<const Regex> pattern = custom ? m_customEmojiRegularExpression : defaultEmojiRegularExpression();
-    if (text.empty() || m_disableEmoji || !pattern) {
+    Emotions used = emotions();
+    if (text.empty() || m_disableEmoji || !used.pattern) {
         if (!text.empty() && !m_disableEmoji)
             m_emojiAmount = 0;
         Label::setText(text);
         return;
     }
-    std::vector<RegexMatch> found = pattern->allMatches(text);
+    std::vector<RegexMatch> found = used.pattern->allMatches(text);
     m_emojiAmount = std::int64_t(found.size());
     if (found.empty()) {
         Label::setText(text);
         return;
     }
-    std::shared_ptr<const Json> dictionary = custom ? m_customEmojiDictionary : emojiDictionary();
     std::u16string units = toUtf16(text);
     std::u16string shown;
     shown.reserve(units.size());
     splitAtEmotions(
-        units, found, dictionary.get(), !custom,
+        units, found, used.dictionary.get(), used.prefixSearch,
         [&](TextRange range) { shown.append(units, range.location, range.length); },
         [&](const std::string&) { shown.push_back(AttributedString::kAttachmentCharacter); });
     Label::setText(toUtf8(shown));

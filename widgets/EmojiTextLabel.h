@@ -80,6 +80,14 @@ protected:
     void didSelectLinkWithTextCheckingResult(const TextCheckingResult& result) override;
 
 private:
+    // The pattern and dictionary of the emotion codes shown: the caller's, or the default ones,
+    // whose unknown codes may show a known prefix.
+    struct Emotions {
+        std::shared_ptr<const Regex> pattern;
+        std::shared_ptr<const Json> dictionary;
+        bool prefixSearch;
+    };
+    Emotions emotions() const;
     void showAgain();
     std::vector<TextCheckingResult> collectLinks(const AttributedString& shown) const;
 

@@ -7,6 +7,7 @@
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
 #include "widgets/ListEmptyView.h"
 
 #include <nlohmann/json.hpp>
@@ -90,6 +91,31 @@ bool InteractionBaseViewController::cellAtIndexHasPicture(std::int32_t row)
         }
     }
     return false;
+}
+
+bool InteractionBaseViewController::pictureRowRefreshed(std::int32_t row)
+{
+    if (isReturnRefresh && row != lastPicIndex) {
+        isReturnRefresh = false;
+    } else {
+        if (row == lastPicIndex)
+            finishedRefreshCell = false;
+        lastPicIndex = -1;
+    }
+    return !finishedRefreshCell;
+}
+
+void InteractionBaseViewController::reloadPictureRows(TableView& table, std::int32_t rows, std::string_view logLine)
+{
+    if (rows <= 0 || pictureIndexArr.empty())
+        return;
+    for (std::int32_t row : pictureIndexArr) {
+        if (row >= rows)
+            continue;
+        table.reloadRowsAtIndexPaths({ IndexPath { 0, row } }, TableViewRowAnimation::None);
+        Log::info("Notices", std::string(logLine) + " " + std::to_string(row));
+    }
+    table.reloadData();
 }
 
 void InteractionBaseViewController::removeNoDataTipImage()

@@ -18,6 +18,8 @@
 
 namespace vorlo {
 
+class TableView;
+
 class InteractionBaseViewController : public BaseViewController {
 public:
     using BaseViewController::BaseViewController;
@@ -35,6 +37,13 @@ public:
     std::int32_t caculateLastPicIndex(const Json& list, std::string_view key);
     // True once for each marked row: the row's mark is consumed.
     bool cellAtIndexHasPicture(std::int32_t row);
+    // After a picture row told its new height: ends the wait of a list refresh for its first
+    // picture row, or passes the last picture row (which asks again for the one reload of the
+    // picture rows), and answers whether that reload is still to come.
+    bool pictureRowRefreshed(std::int32_t row);
+    // Reloads each marked row below `rows`, logging `logLine` and the row, then the whole table;
+    // nothing without rows or marks.
+    void reloadPictureRows(TableView& table, std::int32_t rows, std::string_view logLine);
     // Removes the shared empty-list tip.
     void removeNoDataTipImage();
 
