@@ -1,7 +1,7 @@
 #include "account/ApplyMessageService.h"
 
+#include "account/AccountRequest.h"
 #include "core/UserInfo.h"
-#include "platform/foundation/Settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +10,7 @@ namespace vorlo {
 void ApplyMessageService::teacherRedShow(const std::string& account, const Json& userId)
 {
     Json body = { { "account", account }, { "userId", userId }, { "userType", UserInfo::sharedUserInfo()->userType } };
-    sendPostHttpByBody(Settings::value(SettingKey::baseUrl) + "app/openRegister/teacherRedShow", teacherRedShowTag, body);
+    sendPostHttpByBody(AccountRequest::url("app/openRegister/teacherRedShow"), teacherRedShowTag, body);
 }
 
 }

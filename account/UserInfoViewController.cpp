@@ -473,14 +473,8 @@ void UserInfoViewController::updateUserInfo()
 
 void UserInfoViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag != MemberDetailService::updateUserInfoTag)
+    if (tag != MemberDetailService::updateUserInfoTag || !requestSucceeded(&result, ""))
         return;
-    m_checkProgress->stop();
-    ResponseEnvelope envelope(result);
-    if (!envelope.isSuccess()) {
-        ToastChannel::show(envelope.failInfo());
-        return;
-    }
     auto user = UserInfo::sharedUserInfo();
     user->birthday = m_newBirthday;
     user->sex = m_newGenderType;

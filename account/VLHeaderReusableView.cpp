@@ -1,13 +1,12 @@
 #include "account/VLHeaderReusableView.h"
 
+#include "account/AppToast.h"
 #include "account/PhotoCollectionViewCell.h"
 #include "account/VLAddViewCell.h"
 #include "account/VLViewCell.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
-#include "core/DeviceIdTool.h"
 #include "core/HttpRequestData.h"
-#include "core/MD5.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
@@ -120,13 +119,7 @@ std::shared_ptr<Label> headerMakeLabel(const Rect& frame, double fontSize, const
     return label;
 }
 
-void headerToast(const std::string& text)
-{
-    if (auto app = AppDelegate::shared())
-        app->showCustomAlert(text);
-}
-
-void headerToastFailInfo(const Json& answer) { headerToast(json::text(answer, "failInfo")); }
+void headerToastFailInfo(const Json& answer) { showAppToast(json::text(answer, "failInfo")); }
 
 bool headerSucceeded(const Json& answer) { return json::intValue(answer, "result") == 0; }
 
@@ -525,9 +518,7 @@ void VLHeaderReusableView::getUserScoreData()
 {
     if (!m_rankService)
         m_rankService = std::make_shared<RankService>(self());
-    auto user = UserInfo::sharedUserInfo();
-    m_rankService->userRank(MD5::md5(DeviceIdTool::UDID16()), json::description(user->userId), json::description(user->userType),
-        json::description(user->schoolId));
+    m_rankService->userRankOfSignedInUser();
 }
 
 void VLHeaderReusableView::dataComplete(const Json& result, int tag)
@@ -537,13 +528,11 @@ void VLHeaderReusableView::dataComplete(const Json& result, int tag)
     const Json& info = json::member(result, "resultInfo");
     if (!info.is_object())
         return;
-    auto user = UserInfo::sharedUserInfo();
-    user->userScoreRank = json::intValue(info, "currentRank");
-    user->userScoreAmount = json::intValue(info, "scoreNum");
-    scoreLB->setText(format("%d", user->userScoreAmount));
+    RankService::storeUserRank(info);
+    scoreLB->setText(format("%d", UserInfo::sharedUserInfo()->userScoreAmount));
 }
 
-void VLHeaderReusableView::dataFailed(const Json&, int) { headerToast("数据获取失败，请检查网络连接"); }
+void VLHeaderReusableView::dataFailed(const Json&, int) { showAppToast("数据获取失败，请检查网络连接"); }
 
 // ---- Invite code ----
 
@@ -576,7 +565,7 @@ void VLHeaderReusableView::confirmInviteCode()
 {
     const std::string code = m_field ? m_field->text() : std::string();
     if (code.empty()) {
-        headerToast("邀请码不能为空");
+        showAppToast("邀请码不能为空");
         return;
     }
     loadInviteCodeData(code);
@@ -591,7 +580,7 @@ void VLHeaderReusableView::loadInviteCodeData(const std::string& code)
         [](VLHeaderReusableView& header, const Json&) {
             header.showInviteButtonFilled(true);
             header.getUserScoreData();
-            headerToast("输入成功，您将获得积分奖励");
+            showAppToast("输入成功，您将获得积分奖励");
         },
         {}, [](VLHeaderReusableView& header, const Json& answer) { header.m_dictionary = answer; });
 }
@@ -651,12 +640,12 @@ void VLHeaderReusableView::uploadSuccess(const std::vector<std::string>& fileNam
     postRequest("app/homePage/photourlUpdate", parameters,
         [name](VLHeaderReusableView& header, const Json&) {
             header.showBackground(name);
-            headerToast("上传成功");
+            showAppToast("上传成功");
         },
-        [] { headerToast("上传失败，请稍后重试"); });
+        [] { showAppToast("上传失败，请稍后重试"); });
 }
 
-void VLHeaderReusableView::uploadFailed() { headerToast("上传失败，请稍后重试"); }
+void VLHeaderReusableView::uploadFailed() { showAppToast("上传失败，请稍后重试"); }
 
 void VLHeaderReusableView::userImageHandelAction() { openScreen("UserInfoViewController"); }
 
@@ -717,7 +706,7 @@ void VLHeaderReusableView::tapAddCell()
     auto app = AppDelegate::shared();
     auto uploads = app ? app->imageUploadManager() : nullptr;
     if (uploads && uploads->taskCount() >= 1) {
-        headerToast("正在火速上传中，请稍等片刻哦");
+        showAppToast("正在火速上传中，请稍等片刻哦");
         return;
     }
     auto& show = AppSeams::shared().showAlbumUploadPop;

@@ -1,6 +1,7 @@
 #include "account/VLPersonCenterController.h"
 
 #include "account/AccountRequest.h"
+#include "account/AppToast.h"
 #include "account/ApplyMessageService.h"
 #include "account/LoginService.h"
 #include "account/SchoolService.h"
@@ -56,12 +57,6 @@ bool centreIsParent() { return json::integerValue(UserInfo::sharedUserInfo()->us
 bool centreIsVirtualSchoolParent() { return centreIsParent() && UserInfo::sharedUserInfo()->isVirtualSchoolAccount; }
 // The join entry shows for a user who is not a teacher and whose account is the virtual school's.
 bool centreMayApplyToSchool() { return !centreIsTeacher() && UserInfo::sharedUserInfo()->isVirtualSchoolAccount; }
-
-void centreToast(const std::string& text)
-{
-    if (auto app = AppDelegate::shared())
-        app->showCustomAlert(text);
-}
 
 struct PersonCentreGridItem {
     const char* picture;
@@ -227,7 +222,6 @@ void VLPersonCenterController::viewDidLoad()
     m_applyMessageService = std::make_shared<ApplyMessageService>(page);
 
     m_userUnReadMessageCout = 0;
-    m_showServiceMenu = UserInfo::sharedUserInfo()->showServiceMenu;
     m_showTeacherMessageRedPoint = false;
     m_showApplySchoolMenu = centreMayApplyToSchool();
     m_showApplyMenuRedPoint = false;
@@ -247,7 +241,7 @@ void VLPersonCenterController::viewWillAppear(bool animated)
     if (!m_userLogo.empty())
         personCollectionView->reloadData();
 
-    m_rankService->userRank(AccountRequest::deviceDigest(), json::description(user->userId), json::description(user->userType), json::description(user->schoolId));
+    m_rankService->userRankOfSignedInUser();
     getPersonalInfo();
 
     auto app = AppDelegate::shared();
@@ -327,7 +321,7 @@ void VLPersonCenterController::answerJoinState(const Json& result)
         openScreen("AddSchoolViewController", Json { { "flag", false } });
         break;
     case 5:
-        centreToast("此账号已在其他手机登录，请退出重新登录！");
+        showAppToast("此账号已在其他手机登录，请退出重新登录！");
         break;
     case 3: {
         AppSeams::ConfirmDialog dialog { "提示", "您已通过幼儿园申请，请退出重新登录", "暂不退出", "确认退出", [] {
@@ -440,7 +434,7 @@ void VLPersonCenterController::getPersonalInfo()
             if (!screen)
                 return;
             if (json::intValue(answer, "result") != 0) {
-                centreToast(json::text(answer, "failInfo"));
+                showAppToast(json::text(answer, "failInfo"));
                 return;
             }
             screen->m_dictionary = json::member(answer, "resultInfo");
@@ -489,8 +483,7 @@ void VLPersonCenterController::dataComplete(const Json& result, int tag)
     switch (tag) {
     case RankService::kUserRankTag:
         if (ok && info.is_object()) {
-            user->userScoreRank = json::intValue(info, "currentRank");
-            user->userScoreAmount = json::intValue(info, "scoreNum");
+            RankService::storeUserRank(info);
             pushUserCenterRedPoint();
         }
         break;
@@ -536,7 +529,7 @@ void VLPersonCenterController::dataComplete(const Json& result, int tag)
 
 void VLPersonCenterController::dataFailed(const Json&, int tag)
 {
-    centreToast("数据获取失败，请检查网络连接");
+    showAppToast("数据获取失败，请检查网络连接");
     if (tag == judgeOnTapTag || tag == judgeForDotTag)
         m_isJudgeThreadRunning = false;
 }
@@ -604,7 +597,7 @@ void VLPersonCenterController::didSelectItemAtIndexPath(CollectionView&, const I
 void VLPersonCenterController::openCustomServices()
 {
     if (centreIsTeacher() || centreIsVirtualSchoolParent() || !UserInfo::sharedUserInfo()->showServiceMenu) {
-        centreToast("暂未开通定制服务");
+        showAppToast("暂未开通定制服务");
         return;
     }
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", self()))

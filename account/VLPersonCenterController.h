@@ -123,7 +123,6 @@ public:
     bool showMyMessageRedPoint() const { return m_showMyMessageRedPoint; }
     int userUnReadMessageCout() const { return m_userUnReadMessageCout; }
     bool showTeacherMessageRedPoint() const { return m_showTeacherMessageRedPoint; }
-    bool showServiceMenu() const { return m_showServiceMenu; }
     bool showApplySchoolMenu() const { return m_showApplySchoolMenu; }
     bool showApplyMenuRedPoint() const { return m_showApplyMenuRedPoint; }
 
@@ -151,7 +150,6 @@ private:
     bool m_showMyMessageRedPoint { false };
     int m_userUnReadMessageCout { 0 };
     bool m_showTeacherMessageRedPoint { false };
-    bool m_showServiceMenu { false };
     bool m_showApplySchoolMenu { false };
     bool m_showApplyMenuRedPoint { false };
 

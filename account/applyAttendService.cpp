@@ -1,6 +1,6 @@
 #include "account/applyAttendService.h"
 
-#include "platform/foundation/Settings.h"
+#include "account/AccountRequest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,7 +8,7 @@ namespace vorlo {
 
 void applyAttendService::post(const char* path, RequestTagValue tag, const Json& body)
 {
-    sendPostHttpByBody(Settings::value(SettingKey::baseUrl) + path, tag, body);
+    sendPostHttpByBody(AccountRequest::url(path), tag, body);
 }
 
 void applyAttendService::queryApplyInfo(const std::string& imei, const std::string& account, const Json& userId, std::int64_t currentPage)

@@ -482,11 +482,9 @@ void VLMainViewController4_3::rankViewClickAction()
 
 void VLMainViewController4_3::getUserScoreData()
 {
-    auto user = UserInfo::sharedUserInfo();
     if (!m_rankService)
         m_rankService = std::make_shared<RankService>(self());
-    m_rankService->userRank(MD5::md5(DeviceIdTool::UDID16()), json::description(user->userId), json::description(user->userType),
-        json::description(user->schoolId));
+    m_rankService->userRankOfSignedInUser();
 }
 
 void VLMainViewController4_3::getUserNewTask()
@@ -529,11 +527,8 @@ void VLMainViewController4_3::dataComplete(const Json& result, int tag)
     auto app = AppDelegate::shared();
     switch (tag) {
     case RankService::kUserRankTag:
-        if (!json::isNull(info)) {
-            auto user = UserInfo::sharedUserInfo();
-            user->userScoreRank = json::intValue(info, "currentRank");
-            user->userScoreAmount = json::intValue(info, "scoreNum");
-        }
+        if (!json::isNull(info))
+            RankService::storeUserRank(info);
         break;
     case MyTaskService::hasNewTaskTag: {
         bool unfinished = json::intValue(info) != 0;

@@ -1,6 +1,11 @@
 #include "mall/RankService.h"
 
+#include "core/DeviceIdTool.h"
+#include "core/MD5.h"
+#include "core/UserInfo.h"
+
 #include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
 
 namespace vorlo {
@@ -14,6 +19,20 @@ std::string RankService::userRankPath(const std::string& imei, const std::string
 void RankService::userRank(const std::string& imei, const std::string& userId, const std::string& userType, const std::string& schoolId)
 {
     sendGetHttp(Settings::value(SettingKey::baseUrl) + userRankPath(imei, userId, userType, schoolId), kUserRankTag);
+}
+
+void RankService::userRankOfSignedInUser()
+{
+    auto user = UserInfo::sharedUserInfo();
+    userRank(MD5::md5(DeviceIdTool::UDID16()), json::description(user->userId), json::description(user->userType),
+        json::description(user->schoolId));
+}
+
+void RankService::storeUserRank(const Json& info)
+{
+    auto user = UserInfo::sharedUserInfo();
+    user->userScoreRank = json::intValue(info, "currentRank");
+    user->userScoreAmount = json::intValue(info, "scoreNum");
 }
 
 }

@@ -20,6 +20,12 @@ namespace {
 
 bool isClass(const View& view, std::string_view name) { return ViewTreeDump::className(view) == name; }
 
+bool isLoadingPicture(const View& view)
+{
+    auto* image = dynamic_cast<const ImageView*>(&view);
+    return image && image->isLoadingImage();
+}
+
 bool insideScrollView(const View& view)
 {
     for (auto parent = view.superview(); parent; parent = parent->superview()) {
@@ -83,10 +89,7 @@ bool MainRoadDriver::step(std::ostream& out, const std::string& name, const std:
     m_failedStep = name;
     out << "drive: step \"" << name << "\" timed out" << std::endl;
     if (auto window = m_window ? m_window() : nullptr) {
-        for (const auto& view : findViews(window, [](const View& view) {
-                 auto* image = dynamic_cast<const ImageView*>(&view);
-                 return image && image->isLoadingImage();
-             }))
+        for (const auto& view : findViews(window, isLoadingPicture))
             out << "drive: still loading " << static_cast<ImageView&>(*view).imageUrl() << std::endl;
         out << "== " << name << " (timed out) ==" << std::endl << ViewTreeDump::dump(*window) << std::flush;
     }
@@ -141,11 +144,7 @@ bool MainRoadDriver::homeShowsAnswers() const
 
 bool MainRoadDriver::noPictureLoading() const
 {
-    auto window = m_window ? m_window() : nullptr;
-    return findViews(window, [](const View& view) {
-        auto* image = dynamic_cast<const ImageView*>(&view);
-        return image && image->isLoadingImage();
-    }).empty();
+    return findViews(m_window ? m_window() : nullptr, isLoadingPicture).empty();
 }
 
 std::string MainRoadDriver::dumpOf(const std::string& stop) const
@@ -200,12 +199,17 @@ bool MainRoadDriver::walkToFirstNotice(std::ostream& out)
     return step(out, "home again", [this] { return homeShowsAnswers(); });
 }
 
+const std::string& MainRoadDriver::lastDump() const
+{
+    static const std::string none;
+    return m_dumps.empty() ? none : m_dumps.back().second;
+}
+
 void MainRoadDriver::stop(std::ostream& out, const std::string& name)
 {
     auto window = m_window();
-    m_lastDump = ViewTreeDump::dump(*window);
-    m_dumps.emplace_back(name, m_lastDump);
-    out << "== " << name << " ==" << std::endl << m_lastDump << std::flush;
+    m_dumps.emplace_back(name, ViewTreeDump::dump(*window));
+    out << "== " << name << " ==" << std::endl << m_dumps.back().second << std::flush;
     std::error_code error;
     std::filesystem::create_directories(m_options.outFolder, error);
     m_pngPath = m_options.outFolder / (name + ".png");
@@ -293,15 +297,11 @@ bool MainRoadDriver::personCentreShowsAnswers() const
     auto header = first([](const View& view) { return isClass(view, "VLHeaderReusableView"); });
     if (!header)
         return false;
-    auto window = m_window ? m_window() : nullptr;
     auto claim = findViews(header, [](const View& view) {
         const std::string title = view.debugText();
         return dynamic_cast<const Button*>(&view) && !title.empty() && title != "填写邀请码" && title != "已填写";
     });
-    return !claim.empty() && findViews(window, [](const View& view) {
-        auto* image = dynamic_cast<const ImageView*>(&view);
-        return image && image->isLoadingImage();
-    }).empty();
+    return !claim.empty() && noPictureLoading();
 }
 
 }

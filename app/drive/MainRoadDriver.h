@@ -17,7 +17,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -50,7 +49,8 @@ public:
     // The step that timed out, empty after a walk to the end.
     const std::string& failedStep() const { return m_failedStep; }
     const std::filesystem::path& pngPath() const { return m_pngPath; }
-    const std::string& lastDump() const { return m_lastDump; }
+    // The view tree printed at the last stop; empty before the first.
+    const std::string& lastDump() const;
     // The view tree printed at a named stop ("home", "notice", "person"); empty when the walk did not get there.
     std::string dumpOf(const std::string& stop) const;
 
@@ -81,7 +81,6 @@ private:
     WindowSource m_window;
     std::string m_failedStep;
     std::filesystem::path m_pngPath;
-    std::string m_lastDump;
     std::vector<std::pair<std::string, std::string>> m_dumps;
 };
 

@@ -1,24 +1,13 @@
 #include "platform/ui/DatePicker.h"
 
+#include "platform/foundation/Format.h"
 #include "platform/ui/Drawing.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <tuple>
 
 namespace vorlo {
-
-namespace {
-
-std::string twoDigits(int value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
-}
 
 DatePicker::DatePicker(const Rect& frame)
     : Control(frame)
@@ -62,7 +51,7 @@ void DatePicker::spinTo(const DateComponents& day)
     auto start = m_calendar.dateFromComponents(first);
     if (!start)
         return;
-    int lastDay = m_calendar.components(m_calendar.addingDays(-1, m_calendar.addingMonths(1, *start))).day;
+    int lastDay = m_calendar.numberOfDaysInMonth(*start);
     first.day = std::clamp(day.day, 1, lastDay);
     if (auto chosen = m_calendar.dateFromComponents(first))
         m_date = clamped(*chosen);
@@ -72,7 +61,7 @@ void DatePicker::spinTo(const DateComponents& day)
 std::string DatePicker::debugText() const
 {
     DateComponents shown = components();
-    return std::to_string(shown.year) + "-" + twoDigits(shown.month) + "-" + twoDigits(shown.day);
+    return format("%d-%02d-%02d", shown.year, shown.month, shown.day);
 }
 
 void DatePicker::drawRect(cairo_t* cr, const Rect& rect) const

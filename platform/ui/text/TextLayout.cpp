@@ -178,9 +178,9 @@ bool TextLayout::prepareItems(Paragraph& p, std::size_t count) const
             TextRange runRange;
             p.runAttributes = &m_text.attributesAt(i, &runRange);
             const TextAttributes& a = *p.runAttributes;
-            p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(a.font ? *a.font : m_options.defaultFont));
-            p.runEnd = std::min(runRange.end(), p.to);
             const Font& font = a.font ? *a.font : m_options.defaultFont;
+            p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(font));
+            p.runEnd = std::min(runRange.end(), p.to);
             p.runFaces = &font.faces();
             p.runPointSize = font.pointSize();
         }
