@@ -446,10 +446,7 @@ void LoginViewController::btnRegisterCLick()
 
 void LoginViewController::pushScreen(const std::string& className, const Json& values, bool animated)
 {
-    auto screen = AppSeams::shared().screens.make(className, ScreenArgs(values));
-    auto navigation = navigationController();
-    if (screen && navigation)
-        navigation->pushViewController(screen, animated);
+    AppSeams::shared().screens.push(*this, className, ScreenArgs(values), animated);
 }
 
 // ---- Social accounts ----

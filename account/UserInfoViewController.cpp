@@ -327,10 +327,7 @@ void UserInfoViewController::areaClickAction()
 {
     ScreenArgs args(Json { { "actionType", 5 } });
     args.setOpener<CommonTransferDataBackDelegate>(std::static_pointer_cast<UserInfoViewController>(shared_from_this()));
-    auto picker = AppSeams::shared().screens.make("SelectAreaViewController", args);
-    auto navigation = navigationController();
-    if (picker && navigation)
-        navigation->pushViewController(picker, true);
+    AppSeams::shared().screens.push(*this, "SelectAreaViewController", args);
 }
 
 void UserInfoViewController::putTransferData(const Json& data, int actionType)

@@ -281,11 +281,8 @@ void VLHeaderReusableView::awakeFromNib()
 
 void VLHeaderReusableView::openScreen(const std::string& className, const Json& values, bool animated)
 {
-    auto screen = AppSeams::shared().screens.make(className, ScreenArgs(values));
-    auto owner = VLViewController();
-    auto navigation = owner ? owner->navigationController() : nullptr;
-    if (screen && navigation)
-        navigation->pushViewController(screen, animated);
+    if (auto owner = VLViewController())
+        AppSeams::shared().screens.push(*owner, className, ScreenArgs(values), animated);
 }
 
 // ---- Pages ----

@@ -288,10 +288,7 @@ void VLPersonCenterController::viewWillDisappear(bool)
 
 void VLPersonCenterController::openScreen(const std::string& className, const Json& values)
 {
-    auto screen = AppSeams::shared().screens.make(className, ScreenArgs(values));
-    auto navigation = navigationController();
-    if (screen && navigation)
-        navigation->pushViewController(screen, true);
+    AppSeams::shared().screens.push(*this, className, ScreenArgs(values));
 }
 
 void VLPersonCenterController::handleAction() { openScreen("ChatListViewController"); }

@@ -1,6 +1,7 @@
 #include "core/ScreenRegistry.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
 namespace vorlo {
@@ -29,6 +30,16 @@ std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& classNam
         return nullptr;
     }
     return found->second(args);
+}
+
+bool ScreenRegistry::push(ViewController& from, const std::string& className, const ScreenArgs& args, bool animated) const
+{
+    auto screen = make(className, args);
+    auto navigation = from.navigationController();
+    if (!screen || !navigation)
+        return false;
+    navigation->pushViewController(screen, animated);
+    return true;
 }
 
 }

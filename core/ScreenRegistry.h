@@ -7,6 +7,7 @@
 //     });
 //     if (auto screen = AppSeams::shared().screens.make("ServiceDetailViewController", Json { { "productId", 1 } }))
 //         navigationController()->pushViewController(screen, true);
+//     AppSeams::shared().screens.push(*this, "ServiceDetailViewController", Json { { "productId", 1 } });   // the same
 #pragma once
 
 #include "core/ScreenArgs.h"
@@ -32,6 +33,8 @@ public:
 
     // The screen made by the factory of `className`, or none (logged) when no factory has that name.
     std::shared_ptr<ViewController> make(const std::string& className, const ScreenArgs& args = {}) const;
+    // Makes the screen and pushes it on the navigation controller of `from`; false when either is missing.
+    bool push(ViewController& from, const std::string& className, const ScreenArgs& args = {}, bool animated = true) const;
 
     void clear() { m_factories.clear(); }
 

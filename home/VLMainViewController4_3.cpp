@@ -288,10 +288,7 @@ void VLMainViewController4_3::scrollViewDidScroll(ScrollView& scrollView)
 
 void VLMainViewController4_3::openScreen(const std::string& className, const ScreenArgs& args)
 {
-    auto screen = AppSeams::shared().screens.make(className, args);
-    auto navigation = navigationController();
-    if (screen && navigation)
-        navigation->pushViewController(screen, true);
+    AppSeams::shared().screens.push(*this, className, args);
 }
 
 void VLMainViewController4_3::openScreen(const std::string& className, const Json& values) { openScreen(className, ScreenArgs(values)); }

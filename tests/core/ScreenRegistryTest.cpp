@@ -1,6 +1,7 @@
 #include "core/AppSeams.h"
 #include "core/ScreenRegistry.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,27 @@ TEST(ScreenRegistry, MakesARegisteredScreenWithItsArgumentsAndNothingForAnUnknow
     // A double registered first is kept by an install that registers only when absent.
     registry.registerScreenIfAbsent("MadeScreen", [](const ScreenArgs&) { return nullptr; });
     EXPECT_TRUE(registry.make("MadeScreen"));
+}
+
+TEST(ScreenRegistry, PushesAMadeScreenOnTheCallersNavigationOnlyWhenBothAreThere)
+{
+    ScreenRegistry registry;
+    registry.registerScreen("MadeScreen", [](const ScreenArgs& args) {
+        auto screen = std::make_shared<MadeScreen>();
+        screen->value = args.values.value("value", 0);
+        return screen;
+    });
+    auto from = std::make_shared<ViewController>();
+    EXPECT_FALSE(registry.push(*from, "MadeScreen")); // not in a navigation controller
+    auto navigation = std::make_shared<NavigationController>();
+    navigation->setViewControllers({ from });
+    EXPECT_FALSE(registry.push(*from, "Unknown", {}, false));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_TRUE(registry.push(*from, "MadeScreen", nlohmann::json { { "value", 3 } }, false));
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto pushed = std::dynamic_pointer_cast<MadeScreen>(navigation->topViewController());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->value, 3);
 }
 
 TEST(ScreenRegistry, OpenerAndRecordsComeBackOnlyAsTheTypeTheyWereGiven)
