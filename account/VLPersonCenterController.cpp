@@ -406,11 +406,7 @@ void VLPersonCenterController::getUnreadMessage()
 
 void VLPersonCenterController::getUserNewTask()
 {
-    auto app = AppDelegate::shared();
-    auto user = UserInfo::sharedUserInfo();
-    if (!app || !app->flags().showMyTaskRedPoint || user->account.empty() || json::isNull(user->userId) || json::isNull(user->userType))
-        return;
-    m_taskService->hasNewTask(AccountRequest::deviceDigest(), user->account, user->userId, user->userType);
+    m_taskService->hasNewTaskOfSignedInUser();
 }
 
 void VLPersonCenterController::getActivityRedDotState()

@@ -3,9 +3,7 @@
 #include "activities/ActivityService.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
-#include "core/DeviceIdTool.h"
 #include "core/HttpRequestData.h"
-#include "core/MD5.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBackgroundTaskManager.h"
@@ -486,13 +484,9 @@ void VLMainViewController4_3::getUserScoreData()
 
 void VLMainViewController4_3::getUserNewTask()
 {
-    auto app = AppDelegate::shared();
-    auto user = UserInfo::sharedUserInfo();
-    if (!app || !app->flags().showMyTaskRedPoint || user->account.empty() || json::isNull(user->userId) || json::isNull(user->userType))
-        return;
     if (!m_taskService)
         m_taskService = std::make_shared<MyTaskService>(self());
-    m_taskService->hasNewTask(MD5::md5(DeviceIdTool::UDID16()), user->account, user->userId, user->userType);
+    m_taskService->hasNewTaskOfSignedInUser();
 }
 
 void VLMainViewController4_3::getActivityRedDotState()

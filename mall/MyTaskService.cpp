@@ -1,5 +1,11 @@
 #include "mall/MyTaskService.h"
 
+#include "core/AppDelegate.h"
+#include "core/DeviceIdTool.h"
+#include "core/MD5.h"
+#include "core/UserInfo.h"
+
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
 
 #include <nlohmann/json.hpp>
@@ -10,6 +16,16 @@ void MyTaskService::hasNewTask(const std::string& imei, const std::string& accou
 {
     Json body = { { "imei", imei }, { "account", account }, { "userId", userId }, { "userType", userType } };
     sendPostHttpByParam(Settings::value(SettingKey::baseUrl) + "app/scoreShop/hasNewTask", hasNewTaskTag, body);
+}
+
+bool MyTaskService::hasNewTaskOfSignedInUser()
+{
+    auto app = AppDelegate::shared();
+    auto user = UserInfo::sharedUserInfo();
+    if (!app || !app->flags().showMyTaskRedPoint || user->account.empty() || json::isNull(user->userId) || json::isNull(user->userType))
+        return false;
+    hasNewTask(MD5::md5(DeviceIdTool::UDID16()), user->account, user->userId, user->userType);
+    return true;
 }
 
 }

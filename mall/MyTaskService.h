@@ -2,7 +2,7 @@
 // ("app/scoreShop/hasNewTask", form, tag 4029); the answer's "resultInfo" is their number.
 //
 //     auto service = std::make_shared<MyTaskService>(screen);
-//     service->hasNewTask(MD5::md5(DeviceIdTool::UDID16()), user->account, user->userId, user->userType);
+//     service->hasNewTaskOfSignedInUser();
 #pragma once
 
 #include "core/BaseService.h"
@@ -18,6 +18,9 @@ public:
 
     // Posts "imei", "account", "userId" and "userType" in the query and in the body.
     void hasNewTask(const std::string& imei, const std::string& account, const Json& userId, const Json& userType);
+    // hasNewTask for the signed-in user from this device, while the application shows the task red
+    // point; nothing is sent (false) without it or without the user's account, id and type.
+    bool hasNewTaskOfSignedInUser();
 };
 
 }
