@@ -199,10 +199,7 @@ void ReleaseNoticeViewController::textViewDidChange(TextView& textView)
 void ReleaseNoticeViewController::selectEmotionName(const std::string& name)
 {
     PublishViewController::selectEmotionName(name);
-    if (curTextView && utf16Length(curTextView->text()) > kContentLimit) {
-        curTextView->setText(utf16Prefix(curTextView->text(), kContentLimit - 1));
-        ToastChannel::show(kContentLimitToast);
-    }
+    cutEditedTextAfterEmotion(kContentLimit, kContentLimitToast);
 }
 
 void ReleaseNoticeViewController::sendBtnClick()
@@ -266,11 +263,7 @@ void ReleaseNoticeViewController::dataComplete(const Json& result, int tag)
     activityView->stop();
     isThreadRunning = false;
     if (code == 0) {
-        ToastChannel::show("发布成功");
-        if (auto opener = delegate.lock())
-            opener->refreshContentList(contentDic);
-        if (navigationController())
-            navigationController()->popViewController(true);
+        finishPublished();
         return;
     }
     ToastChannel::show(code == 5 ? kSignedElsewhere : kRefused);

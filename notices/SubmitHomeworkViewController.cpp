@@ -144,10 +144,7 @@ void SubmitHomeworkViewController::textViewDidChange(TextView& textView)
 void SubmitHomeworkViewController::selectEmotionName(const std::string& name)
 {
     PublishViewController::selectEmotionName(name);
-    if (curTextView && utf16Length(curTextView->text()) > kContentLimit) {
-        curTextView->setText(utf16Prefix(curTextView->text(), kContentLimit - 1));
-        ToastChannel::show(kContentLimitToast);
-    }
+    cutEditedTextAfterEmotion(kContentLimit, kContentLimitToast);
 }
 
 void SubmitHomeworkViewController::sendBtnClick()
@@ -218,11 +215,7 @@ void SubmitHomeworkViewController::dataComplete(const Json& result, int)
     }
     const long long code = json::integerValue(result, "result");
     if (code == 0) {
-        ToastChannel::show("发布成功");
-        if (auto opener = delegate.lock())
-            opener->refreshContentList(contentDic);
-        if (navigationController())
-            navigationController()->popViewController(true);
+        finishPublished();
         return;
     }
     ToastChannel::show(code == 5 ? kSignedElsewhere : "发布失败，请稍后重试");

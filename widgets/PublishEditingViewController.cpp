@@ -1,12 +1,15 @@
 #include "widgets/PublishEditingViewController.h"
 
 #include "widgets/EmotionWindow.h"
+
+#include "core/ToastChannel.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -197,6 +200,23 @@ std::shared_ptr<Label> PublishEditingViewController::makeHintLabel(const Rect& f
     hint->setTextColor(Color::rgb(199, 199, 205));
     hint->setUserInteractionEnabled(false);
     return hint;
+}
+
+void PublishEditingViewController::cutEditedTextAfterEmotion(std::size_t limit, const char* toast)
+{
+    if (!curTextView || utf16Length(curTextView->text()) <= limit)
+        return;
+    curTextView->setText(utf16Prefix(curTextView->text(), limit - 1));
+    ToastChannel::show(toast);
+}
+
+void PublishEditingViewController::finishPublished()
+{
+    ToastChannel::show("发布成功");
+    if (auto opener = delegate.lock())
+        opener->refreshContentList(contentDic);
+    if (navigationController())
+        navigationController()->popViewController(true);
 }
 
 }

@@ -76,6 +76,12 @@ public:
 
     // The hint rule: the hint shows its localised text while the editor is empty.
     void updateHint(TextView& textView);
+    // After an emotion went in: an edited text longer than `limit` keeps its first limit - 1
+    // characters, with the toast.
+    void cutEditedTextAfterEmotion(std::size_t limit, const char* toast);
+    // A published form's end: the toast "发布成功", the opener's list refreshed with contentDic, the
+    // form popped.
+    void finishPublished();
 
     static constexpr double emotionBarHeight = 40;
     static constexpr double emotionKeyboardHeight = 180;
