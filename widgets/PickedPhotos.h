@@ -24,8 +24,6 @@ namespace PickedPhotos {
 
 // The asset of a library photo; null for a camera file.
 const std::shared_ptr<Asset>* assetOf(const PickedPhoto& photo);
-// A camera photo's file read at a scale factor; null when it cannot be read.
-std::shared_ptr<Image> imageOfFile(const std::string& path, double scale);
 
 // A picker result into `photos`: a library result (type 1) first takes the library photos out and
 // refills `urls` with the result's URLs; then the result is appended.
