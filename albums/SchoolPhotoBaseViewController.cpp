@@ -5,6 +5,7 @@
 #include "albums/PhotoDelPop.h"
 #include "albums/PhotoService.h"
 #include "albums/UploadPanel.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ListEmptyView.h"
@@ -122,7 +123,7 @@ void SchoolPhotoBaseViewController::endRefreshing()
 
 void SchoolPhotoBaseViewController::photoPageAnswered(const Json& result, const std::function<void()>& emptyFirstPage)
 {
-    if (!result.contains("result") || json::integerValue(result, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::description(result, "failInfo"));
     } else {
         const Json& page = json::member(result, "resultInfo");

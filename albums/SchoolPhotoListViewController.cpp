@@ -51,7 +51,6 @@ namespace {
 
 Size screenSize() { return Screen::main().size(); }
 bool succeeded(const Json* answer) { return answer && ResponseEnvelope::hasSuccessResult(*answer); }
-bool succeeded(const Json& answer) { return succeeded(&answer); }
 std::string failInfo(const Json* answer) { return answer ? json::description(*answer, "failInfo") : std::string(); }
 
 long long visibleCount(const std::string& classIds)
@@ -316,7 +315,7 @@ void SchoolPhotoListViewController::getAlbumYearAndMonthInfo()
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (!succeeded(answer)) {
+            if (!ResponseEnvelope::hasSuccessResult(answer)) {
                 ToastChannel::show(failInfo(&answer));
                 return;
             }
@@ -344,11 +343,11 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
 {
     switch (tag) {
     case AlbumService::allPhotoTag:
-        if (succeeded(result) && json::member(result, "resultInfo").is_array() && !json::member(result, "resultInfo").empty())
+        if (ResponseEnvelope::hasSuccessResult(result) && json::member(result, "resultInfo").is_array() && !json::member(result, "resultInfo").empty())
             m_albumAllPhotoArray = json::member(result, "resultInfo");
         return;
     case CoverService::albumCoverTag: {
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
         }
@@ -370,7 +369,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     }
     case PhotoService::praiseTag: {
         m_isThreadRunning = false;
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
         }
@@ -390,7 +389,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     }
     case PhotoService::deletePhotoTag:
         m_isThreadRunning = false;
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             showDelPop(m_selectPhotoIds.size());
             return;
@@ -403,7 +402,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     case PhotoService::savePhotoTag:
         if (m_progress)
             m_progress->stop();
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
         }
