@@ -51,14 +51,6 @@ constexpr const char* analyticsPage = "照片详情";
 
 std::string idText(const Json& id) { return json::description(id); }
 
-const Json* cached(const Json& dictionary, const std::string& key)
-{
-    if (!dictionary.is_object())
-        return nullptr;
-    auto found = dictionary.find(key);
-    return found == dictionary.end() || found->is_null() ? nullptr : &*found;
-}
-
 std::shared_ptr<AssetsLibrary> savedPhotosLibrary()
 {
     return std::make_shared<AssetsLibrary>(Sandbox::root() / "PhotoLibrary");
@@ -81,6 +73,14 @@ std::shared_ptr<PhotoBrowser> PhotoBrowser::self() { return std::static_pointer_
 Json& PhotoBrowser::photoZanDic() { return UserInfo::sharedUserInfo()->photoZanDic(); }
 Json& PhotoBrowser::photoCollectDic() { return UserInfo::sharedUserInfo()->photoCollectDic(); }
 Json& PhotoBrowser::photoInfoDic() { return UserInfo::sharedUserInfo()->photoInfoDic(); }
+
+const Json* PhotoBrowser::cached(const Json& dictionary, const std::string& key)
+{
+    if (!dictionary.is_object())
+        return nullptr;
+    auto found = dictionary.find(key);
+    return found == dictionary.end() || found->is_null() ? nullptr : &*found;
+}
 
 bool PhotoBrowser::indexInRecords(int index) const
 {

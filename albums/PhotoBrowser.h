@@ -168,6 +168,9 @@ protected:
     Json& photoZanDic();
     Json& photoCollectDic();
     Json& photoInfoDic();
+    // The cached value under the key, or nothing when the cache is no object or the value is absent
+    // or null.
+    static const Json* cached(const Json& dictionary, const std::string& key);
     // The loading overlay, made hidden on first use.
     const std::shared_ptr<ActivityView>& progressOverlay();
     // Takes page `index` and its record out; the browser then shows the page that followed it, or
