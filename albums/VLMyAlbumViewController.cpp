@@ -443,9 +443,9 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
         showDelPop(m_selectPhotoIds.size());
         return;
     }
+    // The screen's own observer of the notification refreshes the first page.
     NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
     ToastChannel::show("删除相片成功");
-    tableHeaderRefresh();
     cancelClick();
 }
 
