@@ -246,10 +246,11 @@ void AddPhotoViewController::selectCancel()
         dismiss();
 }
 
+std::int64_t AddPhotoViewController::numOfphotoFromCamera() const { return PickedPhotos::cameraCount(m_photoArr); }
+
 void AddPhotoViewController::photosChanged()
 {
     m_photoLogoArr = PickedPhotos::thumbnails(m_photoArr);
-    m_numOfphotoFromCamera = PickedPhotos::cameraCount(m_photoArr);
     layoutForCells(shownCells());
     m_photoList->reloadData();
 }
@@ -345,7 +346,7 @@ void AddPhotoViewController::tapToShowFullImage(int index)
         auto self = weak.lock();
         if (!self || (choice != 0 && choice != 1))
             return;
-        self->openPicker(choice == 0 ? camera : library, static_cast<int>(maxPhotos - static_cast<std::size_t>(self->m_numOfphotoFromCamera)));
+        self->openPicker(choice == 0 ? camera : library, static_cast<int>(maxPhotos - static_cast<std::size_t>(self->numOfphotoFromCamera())));
     };
     menu->show();
 }
@@ -540,16 +541,12 @@ void AddPhotoViewController::tapBegin()
 
 void AddPhotoViewController::backClick()
 {
-    if (m_isThreadRunning)
-        return;
     tapBegin();
     BaseViewController::backClick();
 }
 
 void AddPhotoViewController::rightButtonClickAction()
 {
-    if (m_isThreadRunning)
-        return;
     if (m_photoArr.empty()) {
         ToastChannel::show("您还没有添加照片");
         return;
@@ -563,11 +560,9 @@ void AddPhotoViewController::rightButtonClickAction()
     rightBtn()->setEnabled(false);
     if (m_taskType == UploadTaskMyAlbum)
         m_selectAlbumName = myAlbumName;
-    m_isThreadRunning = true;
     backBtn()->setEnabled(false);
     tapBegin();
     queueBatch();
-    m_isThreadRunning = false;
 
     auto navigation = navigationController();
     if (navigation)

@@ -104,11 +104,10 @@ public:
     bool isFromFirstPage() const { return m_isFromFirstPage; }
     bool isFromUserCenter() const { return m_isFromUserCenter; }
     bool isDeleteMode() const { return m_isDeleteMode; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
     const std::vector<PickedPhoto>& photoArr() const { return m_photoArr; }
     const std::vector<std::shared_ptr<Image>>& photoLogoArr() const { return m_photoLogoArr; }
     const std::vector<std::string>& selectedAssetURLs() const { return m_selectedAssetURLs; }
-    std::int64_t numOfphotoFromCamera() const { return m_numOfphotoFromCamera; }
+    std::int64_t numOfphotoFromCamera() const;
     double photoItemWidth() const { return m_photoItemWidth; }
     const std::string& selectAlbumName() const { return m_selectAlbumName; }
     const std::string& selectAlbumId() const { return m_selectAlbumId; }
@@ -156,14 +155,12 @@ private:
     std::vector<std::shared_ptr<Image>> m_photoLogoArr;
     double m_photoItemWidth { 0 };
     bool m_isDeleteMode { false };
-    bool m_isThreadRunning { false };
     std::string m_selectAlbumName;
     std::string m_selectAlbumId;
     std::int64_t m_cursorLocation { 0 };
     int m_changedTextViewHeight { 0 };
     Point m_scrollViewOldPoint;
     bool m_oldPointKept { false };
-    std::int64_t m_numOfphotoFromCamera { 0 };
     std::shared_ptr<AlbumService> m_albumService;
 
     std::shared_ptr<ScrollView> m_scrollView;
