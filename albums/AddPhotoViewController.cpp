@@ -420,10 +420,7 @@ void AddPhotoViewController::updateHint() { m_editHintLabel->setText(m_textView-
 
 void AddPhotoViewController::textViewDidChange(TextView& textView)
 {
-    if (utf16Length(textView.text()) > descriptionLimit) {
-        textView.setText(utf16Prefix(textView.text(), descriptionLimit));
-        ToastChannel::show(descriptionTooLong);
-    }
+    PhotoDescription::clamp(textView);
     updateHint();
 }
 
@@ -443,10 +440,8 @@ void AddPhotoViewController::selectEmotionName(const std::string& name)
 {
     const std::string& text = m_textView->text();
     std::string next = EmotionWindow::insertEmotion(text, m_cursorLocation, name);
-    if (utf16Length(next) > descriptionLimit) {
-        ToastChannel::show(descriptionTooLong);
+    if (!PhotoDescription::fits(next))
         return;
-    }
     const auto length = static_cast<std::int64_t>(utf16Length(text));
     const std::int64_t caret = m_cursorLocation < 0 || m_cursorLocation > length ? length : m_cursorLocation;
     m_textView->setText(std::move(next));

@@ -7,6 +7,7 @@
 //     navigation->pushViewController(screen, false);
 #pragma once
 
+#include "albums/PhotoDescription.h"
 #include "albums/SelectAlbumDelegate.h"
 #include "albums/UploadTaskRecord.h"
 #include "core/BaseServiceDelegate.h"
@@ -43,13 +44,13 @@ public:
     static constexpr int camera = 0;
     static constexpr int library = 1;
     static constexpr std::size_t maxPhotos = 15;
-    static constexpr std::size_t descriptionLimit = 60;
+    static constexpr std::size_t descriptionLimit = PhotoDescription::limit;
     static constexpr double emotionBarHeight = 40;
     static constexpr double emotionPanelHeight = 180;
     static constexpr const char* title = "添加照片";
     static constexpr const char* hint = "添加描述……";
     static constexpr const char* myAlbumName = "我的相册";
-    static constexpr const char* descriptionTooLong = "照片描述最多60个字";
+    static constexpr const char* descriptionTooLong = PhotoDescription::tooLongMessage;
 
     // From the person centre: a my-album batch.
     explicit AddPhotoViewController(int actionType);

@@ -752,10 +752,8 @@ void PhotoBrowser::selectEmotionName(const std::string& name)
     if (!m_textView)
         return;
     std::string text = EmotionWindow::insertEmotion(m_textView->text(), m_cursorLocation, name);
-    if (utf16Length(text) > static_cast<std::size_t>(descriptionLimit)) {
-        ToastChannel::show("照片描述最多60个字");
+    if (!PhotoDescription::fits(text))
         return;
-    }
     m_textView->setText(std::move(text));
 }
 
@@ -787,13 +785,7 @@ void PhotoBrowser::showEditView()
     view()->addSubview(m_editView);
 }
 
-void PhotoBrowser::textViewDidChange(TextView& textView)
-{
-    if (utf16Length(textView.text()) > static_cast<std::size_t>(descriptionLimit)) {
-        textView.setText(utf16Prefix(textView.text(), descriptionLimit));
-        ToastChannel::show("照片描述最多60个字");
-    }
-}
+void PhotoBrowser::textViewDidChange(TextView& textView) { PhotoDescription::clamp(textView); }
 
 void PhotoBrowser::textViewDidChangeSelection(TextView& textView)
 {

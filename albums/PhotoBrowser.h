@@ -14,6 +14,7 @@
 #pragma once
 
 #include "albums/PhotoBars.h"
+#include "albums/PhotoDescription.h"
 #include "albums/PhotoView.h"
 #include "albums/SavePhotoPop.h"
 #include "core/BaseServiceDelegate.h"
@@ -63,7 +64,7 @@ class PhotoBrowser : public ViewController,
                      public BaseServiceDelegate {
 public:
     static constexpr int pageTagBase = 1000;
-    static constexpr int descriptionLimit = 60;
+    static constexpr int descriptionLimit = static_cast<int>(PhotoDescription::limit);
     static constexpr const char* browseTagPrefix = "20";
     static constexpr const char* collectTagPrefix = "30";
 
