@@ -2,10 +2,10 @@
 
 #include "albums/AlbumService.h"
 #include "albums/ImageUploadManager.h"
-#include "albums/PhotoBrowser.h"
 #include "albums/SchoolPhotoListViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/BrowserPhoto.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "platform/foundation/JsonReaders.h"
@@ -333,11 +333,8 @@ void AddPhotoViewController::tapToShowFullImage(int index)
         BrowserPhoto photo;
         photo.image = image;
         photo.setSrcImageView(tapped);
-        auto browser = PhotoBrowser::create();
-        browser->setCurrentPhotoIndex(0);
-        browser->setPhotos({ photo });
-        browser->setIsShowBars(false);
-        browser->show();
+        if (const auto& show = AppSeams::shared().showPhotoBrowser)
+            show(std::vector<BrowserPhoto> { photo }, 0, false);
         return;
     }
     auto menu = VorloPopView::initWithTitles({ "拍照", "本地相册" });
