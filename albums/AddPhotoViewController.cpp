@@ -233,10 +233,12 @@ void AddPhotoViewController::selectComplete(const std::optional<std::vector<Pick
 {
     if (!list || !m_photoList)
         return;
+    const std::vector<PickedPhoto> shown = m_photoArr;
     PickedPhotos::merge(m_photoArr, m_selectedAssetURLs, *list, resultType);
     // A pick can never make the batch larger than the screen holds.
     if (m_photoArr.size() > maxPhotos)
         m_photoArr.resize(maxPhotos);
+    m_photoLogoArr = PickedPhotos::thumbnails(m_photoArr, shown, m_photoLogoArr);
     photosChanged();
 }
 
@@ -250,7 +252,6 @@ std::int64_t AddPhotoViewController::numOfphotoFromCamera() const { return Picke
 
 void AddPhotoViewController::photosChanged()
 {
-    m_photoLogoArr = PickedPhotos::thumbnails(m_photoArr);
     layoutForCells(shownCells());
     m_photoList->reloadData();
 }
@@ -363,6 +364,8 @@ void AddPhotoViewController::deletePhoto(int index)
 {
     if (index < 0 || !PickedPhotos::remove(m_photoArr, m_selectedAssetURLs, static_cast<std::size_t>(index)))
         return;
+    if (static_cast<std::size_t>(index) < m_photoLogoArr.size())
+        m_photoLogoArr.erase(m_photoLogoArr.begin() + index);
     if (m_photoArr.empty()) {
         m_isDeleteMode = false;
         updateDelButtonTitle();

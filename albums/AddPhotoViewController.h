@@ -131,7 +131,7 @@ private:
     void buildPage();
     void openPicker(int actionType, int maxSelection);
     bool ignorePixel() const { return m_taskType != UploadTaskMyAlbum; }
-    // Thumbnails, camera count, layout and grid after the photos changed.
+    // Layout and grid after the photos and their thumbnails changed.
     void photosChanged();
     std::size_t shownCells() const { return m_photoArr.size() < maxPhotos ? m_photoArr.size() + 1 : m_photoArr.size(); }
     void layoutForCells(std::size_t cells);

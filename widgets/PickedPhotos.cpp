@@ -99,6 +99,21 @@ std::vector<std::shared_ptr<Image>> thumbnails(const std::vector<PickedPhoto>& p
     return logos;
 }
 
+std::vector<std::shared_ptr<Image>> thumbnails(const std::vector<PickedPhoto>& photos, const std::vector<PickedPhoto>& shown,
+    const std::vector<std::shared_ptr<Image>>& shownLogos)
+{
+    if (shown.size() != shownLogos.size())
+        return thumbnails(photos);
+    std::vector<std::shared_ptr<Image>> logos;
+    logos.reserve(photos.size());
+    for (const PickedPhoto& photo : photos) {
+        auto found = std::find(shown.begin(), shown.end(), photo);
+        std::shared_ptr<Image> kept = found == shown.end() ? nullptr : shownLogos[static_cast<std::size_t>(found - shown.begin())];
+        logos.push_back(kept ? kept : thumbnail(photo));
+    }
+    return logos;
+}
+
 std::shared_ptr<Image> fullScreenImage(const PickedPhoto& photo)
 {
     if (auto* asset = assetOf(photo)) {
