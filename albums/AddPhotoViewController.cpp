@@ -3,6 +3,7 @@
 #include "albums/AlbumService.h"
 #include "albums/ImageUploadManager.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/UploadPanel.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
@@ -567,11 +568,7 @@ void AddPhotoViewController::rightButtonClickAction()
 
 void AddPhotoViewController::queueBatch()
 {
-    auto queue = ImageUploadManager::currentOrNew();
-    queue->setHidden(true);
-    auto app = AppDelegate::shared();
-    if (auto window = app && app->window() ? app->window() : Application::shared().keyWindow())
-        window->addSubview(queue);
+    auto queue = UploadPanel::queueForBatch();
     std::vector<UploadTaskRecord> records;
     records.reserve(m_photoArr.size());
     for (std::size_t i = 0; i < m_photoArr.size(); ++i)

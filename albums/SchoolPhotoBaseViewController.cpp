@@ -91,6 +91,13 @@ void SchoolPhotoBaseViewController::initBaseView()
     tableHeaderRefresh();
 }
 
+void SchoolPhotoBaseViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (m_uploadPhotoButton && !m_uploadPhotoButton->isHidden())
+        m_uploadPhotoButton->setHidden(true);
+}
+
 void SchoolPhotoBaseViewController::tableHeaderRefresh()
 {
     if (m_isThreadRunning)
@@ -481,18 +488,11 @@ void SchoolPhotoBaseViewController::hideImageUploadManager()
 
 int SchoolPhotoBaseViewController::uploadBatchEnded()
 {
-    auto queue = ImageUploadManager::current();
-    const int left = queue ? queue->taskCount() : 0;
-    if (left == 0) {
-        if (m_uploadPhotoButton)
-            m_uploadPhotoButton->setHidden(true);
+    return UploadPanel::batchEnded(m_uploadPhotoButton, [this] {
         setTitleName(false);
         if (rightBtn())
             rightBtn()->setHidden(false);
-        if (queue)
-            queue->setHidden(true);
-    }
-    return left;
+    });
 }
 
 bool SchoolPhotoBaseViewController::uploadPanelTakesBack()

@@ -143,13 +143,6 @@ void SchoolPhotoListViewController::viewWillAppear(bool animated)
     }
 }
 
-void SchoolPhotoListViewController::viewDidDisappear(bool animated)
-{
-    SchoolPhotoBaseViewController::viewDidDisappear(animated);
-    if (m_uploadPhotoButton && !m_uploadPhotoButton->isHidden())
-        m_uploadPhotoButton->setHidden(true);
-}
-
 // Paging ------------------------------------------------------------------------------------------
 
 Json SchoolPhotoListViewController::pageParameters() const
@@ -621,10 +614,8 @@ void SchoolPhotoListViewController::uploadButtonClickAction(int item)
     }
     if (item != 1 && item != 2)
         return;
-    if (auto queue = uploadQueue(); queue && queue->taskCount() > 0) {
-        ToastChannel::show(busyUploadToast);
+    if (UploadPanel::refuseWhileUploading(uploadQueue().get()))
         return;
-    }
     ScreenArgs args(Json { { "actionType", item == 1 ? 0 : 1 }, { "taskType", UploadTaskClassAlbum }, { "albumName", m_selectName },
         { "albumId", m_selectId } });
     if (auto screen = AppSeams::shared().screens.make("AddPhotoViewController", args); screen && navigation)
