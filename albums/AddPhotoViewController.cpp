@@ -2,10 +2,11 @@
 
 #include "albums/AlbumService.h"
 #include "albums/ImageUploadManager.h"
-#include "albums/PhotoBrowser.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/UploadPanel.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/BrowserPhoto.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "platform/foundation/JsonReaders.h"
@@ -233,10 +234,12 @@ void AddPhotoViewController::selectComplete(const std::optional<std::vector<Pick
 {
     if (!list || !m_photoList)
         return;
+    const std::vector<PickedPhoto> shown = m_photoArr;
     PickedPhotos::merge(m_photoArr, m_selectedAssetURLs, *list, resultType);
     // A pick can never make the batch larger than the screen holds.
     if (m_photoArr.size() > maxPhotos)
         m_photoArr.resize(maxPhotos);
+    m_photoLogoArr = PickedPhotos::thumbnails(m_photoArr, shown, m_photoLogoArr);
     photosChanged();
 }
 
@@ -246,10 +249,10 @@ void AddPhotoViewController::selectCancel()
         dismiss();
 }
 
+std::int64_t AddPhotoViewController::numOfphotoFromCamera() const { return PickedPhotos::cameraCount(m_photoArr); }
+
 void AddPhotoViewController::photosChanged()
 {
-    m_photoLogoArr = PickedPhotos::thumbnails(m_photoArr);
-    m_numOfphotoFromCamera = PickedPhotos::cameraCount(m_photoArr);
     layoutForCells(shownCells());
     m_photoList->reloadData();
 }
@@ -332,11 +335,8 @@ void AddPhotoViewController::tapToShowFullImage(int index)
         BrowserPhoto photo;
         photo.image = image;
         photo.setSrcImageView(tapped);
-        auto browser = PhotoBrowser::create();
-        browser->setCurrentPhotoIndex(0);
-        browser->setPhotos({ photo });
-        browser->setIsShowBars(false);
-        browser->show();
+        if (const auto& show = AppSeams::shared().showPhotoBrowser)
+            show(std::vector<BrowserPhoto> { photo }, 0, false);
         return;
     }
     auto menu = VorloPopView::initWithTitles({ "拍照", "本地相册" });
@@ -345,7 +345,7 @@ void AddPhotoViewController::tapToShowFullImage(int index)
         auto self = weak.lock();
         if (!self || (choice != 0 && choice != 1))
             return;
-        self->openPicker(choice == 0 ? camera : library, static_cast<int>(maxPhotos - static_cast<std::size_t>(self->m_numOfphotoFromCamera)));
+        self->openPicker(choice == 0 ? camera : library, static_cast<int>(maxPhotos - static_cast<std::size_t>(self->numOfphotoFromCamera())));
     };
     menu->show();
 }
@@ -365,6 +365,8 @@ void AddPhotoViewController::deletePhoto(int index)
 {
     if (index < 0 || !PickedPhotos::remove(m_photoArr, m_selectedAssetURLs, static_cast<std::size_t>(index)))
         return;
+    if (static_cast<std::size_t>(index) < m_photoLogoArr.size())
+        m_photoLogoArr.erase(m_photoLogoArr.begin() + index);
     if (m_photoArr.empty()) {
         m_isDeleteMode = false;
         updateDelButtonTitle();
@@ -419,10 +421,7 @@ void AddPhotoViewController::updateHint() { m_editHintLabel->setText(m_textView-
 
 void AddPhotoViewController::textViewDidChange(TextView& textView)
 {
-    if (utf16Length(textView.text()) > descriptionLimit) {
-        textView.setText(utf16Prefix(textView.text(), descriptionLimit));
-        ToastChannel::show(descriptionTooLong);
-    }
+    PhotoDescription::clamp(textView);
     updateHint();
 }
 
@@ -442,10 +441,8 @@ void AddPhotoViewController::selectEmotionName(const std::string& name)
 {
     const std::string& text = m_textView->text();
     std::string next = EmotionWindow::insertEmotion(text, m_cursorLocation, name);
-    if (utf16Length(next) > descriptionLimit) {
-        ToastChannel::show(descriptionTooLong);
+    if (!PhotoDescription::fits(next))
         return;
-    }
     const auto length = static_cast<std::int64_t>(utf16Length(text));
     const std::int64_t caret = m_cursorLocation < 0 || m_cursorLocation > length ? length : m_cursorLocation;
     m_textView->setText(std::move(next));
@@ -540,16 +537,12 @@ void AddPhotoViewController::tapBegin()
 
 void AddPhotoViewController::backClick()
 {
-    if (m_isThreadRunning)
-        return;
     tapBegin();
     BaseViewController::backClick();
 }
 
 void AddPhotoViewController::rightButtonClickAction()
 {
-    if (m_isThreadRunning)
-        return;
     if (m_photoArr.empty()) {
         ToastChannel::show("您还没有添加照片");
         return;
@@ -563,11 +556,9 @@ void AddPhotoViewController::rightButtonClickAction()
     rightBtn()->setEnabled(false);
     if (m_taskType == UploadTaskMyAlbum)
         m_selectAlbumName = myAlbumName;
-    m_isThreadRunning = true;
     backBtn()->setEnabled(false);
     tapBegin();
     queueBatch();
-    m_isThreadRunning = false;
 
     auto navigation = navigationController();
     if (navigation)
@@ -577,11 +568,7 @@ void AddPhotoViewController::rightButtonClickAction()
 
 void AddPhotoViewController::queueBatch()
 {
-    auto queue = ImageUploadManager::currentOrNew();
-    queue->setHidden(true);
-    auto app = AppDelegate::shared();
-    if (auto window = app && app->window() ? app->window() : Application::shared().keyWindow())
-        window->addSubview(queue);
+    auto queue = UploadPanel::queueForBatch();
     std::vector<UploadTaskRecord> records;
     records.reserve(m_photoArr.size());
     for (std::size_t i = 0; i < m_photoArr.size(); ++i)

@@ -7,6 +7,7 @@
 //     navigation->pushViewController(screen, false);
 #pragma once
 
+#include "albums/PhotoDescription.h"
 #include "albums/SelectAlbumDelegate.h"
 #include "albums/UploadTaskRecord.h"
 #include "core/BaseServiceDelegate.h"
@@ -43,13 +44,13 @@ public:
     static constexpr int camera = 0;
     static constexpr int library = 1;
     static constexpr std::size_t maxPhotos = 15;
-    static constexpr std::size_t descriptionLimit = 60;
+    static constexpr std::size_t descriptionLimit = PhotoDescription::limit;
     static constexpr double emotionBarHeight = 40;
     static constexpr double emotionPanelHeight = 180;
     static constexpr const char* title = "添加照片";
     static constexpr const char* hint = "添加描述……";
     static constexpr const char* myAlbumName = "我的相册";
-    static constexpr const char* descriptionTooLong = "照片描述最多60个字";
+    static constexpr const char* descriptionTooLong = PhotoDescription::tooLongMessage;
 
     // From the person centre: a my-album batch.
     explicit AddPhotoViewController(int actionType);
@@ -104,11 +105,10 @@ public:
     bool isFromFirstPage() const { return m_isFromFirstPage; }
     bool isFromUserCenter() const { return m_isFromUserCenter; }
     bool isDeleteMode() const { return m_isDeleteMode; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
     const std::vector<PickedPhoto>& photoArr() const { return m_photoArr; }
     const std::vector<std::shared_ptr<Image>>& photoLogoArr() const { return m_photoLogoArr; }
     const std::vector<std::string>& selectedAssetURLs() const { return m_selectedAssetURLs; }
-    std::int64_t numOfphotoFromCamera() const { return m_numOfphotoFromCamera; }
+    std::int64_t numOfphotoFromCamera() const;
     double photoItemWidth() const { return m_photoItemWidth; }
     const std::string& selectAlbumName() const { return m_selectAlbumName; }
     const std::string& selectAlbumId() const { return m_selectAlbumId; }
@@ -131,7 +131,7 @@ private:
     void buildPage();
     void openPicker(int actionType, int maxSelection);
     bool ignorePixel() const { return m_taskType != UploadTaskMyAlbum; }
-    // Thumbnails, camera count, layout and grid after the photos changed.
+    // Layout and grid after the photos and their thumbnails changed.
     void photosChanged();
     std::size_t shownCells() const { return m_photoArr.size() < maxPhotos ? m_photoArr.size() + 1 : m_photoArr.size(); }
     void layoutForCells(std::size_t cells);
@@ -156,14 +156,12 @@ private:
     std::vector<std::shared_ptr<Image>> m_photoLogoArr;
     double m_photoItemWidth { 0 };
     bool m_isDeleteMode { false };
-    bool m_isThreadRunning { false };
     std::string m_selectAlbumName;
     std::string m_selectAlbumId;
     std::int64_t m_cursorLocation { 0 };
     int m_changedTextViewHeight { 0 };
     Point m_scrollViewOldPoint;
     bool m_oldPointKept { false };
-    std::int64_t m_numOfphotoFromCamera { 0 };
     std::shared_ptr<AlbumService> m_albumService;
 
     std::shared_ptr<ScrollView> m_scrollView;

@@ -7,6 +7,7 @@
 #include "albums/PrivateAlbumService.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -215,7 +216,7 @@ void AlbumListViewController::customAlbumsAnswered(const Json& answer)
     const bool firstPage = m_customFirstPagesPending > 0;
     if (firstPage)
         --m_customFirstPagesPending;
-    if (!succeeded(answer)) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         endRefreshing();
         ToastChannel::show(json::description(answer, "failInfo"));
         return;

@@ -4,6 +4,7 @@
 #include "albums/AlbumListViewController.h"
 #include "albums/PhotoService.h"
 #include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -88,7 +89,7 @@ void AlbumListViewController::footerLoadDeleteAlbumData() { m_service->getCanUpl
 void AlbumListViewController::deletableAnswered(const Json& answer)
 {
     endRefreshing();
-    if (!succeeded(answer)) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         ToastChannel::show(json::description(answer, "failInfo"));
         return;
     }

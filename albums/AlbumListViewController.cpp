@@ -9,6 +9,7 @@
 #include "core/AppDelegate.h"
 #include "core/DataManager.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -37,11 +38,6 @@ constexpr const char* listAnalyticsPage = "相册列表";
 
 std::int32_t toInt32(const Json& value) { return static_cast<std::int32_t>(json::integerValue(value)); }
 
-}
-
-bool AlbumListViewController::succeeded(const Json& answer)
-{
-    return answer.is_object() && answer.contains("result") && json::integerValue(answer, "result") == 0;
 }
 
 const Json& AlbumListViewController::listOf(const Json& answer)
@@ -281,7 +277,7 @@ void AlbumListViewController::dataComplete(const Json& result, int tag)
         return;
     case PhotoService::deleteAlbumTag:
         endRefreshing();
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(json::description(result, "failInfo"));
             return;
         }
@@ -291,7 +287,7 @@ void AlbumListViewController::dataComplete(const Json& result, int tag)
         return;
     case PhotoService::addAlbumTag:
         endRefreshing();
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(json::description(result, "failInfo"));
             return;
         }
@@ -306,7 +302,7 @@ void AlbumListViewController::dataComplete(const Json& result, int tag)
 void AlbumListViewController::albumPageAnswered(const Json& answer)
 {
     endRefreshing();
-    if (!succeeded(answer)) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         ToastChannel::show(json::description(answer, "failInfo"));
         return;
     }
@@ -526,7 +522,7 @@ void AlbumListViewController::searchAnswered(unsigned serial, const Json* answer
         ToastChannel::show(PhotoService::networkFailureToast);
         return;
     }
-    if (!succeeded(*answer)) {
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
         ToastChannel::show(json::description(*answer, "failInfo"));
         return;
     }

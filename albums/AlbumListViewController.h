@@ -173,8 +173,7 @@ public:
 private:
     enum class DialogAction { Create, Rename };
 
-    // "result" 0 in an answer envelope; the list in its "resultInfo" (empty when it is none).
-    static bool succeeded(const Json& answer);
+    // The list in an answer's "resultInfo" (empty when it is none).
     static const Json& listOf(const Json& answer);
 
     std::shared_ptr<AlbumListViewController> self();

@@ -51,14 +51,6 @@ constexpr const char* analyticsPage = "照片详情";
 
 std::string idText(const Json& id) { return json::description(id); }
 
-const Json* cached(const Json& dictionary, const std::string& key)
-{
-    if (!dictionary.is_object())
-        return nullptr;
-    auto found = dictionary.find(key);
-    return found == dictionary.end() || found->is_null() ? nullptr : &*found;
-}
-
 std::shared_ptr<AssetsLibrary> savedPhotosLibrary()
 {
     return std::make_shared<AssetsLibrary>(Sandbox::root() / "PhotoLibrary");
@@ -81,6 +73,14 @@ std::shared_ptr<PhotoBrowser> PhotoBrowser::self() { return std::static_pointer_
 Json& PhotoBrowser::photoZanDic() { return UserInfo::sharedUserInfo()->photoZanDic(); }
 Json& PhotoBrowser::photoCollectDic() { return UserInfo::sharedUserInfo()->photoCollectDic(); }
 Json& PhotoBrowser::photoInfoDic() { return UserInfo::sharedUserInfo()->photoInfoDic(); }
+
+const Json* PhotoBrowser::cached(const Json& dictionary, const std::string& key)
+{
+    if (!dictionary.is_object())
+        return nullptr;
+    auto found = dictionary.find(key);
+    return found == dictionary.end() || found->is_null() ? nullptr : &*found;
+}
 
 bool PhotoBrowser::indexInRecords(int index) const
 {
@@ -752,10 +752,8 @@ void PhotoBrowser::selectEmotionName(const std::string& name)
     if (!m_textView)
         return;
     std::string text = EmotionWindow::insertEmotion(m_textView->text(), m_cursorLocation, name);
-    if (utf16Length(text) > static_cast<std::size_t>(descriptionLimit)) {
-        ToastChannel::show("照片描述最多60个字");
+    if (!PhotoDescription::fits(text))
         return;
-    }
     m_textView->setText(std::move(text));
 }
 
@@ -787,13 +785,7 @@ void PhotoBrowser::showEditView()
     view()->addSubview(m_editView);
 }
 
-void PhotoBrowser::textViewDidChange(TextView& textView)
-{
-    if (utf16Length(textView.text()) > static_cast<std::size_t>(descriptionLimit)) {
-        textView.setText(utf16Prefix(textView.text(), descriptionLimit));
-        ToastChannel::show("照片描述最多60个字");
-    }
-}
+void PhotoBrowser::textViewDidChange(TextView& textView) { PhotoDescription::clamp(textView); }
 
 void PhotoBrowser::textViewDidChangeSelection(TextView& textView)
 {

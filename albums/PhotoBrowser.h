@@ -14,6 +14,7 @@
 #pragma once
 
 #include "albums/PhotoBars.h"
+#include "albums/PhotoDescription.h"
 #include "albums/PhotoView.h"
 #include "albums/SavePhotoPop.h"
 #include "core/BaseServiceDelegate.h"
@@ -63,7 +64,7 @@ class PhotoBrowser : public ViewController,
                      public BaseServiceDelegate {
 public:
     static constexpr int pageTagBase = 1000;
-    static constexpr int descriptionLimit = 60;
+    static constexpr int descriptionLimit = static_cast<int>(PhotoDescription::limit);
     static constexpr const char* browseTagPrefix = "20";
     static constexpr const char* collectTagPrefix = "30";
 
@@ -168,6 +169,9 @@ protected:
     Json& photoZanDic();
     Json& photoCollectDic();
     Json& photoInfoDic();
+    // The cached value under the key, or nothing when the cache is no object or the value is absent
+    // or null.
+    static const Json* cached(const Json& dictionary, const std::string& key);
     // The loading overlay, made hidden on first use.
     const std::shared_ptr<ActivityView>& progressOverlay();
     // Takes page `index` and its record out; the browser then shows the page that followed it, or

@@ -197,10 +197,8 @@ void PhotoListViewController::restoreRightButton()
 
 void PhotoListViewController::addPhotoClick()
 {
-    if (auto queue = ImageUploadManager::current(); queue && queue->taskCount() > 0) {
-        ToastChannel::show(busyUploadToast);
+    if (UploadPanel::refuseWhileUploading(ImageUploadManager::current().get()))
         return;
-    }
     cancelClick();
     m_isDelEnable = false;
     m_photoSourceOpen = true;
@@ -244,11 +242,7 @@ void PhotoListViewController::selectComplete(const std::optional<std::vector<Pic
     photoSourceClosed();
     if (!list)
         return;
-    auto queue = ImageUploadManager::currentOrNew();
-    queue->setHidden(true);
-    auto app = AppDelegate::shared();
-    if (auto window = app && app->window() ? app->window() : PopupHost::appWindow())
-        window->addSubview(queue);
+    auto queue = UploadPanel::queueForBatch();
     std::vector<UploadTaskRecord> records;
     for (std::size_t i = 0; i < list->size(); ++i)
         records.push_back({ UploadTaskRecord::firstId + static_cast<long long>(i), (*list)[i], m_selectName, m_selectId, m_orderNo, "" });
@@ -301,16 +295,10 @@ void PhotoListViewController::hideImageUploadManager()
 
 void PhotoListViewController::finishedUpload(const std::string&, bool needRefresh)
 {
-    auto queue = ImageUploadManager::current();
-    const int left = queue ? queue->taskCount() : 0;
-    if (left == 0) {
-        if (m_uploadPhotoButton)
-            m_uploadPhotoButton->setHidden(true);
+    const int left = UploadPanel::batchEnded(m_uploadPhotoButton, [this] {
         setTitleName(false);
         restoreRightButton();
-        if (queue)
-            queue->setHidden(true);
-    }
+    });
     if (needRefresh)
         headerRefreshing();
     Log::info("PhotoListViewController", format("left task count: %lu", static_cast<unsigned long>(left)));

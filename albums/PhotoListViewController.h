@@ -14,6 +14,7 @@
 
 #include "albums/CustomPhotoMode.h"
 #include "albums/PhotoDelPop.h"
+#include "albums/UploadPanel.h"
 #include "albums/UploadTaskRecord.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/BrowserPhoto.h"
@@ -57,7 +58,7 @@ class PhotoListViewController : public BaseViewController,
                                 public BaseServiceDelegate {
 public:
     static constexpr const char* analyticsPage = "照片列表";
-    static constexpr const char* busyUploadToast = "正在火速上传中，请稍等片刻哦";
+    static constexpr const char* busyUploadToast = UploadPanel::busyToast;
     static constexpr int maxPhotosPerBatch = 15;
     // The photos a teacher must add beyond the package's count, and the margin up to which a
     // submit is allowed.

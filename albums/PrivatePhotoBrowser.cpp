@@ -1,10 +1,9 @@
 #include "albums/PrivatePhotoBrowser.h"
 
 #include "albums/CarriedAnswer.h"
+#include "albums/PhotoService.h"
 #include "albums/PrivateAlbumService.h"
 #include "core/AppSeams.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -22,15 +21,6 @@ constexpr int sharePhotoType = 2;
 
 Json& praiseCache() { return UserInfo::sharedUserInfo()->privatePhotoZanDic(); }
 Json& collectCache() { return UserInfo::sharedUserInfo()->privatePhotoCollectDic(); }
-
-// The cached value under the key, or nothing when absent or null.
-const Json* cachedEntry(const Json& cache, const std::string& key)
-{
-    auto found = cache.find(key);
-    return found == cache.end() || found->is_null() ? nullptr : &*found;
-}
-
-std::string imei() { return MD5::md5(DeviceIdTool::UDID16()); }
 
 bool customAnswerOk(const Json& result) { return json::intValue(result, "result") == 0; }
 
@@ -108,7 +98,7 @@ void PrivatePhotoBrowser::updatePariseState()
     if (!hasCurrentRecord())
         return;
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(currentPhotoIndex())];
-    if (const Json* state = cachedEntry(praiseCache(), PhotoStateKey::praised(photo.photoId))) {
+    if (const Json* state = cached(praiseCache(), PhotoStateKey::praised(photo.photoId))) {
         toolbar()->setPariseState(json::intValue(*state));
         return;
     }
@@ -123,7 +113,7 @@ void PrivatePhotoBrowser::updateCollectState()
     if (!toolbar() || !hasCurrentRecord())
         return;
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(currentPhotoIndex())];
-    const Json* state = cachedEntry(collectCache(), PhotoStateKey::collected(photo.photoId));
+    const Json* state = cached(collectCache(), PhotoStateKey::collected(photo.photoId));
     toolbar()->setCollectState(state ? json::intValue(*state) : photo.isCollection);
 }
 
@@ -185,14 +175,14 @@ void PrivatePhotoBrowser::sendPraise(const CustomPhotoMode& photo, int kind)
     const std::string userType = json::description(user->userType);
     const std::string albumId = std::to_string(photo.albumId);
     if (kind == PrivateAlbumService::praiseSavePrefix)
-        service->SavePraiseCustomAlbumPhoto(imei(), user->account, userId, userType, photo.photoId, albumId, "0", userId, userType);
+        service->SavePraiseCustomAlbumPhoto(PhotoService::deviceDigest(), user->account, userId, userType, photo.photoId, albumId, "0", userId, userType);
     else
-        service->PraiseInforCustomAlbumPhoto(imei(), user->account, userId, userType, photo.photoId, albumId, "0", userId, userType, kind);
+        service->PraiseInforCustomAlbumPhoto(PhotoService::deviceDigest(), user->account, userId, userType, photo.photoId, albumId, "0", userId, userType, kind);
 }
 
 void PrivatePhotoBrowser::praise(const CustomPhotoMode& photo)
 {
-    const Json* state = cachedEntry(praiseCache(), PhotoStateKey::praised(photo.photoId));
+    const Json* state = cached(praiseCache(), PhotoStateKey::praised(photo.photoId));
     if (state && json::intValue(*state) != 0) {
         ToastChannel::show("已经赞过了");
         return;
@@ -207,7 +197,7 @@ void PrivatePhotoBrowser::zan(int)
     if (isTeacher() || !hasCurrentRecord())
         return;
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(currentPhotoIndex())];
-    if (cachedEntry(praiseCache(), PhotoStateKey::praised(photo.photoId))) {
+    if (cached(praiseCache(), PhotoStateKey::praised(photo.photoId))) {
         praise(photo);
         return;
     }
@@ -222,7 +212,7 @@ void PrivatePhotoBrowser::collect(int)
         return;
     const int index = currentPhotoIndex();
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(index)];
-    const Json* state = cachedEntry(collectCache(), PhotoStateKey::collected(photo.photoId));
+    const Json* state = cached(collectCache(), PhotoStateKey::collected(photo.photoId));
     if ((state ? json::intValue(*state) : photo.isCollection) == 0) {
         ToastChannel::show("您已经收藏过了");
         return;
@@ -230,7 +220,7 @@ void PrivatePhotoBrowser::collect(int)
     auto user = UserInfo::sharedUserInfo();
     auto carrier = carrierFor(collectPrefix, index);
     auto service = std::make_shared<InfoDetailService>(carrier);
-    service->collect(imei(), user->userId, user->userType, photo.photoId, customPhotoInfoType,
+    service->collect(PhotoService::deviceDigest(), user->userId, user->userType, photo.photoId, customPhotoInfoType,
         PrivateAlbumService::compositeTag(collectPrefix, index));
 }
 

@@ -5,6 +5,7 @@
 #include "albums/PhotoDelPop.h"
 #include "albums/PhotoService.h"
 #include "albums/UploadPanel.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ListEmptyView.h"
@@ -90,6 +91,13 @@ void SchoolPhotoBaseViewController::initBaseView()
     tableHeaderRefresh();
 }
 
+void SchoolPhotoBaseViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (m_uploadPhotoButton && !m_uploadPhotoButton->isHidden())
+        m_uploadPhotoButton->setHidden(true);
+}
+
 void SchoolPhotoBaseViewController::tableHeaderRefresh()
 {
     if (m_isThreadRunning)
@@ -122,7 +130,7 @@ void SchoolPhotoBaseViewController::endRefreshing()
 
 void SchoolPhotoBaseViewController::photoPageAnswered(const Json& result, const std::function<void()>& emptyFirstPage)
 {
-    if (!result.contains("result") || json::integerValue(result, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::description(result, "failInfo"));
     } else {
         const Json& page = json::member(result, "resultInfo");
@@ -480,18 +488,11 @@ void SchoolPhotoBaseViewController::hideImageUploadManager()
 
 int SchoolPhotoBaseViewController::uploadBatchEnded()
 {
-    auto queue = ImageUploadManager::current();
-    const int left = queue ? queue->taskCount() : 0;
-    if (left == 0) {
-        if (m_uploadPhotoButton)
-            m_uploadPhotoButton->setHidden(true);
+    return UploadPanel::batchEnded(m_uploadPhotoButton, [this] {
         setTitleName(false);
         if (rightBtn())
             rightBtn()->setHidden(false);
-        if (queue)
-            queue->setHidden(true);
-    }
-    return left;
+    });
 }
 
 bool SchoolPhotoBaseViewController::uploadPanelTakesBack()

@@ -47,6 +47,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // A lent upload button leaves with the screen.
+    void viewDidDisappear(bool animated) override;
     virtual void initBaseView();
     virtual void tableHeaderRefresh();
     virtual void tableFooterLoad();

@@ -51,7 +51,6 @@ namespace {
 
 Size screenSize() { return Screen::main().size(); }
 bool succeeded(const Json* answer) { return answer && ResponseEnvelope::hasSuccessResult(*answer); }
-bool succeeded(const Json& answer) { return succeeded(&answer); }
 std::string failInfo(const Json* answer) { return answer ? json::description(*answer, "failInfo") : std::string(); }
 
 long long visibleCount(const std::string& classIds)
@@ -142,13 +141,6 @@ void SchoolPhotoListViewController::viewWillAppear(bool animated)
         if (!browse.is_null())
             m_photoHeadView->updateBrowseAmount(static_cast<std::int32_t>(json::integerValue(browse)));
     }
-}
-
-void SchoolPhotoListViewController::viewDidDisappear(bool animated)
-{
-    SchoolPhotoBaseViewController::viewDidDisappear(animated);
-    if (m_uploadPhotoButton && !m_uploadPhotoButton->isHidden())
-        m_uploadPhotoButton->setHidden(true);
 }
 
 // Paging ------------------------------------------------------------------------------------------
@@ -316,7 +308,7 @@ void SchoolPhotoListViewController::getAlbumYearAndMonthInfo()
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (!succeeded(answer)) {
+            if (!ResponseEnvelope::hasSuccessResult(answer)) {
                 ToastChannel::show(failInfo(&answer));
                 return;
             }
@@ -344,11 +336,11 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
 {
     switch (tag) {
     case AlbumService::allPhotoTag:
-        if (succeeded(result) && json::member(result, "resultInfo").is_array() && !json::member(result, "resultInfo").empty())
+        if (ResponseEnvelope::hasSuccessResult(result) && json::member(result, "resultInfo").is_array() && !json::member(result, "resultInfo").empty())
             m_albumAllPhotoArray = json::member(result, "resultInfo");
         return;
     case CoverService::albumCoverTag: {
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
         }
@@ -370,7 +362,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     }
     case PhotoService::praiseTag: {
         m_isThreadRunning = false;
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
         }
@@ -390,7 +382,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     }
     case PhotoService::deletePhotoTag:
         m_isThreadRunning = false;
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             showDelPop(m_selectPhotoIds.size());
             return;
@@ -403,7 +395,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     case PhotoService::savePhotoTag:
         if (m_progress)
             m_progress->stop();
-        if (!succeeded(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
         }
@@ -622,10 +614,8 @@ void SchoolPhotoListViewController::uploadButtonClickAction(int item)
     }
     if (item != 1 && item != 2)
         return;
-    if (auto queue = uploadQueue(); queue && queue->taskCount() > 0) {
-        ToastChannel::show(busyUploadToast);
+    if (UploadPanel::refuseWhileUploading(uploadQueue().get()))
         return;
-    }
     ScreenArgs args(Json { { "actionType", item == 1 ? 0 : 1 }, { "taskType", UploadTaskClassAlbum }, { "albumName", m_selectName },
         { "albumId", m_selectId } });
     if (auto screen = AppSeams::shared().screens.make("AddPhotoViewController", args); screen && navigation)

@@ -12,6 +12,7 @@
 #include "albums/AddAlbumDelegate.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/SchoolPhotoBaseViewController.h"
+#include "albums/UploadPanel.h"
 #include "albums/UploadTaskRecord.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "core/VLOssToolDelegate.h"
@@ -42,7 +43,7 @@ class SchoolPhotoListViewController : public SchoolPhotoBaseViewController,
                                       public ZoneContentPublishDelegate {
 public:
     static constexpr const char* emptyTitle = "暂时木有相片哦";
-    static constexpr const char* busyUploadToast = "正在火速上传中，请稍等片刻哦";
+    static constexpr const char* busyUploadToast = UploadPanel::busyToast;
 
     // No classes given: visible to every class ("all").
     SchoolPhotoListViewController(std::string albumId, std::string albumName, std::optional<std::string> classIds);
@@ -52,7 +53,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
     // Paging.
     void tableHeaderRefresh() override;

@@ -4,6 +4,7 @@
 #include "albums/PhotoService.h"
 #include "albums/SelectAlbumCell.h"
 #include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -61,7 +62,7 @@ void SelectAlbumViewController::dataComplete(const Json& result, int tag)
 {
     if (tag == PhotoService::canUploadAlbumTag) {
         const Json& list = json::member(result, "resultInfo");
-        if (json::integerValue(result, "result") != 0 || !result.contains("result")) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(json::description(result, "failInfo"));
         } else if (list.is_array() && !list.empty()) {
             ListEmptyView::dismissFromSuperView(view());

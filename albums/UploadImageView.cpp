@@ -4,6 +4,7 @@
 #include "albums/PrivateAlbumService.h"
 #include "core/HttpRequestData.h"
 #include "core/OssService.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UploadService.h"
 #include "core/UserInfo.h"
@@ -273,7 +274,7 @@ void UploadImageView::dataComplete(const Json& result, int tag)
 {
     if (m_isRequestTaskCancel || !m_isUploading)
         return;
-    const bool ok = result.is_object() && json::integerValue(result, "result") == 0 && result.contains("result");
+    const bool ok = ResponseEnvelope::hasSuccessResult(result);
     switch (tag) {
     case OssService::signTag: {
         if (!ok) {
@@ -345,7 +346,7 @@ void UploadImageView::savePhotoRecord()
         VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/upload", request.data,
             [current](const Json& answer) {
                 if (auto row = current()) {
-                    if (json::integerValue(answer, "result") == 0 && answer.contains("result"))
+                    if (ResponseEnvelope::hasSuccessResult(answer))
                         row->finishedUploadImage(true);
                     else
                         row->failWithToast(answer);

@@ -2,9 +2,11 @@
 
 #include "albums/ImageUploadManager.h"
 #include "core/AppDelegate.h"
+#include "core/ToastChannel.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/media/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -90,6 +92,38 @@ void slideOut(const std::shared_ptr<ImageUploadManager>& queue, std::function<vo
 bool isShownIn(const ImageUploadManager& queue, const View& screenView)
 {
     return !queue.isHidden() && queue.superview().get() == &screenView && queue.frame().x() < Screen::main().size().width;
+}
+
+bool refuseWhileUploading(const ImageUploadList* queue)
+{
+    if (!queue || queue->taskCount() <= 0)
+        return false;
+    ToastChannel::show(busyToast);
+    return true;
+}
+
+std::shared_ptr<ImageUploadManager> queueForBatch()
+{
+    auto queue = ImageUploadManager::currentOrNew();
+    queue->setHidden(true);
+    auto app = AppDelegate::shared();
+    if (auto window = app && app->window() ? app->window() : Application::shared().keyWindow())
+        window->addSubview(queue);
+    return queue;
+}
+
+int batchEnded(const std::shared_ptr<Button>& button, const std::function<void()>& restoreScreen)
+{
+    auto queue = ImageUploadManager::current();
+    const int left = queue ? queue->taskCount() : 0;
+    if (left == 0) {
+        if (button)
+            button->setHidden(true);
+        restoreScreen();
+        if (queue)
+            queue->setHidden(true);
+    }
+    return left;
 }
 
 void park(const std::shared_ptr<ImageUploadManager>& queue, const std::shared_ptr<View>& fallback)

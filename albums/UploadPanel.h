@@ -17,11 +17,14 @@ class Button;
 class ImageUploadManager;
 class View;
 class ViewController;
+struct ImageUploadList;
 struct ImageUploadManagerDelegate;
 
 namespace UploadPanel {
 
 constexpr double slideDuration = 0.3;
+// What a screen shows when a new batch is asked for while the queue still uploads.
+constexpr const char* busyToast = "正在火速上传中，请稍等片刻哦";
 
 // The 32-point "album-upload-task" button at (screen width − 106, 5).
 std::shared_ptr<Button> makeButton(std::function<void()> onTap);
@@ -41,6 +44,14 @@ void open(BaseViewController& screen, const std::shared_ptr<Button>& button);
 void slideOut(const std::shared_ptr<ImageUploadManager>& queue, std::function<void()> done);
 // Whether the queue is shown, on screen, inside `screenView`.
 bool isShownIn(const ImageUploadManager& queue, const View& screenView);
+// Whether `queue` still has tasks: then the busy toast shows and no new batch may start.
+bool refuseWhileUploading(const ImageUploadList* queue);
+// The application's queue (made on first use), hidden, in the application's window (else the key
+// window): where a new batch is added.
+std::shared_ptr<ImageUploadManager> queueForBatch();
+// After a task ended: once the queue holds none, `button` hides, `restoreScreen` gives the screen
+// back its title and right button, and the queue hides. Answers the tasks left.
+int batchEnded(const std::shared_ptr<Button>& button, const std::function<void()>& restoreScreen);
 // Moves a queue with tasks off the right edge into the application's window (else `fallback`).
 void park(const std::shared_ptr<ImageUploadManager>& queue, const std::shared_ptr<View>& fallback);
 // Back on a screen that lends the queue: a queue shown in the screen's view slides out through

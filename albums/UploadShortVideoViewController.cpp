@@ -400,20 +400,15 @@ void UploadShortVideoViewController::updateHint(const char* emptyHint)
 
 void UploadShortVideoViewController::textViewDidChange(TextView& textView)
 {
-    if (utf16Length(textView.text()) > descriptionLimit) {
-        textView.setText(utf16Prefix(textView.text(), descriptionLimit));
-        ToastChannel::show(descriptionTooLongToast);
-    }
+    PhotoDescription::clamp(textView);
     updateHint(kEditHint);
 }
 
 void UploadShortVideoViewController::selectEmotionName(const std::string& name)
 {
     std::string text = EmotionWindow::insertEmotion(textViewContent->text(), cursorLocation, name);
-    if (utf16Length(text) > descriptionLimit) {
-        ToastChannel::show(descriptionTooLongToast);
+    if (!PhotoDescription::fits(text))
         return;
-    }
     textViewContent->setText(std::move(text));
     updateHint(kEmotionHint);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "activities/ZoneContentPublishDelegate.h"
+#include "albums/PhotoDescription.h"
 #include "albums/SelectAlbumDelegate.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/RecordeVideoDelegate.h"
@@ -37,8 +38,8 @@ class UploadShortVideoViewController : public PublishEditingViewController,
 public:
     static constexpr const char* title = "添加短视频";
     static constexpr double crameTime = 15;
-    static constexpr std::size_t descriptionLimit = 60;
-    static constexpr const char* descriptionTooLongToast = "照片描述最多60个字";
+    static constexpr std::size_t descriptionLimit = PhotoDescription::limit;
+    static constexpr const char* descriptionTooLongToast = PhotoDescription::tooLongMessage;
     static constexpr const char* noVideoToast = "您还没有录制视频";
     static constexpr const char* noAlbumToast = "请选择您要上传的相册";
     static constexpr const char* uploadFailedToast = "上传失败";

@@ -90,13 +90,6 @@ void VLMyAlbumViewController::viewWillDisappear(bool animated)
     AnalyticsClient::shared().endLogPageView(analyticsPage);
 }
 
-void VLMyAlbumViewController::viewDidDisappear(bool animated)
-{
-    SchoolPhotoBaseViewController::viewDidDisappear(animated);
-    if (m_uploadPhotoButton && !m_uploadPhotoButton->isHidden())
-        m_uploadPhotoButton->setHidden(true);
-}
-
 // Paging ------------------------------------------------------------------------------------------
 
 void VLMyAlbumViewController::loadPhotoData()
@@ -345,11 +338,8 @@ void VLMyAlbumViewController::uploadPopClicked(int index)
     if (index != 0 && index != 1)
         return;
     auto app = AppDelegate::shared();
-    auto list = app ? app->imageUploadManager() : nullptr;
-    if (list && list->taskCount() >= 1) {
-        ToastChannel::show(busyUploadToast);
+    if (UploadPanel::refuseWhileUploading(app ? app->imageUploadManager().get() : nullptr))
         return;
-    }
     auto screen = AppSeams::shared().screens.make("AddPhotoViewController", ScreenArgs(Json { { "actionType", index }, { "taskType", myAlbumUploadKind } }));
     if (auto navigation = navigationController(); screen && navigation)
         navigation->pushViewController(screen, false);
@@ -443,9 +433,9 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
         showDelPop(m_selectPhotoIds.size());
         return;
     }
+    // The screen's own observer of the notification refreshes the first page.
     NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
     ToastChannel::show("删除相片成功");
-    tableHeaderRefresh();
     cancelClick();
 }
 

@@ -11,6 +11,7 @@
 #include "albums/MyAlbumPhotoRecord.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/SchoolPhotoBaseViewController.h"
+#include "albums/UploadPanel.h"
 #include "albums/UploadTaskRecord.h"
 #include "photobook/VLTimeAlbumProductModelView.h"
 
@@ -38,7 +39,7 @@ public:
     static constexpr const char* title = "我的相册";
     static constexpr const char* analyticsPage = "我的相册";
     static constexpr const char* notEnoughPhotosToast = "你相册中的照片数不够哦，快去添加照片吧";
-    static constexpr const char* busyUploadToast = "正在火速上传中，请稍等片刻哦";
+    static constexpr const char* busyUploadToast = UploadPanel::busyToast;
     static constexpr double bottomBarHeight = 50;
 
     VLMyAlbumViewController();
@@ -47,7 +48,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
     // Paging.
     void loadPhotoData() override;

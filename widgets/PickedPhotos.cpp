@@ -1,5 +1,6 @@
 #include "widgets/PickedPhotos.h"
 
+#include "platform/foundation/FileBytes.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetRepresentation.h"
 #include "platform/media/Image.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace vorlo::PickedPhotos {
 
@@ -18,21 +17,15 @@ const std::shared_ptr<Asset>* assetOf(const PickedPhoto& photo) { return std::ge
 
 namespace {
 
-std::vector<std::uint8_t> fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-}
-
-}
-
+// A camera photo's file read at a scale factor; null when it cannot be read.
 std::shared_ptr<Image> imageOfFile(const std::string& path, double scale)
 {
-    const std::vector<std::uint8_t> bytes = fileBytes(path);
+    const std::vector<std::uint8_t> bytes = readFileBytes(path);
     return bytes.empty() ? nullptr : Image::fromData(bytes, scale);
 }
+
+}
+
 void merge(std::vector<PickedPhoto>& photos, std::vector<std::string>& urls, const std::vector<PickedPhoto>& result, int resultType)
 {
     if (resultType == SelectPhotoPopDelegrate::resultLibrary) {
@@ -68,7 +61,7 @@ namespace {
 // read, and the logo the same pixels, without a camera photo ever being decoded at full size.
 std::shared_ptr<Image> logoOfFile(const std::string& path)
 {
-    const std::vector<std::uint8_t> bytes = fileBytes(path);
+    const std::vector<std::uint8_t> bytes = readFileBytes(path);
     int width = 0, height = 0;
     if (bytes.empty() || !ImageHeader::size(bytes, width, height) || width <= 0 || height <= 0)
         return nullptr;
@@ -103,6 +96,21 @@ std::vector<std::shared_ptr<Image>> thumbnails(const std::vector<PickedPhoto>& p
     logos.reserve(photos.size());
     for (const PickedPhoto& photo : photos)
         logos.push_back(thumbnail(photo));
+    return logos;
+}
+
+std::vector<std::shared_ptr<Image>> thumbnails(const std::vector<PickedPhoto>& photos, const std::vector<PickedPhoto>& shown,
+    const std::vector<std::shared_ptr<Image>>& shownLogos)
+{
+    if (shown.size() != shownLogos.size())
+        return thumbnails(photos);
+    std::vector<std::shared_ptr<Image>> logos;
+    logos.reserve(photos.size());
+    for (const PickedPhoto& photo : photos) {
+        auto found = std::find(shown.begin(), shown.end(), photo);
+        std::shared_ptr<Image> kept = found == shown.end() ? nullptr : shownLogos[static_cast<std::size_t>(found - shown.begin())];
+        logos.push_back(kept ? kept : thumbnail(photo));
+    }
     return logos;
 }
 

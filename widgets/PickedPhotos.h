@@ -4,7 +4,7 @@
 // taking one photo out again.
 //
 //     PickedPhotos::merge(photoArr, selectedAssetURLs, *list, resultType);
-//     photoLogoArr = PickedPhotos::thumbnails(photoArr);
+//     photoLogoArr = PickedPhotos::thumbnails(photoArr, shownPhotos, photoLogoArr);
 #pragma once
 
 #include "core/SelectPhotoPopDelegrate.h"
@@ -24,8 +24,6 @@ namespace PickedPhotos {
 
 // The asset of a library photo; null for a camera file.
 const std::shared_ptr<Asset>* assetOf(const PickedPhoto& photo);
-// A camera photo's file read at a scale factor; null when it cannot be read.
-std::shared_ptr<Image> imageOfFile(const std::string& path, double scale);
 
 // A picker result into `photos`: a library result (type 1) first takes the library photos out and
 // refills `urls` with the result's URLs; then the result is appended.
@@ -38,6 +36,11 @@ std::int64_t cameraCount(const std::vector<PickedPhoto>& photos);
 // unreadable photo gets a blank logo so that it keeps its place.
 std::shared_ptr<Image> thumbnail(const PickedPhoto& photo);
 std::vector<std::shared_ptr<Image>> thumbnails(const std::vector<PickedPhoto>& photos);
+// The same after `photos` changed from `shown`, whose logos are `shownLogos`: a photo equal to one
+// already shown (the same file, the same asset) takes that one's logo and is not read again. Logos
+// that do not match `shown` one to one are not reused.
+std::vector<std::shared_ptr<Image>> thumbnails(const std::vector<PickedPhoto>& photos, const std::vector<PickedPhoto>& shown,
+    const std::vector<std::shared_ptr<Image>>& shownLogos);
 // What a photo opens full-screen with: an asset's full-screen picture (its thumbnail when it has
 // none), a file read at a scale factor of 0.8.
 std::shared_ptr<Image> fullScreenImage(const PickedPhoto& photo);

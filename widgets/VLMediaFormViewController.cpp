@@ -238,8 +238,10 @@ void VLMediaFormViewController::selectComplete(const std::optional<std::vector<P
     if (!list)
         return;
     // The library hands back its whole selection: only the camera photos stay from before.
+    const std::vector<PickedPhoto> shown = photoArr;
     PickedPhotos::merge(photoArr, selectedAssetURLs, *list, resultType);
-    createLogo();
+    // The photos shown before keep their thumbnails.
+    photoLogoArr = PickedPhotos::thumbnails(photoArr, shown, photoLogoArr);
     numOfphotoFromCamera = caculatePhotoFromCameraCount();
     updateViewsFrameByPhotoAmount(shownCellCount());
     reloadGrid();
@@ -331,7 +333,11 @@ void VLMediaFormViewController::deletePhotoAction(Button& sender)
     }
     if (r < 0 || !PickedPhotos::remove(photoArr, selectedAssetURLs, static_cast<std::size_t>(r - existing)))
         return;
-    createLogo();
+    // The photo's thumbnail goes with it; thumbnails that did not match the photos are made again.
+    if (photoLogoArr.size() == photoArr.size() + 1)
+        photoLogoArr.erase(photoLogoArr.begin() + (r - existing));
+    else
+        createLogo();
     updateViewsFrameByPhotoAmount(shownCellCount());
     reloadGrid();
     numOfphotoFromCamera = caculatePhotoFromCameraCount();

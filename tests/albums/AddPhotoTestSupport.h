@@ -11,6 +11,7 @@
 #include "core/FeatureInstall.h"
 #include "core/NetworkActivityIndicator.h"
 #include "core/ScreenArgs.h"
+#include "tests/albums/AlbumScreenStage.h"
 #include "tests/albums/UploadQueueTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 #include "widgets/EmotionWindow.h"
@@ -57,16 +58,12 @@ struct MyAlbumOpenings {
     }
 };
 
-class AddPhotoFixture : public ::testing::Test {
+class AddPhotoFixture : public AlbumScreenStage {
 protected:
     void SetUp() override
     {
-        server.clearScripts();
-        server.clearRequests();
-        base = std::make_unique<ServerBase>(server);
+        startStage();
         Keyboard::shared().reset();
-        app = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(app);
         auto& seams = AppSeams::shared();
         seams.showSelectPhotoPopForAction = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate>, int max, int action,
                                                 std::vector<std::string> chosen, bool ignorePixel) {
@@ -79,19 +76,12 @@ protected:
             seams.tabRoots[tab] = [](const std::string&) { return std::make_shared<ViewController>(); };
         installFeatures(seams);
     }
-    void TearDown() override
+    void dropScreen() override
     {
-        if (auto queue = ImageUploadManager::current())
-            queue->removeAllTask();
-        server.releaseStalls();
         env.runUntil([] { return !NetworkActivityIndicator::isVisible(); }, seconds(10));
         EmotionWindow::dismiss();
         Keyboard::shared().reset();
         screen.reset();
-        Application::shared().setDelegate(nullptr);
-        AppSeams::reset();
-        base.reset();
-        server.clearScripts();
     }
 
     // Signs in (a teacher with the upload right, or a parent) and shows the tab bar.
@@ -182,11 +172,6 @@ protected:
         return pickers.empty() ? PickerCall {} : pickers.back();
     }
 
-    ScreenEnvironment env;
-    FakeSchoolServer& server = sharedAlbumServer();
-    std::unique_ptr<ServerBase> base;
-    std::shared_ptr<AppDelegate> app;
-    std::shared_ptr<Window> window;
     std::shared_ptr<AddPhotoViewController> screen;
     std::vector<PickerCall> pickers;
     int dismissed { 0 };

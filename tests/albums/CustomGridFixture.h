@@ -14,6 +14,7 @@
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"
 #include "core/ScreenArgs.h"
+#include "tests/albums/AlbumScreenStage.h"
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/support/ImageTools.h"
 #include "tests/widgets/ImageUtilsTestSupport.h"
@@ -65,7 +66,7 @@ inline Json formOf(const FakeSchoolServer::Request& request)
     return values;
 }
 
-class CustomGridFixture : public ::testing::Test {
+class CustomGridFixture : public AlbumScreenStage {
 protected:
     static constexpr const char* photosPath = "app/customAlbum/albumPhotos/query";
     static constexpr const char* deletePath = "app/customAlbum/albumPhotos/delete";
@@ -76,9 +77,7 @@ protected:
 
     void SetUp() override
     {
-        server.clearScripts();
-        server.clearRequests();
-        base = std::make_unique<ServerBase>(server);
+        startStage();
         const std::string oss = server.baseUrl().substr(0, server.baseUrl().size() - 1);
         setenv("VORLO_OSS_BASE_URL", oss.c_str(), 1);
         Settings::reload();
@@ -101,27 +100,20 @@ protected:
         server.answer("POST", deletePath, FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
         server.answer("POST", updatePath, FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
         signIn(Role::Editor);
-        app = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(app);
         installFeatures(AppSeams::shared());
-        root = std::make_shared<ViewController>();
-        navigation = std::make_shared<BaseUINavigationController>(root);
-        window = env.showWindow(navigation);
+        showStage();
     }
     void TearDown() override
     {
-        if (auto queue = ImageUploadManager::current())
-            queue->removeAllTask();
+        AlbumScreenStage::TearDown();
+        unsetenv("VORLO_OSS_BASE_URL");
+    }
+    void dropScreen() override
+    {
         SelectPhotoPop::dismissPop();
-        server.releaseStalls();
         env.advanceBy(seconds(2));
         grid.reset();
         CameraPicker::resetScript();
-        Application::shared().setDelegate(nullptr);
-        AppSeams::reset();
-        unsetenv("VORLO_OSS_BASE_URL");
-        base.reset();
-        server.clearScripts();
     }
 
     void signIn(Role role)
@@ -283,15 +275,8 @@ protected:
         bool dropping { false };
     };
 
-    ScreenEnvironment env;
-    FakeSchoolServer& server = sharedAlbumServer();
-    std::unique_ptr<ServerBase> base;
     std::shared_ptr<PageState> pageState = std::make_shared<PageState>();
     std::filesystem::path thumbnails;
-    std::shared_ptr<AppDelegate> app;
-    std::shared_ptr<ViewController> root;
-    std::shared_ptr<BaseUINavigationController> navigation;
-    std::shared_ptr<Window> window;
     std::shared_ptr<PhotoListViewController> grid;
 
 private:

@@ -2,6 +2,7 @@
 #include "albums/VLMyAlbumPhotoBrowser.h"
 #include "albums/VLMyAlbumViewController.h"
 #include "tests/albums/MyAlbumFixture.h"
+#include "tests/albums/PhotoBrowserTestSupport.h"
 #include "widgets/ActivityView.h"
 #include "widgets/EmojiTextLabel.h"
 #include "widgets/VorloPopView.h"
@@ -49,17 +50,12 @@ protected:
         env.runUntilIdle();
         ASSERT_EQ(browser->currentPhotoIndex(), row);
     }
-    void swipeTo(int index)
-    {
-        auto scroll = browser->photoScrollView();
-        scroll->setContentOffset({ scroll->bounds().size.width * index, 0 });
-    }
+    void swipeTo(int index) { test::swipeBrowserTo(*browser, index); }
     long long currentId() const { return json::integerValue(browser->photoData().at(std::size_t(browser->currentPhotoIndex())), "id"); }
     std::vector<Json> sent(const std::string& path, std::size_t count)
     {
-        EXPECT_TRUE(env.runUntil([&] { return server.requestsTo("POST", path).size() >= count; }, seconds(20))) << path;
         std::vector<Json> bodies;
-        for (const auto& request : server.requestsTo("POST", path))
+        for (const auto& request : test::waitForPosts(env, server, path, count))
             bodies.push_back(request.json());
         return bodies;
     }

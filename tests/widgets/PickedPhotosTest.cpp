@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace vorlo {
 namespace {
@@ -60,6 +63,38 @@ TEST(PickedPhotosTest, AnUnreadableFileKeepsItsPlaceWithABlankLogo)
         EXPECT_EQ(logo->pixelWidth(), 270) << path;
         EXPECT_EQ(logo->pixelAt(135, 135).a, 0) << path;
     }
+}
+
+TEST(PickedPhotosTest, APhotoShownBeforeKeepsItsLogoAndANewOneIsRead)
+{
+    test::TestEnvironment env;
+    imgtest::ScreenScope screen(375, 667, 2);
+    std::vector<PickedPhoto> shown;
+    for (const char* name : { "first.jpg", "second.jpg" }) {
+        test::writeBytes(env.root() / name, imgtest::testPicture(400, 300)->jpegData(0.9));
+        shown.emplace_back((env.root() / name).string());
+    }
+    const auto shownLogos = PickedPhotos::thumbnails(shown);
+    const auto added = env.root() / "added.jpg";
+    test::writeBytes(added, imgtest::testPicture(300, 400)->jpegData(0.9));
+    // Gone from the disk: only a kept logo can still show it.
+    std::filesystem::remove(std::get<std::string>(shown[0]));
+
+    const std::vector<PickedPhoto> photos { shown[1], PickedPhoto(added.string()), shown[0] };
+    const auto logos = PickedPhotos::thumbnails(photos, shown, shownLogos);
+    ASSERT_EQ(logos.size(), 3u);
+    EXPECT_EQ(logos[0], shownLogos[1]);
+    EXPECT_EQ(logos[2], shownLogos[0]);
+    ASSERT_TRUE(logos[1]);
+    EXPECT_NE(logos[1], shownLogos[0]);
+    EXPECT_NE(logos[1], shownLogos[1]);
+    EXPECT_LE(test::compare(*logos[1], test::magickPixels(added, "-auto-orient -resize 270x270!")).mean, 3.0);
+
+    // Logos that do not pair with the shown photos are all made again.
+    const auto remade = PickedPhotos::thumbnails(photos, shown, { shownLogos[0] });
+    ASSERT_EQ(remade.size(), 3u);
+    EXPECT_NE(remade[0], shownLogos[1]);
+    EXPECT_EQ(remade[2]->pixelAt(135, 135).a, 0) << "the removed file is read again";
 }
 
 }
