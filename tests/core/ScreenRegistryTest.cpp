@@ -29,14 +29,20 @@ public:
     int value { 0 };
 };
 
-TEST(ScreenRegistry, MakesARegisteredScreenWithItsArgumentsAndNothingForAnUnknownName)
+// "MadeScreen", made with its "value".
+void registerMadeScreen(ScreenRegistry& registry)
 {
-    ScreenRegistry registry;
     registry.registerScreen("MadeScreen", [](const ScreenArgs& args) {
         auto screen = std::make_shared<MadeScreen>();
         screen->value = args.values.value("value", 0);
         return screen;
     });
+}
+
+TEST(ScreenRegistry, MakesARegisteredScreenWithItsArgumentsAndNothingForAnUnknownName)
+{
+    ScreenRegistry registry;
+    registerMadeScreen(registry);
     auto screen = std::dynamic_pointer_cast<MadeScreen>(registry.make("MadeScreen", nlohmann::json { { "value", 7 } }));
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->value, 7);
@@ -52,11 +58,7 @@ TEST(ScreenRegistry, MakesARegisteredScreenWithItsArgumentsAndNothingForAnUnknow
 TEST(ScreenRegistry, PushesAMadeScreenOnTheCallersNavigationOnlyWhenBothAreThere)
 {
     ScreenRegistry registry;
-    registry.registerScreen("MadeScreen", [](const ScreenArgs& args) {
-        auto screen = std::make_shared<MadeScreen>();
-        screen->value = args.values.value("value", 0);
-        return screen;
-    });
+    registerMadeScreen(registry);
     auto from = std::make_shared<ViewController>();
     EXPECT_FALSE(registry.push(*from, "MadeScreen")); // not in a navigation controller
     auto navigation = std::make_shared<NavigationController>();
