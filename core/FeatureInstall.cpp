@@ -5,6 +5,7 @@
 #include "chat/ChatInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
+#include "mall/MallInstall.h"
 #include "notices/NoticesInstall.h"
 #include "video/VideoInstall.h"
 
@@ -19,6 +20,7 @@ void installFeatures(AppSeams& seams)
     installAlbumsFeature(seams);
     installVideoFeature(seams);
     installNoticesFeature(seams);
+    installMallFeature(seams);
 }
 
 }

@@ -95,6 +95,13 @@ std::string SegmentedControl::debugText() const
     return text;
 }
 
+void SegmentedControl::setTitleTextAttributes(const Font& font, const Color& color, ControlStates state)
+{
+    m_titleFont = font;
+    (state & ControlState::Selected ? m_selectedTitleColor : m_normalTitleColor) = color;
+    setNeedsDisplay();
+}
+
 void SegmentedControl::drawRect(cairo_t* cr, const Rect& rect) const
 {
     Color tint = isEnabled() ? tintColor() : Drawing::disabledGrey();
@@ -118,8 +125,9 @@ void SegmentedControl::drawRect(cairo_t* cr, const Rect& rect) const
         if (i > 0)
             Drawing::fillRect(cr, { segment.x() - 0.5, rect.y(), 1, rect.height() }, tint);
         bool selected = m_selected == int(i);
-        Color color = selected ? Color::whiteColor() : (m_enabled[i] ? tint : Drawing::disabledGrey());
-        Drawing::drawText(cr, m_titles[i], Font::systemFont(13), color, segment.insetBy(4, 0), TextAlignment::Center);
+        Color color = selected ? m_selectedTitleColor.value_or(Color::whiteColor())
+                               : (m_enabled[i] ? m_normalTitleColor.value_or(tint) : Drawing::disabledGrey());
+        Drawing::drawText(cr, m_titles[i], titleFont(), color, segment.insetBy(4, 0), TextAlignment::Center);
     }
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/ui/Control.h"
+#include "platform/ui/text/Font.h"
+
+#include <optional>
 
 namespace vorlo {
 
@@ -27,6 +30,11 @@ public:
     bool isMomentary() const { return m_momentary; }
     void setMomentary(bool momentary) { m_momentary = momentary; }
 
+    // The titles' font and colour in the normal or the selected state (Normal or Selected); without
+    // them a title is drawn in 13-point system font, white when selected, else in the tint.
+    void setTitleTextAttributes(const Font& font, const Color& color, ControlStates state);
+    Font titleFont() const { return m_titleFont.value_or(Font::systemFont(13)); }
+
     // A user's choice of segment `index`.
     void selectSegment(std::size_t index);
     std::string debugText() const override;
@@ -41,6 +49,9 @@ private:
     std::vector<bool> m_enabled;
     int m_selected { NoSegment };
     bool m_momentary { false };
+    std::optional<Font> m_titleFont;
+    std::optional<Color> m_normalTitleColor;
+    std::optional<Color> m_selectedTitleColor;
 };
 
 }
