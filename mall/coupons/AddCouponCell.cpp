@@ -127,7 +127,7 @@ void AddCouponCell::bindAnswered(const Json* answer)
         return;
     }
     textFiled->setText({});
-    std::make_shared<PopDialogView>(std::string("提示"), kBound, std::nullopt, std::string("知道了"))->show();
+    PopDialogView::showConfirmDialog({ "提示", kBound, "", "知道了", {} });
 }
 
 }

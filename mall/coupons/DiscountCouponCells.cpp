@@ -33,7 +33,8 @@ DiscountCouponCell::DiscountCouponCell(std::string reuseIdentifier)
     discountPrice->setAdjustsFontSizeToFitWidth(true);
     discountKind = discountLabel(Font::boldSystemFont(16));
     discountScope = discountLabel(Font::systemFont(13));
-    discountTime = discountLabel(Font::systemFont(12), 2);
+    discountTime = discountLabel(Font::systemFont(13));
+    discountTime->setAdjustsFontSizeToFitWidth(true);
     for (std::shared_ptr<View> view : { std::shared_ptr<View>(discountCouponImg), std::shared_ptr<View>(discountPrice),
              std::shared_ptr<View>(discountKind), std::shared_ptr<View>(discountScope), std::shared_ptr<View>(discountTime) })
         contentView()->addSubview(view);
@@ -45,12 +46,13 @@ void DiscountCouponCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     const Rect box = bounds();
     contentView()->setFrame(box);
-    discountCouponImg->setFrame({ 10, 0, box.width() - 20, kRowHeight });
-    discountPrice->setFrame({ 24, 38, 96, 50 });
-    const double textWidth = box.width() - 190;
-    discountKind->setFrame({ 128, 18, textWidth, 22 });
-    discountScope->setFrame({ 128, 48, textWidth, 20 });
-    discountTime->setFrame({ 128, 74, textWidth, 36 });
+    // The card's fold lies at two thirds of its height: value, name and scope above, dates below.
+    discountCouponImg->setFrame({ 10, 6, box.width() - 20, kRowHeight - 12 });
+    discountPrice->setFrame({ 26, 24, 96, 50 });
+    const double textWidth = box.width() - 196;
+    discountKind->setFrame({ 128, 22, textWidth, 22 });
+    discountScope->setFrame({ 128, 52, textWidth, 20 });
+    discountTime->setFrame({ 26, 100, box.width() - 52, 20 });
 }
 
 void DiscountCouponCell::setModel(const VLCanUsedCoupon& model)
@@ -80,7 +82,7 @@ std::shared_ptr<canUseDiscountTableViewCell> canUseDiscountTableViewCell::fromNi
 void canUseDiscountTableViewCell::layoutSubviews()
 {
     DiscountCouponCell::layoutSubviews();
-    choseButton->setFrame({ bounds().width() - 56, (kRowHeight - 30) / 2, 30, 30 });
+    choseButton->setFrame({ bounds().width() - 60, 36, 30, 30 });
 }
 
 void canUseDiscountTableViewCell::modelDidChange()

@@ -1,6 +1,8 @@
 // The coupon chooser at checkout, opened through the registry by a double order screen.
 #include "tests/mall/coupons/CouponScreenFixture.h"
 
+#include "tests/mall/coupons/OrderScreenDouble.h"
+
 #include "mall/UseDiscountDelegate.h"
 #include "mall/coupons/DiscountCouponCells.h"
 #include "mall/coupons/InstructionsController.h"
@@ -32,13 +34,6 @@ Json offered(int id, int price)
         { "beginTime", "2026-03-01" }, { "endTime", "2026-06-30" }, { "useCondition", 30 } };
 }
 
-// The order screen: a plain screen that adopts the chooser's protocol and records what it gets.
-class OrderDouble : public ViewController, public UseDiscountDelegate {
-public:
-    void UseDiscountPassValue(int couponId) override { passed.push_back(couponId); }
-    std::vector<int> passed;
-};
-
 class CouponChooserTest : public CouponScreenFixture {
 protected:
     void answerPages(const Json& usable, const Json& unusable)
@@ -51,7 +46,7 @@ protected:
     std::shared_ptr<UseDiscountCouponController> openChooser(int cpID, bool withOpener = true)
     {
         server.clearRequests();
-        order = std::make_shared<OrderDouble>();
+        order = std::make_shared<OrderScreenDouble>();
         navigation = std::make_shared<BaseUINavigationController>(order);
         window = env.showWindow(navigation);
         ScreenArgs args(Json { { "amount", 59.9 }, { "type", 3 }, { "cpID", cpID }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } });
@@ -72,7 +67,7 @@ protected:
     }
     static std::string named(const std::shared_ptr<Image>& image) { return image ? ImageResources::nameOf(*image) : std::string("-"); }
 
-    std::shared_ptr<OrderDouble> order;
+    std::shared_ptr<OrderScreenDouble> order;
 };
 
 }
