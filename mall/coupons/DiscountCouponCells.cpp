@@ -39,6 +39,8 @@ DiscountCouponCell::DiscountCouponCell(std::string reuseIdentifier)
              std::shared_ptr<View>(discountKind), std::shared_ptr<View>(discountScope), std::shared_ptr<View>(discountTime) })
         contentView()->addSubview(view);
     setSelectionStyle(TableViewCellSelectionStyle::None);
+    setBackgroundColor(Color::clear());
+    contentView()->setBackgroundColor(Color::clear());
 }
 
 void DiscountCouponCell::layoutSubviews()

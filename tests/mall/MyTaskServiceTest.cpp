@@ -5,8 +5,11 @@
 #include "tests/core/RequestFixture.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace vorlo::test {
+
 namespace {
 
 class MyTaskServiceTest : public RequestFixture {
@@ -14,15 +17,23 @@ protected:
     void SetUp() override
     {
         RequestFixture::SetUp();
+        // The binary's shared server may have set the base address first; it is put back after.
+        if (const char* before = std::getenv("VORLO_BASE_URL"))
+            m_baseBefore = before;
         ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
         Settings::reload();
     }
     void TearDown() override
     {
-        ::unsetenv("VORLO_BASE_URL");
+        if (m_baseBefore)
+            ::setenv("VORLO_BASE_URL", m_baseBefore->c_str(), 1);
+        else
+            ::unsetenv("VORLO_BASE_URL");
         Settings::reload();
         RequestFixture::TearDown();
     }
+
+    std::optional<std::string> m_baseBefore;
 };
 
 TEST_F(MyTaskServiceTest, TheFourParametersGoInTheQueryAndTheBodyUnderItsTag)

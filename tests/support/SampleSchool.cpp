@@ -1,5 +1,6 @@
 #include "tests/support/SampleSchool.h"
 
+#include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleHomeSections.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -148,6 +149,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
         sections.install(server);
     installHome(server);
     installAnswers(server, "person.json");
+    if (SampleCoupons coupons; coupons.load(m_folder))
+        coupons.install(server);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }
