@@ -187,7 +187,6 @@ TEST_F(CouponChooserTest, TheSegmentAndASwipeMoveTheLine)
     EXPECT_EQ(chooser->lineView()->frame(), (Rect { 30, 45, 375.0 / 2 - 60, 5 }));
     EXPECT_EQ(chooser->scrollView()->contentSize().width, 750);
 
-    tap(*chooser->segmentControl()); // the middle of the bar is the second segment's left edge
     window->tapAt(chooser->segmentControl()->convertPoint({ 300, 25 }, window.get()));
     env.runUntil([] { return false; }, milliseconds(400));
     EXPECT_DOUBLE_EQ(chooser->scrollView()->contentOffset().x, 375);
