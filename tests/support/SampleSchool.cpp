@@ -1,4 +1,5 @@
 #include "tests/support/SampleSchool.h"
+#include "tests/support/SampleVideos.h"
 
 #include "tests/support/SampleHomeSections.h"
 
@@ -148,6 +149,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
         sections.install(server);
     installHome(server);
     installAnswers(server, "person.json");
+    installSampleVideos(server, m_folder);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }
