@@ -4,6 +4,7 @@
 #include "video/VideoInstall.h"
 #include "video/VideoUtil.h"
 #include "video/capture/CaptureViewController.h"
+#include "video/capture/CameraPreviewView.h"
 #include "video/capture/ProgressBar.h"
 #include "video/capture/SBCaptureToolKit.h"
 #include "video/capture/SBVideoRecorder.h"

@@ -7,6 +7,8 @@
 #include "video/VideoUtil.h"
 
 #include "core/MD5.h"
+#include "widgets/ImageUtils.h"
+#include "platform/media/VideoAsset.h"
 #include "platform/media/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -25,7 +27,12 @@ using Answer = FakeSchoolServer::Answer;
 
 class PlayViewFlowTest : public VideoScreenFixture {
 protected:
-    PlayViewFlowTest() { installVideoFeature(AppSeams::shared()); }
+    PlayViewFlowTest()
+    {
+        installVideoFeature(AppSeams::shared());
+        ImageUtils::setVideoStillMaker([](const std::filesystem::path& file) { return VideoAsset::firstFrame(file); });
+    }
+    ~PlayViewFlowTest() override { ImageUtils::setVideoStillMaker(nullptr); }
 
     // The player as the photo browser makes it, presented over a plain screen.
     std::shared_ptr<PlayViewController> present(const std::string& name, const std::string& url)

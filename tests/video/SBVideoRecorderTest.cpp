@@ -2,6 +2,7 @@
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "video/VideoUtil.h"
+#include "video/capture/CameraPreviewView.h"
 #include "video/capture/SBCaptureToolKit.h"
 #include "video/capture/SBVideoRecorder.h"
 #include "video/capture/SBVideoRecorderDelegate.h"

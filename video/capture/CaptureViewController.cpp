@@ -1,5 +1,6 @@
 #include "video/capture/CaptureViewController.h"
 
+#include "video/capture/CameraPreviewView.h"
 #include "video/capture/ProgressBar.h"
 #include "video/capture/SBCaptureToolKit.h"
 #include "video/capture/SBVideoRecorder.h"

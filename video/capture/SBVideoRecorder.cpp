@@ -1,6 +1,7 @@
 #include "video/capture/SBVideoRecorder.h"
 
 #include "video/VideoUtil.h"
+#include "video/capture/CameraPreviewView.h"
 #include "video/capture/SBVideoRecorderDelegate.h"
 
 #include "widgets/StringUtil.h"
@@ -54,8 +55,7 @@ void SBVideoRecorder::initCapture()
         return;
     m_isTorchSupported = m_captureSession->isTorchSupported();
     m_isFrontCameraSupported = m_captureSession->isFrontCameraSupported();
-    m_preViewLayer = std::make_shared<View>();
-    m_preViewLayer->setBackgroundColor(Color::rgb(40, 40, 40));
+    m_preViewLayer = std::make_shared<CameraPreviewView>();
     m_preViewLayer->setUserInteractionEnabled(false);
     m_captureSession->startRunning();
 }
@@ -277,6 +277,7 @@ void SBVideoRecorder::switchCamera()
         m_captureSession->setTorchOn(false);
     if (m_captureSession->setUsingFrontCamera(!m_isUsingFrontCamera))
         m_isUsingFrontCamera = !m_isUsingFrontCamera;
+    m_preViewLayer->setShowsFrontCamera(m_isUsingFrontCamera);
 }
 
 }

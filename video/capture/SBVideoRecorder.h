@@ -23,8 +23,8 @@
 namespace vorlo {
 
 class AssetExportSession;
+class CameraPreviewView;
 class Timer;
-class View;
 struct SBVideoRecorderDelegate;
 
 class SBVideoRecorder : public CaptureRecordingDelegate, public std::enable_shared_from_this<SBVideoRecorder> {
@@ -39,7 +39,7 @@ public:
     std::shared_ptr<SBVideoRecorderDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<SBVideoRecorderDelegate> delegate) { m_delegate = std::move(delegate); }
     // The live picture of the session; none without a back camera. The owner sizes and places it.
-    const std::shared_ptr<View>& preViewLayer() const { return m_preViewLayer; }
+    const std::shared_ptr<CameraPreviewView>& preViewLayer() const { return m_preViewLayer; }
     const std::shared_ptr<CaptureSession>& captureSession() const { return m_captureSession; }
 
     // The maximum total length in seconds, read at every start and every tick.
@@ -85,7 +85,7 @@ private:
 
     std::weak_ptr<SBVideoRecorderDelegate> m_delegate;
     std::shared_ptr<CaptureSession> m_captureSession;
-    std::shared_ptr<View> m_preViewLayer;
+    std::shared_ptr<CameraPreviewView> m_preViewLayer;
     std::shared_ptr<Timer> m_countDurTimer;
     std::shared_ptr<AssetExportSession> m_exporter;
     double m_currentVideoDur { 0 };
