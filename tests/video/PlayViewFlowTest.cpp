@@ -9,6 +9,7 @@
 #include "core/MD5.h"
 #include "widgets/ImageUtils.h"
 #include "platform/media/VideoAsset.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/media/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -59,7 +60,7 @@ protected:
 
 TEST_F(PlayViewFlowTest, ARecordedFileUnderItsKeyPlaysWithoutARequest)
 {
-    recordVideo(env, VideoUtil::zoneVideoFilePath() / "zoneshortVideo20161220101010123.mp4", 3, { 64, 48 });
+    writeVideo(VideoUtil::zoneVideoFilePath() / "zoneshortVideo20161220101010123.mp4", 3, 64, 48, true);
     auto player = present("/zone/shortVideo20161220101010123.mp4", videoUrl());
     ASSERT_TRUE(waitUntilReady(*player));
     EXPECT_EQ(m_server.requestCount(), 0u);
@@ -76,8 +77,8 @@ TEST_F(PlayViewFlowTest, ARecordedFileUnderItsKeyPlaysWithoutARequest)
 TEST_F(PlayViewFlowTest, ADroppedDownloadOffersARetryThatResumesToAnIdenticalFile)
 {
     const auto source = env.root() / "source.mp4";
-    recordVideo(env, source, 4, { 160, 120 });
-    const std::string bytes = fileBytes(source);
+    writeVideo(source, 4, 160, 120, true);
+    const std::string bytes = Sandbox::readFile(source).value_or(std::string());
     Answer dropped = Answer::text(bytes, "video/mp4");
     dropped.dropConnection = true;
     m_server.answer("GET", "zone/video.mp4", dropped);
@@ -107,7 +108,7 @@ TEST_F(PlayViewFlowTest, ADroppedDownloadOffersARetryThatResumesToAnIdenticalFil
 
 TEST_F(PlayViewFlowTest, TotalTimeIsWholeSecondsWhileTheSliderKeepsTheExactLength)
 {
-    recordVideo(env, VideoUtil::zoneVideoFilePath() / "long.mp4", 59.6, { 32, 24 }, false, false);
+    writeVideo(VideoUtil::zoneVideoFilePath() / "long.mp4", 59.6, 32, 24, false);
     auto player = present("long.mp4", videoUrl());
     ASSERT_TRUE(waitUntilReady(*player));
     EXPECT_EQ(player->totalTimeLabel->text(), "00:00:59");
@@ -152,7 +153,7 @@ TEST_F(PlayViewFlowTest, TotalTimeIsWholeSecondsWhileTheSliderKeepsTheExactLengt
 
 TEST_F(PlayViewFlowTest, BackDismissesAPresentedPlayerAndPopsAPushedOne)
 {
-    recordVideo(env, VideoUtil::zoneVideoFilePath() / "a.mp4", 2, { 32, 24 });
+    writeVideo(VideoUtil::zoneVideoFilePath() / "a.mp4", 2, 32, 24, true);
     auto player = present("a.mp4", videoUrl());
     ASSERT_TRUE(waitUntilReady(*player));
     m_window->tapAt(middleOf(*player->backButton()));

@@ -171,7 +171,7 @@ TEST_F(SBVideoRecorderTest, BackAndFrontSegmentsMergeIntoTheRenderSizeOfTheSmall
 TEST_F(SBVideoRecorderTest, ASegmentWithoutSoundAddsPictureOnlyAndMergesInOneSecondGetTwoNames)
 {
     recorder->crameTime = 30;
-    recordVideo(env, SBCaptureToolKit::videoFolder() / "silent.mov", 0.5, { 32, 24 }, false, false);
+    writeVideo(SBCaptureToolKit::videoFolder() / "silent.mov", 0.5, 32, 24, false);
     record(0.5);
     // A silent file recorded elsewhere stands in for a segment the microphone gave nothing to.
     auto silent = SBCaptureToolKit::videoFolder() / "silent.mov";
