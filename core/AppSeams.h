@@ -93,6 +93,11 @@ struct AppSeams {
     std::function<void(std::vector<BrowserPhoto> photos, int index, bool isShowBars)> showActivityPhotoBrowser;
     // The short-video recorder, limited to `crameTime` seconds; the opener pushes it.
     std::function<std::shared_ptr<ViewController>(std::weak_ptr<RecordeVideoDelegate> delegate, double crameTime)> makeCaptureScreen;
+    // The month calendar over `screen` for a package's first day: from `startDate` ("yyyy-MM-dd";
+    // empty: today) within `limitDays` days. `pick` gets the picked day ("yyyy-MM-dd"); the calendar
+    // then closes.
+    std::function<void(const std::shared_ptr<ViewController>& screen, int limitDays, const std::string& startDate,
+        std::function<void(const std::string& day)> pick)> showVideoCalendar;
 
     static AppSeams& shared();
     // Every member unset again (tests).

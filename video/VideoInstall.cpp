@@ -1,12 +1,20 @@
 #include "video/VideoInstall.h"
 
 #include "video/OnlineVideoViewController.h"
+#include "video/PlayViewController.h"
 #include "video/VideoListViewController.h"
 #include "video/VideoUtil.h"
+#include "video/calendar/VideoCalendar.h"
+#include "video/capture/CaptureViewController.h"
 
 #include "core/AppSeams.h"
+#include "core/RecordeVideoDelegate.h"
+
+#include "widgets/MonthCalendar.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 
 namespace vorlo {
 
@@ -19,6 +27,41 @@ void installVideoFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("VideoListViewController", [](const ScreenArgs&) { return VideoListViewController::create(); });
     seams.screens.registerScreenIfAbsent("OnlineVideoViewController", [](const ScreenArgs& args) {
         return OnlineVideoViewController::create(json::member(args.values, "camera"), json::description(args.values, "systemTime"));
+    });
+    if (!seams.makeCaptureScreen) {
+        seams.makeCaptureScreen = [](std::weak_ptr<RecordeVideoDelegate> delegate, double crameTime) -> std::shared_ptr<ViewController> {
+            auto capture = CaptureViewController::createWithNibName();
+            capture->setDelegate(std::move(delegate));
+            capture->crameTime = crameTime;
+            return capture;
+        };
+    }
+    if (!seams.showVideoCalendar) {
+        seams.showVideoCalendar = [](const std::shared_ptr<ViewController>& screen, int limitDays, const std::string& startDate,
+                                      std::function<void(const std::string&)> pick) {
+            if (!screen)
+                return;
+            auto calendar = VideoCalendar::create(Screen::main().bounds());
+            calendar->setLimitDays(limitDays, startDate.empty() ? std::nullopt : MonthCalendar::dateFromString(startDate));
+            std::weak_ptr<VideoCalendar> weak = calendar;
+            calendar->setCalendarblock([weak, pick = std::move(pick)](const CalendarDayModel& day) {
+                if (pick)
+                    pick(day.toString());
+                if (auto shown = weak.lock())
+                    shown->dismiss();
+            });
+            screen->view()->addSubview(calendar);
+        };
+    }
+    // The activity join's form: made with init, the opener as its RecordeVideoDelegate.
+    seams.screens.registerScreenIfAbsent("CaptureViewController", [](const ScreenArgs& args) {
+        auto capture = CaptureViewController::createForActivity();
+        capture->setDelegate(args.opener<RecordeVideoDelegate>());
+        capture->crameTime = json::doubleValue(args.values, "crameTime");
+        return capture;
+    });
+    seams.screens.registerScreenIfAbsent("PlayViewController", [](const ScreenArgs& args) {
+        return PlayViewController::create(json::text(args.values, "videoFileURL"), json::text(args.values, "videoFileName"));
     });
 }
 

@@ -69,6 +69,8 @@ public:
     bool touchesBegan(Point point);
     void touchesEnded(Point point);
     void touchesCancelled();
+    using View::touchesBegan;
+    using View::touchesEnded;
     // A whole tap; true when a link took it (otherwise the tap goes on to the views below).
     bool tap(Point point);
     // The link under the finger now, if any.

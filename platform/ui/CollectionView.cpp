@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
+#include <set>
+
 namespace vorlo {
 
 namespace {
@@ -199,14 +202,20 @@ std::shared_ptr<CollectionReusableView> CollectionView::make(const CollectionVie
     return view;
 }
 
+void CollectionView::contentOffsetDidChange()
+{
+    if (m_layout.invalidatesOnBoundsChange)
+        m_layoutValid = false;
+    setNeedsLayout();
+}
+
 void CollectionView::layoutSubviews()
 {
     ensureLayout();
-    Rect visible = bounds();
+    const auto elements = m_layout.attributesForElementsInRect(bounds(), *this);
     std::set<Key> wanted;
-    for (const auto& a : m_layout.attributes())
-        if (a.frame.intersects(visible))
-            wanted.insert({ a.kind, a.indexPath });
+    for (const auto& a : elements)
+        wanted.insert({ a.kind, a.indexPath });
     for (auto it = m_visible.begin(); it != m_visible.end();) {
         if (wanted.contains(it->first)) {
             ++it;
@@ -217,16 +226,17 @@ void CollectionView::layoutSubviews()
         recycle(key, view);
     }
     auto delegate = m_delegate.lock();
-    for (const auto& a : m_layout.attributes()) {
+    std::vector<std::pair<int, std::shared_ptr<CollectionReusableView>>> raised;
+    for (const auto& a : elements) {
         Key key { a.kind, a.indexPath };
-        if (!wanted.contains(key))
-            continue;
         auto found = m_visible.find(key);
         auto view = found != m_visible.end() ? found->second : nullptr;
         bool fresh = !view;
         if (fresh && !(view = make(a)))
             continue;
         view->setFrame(a.frame);
+        if (a.zIndex > 0)
+            raised.emplace_back(a.zIndex, view);
         if (!fresh)
             continue;
         m_visible[key] = view;
@@ -238,6 +248,9 @@ void CollectionView::layoutSubviews()
                 delegate->willDisplayCell(*this, *cell, a.indexPath);
         }
     }
+    std::stable_sort(raised.begin(), raised.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [z, view] : raised)
+        bringSubviewToFront(view);
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath)

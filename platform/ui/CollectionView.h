@@ -63,7 +63,7 @@ public:
 
 protected:
     void layoutSubviews() override;
-    void contentOffsetDidChange() override { setNeedsLayout(); }
+    void contentOffsetDidChange() override;
 
 private:
     using Key = std::pair<std::string, IndexPath>;

@@ -126,4 +126,16 @@ void CollectionViewFlowLayout::placeLine(std::vector<Attributes>& line, std::vec
     }
 }
 
+std::vector<CollectionViewFlowLayout::Attributes> CollectionViewFlowLayout::attributesForElementsInRect(const Rect& rect,
+    CollectionView& collectionView) const
+{
+    std::vector<Attributes> elements;
+    for (const auto& a : m_attributes)
+        if (a.frame.intersects(rect))
+            elements.push_back(a);
+    if (adjustElementsInRect)
+        adjustElementsInRect(elements, rect, *this, collectionView);
+    return elements;
+}
+
 }

@@ -281,8 +281,10 @@ void DesktopScreen::press(Point point)
     m_touch.down = true;
     m_touch.start = point;
     m_touch.samples.emplace_back(Clock::current().now(), point);
-    if (window)
+    if (window) {
         m_touch.scrollView = scrollViewUnder(window->hitTest(point));
+        window->touchDown(point);
+    }
 }
 
 void DesktopScreen::move(Point point)
@@ -310,6 +312,8 @@ void DesktopScreen::release(Point point)
     Touch touch = std::move(m_touch);
     m_touch = {};
     m_forceRedraw = true;
+    if (auto window = shownWindow())
+        window->touchUp(point);
     if (!touch.dragging) {
         if (auto window = shownWindow())
             window->tapAt(touch.start);

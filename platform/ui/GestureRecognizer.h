@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/Touch.h"
 
 #include <functional>
 #include <memory>
@@ -15,11 +16,6 @@ class GestureRecognizer;
 class View;
 
 enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
-
-struct Touch {
-    Point locationInView;
-    std::weak_ptr<View> view;
-};
 
 struct GestureRecognizerDelegate {
     virtual ~GestureRecognizerDelegate() = default;

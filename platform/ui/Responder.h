@@ -1,6 +1,9 @@
 // Responder: the common base of views, view controllers and the application delegate; it answers
-// the first-responder questions and lets a nib builder reach its owner by its real type.
+// the first-responder questions, passes touches up the chain until one handles them, and lets a
+// nib builder reach its owner by its real type.
 #pragma once
+
+#include "platform/ui/Touch.h"
 
 namespace vorlo {
 
@@ -18,6 +21,19 @@ public:
     // superview; a controller's parent, else its view's superview. None at the end of the chain.
     // Only for walking the chain while its members are held.
     virtual Responder* nextResponder() const { return nullptr; }
+
+    // A finger went down on, or was lifted from, the view the touches began on. Unless overridden,
+    // passed on to the next responder.
+    virtual void touchesBegan(const Touches& touches)
+    {
+        if (auto* next = nextResponder())
+            next->touchesBegan(touches);
+    }
+    virtual void touchesEnded(const Touches& touches)
+    {
+        if (auto* next = nextResponder())
+            next->touchesEnded(touches);
+    }
 };
 
 }

@@ -4,7 +4,12 @@
 
 #include "platform/ui/Control.h"
 
+#include <map>
+#include <memory>
+
 namespace vorlo {
+
+class Image;
 
 class Slider : public Control {
 public:
@@ -23,6 +28,13 @@ public:
     void setMinimumTrackTintColor(const Color& color) { m_minimumTrackTintColor = color; }
     const Color& maximumTrackTintColor() const { return m_maximumTrackTintColor; }
     void setMaximumTrackTintColor(const Color& color) { m_maximumTrackTintColor = color; }
+    // The thumb's picture per state; the plain white thumb where none is set.
+    void setThumbImage(std::shared_ptr<Image> image, ControlStates state) { m_thumbImages[state] = std::move(image); }
+    std::shared_ptr<Image> thumbImageForState(ControlStates state) const
+    {
+        auto found = m_thumbImages.find(state);
+        return found == m_thumbImages.end() ? nullptr : found->second;
+    }
 
     // A finger drags the thumb through `values`, then lets go.
     void slide(const std::vector<double>& values);
@@ -38,6 +50,7 @@ private:
     double m_minimumValue { 0 };
     double m_maximumValue { 1 };
     bool m_continuous { true };
+    std::map<ControlStates, std::shared_ptr<Image>> m_thumbImages;
     Color m_minimumTrackTintColor { Color::rgb(0, 122, 255) };
     Color m_maximumTrackTintColor { Color::rgb(183, 183, 183) };
 };

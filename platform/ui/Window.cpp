@@ -134,4 +134,29 @@ std::shared_ptr<View> Window::tapAt(Point point)
     return hit;
 }
 
+std::shared_ptr<View> Window::touchDown(Point point)
+{
+    auto hit = hitTest(point);
+    m_touchView = hit;
+    for (auto view = hit; view; view = view->superview()) {
+        if (std::dynamic_pointer_cast<Control>(view))
+            return hit;
+    }
+    if (hit)
+        hit->touchesBegan({ Touch { hit->convertPointFrom(point, this), hit } });
+    return hit;
+}
+
+void Window::touchUp(Point point)
+{
+    auto view = m_touchView.lock();
+    m_touchView.reset();
+    for (auto up = view; up; up = up->superview()) {
+        if (std::dynamic_pointer_cast<Control>(up))
+            return;
+    }
+    if (view)
+        view->touchesEnded({ Touch { view->convertPointFrom(point, this), view } });
+}
+
 }

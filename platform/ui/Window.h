@@ -39,6 +39,11 @@ public:
 
     // Delivers a tap at `point` (window coordinates). Returns the view that was hit, or nothing.
     std::shared_ptr<View> tapAt(Point point);
+    // A finger goes down at `point` (window coordinates): the view hit gets touchesBegan, which
+    // goes up the responder chain; lifting it gives the same view touchesEnded at `point`. A
+    // control under the finger keeps the touch to itself. Returns the view that was hit.
+    std::shared_ptr<View> touchDown(Point point);
+    void touchUp(Point point);
 
     // Puts `view` over the whole window and keeps it above the views added later (an alert stays
     // over a screen or a toast shown while it is up) until it leaves the window.
@@ -58,6 +63,7 @@ private:
     bool m_visible { false };
     double m_windowLevel { 0 };
     std::vector<std::weak_ptr<View>> m_overlays;
+    std::weak_ptr<View> m_touchView;
 };
 
 }

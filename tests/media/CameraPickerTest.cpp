@@ -2,7 +2,7 @@
 #include "platform/media/CameraPicker.h"
 #include "platform/media/Image.h"
 #include "tests/support/ImageTools.h"
-#include "tests/media/MediaFixtures.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

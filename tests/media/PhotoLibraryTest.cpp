@@ -7,7 +7,7 @@
 #include "platform/media/ImageContext.h"
 #include "platform/media/MediaAuthorization.h"
 #include "tests/support/ImageTools.h"
-#include "tests/media/MediaFixtures.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/media/VideoAsset.h"
 #include "tests/support/ImageTools.h"
-#include "tests/media/MediaFixtures.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

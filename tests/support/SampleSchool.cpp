@@ -1,4 +1,5 @@
 #include "tests/support/SampleSchool.h"
+#include "tests/support/SampleVideos.h"
 
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleHomeSections.h"
@@ -151,6 +152,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
     installAnswers(server, "person.json");
     if (SampleCoupons coupons; coupons.load(m_folder))
         coupons.install(server);
+    installSampleVideos(server, m_folder);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }

@@ -1,4 +1,4 @@
-#include "tests/media/MediaFixtures.h"
+#include "tests/support/MediaFixtures.h"
 
 #include "platform/media/ImageContext.h"
 #include "platform/media/Image.h"

@@ -1,0 +1,190 @@
+#include "platform/foundation/FileDownload.h"
+#include "platform/foundation/Sandbox.h"
+
+#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/SampleVideos.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace vorlo {
+namespace {
+
+using test::FakeSchoolServer;
+using Answer = FakeSchoolServer::Answer;
+
+std::string sourceBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
+    return bytes;
+}
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+void writeAll(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+using test::fileRangeResponder;
+
+class FileDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+    void TearDown() override
+    {
+        server.releaseStalls();
+        env.runUntilIdle();
+        server.stop();
+    }
+
+    struct Outcome {
+        bool finished { false };
+        std::optional<std::string> failure;
+        std::uint64_t chunkSum { 0 };
+        std::uint64_t firstChunk { 0 };
+        std::uint64_t expected { 0 };
+        int callbacks { 0 };
+    };
+
+    // Runs one download of "video/a.mp4" to its end.
+    Outcome download()
+    {
+        Outcome outcome;
+        FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary,
+            { .onBytesReceived =
+                    [&outcome](std::uint64_t chunk, std::uint64_t expected) {
+                        if (outcome.chunkSum == 0)
+                            outcome.firstChunk = chunk;
+                        outcome.chunkSum += chunk;
+                        outcome.expected = expected;
+                    },
+                .onFinished = [&outcome] { outcome.finished = true, ++outcome.callbacks; },
+                .onFailed = [&outcome](const std::string& why) { outcome.failure = why, ++outcome.callbacks; } });
+        EXPECT_TRUE(env.runUntil([&] { return outcome.callbacks > 0; }, seconds(60)));
+        env.runUntilIdle();
+        EXPECT_EQ(outcome.callbacks, 1);
+        return outcome;
+    }
+
+    test::TestEnvironment env;
+    FakeSchoolServer server;
+    std::shared_ptr<HttpClient> client = std::make_shared<HttpClient>();
+    std::filesystem::path destination = Sandbox::documents() / "zoneVideo" / "a.mp4";
+    std::filesystem::path temporary = Sandbox::documents() / "zoneVideoTemp" / "a.mp4";
+};
+
+TEST_F(FileDownloadTest, WholeFileLandsAtItsDestinationWithChunksAddingUpToIt)
+{
+    const std::string source = sourceBytes(300'000);
+    server.respond("GET", "video/a.mp4", fileRangeResponder(source));
+    Outcome outcome = download();
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(readAll(destination), source);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(outcome.chunkSum, source.size());
+    EXPECT_EQ(outcome.expected, source.size());
+    EXPECT_FALSE(server.requests().at(0).headers.contains("Range"));
+}
+
+TEST_F(FileDownloadTest, DroppedConnectionKeepsThePartAndTheNextAttemptAsksForTheRest)
+{
+    const std::string source = sourceBytes(2'000'000);
+    Answer dropped = Answer::text(source, "video/mp4");
+    dropped.dropConnection = true;
+    server.enqueue("GET", "video/a.mp4", dropped);
+    Outcome first = download();
+    ASSERT_TRUE(first.failure.has_value());
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    const std::string kept = readAll(temporary);
+    ASSERT_GT(kept.size(), 0u);
+    ASSERT_LT(kept.size(), source.size());
+    EXPECT_EQ(kept, source.substr(0, kept.size()));
+
+    server.clearScripts();
+    server.respond("GET", "video/a.mp4", fileRangeResponder(source));
+    Outcome second = download();
+    EXPECT_TRUE(second.finished);
+    EXPECT_EQ(server.requests().back().headers.value("Range"), "bytes=" + std::to_string(kept.size()) + "-");
+    EXPECT_EQ(readAll(destination), source);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    // The first chunk counts what was kept, so the chunks add up to the whole file.
+    EXPECT_GE(second.firstChunk, kept.size());
+    EXPECT_EQ(second.chunkSum, source.size());
+    EXPECT_EQ(second.expected, source.size());
+}
+
+TEST_F(FileDownloadTest, AnswersThatDoNotContinueTheKeptPart)
+{
+    const std::string source = sourceBytes(100'000);
+    struct Case {
+        const char* name;
+        FakeSchoolServer::Responder responder;
+        bool finishes;
+        std::string temporaryAfter;
+    };
+    const std::string kept = source.substr(0, 40'000);
+    const std::vector<Case> cases {
+        // A server that ignores the range sends the whole file again: it replaces the part.
+        { "whole file instead of the rest", [source](const FakeSchoolServer::Request&) { return Answer::text(source, "video/mp4"); }, true, "" },
+        // Another part than asked is refused, and the kept part stays as it was.
+        { "wrong part", fileRangeResponder(source, 50'000), false, kept },
+        { "missing", [](const FakeSchoolServer::Request&) { return Answer::text("no", "text/plain", 404); }, false, kept },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(destination);
+        writeAll(temporary, kept);
+        server.clearScripts();
+        server.respond("GET", "video/a.mp4", c.responder);
+        Outcome outcome = download();
+        EXPECT_EQ(outcome.finished, c.finishes);
+        if (c.finishes) {
+            EXPECT_EQ(readAll(destination), source);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(destination));
+            EXPECT_EQ(readAll(temporary), c.temporaryAfter);
+        }
+    }
+}
+
+TEST_F(FileDownloadTest, ARangePastTheEndOfAWholeKeptFileFinishesIt)
+{
+    const std::string source = sourceBytes(10'000);
+    writeAll(temporary, source);
+    server.respond("GET", "video/a.mp4", fileRangeResponder(source));
+    EXPECT_TRUE(download().finished);
+    EXPECT_EQ(readAll(destination), source);
+}
+
+TEST_F(FileDownloadTest, ACancelledDownloadCallsNothing)
+{
+    const std::string source = sourceBytes(10'000);
+    Answer stalled = Answer::text(source, "video/mp4");
+    stalled.stall = true;
+    server.answer("GET", "video/a.mp4", stalled);
+    int callbacks = 0;
+    auto running = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary,
+        { .onBytesReceived = [&](std::uint64_t, std::uint64_t) { ++callbacks; }, .onFinished = [&] { ++callbacks; },
+            .onFailed = [&](const std::string&) { ++callbacks; } });
+    ASSERT_TRUE(server.waitForRequestCount(1));
+    running->cancel();
+    server.releaseStalls();
+    EXPECT_TRUE(env.runUntil([&] { return client->inFlightCount() == 0; }, seconds(30)));
+    env.runUntilIdle();
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+}
+}

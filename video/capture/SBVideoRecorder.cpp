@@ -1,0 +1,283 @@
+#include "video/capture/SBVideoRecorder.h"
+
+#include "video/VideoUtil.h"
+#include "video/capture/CameraPreviewView.h"
+#include "video/capture/SBVideoRecorderDelegate.h"
+
+#include "widgets/StringUtil.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/foundation/WorkerPool.h"
+#include "platform/media/AssetExportSession.h"
+#include "platform/media/Composition.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* kRecorderLogTag = "SBVideoRecorder";
+
+std::string mergedFileName(const std::string& name)
+{
+    std::string plain;
+    std::copy_if(name.begin(), name.end(), std::back_inserter(plain), [](char c) { return c != '/'; });
+    return plain;
+}
+
+}
+
+std::shared_ptr<SBVideoRecorder> SBVideoRecorder::create()
+{
+    std::shared_ptr<SBVideoRecorder> recorder(new SBVideoRecorder());
+    recorder->initCapture();
+    return recorder;
+}
+
+SBVideoRecorder::~SBVideoRecorder()
+{
+    stopCountDurTimer();
+    if (m_captureSession)
+        m_captureSession->stopRunning();
+}
+
+void SBVideoRecorder::initCapture()
+{
+    m_captureSession = CaptureSession::create();
+    m_isCameraSupported = m_captureSession->isCameraSupported();
+    if (!m_isCameraSupported)
+        return;
+    m_isTorchSupported = m_captureSession->isTorchSupported();
+    m_isFrontCameraSupported = m_captureSession->isFrontCameraSupported();
+    m_preViewLayer = std::make_shared<CameraPreviewView>();
+    m_preViewLayer->setUserInteractionEnabled(false);
+    m_captureSession->startRunning();
+}
+
+void SBVideoRecorder::startRecordingToOutputFileURL(const std::filesystem::path& fileURL)
+{
+    if (m_totalVideoDur >= crameTime) {
+        Log::info(kRecorderLogTag, "视频总长达到最大");
+        return;
+    }
+    m_captureSession->startRecording(fileURL, weak_from_this());
+}
+
+void SBVideoRecorder::stopCurrentVideoRecording()
+{
+    stopCountDurTimer();
+    m_captureSession->stopRecording();
+}
+
+void SBVideoRecorder::didStartRecording(CaptureSession&, const std::filesystem::path& path)
+{
+    m_currentFileURL = path;
+    m_currentVideoDur = 0;
+    startCountDurTimer();
+    if (auto delegate = m_delegate.lock())
+        delegate->videoRecorderDidStartRecording(*this, path);
+}
+
+void SBVideoRecorder::didFinishRecording(CaptureSession&, const std::filesystem::path& path, const MediaError* error)
+{
+    stopCountDurTimer();
+    if (m_deleting) {
+        removeFiles({ path });
+        m_selfUntilWritten = nullptr;
+        return;
+    }
+    m_totalVideoDur += m_currentVideoDur;
+    Log::info(kRecorderLogTag, format("本段视频长度: %f", m_currentVideoDur));
+    Log::info(kRecorderLogTag, format("现在的视频总长度: %f", m_totalVideoDur));
+    if (!error)
+        m_videoFileDataArray.push_back({ m_currentVideoDur, path });
+    const double counted = m_currentVideoDur;
+    // A segment that failed before it started counts nothing; the last one's count is spent.
+    m_currentVideoDur = 0;
+    if (auto delegate = m_delegate.lock())
+        delegate->videoRecorderDidFinishRecording(*this, path, counted, m_totalVideoDur, error);
+}
+
+void SBVideoRecorder::startCountDurTimer()
+{
+    stopCountDurTimer();
+    std::weak_ptr<SBVideoRecorder> weak = weak_from_this();
+    m_countDurTimer = Timer::scheduled(seconds(kTickSeconds), true, [weak](Timer&) {
+        if (auto self = weak.lock())
+            self->onTimer();
+    });
+}
+
+void SBVideoRecorder::stopCountDurTimer()
+{
+    if (m_countDurTimer)
+        m_countDurTimer->invalidate();
+    m_countDurTimer = nullptr;
+}
+
+void SBVideoRecorder::onTimer()
+{
+    m_currentVideoDur += kTickSeconds;
+    if (auto delegate = m_delegate.lock())
+        delegate->videoRecorderDidRecording(*this, m_currentFileURL, m_currentVideoDur, m_totalVideoDur);
+    if (m_totalVideoDur + m_currentVideoDur >= crameTime)
+        stopCurrentVideoRecording();
+}
+
+void SBVideoRecorder::mergeVideoFiles()
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& data : m_videoFileDataArray)
+        files.push_back(data.fileURL);
+    mergeAndExportVideosAtFileURLs(files);
+}
+
+void SBVideoRecorder::mergeAndExportVideosAtFileURLs(const std::vector<std::filesystem::path>& fileURLs)
+{
+    Composition composition;
+    for (const auto& file : fileURLs)
+        composition.appendSegment(file); // a file without picture is skipped
+    double maxW = 0, maxH = 0;
+    for (const auto& segment : composition.segments()) {
+        maxW = std::max(maxW, segment.naturalSize.width);
+        maxH = std::max(maxH, segment.naturalSize.height);
+    }
+    const double r = std::min(maxW, maxH);
+    for (std::size_t i = 0; i < composition.segments().size(); ++i) {
+        const Size natural = composition.segments()[i].naturalSize;
+        const double w = natural.width, h = natural.height;
+        const double s = r / std::min(w, h);
+        // The recorded files carry no turn of their own: the preferred transform is the identity,
+        // whose translation stays zero when scaled.
+        const AffineTransform preferred = AffineTransform::identity();
+        const AffineTransform lift = AffineTransform::translation(0, -(w - h) / 2);
+        composition.setTransform(i, preferred.concat(lift).scaled(s, s));
+    }
+    composition.setFrameDuration({ 1, 30 });
+    composition.setRenderSize({ r, 0.8 * r });
+
+    const auto named = mergedOutput();
+    const std::string fileName = named.first;
+    const std::filesystem::path output = named.second;
+    std::weak_ptr<SBVideoRecorder> weak = weak_from_this();
+    if (composition.segments().empty()) {
+        RunLoop::main().post([weak, output, fileName] {
+            if (auto self = weak.lock())
+                self->finishMerging(output, fileName, false);
+        });
+        return;
+    }
+    m_exporter = AssetExportSession::create(std::move(composition), ExportPreset::MediumQuality);
+    m_exporter->setOutputPath(output);
+    m_exporter->setShouldOptimizeForNetworkUse(true);
+    auto exporter = m_exporter;
+    m_exporter->exportAsynchronously([weak, exporter, output, fileName] {
+        const bool succeeded = exporter->status() == ExportStatus::Completed;
+        if (auto self = weak.lock())
+            self->finishMerging(output, fileName, succeeded);
+        else if (!succeeded) {
+            std::error_code error;
+            std::filesystem::remove(output, error);
+        }
+    });
+}
+
+std::pair<std::string, std::filesystem::path> SBVideoRecorder::mergedOutput()
+{
+    // The name holds the moment down to the nanosecond; a clock that has not moved since the last
+    // merge still gets a name of its own.
+    static std::string lastName;
+    const std::string base = StringUtil::createImageOrVideoName("shortVideo", "/zone", 1);
+    std::string name = base;
+    std::error_code error;
+    for (int n = 1; name == lastName || std::filesystem::exists(VideoUtil::zoneVideoFilePath() / mergedFileName(name), error); ++n)
+        name = base.substr(0, base.size() - 4) + "_" + std::to_string(n) + ".mp4";
+    lastName = name;
+    return { name, VideoUtil::zoneVideoFilePath() / mergedFileName(name) };
+}
+
+void SBVideoRecorder::finishMerging(const std::filesystem::path& output, const std::string& fileName, bool succeeded)
+{
+    m_exporter = nullptr;
+    if (!succeeded) {
+        // Nothing broken stays under the name the player would look for.
+        std::error_code error;
+        std::filesystem::remove(output, error);
+        Log::info(kRecorderLogTag, "视频合成失败");
+    }
+    if (auto delegate = m_delegate.lock())
+        delegate->videoRecorderDidFinishMerging(*this, output, fileName, succeeded);
+}
+
+void SBVideoRecorder::deleteAllVideo()
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& data : m_videoFileDataArray)
+        files.push_back(data.fileURL);
+    removeFiles(std::move(files));
+    if (m_captureSession && m_captureSession->isRecording()) {
+        m_deleting = true;
+        m_selfUntilWritten = shared_from_this();
+        stopCurrentVideoRecording();
+    }
+}
+
+void SBVideoRecorder::removeFiles(std::vector<std::filesystem::path> files)
+{
+    WorkerPool::shared().submit([files] {
+        for (const auto& file : files) {
+            std::error_code error;
+            if (std::filesystem::exists(file, error) && !std::filesystem::remove(file, error) && error)
+                Log::info(kRecorderLogTag, "deleteAllVideo删除视频文件出错:" + error.message());
+        }
+    });
+}
+
+Point SBVideoRecorder::convertToPointOfInterestFromViewCoordinates(Point point) const
+{
+    if (!m_isCameraSupported || !m_preViewLayer)
+        return { 0.5, 0.5 };
+    const double W = m_preViewLayer->bounds().width(), H = m_preViewLayer->bounds().height();
+    const Size aperture = m_captureSession->cleanAperture();
+    const double aw = aperture.width, ah = aperture.height;
+    if (W <= 0 || H <= 0 || aw <= 0 || ah <= 0)
+        return { 0.5, 0.5 };
+    if (ah / aw < W / H) {
+        const double y2 = aw * (W / ah);
+        return { (point.y + (y2 - H) / 2) / y2, (W - point.x) / W };
+    }
+    const double x2 = ah * (H / aw);
+    return { point.y / H, 1 - (point.x + (x2 - W) / 2) / x2 };
+}
+
+void SBVideoRecorder::focusInPoint(Point point)
+{
+    const Point interest = convertToPointOfInterestFromViewCoordinates(point);
+    if (!m_isCameraSupported)
+        return;
+    // The session is configured from the main loop, after the touch that asked for it.
+    std::weak_ptr<CaptureSession> session = m_captureSession;
+    RunLoop::main().post([session, interest] {
+        if (auto camera = session.lock())
+            camera->focusAt(interest, FocusMode::AutoFocus, ExposureMode::ContinuousAutoExposure, true);
+    });
+}
+
+void SBVideoRecorder::switchCamera()
+{
+    if (!m_isFrontCameraSupported || !m_isCameraSupported)
+        return;
+    if (m_captureSession->isTorchOn())
+        m_captureSession->setTorchOn(false);
+    if (m_captureSession->setUsingFrontCamera(!m_isUsingFrontCamera))
+        m_isUsingFrontCamera = !m_isUsingFrontCamera;
+    m_preViewLayer->setShowsFrontCamera(m_isUsingFrontCamera);
+}
+
+}
