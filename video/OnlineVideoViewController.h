@@ -10,7 +10,7 @@
 #include "widgets/NoSwipeBackScreen.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/sdk/camerakit/play/IEventListener.h"
+#include "cameraplay/IEventListener.h"
 
 #include <cstdint>
 #include <memory>

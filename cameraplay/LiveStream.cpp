@@ -1,7 +1,7 @@
-#include "platform/sdk/camerakit/play/LiveStream.h"
+#include "cameraplay/LiveStream.h"
 
 #include "platform/sdk/camerakit/NetFramework.h"
-#include "platform/sdk/camerakit/play/KitTaskQueue.h"
+#include "cameraplay/KitTaskQueue.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogMask.h"
