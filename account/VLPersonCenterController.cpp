@@ -13,6 +13,7 @@
 #include "widgets/PopDialogView.h"
 #include "core/BaseService.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBaseRequest.h"
@@ -313,10 +314,11 @@ void VLPersonCenterController::judgeApplyState(RequestTagValue tag)
 
 void VLPersonCenterController::answerJoinState(const Json& result)
 {
-    switch (json::intValue(result, "result")) {
-    case 0:
+    if (ResponseEnvelope::hasSuccessResult(result)) {
         openScreen("AddSchoolViewController", Json { { "flag", false } });
-        break;
+        return;
+    }
+    switch (json::intValue(result, "result")) {
     case 5:
         showAppToast("此账号已在其他手机登录，请退出重新登录！");
         break;
@@ -426,7 +428,7 @@ void VLPersonCenterController::getPersonalInfo()
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (json::intValue(answer, "result") != 0) {
+            if (!ResponseEnvelope::hasSuccessResult(answer)) {
                 showAppToast(json::text(answer, "failInfo"));
                 return;
             }
@@ -469,7 +471,7 @@ void VLPersonCenterController::drawGrowthBar(int begin, int end, int grow)
 
 void VLPersonCenterController::dataComplete(const Json& result, int tag)
 {
-    const bool ok = json::intValue(result, "result") == 0;
+    const bool ok = ResponseEnvelope::hasSuccessResult(result);
     const Json& info = json::member(result, "resultInfo");
     auto app = AppDelegate::shared();
     auto user = UserInfo::sharedUserInfo();

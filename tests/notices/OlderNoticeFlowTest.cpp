@@ -316,6 +316,7 @@ TEST_F(OlderNoticeFlowTest, OnlyTheSenderDeletesAndARefusedOrFailedDeleteBringsT
     std::vector<Case> cases {
         { "accepted", Answer::envelope({ { "result", 0 } }), { 2, 3 }, "" },
         { "refused", Answer::envelope({ { "result", 1 }, { "failInfo", "该通知不能删除" } }), { 1, 2, 3 }, "该通知不能删除" },
+        { "server error without a result", Answer::envelope({ { "failInfo", "服务器忙" } }, 500), { 1, 2, 3 }, "服务器忙" },
         { "failed", droppedAnswer(), { 1, 2, 3 }, "数据获取失败，请检查网络连接" },
     };
     for (auto& c : cases) {
@@ -462,6 +463,7 @@ TEST_F(ReleaseNoticeFlowTest, ARefusalOrAFailureKeepsTheFormAndTheSignatureCanBe
     std::vector<Case> cases {
         { "refused", Answer::envelope({ { "result", 3 } }), "发布失败，请稍后重试" },
         { "signed elsewhere", Answer::envelope({ { "result", 5 } }), "此账号已在其他手机登录，请退出重新登录！" },
+        { "server error without a result", Answer::envelope({ { "error", "Internal Server Error" } }, 500), "发布失败，请稍后重试" },
         { "failed", droppedAnswer(), "发布失败，请稍后再试" },
     };
     auto form = openForm();
