@@ -413,10 +413,25 @@ void VLMyAlbumViewController::delClick()
 {
     auto weak = weakSelf();
     confirmDeletion([weak](const std::string& ids) {
+        if (weak.expired())
+            return;
         HttpRequestData request;
         request.data["ids"] = ids;
-        if (auto screen = weak.lock())
-            screen->post("app/myalbum/delete", request.data, &VLMyAlbumViewController::deleteAnswered);
+        VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/delete", request.data,
+            [weak](const Json& answer) {
+                // Photos the server has deleted are told to the observers even after the screen is left;
+                // the screen's own observer refreshes its first page.
+                if (ResponseEnvelope::hasSuccessResult(answer))
+                    NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
+                auto screen = weak.lock();
+                if (screen && !screen->hasBeenLeft())
+                    screen->deleteAnswered(&answer);
+            },
+            [weak] {
+                auto screen = weak.lock();
+                if (screen && !screen->hasBeenLeft())
+                    screen->deleteAnswered(nullptr);
+            });
     });
 }
 
@@ -433,8 +448,6 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
         showDelPop(m_selectPhotoIds.size());
         return;
     }
-    // The screen's own observer of the notification refreshes the first page.
-    NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
     ToastChannel::show("删除相片成功");
     cancelClick();
 }

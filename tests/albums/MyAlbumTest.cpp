@@ -174,6 +174,32 @@ TEST_F(MyAlbumTest, TemplatesDecideWhereATapLeads)
     EXPECT_NE(opened[0].order, opened[1].order) << "every purchase starts a new order";
 }
 
+// A delete the server has done is told to the observers even when the screen was left before the
+// answer came; the left screen itself shows nothing.
+TEST_F(MyAlbumTest, ADeleteAnsweredAfterLeavingIsStillTold)
+{
+    open();
+    std::size_t told = 0;
+    auto watch = NotificationCenter::defaultCenter().addObserver("MyAlbumDeletePhotoNotification", [&](const Notification&) { ++told; });
+    screen->rightButtonClickAction();
+    screen->clickCellAtIndexPath(IndexPath::forRow(0, 0), nullptr, Json(), "");
+    auto late = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+    late.stall = true;
+    server.answer("POST", "app/myalbum/delete", late);
+    screen->delClick();
+    auto dialog = shownDialog();
+    ASSERT_TRUE(dialog);
+    dialog->rightBtnClicked();
+    ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/myalbum/delete").size() == 1; }, seconds(20)));
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    EXPECT_TRUE(screen->hasBeenLeft());
+    screen.reset();
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return told == 1; }, seconds(20)));
+    EXPECT_FALSE(toasted("删除相片成功"));
+}
+
 TEST_F(MyAlbumTest, DeleteModeChecksDaysAndSendsTheIdsInCheckingOrder)
 {
     open();

@@ -308,6 +308,33 @@ TEST_F(HomeworkFlowTest, AParentsTextAnswerIsPostedAtOnceWithTheHomeworkAndTheCh
     EXPECT_FALSE(body.contains("feedbackId"));
 }
 
+// An answer the server has published is told to the opener even when the form was left before the
+// answer came; the left form shows nothing and closes nothing.
+TEST_F(HomeworkFlowTest, ADirectAnswerPublishedAfterLeavingIsStillTold)
+{
+    signInParent();
+    UserInfo::sharedUserInfo()->babyId = 808;
+    show(std::make_shared<ViewController>());
+    auto opener = std::make_shared<Opener>();
+    auto answer = openAnswerForm(opener, 701);
+    type(*answer->textViewContent, "完成了");
+    auto late = Answer::envelope({ { "result", 0 } });
+    late.stall = true;
+    server.answer("POST", "app/garden/homeworkCommit", late);
+    env.toasts.clear();
+    send(*answer);
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/homeworkCommit", 1));
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    auto below = navigation->topViewController();
+    answer.reset();
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return opener->direct == 1; }));
+    env.runUntilIdle();
+    EXPECT_TRUE(env.toasts.empty());
+    EXPECT_EQ(navigation->topViewController(), below);
+}
+
 TEST_F(HomeworkFlowTest, EditorsCutAtTheirLimitsWithTheirToasts)
 {
     struct Case {
