@@ -138,7 +138,10 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     EXPECT_EQ(parentRow->subtitleLabel()->text(), "小明的妈妈");
     EXPECT_EQ(parentRow->deleteUserBtn()->frame(), (Rect { 375 - 70, 18, 20, 20 }));
 
-    table->tapRowAtIndexPath({ 0, 3 });
+    // Through the window, as a finger taps: the screen's background tap lets the row have it.
+    auto row = table->cellForRowAtIndexPath({ 0, 3 });
+    ASSERT_TRUE(row);
+    m_delegate->window()->tapAt(m_delegate->window()->convertPointFrom({ 40, row->bounds().size.height / 2 }, row.get()));
     EXPECT_EQ(screen->accountTextFiled->text(), "user2");
     EXPECT_EQ(screen->pwdTextField->text(), "pw2");
     EXPECT_TRUE(table->isHidden());
@@ -152,6 +155,16 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     EXPECT_FALSE(SavedPasswordStore::read("user4"));
     EXPECT_EQ(SavedPasswordStore::read("user3"), "pw3");
     EXPECT_EQ(screen->accountTextFiled->text(), "user2") << "deleting leaves the fields as they are";
+}
+
+// Two accounts saved within one second: the one saved last comes first.
+TEST_F(SavedAccountsTest, AccountsSavedInTheSameSecondKeepTheNewestFirst)
+{
+    for (const char* account : { "early", "late" }) {
+        LoginTool::setPendingPassword("pw");
+        LoginTool::doAfterLoginSucess(userAnswer(account, account == std::string("early") ? 1 : 2, 0), LoginTool::accountLogin);
+    }
+    EXPECT_EQ(savedAccounts(), (std::vector<std::string> { "late", "early" }));
 }
 
 TEST_F(SavedAccountsTest, ThePrefillFollowsTheLastLoginKind)

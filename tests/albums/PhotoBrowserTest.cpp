@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -174,6 +175,26 @@ TEST_F(PhotoBrowserTest, PraiseRefusedThenAccepted)
     browser->zan(3);
     EXPECT_EQ(env.toasts, std::vector<std::string> { "已经赞过了" });
     EXPECT_EQ(server.requestsTo("POST", "album.do?savePraise").size(), 2u);
+}
+
+// A server error with a JSON body and no "result" is no praise; a transport failure stops the spinner.
+TEST_F(PhotoBrowserTest, AServerErrorOrATransportFailureLeavesThePhotoUnpraised)
+{
+    server.enqueue("POST", "album.do?savePraise", FakeSchoolServer::Answer::envelope({ { "error", "Internal Server Error" } }, 500));
+    FakeSchoolServer::Answer dropped = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+    dropped.dropConnection = true;
+    server.enqueue("POST", "album.do?savePraise", dropped);
+    open(3);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        browser->toolbar()->zanControl()->sendActions(ControlEvent::TouchUpInside);
+        EXPECT_TRUE(browser->toolbar()->progress()->isAnimating());
+        waitFor("album.do?savePraise", std::size_t(attempt));
+        ASSERT_TRUE(env.runUntil([&] { return !browser->toolbar()->progress()->isAnimating(); }, seconds(20)));
+        EXPECT_FALSE(UserInfo::sharedUserInfo()->photoZanDic().contains("photo_parise104"));
+        EXPECT_EQ(browser->toolbar()->label()->text(), "点赞(13)");
+    }
+    EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "点赞失败，请稍后重试"), env.toasts.end());
 }
 
 TEST_F(PhotoBrowserTest, CollectAnswersOutOfOrderMarkTheirOwnPhotos)

@@ -12,6 +12,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 
+#include <cmath>
+
 namespace vorlo {
 namespace {
 
@@ -155,6 +157,29 @@ TEST(MessageCells, SendStatesBesideOwnBubbles)
     }
     // Received rows have no send state at all.
     EXPECT_FALSE(cellFor(modelOf(1, false))->activityView());
+}
+
+// One row through delivering, delivered and read: the "已读" mark is as wide as its text each time.
+TEST(MessageCells, TheReadMarkKeepsItsTextWidthAcrossStates)
+{
+    ScreenEnvironment env;
+    auto model = modelOf(1, true);
+    model->content = "ok";
+    model->message->deliveryState = ImDeliveryState::Delivering;
+    auto cell = cellFor(model);
+    const double textWidth = std::ceil(cell->hasRead()->sizeThatFits({ 1000, 20 }).width);
+    ASSERT_GT(textWidth, 20);
+    model->message->deliveryState = ImDeliveryState::Delivered;
+    cell->setMessageModel(model);
+    model->message->isReadAcked = true;
+    for (int shown = 0; shown < 2; ++shown) {
+        cell->setMessageModel(model);
+        cell->layoutIfNeeded();
+        EXPECT_FALSE(cell->hasRead()->isHidden());
+        EXPECT_EQ(cell->hasRead()->frame().width(), textWidth);
+        EXPECT_EQ(cell->activityView()->frame().width(), textWidth);
+        EXPECT_EQ(cell->activityView()->frame().maxX(), cell->bubbleView()->frame().x() - 5);
+    }
 }
 
 TEST(MessageCells, RowEventsTravelUpTheResponderChain)
