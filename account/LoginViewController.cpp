@@ -504,10 +504,10 @@ void LoginViewController::dataComplete(const Json& result, int tag)
         answerSocialLogin(result);
         break;
     case LoginService::authorityTag:
-        answerAuthority(result);
+        LoginService::takeAuthority(result);
         break;
     case ActivityService::newActivityTag:
-        answerNewActivity(result);
+        ActivityService::takeNewActivity(result);
         break;
     default:
         break;
@@ -600,33 +600,14 @@ void LoginViewController::getMyServiceMenuState()
     auto user = UserInfo::sharedUserInfo();
     if (json::isNull(user->userType) || json::integerValue(user->userType) != 0 || user->isVirtualSchoolAccount)
         return;
-    m_loginService->customServer(MD5::md5(DeviceIdTool::UDID16()), user->account, user->schoolId);
-}
-
-void LoginViewController::answerAuthority(const Json& result)
-{
-    if (!succeeded(result) || json::isNull(json::member(result, "resultInfo")))
-        return;
-    auto user = UserInfo::sharedUserInfo();
-    user->showServiceMenu = json::integerValue(json::member(result, "resultInfo"), "hasAuthority") != 0
-        && json::integerValue(user->userType) != 1;
+    m_loginService->askForAuthority();
 }
 
 void LoginViewController::getActivityRedDotState()
 {
     if (!m_activityServ)
         m_activityServ = std::make_shared<ActivityService>(self());
-    m_activityServ->getNewActivity(UserDefaults::standard().stringForKey(StringUtil::activityLastUpdateKey()));
-}
-
-void LoginViewController::answerNewActivity(const Json& result)
-{
-    if (!succeeded(result))
-        return;
-    const Json& info = json::member(result, "resultInfo");
-    UserInfo::sharedUserInfo()->activitylastUpdateTime = json::text(info, "latestTime");
-    if (auto app = AppDelegate::shared())
-        app->updateTabBarItem3BackgroundImage(json::integerValue(info, "activityCount") > 0);
+    m_activityServ->askForNewActivity();
 }
 
 }

@@ -272,7 +272,7 @@ void VLPersonCenterController::viewWillAppear(bool animated)
     if (!centreIsParent()) {
         user->showServiceMenu = false;
     } else {
-        m_loginService->customServer(AccountRequest::deviceDigest(), user->account, user->schoolId);
+        m_loginService->askForAuthority();
     }
     getActivityRedDotState();
     AnalyticsClient::shared().beginLogPageView(pageName);
@@ -415,7 +415,7 @@ void VLPersonCenterController::getActivityRedDotState()
 {
     if (!m_activityService)
         m_activityService = std::make_shared<ActivityService>(self());
-    m_activityService->getNewActivity(UserDefaults::standard().stringForKey(StringUtil::activityLastUpdateKey()));
+    m_activityService->askForNewActivity();
 }
 
 // ---- Growth information ----
@@ -491,15 +491,10 @@ void VLPersonCenterController::dataComplete(const Json& result, int tag)
         }
         break;
     case LoginService::authorityTag:
-        if (ok && info.is_object())
-            user->showServiceMenu = json::integerValue(info, "hasAuthority") != 0 && !centreIsTeacher();
+        LoginService::takeAuthority(result);
         break;
     case ActivityService::newActivityTag:
-        if (ok && !json::isNull(info)) {
-            user->activitylastUpdateTime = json::text(info, "latestTime");
-            if (app)
-                app->updateTabBarItem3BackgroundImage(json::integerValue(info, "activityCount") > 0);
-        }
+        ActivityService::takeNewActivity(result);
         break;
     case judgeOnTapTag:
         m_isJudgeThreadRunning = false;

@@ -494,7 +494,7 @@ void VLMainViewController4_3::getActivityRedDotState()
 {
     if (!m_activityServ)
         m_activityServ = std::make_shared<ActivityService>(self());
-    m_activityServ->getNewActivity(UserDefaults::standard().stringForKey(StringUtil::activityLastUpdateKey()));
+    m_activityServ->askForNewActivity();
 }
 
 void VLMainViewController4_3::getUserGrowthData()
@@ -531,9 +531,7 @@ void VLMainViewController4_3::dataComplete(const Json& result, int tag)
         break;
     }
     case ActivityService::newActivityTag:
-        UserInfo::sharedUserInfo()->activitylastUpdateTime = json::text(info, "latestTime");
-        if (app)
-            app->updateTabBarItem3BackgroundImage(json::integerValue(info, "activityCount") > 0);
+        ActivityService::takeNewActivity(result);
         break;
     default:
         break;
