@@ -419,13 +419,14 @@ void VLMyAlbumViewController::delClick()
         request.data["ids"] = ids;
         VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/delete", request.data,
             [weak](const Json& answer) {
-                // Photos the server has deleted are told to the observers even after the screen is left;
-                // the screen's own observer refreshes its first page.
+                auto screen = weak.lock();
+                if (screen && !screen->hasBeenLeft()) {
+                    screen->deleteAnswered(&answer);
+                    return;
+                }
+                // Photos the server has deleted are told to the observers even after the screen is left.
                 if (ResponseEnvelope::hasSuccessResult(answer))
                     NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
-                auto screen = weak.lock();
-                if (screen && !screen->hasBeenLeft())
-                    screen->deleteAnswered(&answer);
             },
             [weak] {
                 auto screen = weak.lock();
@@ -448,6 +449,8 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
         showDelPop(m_selectPhotoIds.size());
         return;
     }
+    // The screen's own observer of the notification refreshes the first page.
+    NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
     ToastChannel::show("删除相片成功");
     cancelClick();
 }

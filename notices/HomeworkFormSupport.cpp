@@ -222,13 +222,15 @@ void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool hom
     std::weak_ptr<PublishRefreshDelegate> opener = form.delegate;
     VLBaseRequest::requestDictionaryWithPostURL(homework ? "app/garden/homeworkAdd" : "app/garden/homeworkCommit", body,
         [weak, opener, homework](const Json& answer) {
+            auto self = weak.lock();
+            if (self && !self->hasBeenLeft()) {
+                answered(*self, homework, &answer);
+                return;
+            }
             // What the server has published is told to the opener even after the form is left.
             if (ResponseEnvelope::hasSuccessResult(answer))
                 if (auto told = opener.lock())
                     told->publishDirectly();
-            auto self = weak.lock();
-            if (self && !self->hasBeenLeft())
-                answered(*self, homework, &answer);
         },
         [weak, homework] {
             auto self = weak.lock();
@@ -252,6 +254,8 @@ void HomeworkFormSupport::answered(VLMediaFormViewController& form, bool homewor
     }
     if (!homework)
         ToastChannel::show(kPublished);
+    if (auto opener = form.delegate.lock())
+        opener->publishDirectly();
     if (homework) {
         popAfterHomework(form);
     } else if (auto navigation = form.navigationController()) {
