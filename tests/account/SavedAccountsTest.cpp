@@ -5,6 +5,7 @@
 #include "account/UserListCell.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <array>
 #include <cstdio>
@@ -117,7 +118,7 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     UserDefaults::standard().setInteger(0, "NeedAutoLogin");
     launchAndWelcome();
     m_env.advanceBy(seconds(3));
-    ViewRenderer::writePng(*m_delegate->window(), "/tmp/login/login.png", 2);
+    ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("login/login.png"), 2);
     auto screen = login();
     EXPECT_EQ(screen->accountTextFiled->text(), "user5");
     EXPECT_EQ(screen->pwdTextField->text(), "pw5");
@@ -127,7 +128,7 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     EXPECT_FALSE(table->isHidden());
     m_delegate->window()->layoutIfNeeded();
     EXPECT_EQ(table->frame().height(), 200);
-    ViewRenderer::writePng(*m_delegate->window(), "/tmp/login/saved-list.png", 2);
+    ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("login/saved-list.png"), 2);
 
     auto teacherRow = std::dynamic_pointer_cast<UserListCell>(table->cellForRowAtIndexPath({ 0, 0 }));
     ASSERT_TRUE(teacherRow);
@@ -139,9 +140,12 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     EXPECT_EQ(parentRow->deleteUserBtn()->frame(), (Rect { 375 - 70, 18, 20, 20 }));
 
     // Through the window, as a finger taps: the screen's background tap lets the row have it.
-    auto row = table->cellForRowAtIndexPath({ 0, 3 });
-    ASSERT_TRUE(row);
-    m_delegate->window()->tapAt(m_delegate->window()->convertPointFrom({ 40, row->bounds().size.height / 2 }, row.get()));
+    // The fourth row lies partly below the list's bottom: the finger scrolls it into view first.
+    const Rect row = table->rectForRowAtIndexPath({ 0, 3 });
+    table->setContentOffset({ 0, std::max(0.0, row.maxY() - table->bounds().height()) });
+    const Point finger = m_delegate->window()->convertPointFrom({ row.x() + 40, row.y() + row.height() / 2 }, table.get());
+    auto hit = m_delegate->window()->tapAt(finger);
+    ASSERT_TRUE(hit);
     EXPECT_EQ(screen->accountTextFiled->text(), "user2");
     EXPECT_EQ(screen->pwdTextField->text(), "pw2");
     EXPECT_TRUE(table->isHidden());

@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +144,8 @@ TEST_F(PhotoBrowserTest, OpensOnTheGivenPageAndCountsEveryShowing)
     requests = waitFor("app/album/addPhotoBrowseNum", 4);
     EXPECT_EQ(requests.back().json()["photoId"], 4000000001LL);
     ASSERT_TRUE(env.runUntil([&] { return UserInfo::sharedUserInfo()->photoCollectDic().contains("photo_browse4000000001"); }, seconds(20)));
-    std::filesystem::create_directories("/tmp/albums");
     swipeTo(3);
-    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/albums/browser.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("albums/browser.png"), 2));
 }
 
 TEST_F(PhotoBrowserTest, PraiseRefusedThenAccepted)
@@ -345,7 +345,7 @@ TEST_F(PhotoBrowserTest, DescriptionEmotionBarAndInsertionAtTheCaret)
     settle();
     EXPECT_FALSE(EmotionWindow::sharedPanel()->superview()) << "the emotion panel closed";
 
-    ViewRenderer::writePng(*browser->view(), "/tmp/albumq/browser-emotion-bar.png", 2);
+    ViewRenderer::writePng(*browser->view(), test::drawingPath("albumq/browser-emotion-bar.png"), 2);
     browser->dismissEditView();
     env.runUntilIdle();
     EXPECT_TRUE(bar->isHidden());

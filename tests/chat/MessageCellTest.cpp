@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <cmath>
 
@@ -288,8 +289,7 @@ TEST(MessageCells, DrawnRows)
     auto picture = modelOf(2, false);
     picture->size = { 400, 300 };
     add(cellFor(picture), IMChatViewCell::tableView(nullptr, {}, *picture));
-    std::filesystem::create_directories("/tmp/chat");
-    EXPECT_TRUE(ViewRenderer::writePng(*table, "/tmp/chat/rows.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*table, test::drawingPath("chat/rows.png"), 2));
 }
 
 }

@@ -180,7 +180,7 @@ TEST_F(NoticeDetailFlowTest, ARefusedReplyIsUndoneOnItsOwnCommentAfterTheListMov
 
     server.answer("GET", "notice.do?commentList",
         Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment(503, "新的"), comment(501, "收到"), comment(502, "好") }) }, { "amount", 3 } }));
-    detail->getNoticeComment();
+    detail->headerRereshing(); // a pull to refresh: page 1 again
     ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 3; }));
     server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning(); }));
@@ -210,6 +210,7 @@ TEST_F(NoticeDetailFlowTest, OnlyASuccessfulDeleteClosesTheDetail)
     EXPECT_EQ(navigation->topViewController(), detail);
 
     server.answer("GET", "notice.do?deleteNotice", Answer::envelope({ { "result", 0 } }));
+    env.advanceBy(seconds(1)); // the first card's dismissal ends
     detail->deleteButtonClickAction();
     card = dialog();
     ASSERT_TRUE(card);

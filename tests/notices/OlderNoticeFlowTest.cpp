@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <fstream>
 
@@ -156,7 +157,7 @@ TEST_F(OlderNoticeFlowTest, TheCacheShowsFirstAndOnlyAFirstPageRewritesItsFourRo
     auto again = openList(false);
     EXPECT_EQ(ids(again->tableData()), (std::vector<long long> { 60, 59, 58, 57 }));
     EXPECT_EQ(json::description(again->tableData()[1], "title"), kQuotedTitle);
-    ViewRenderer::writePng(*window, "/tmp/oldnotice/older-list-cached.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("oldnotice/older-list-cached.png"), 2);
 }
 
 TEST_F(OlderNoticeFlowTest, TheIdCursorPagesOnAndTheEndsOfTheListSaySo)
@@ -290,6 +291,37 @@ TEST_F(OlderNoticeFlowTest, AReusedCellLoadsItsOwnRowsPicture)
     EXPECT_EQ(cell->cellHeight(), plain);
 }
 
+// A picture already in memory is laid out inside the row picture's show: a row's height is the one
+// it had when its picture came from the network, its picture and delete button added once.
+TEST_F(OlderNoticeFlowTest, RowsWithPicturesInMemoryAddTheirHeightsOnce)
+{
+    servePicture("wide.png", 400, 200);
+    servePicture("tall.png", 100, 300);
+    auto recorder = std::make_shared<RefreshRecorder>();
+    const std::vector<std::string> pictures { "pic/wide.png", "pic/tall.png" };
+    std::vector<int> loaded;
+    {
+        auto first = std::make_shared<NoticeListCell>();
+        first->delegate = recorder;
+        for (std::size_t row = 0; row < pictures.size(); ++row) {
+            first->setData(oldNotice(int(row) + 1, "", pictures[row]), int(row), 1);
+            ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == row + 1; }));
+            loaded.push_back(first->cellHeight());
+        }
+    }
+    ASSERT_NE(loaded[0], loaded[1]);
+    auto cell = std::make_shared<NoticeListCell>();
+    cell->delegate = recorder;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t row = 0; row < pictures.size(); ++row) {
+            SCOPED_TRACE(pictures[row]);
+            cell->setData(oldNotice(int(row) + 1, "", pictures[row]), int(row), 1);
+            EXPECT_FALSE(cell->pictureView()->isLoadingImage()) << "the picture is in memory";
+            EXPECT_EQ(cell->cellHeight(), loaded[row]);
+        }
+    }
+}
+
 TEST_F(OlderNoticeFlowTest, ARowsPictureLaysTheListOutAgain)
 {
     servePicture("wide.png", 400, 200);
@@ -302,7 +334,7 @@ TEST_F(OlderNoticeFlowTest, ARowsPictureLaysTheListOutAgain)
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->pictureView()->frame().width(), 375 - 80);
     EXPECT_EQ(list->tableView()->rectForRowAtIndexPath(IndexPath { 0, 1 }).height(), cell->cellHeight());
-    ViewRenderer::writePng(*window, "/tmp/oldnotice/older-list.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("oldnotice/older-list.png"), 2);
 }
 
 TEST_F(OlderNoticeFlowTest, OnlyTheSenderDeletesAndARefusedOrFailedDeleteBringsTheRowBack)
@@ -417,7 +449,7 @@ TEST_F(ReleaseNoticeFlowTest, ANoticeGoesInOneMultipartPostAndTheListReloads)
     EXPECT_EQ(form->btnSelect->titleForState(ControlState::Normal), "共计3个对象");
     form->selectOk({ Image::imageWithColor(Color::rgb(250, 80, 116)) });
     env.runUntilIdle();
-    ViewRenderer::writePng(*window, "/tmp/oldnotice/release-notice.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("oldnotice/release-notice.png"), 2);
 
     server.answer("POST", "notice.do?save", heldAnswer(Answer::envelope({ { "result", 0 } })));
     form->sendBtnClick();
@@ -619,7 +651,7 @@ TEST_F(OlderHomeworkRowTest, EachReaderSeesTheButtonsTheirRightsGive)
     EXPECT_EQ(HomeworkDetailCell::shareButtonTitle(answer(1, 3), 1), "推荐");
     cell->setFrame({ 0, 0, 375 - 16, double(cell->cellHeight()) });
     cell->setBackgroundColor(Color::whiteColor());
-    ViewRenderer::writePng(*cell, "/tmp/oldnotice/homework-row.png", 2);
+    ViewRenderer::writePng(*cell, test::drawingPath("oldnotice/homework-row.png"), 2);
 }
 
 TEST_F(OlderHomeworkRowTest, AReusedRowLoadsItsOwnAnswersPicture)
@@ -653,6 +685,42 @@ TEST_F(OlderHomeworkRowTest, AReusedRowLoadsItsOwnAnswersPicture)
     EXPECT_FALSE(cell->pictureView()->isLoadingImage());
     EXPECT_EQ(cell->pictureView()->frame().size, (Size { 100, 300 }));
     EXPECT_EQ(ImageLoader::shared().networkLoads(), loads);
+}
+
+// As on the notice rows: answers whose pictures are in memory keep the heights they had when the
+// pictures arrived, row after row in a fresh cell.
+TEST_F(OlderHomeworkRowTest, AnswersWithPicturesInMemoryAddTheirHeightsOnce)
+{
+    servePicture("wide.png", 400, 200);
+    servePicture("tall.png", 100, 300);
+    auto recorder = std::make_shared<RefreshRecorder>();
+    std::vector<Json> answers;
+    for (const char* url : { "pic/wide.png", "pic/tall.png" }) {
+        Json record = answer(78, 1);
+        record["urls"] = url;
+        answers.push_back(record);
+    }
+    std::vector<int> loaded;
+    {
+        auto first = std::make_shared<HomeworkDetailCell>();
+        first->delegate = recorder;
+        for (std::size_t row = 0; row < answers.size(); ++row) {
+            first->setData(answers[row], int(row) + 1, 1);
+            ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == row + 1; }));
+            loaded.push_back(first->cellHeight());
+        }
+    }
+    ASSERT_NE(loaded[0], loaded[1]);
+    auto cell = std::make_shared<HomeworkDetailCell>();
+    cell->delegate = recorder;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t row = 0; row < answers.size(); ++row) {
+            SCOPED_TRACE(row);
+            cell->setData(answers[row], int(row) + 1, 1);
+            EXPECT_FALSE(cell->pictureView()->isLoadingImage()) << "the picture is in memory";
+            EXPECT_EQ(cell->cellHeight(), loaded[row]);
+        }
+    }
 }
 
 }

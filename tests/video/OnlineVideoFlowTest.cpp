@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/PopDialogView.h"
+#include "tests/support/Drawings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -153,10 +154,9 @@ TEST_F(OnlineVideoFlow, AParentWatchesWithBothHeartbeatsUntilTheTimeIsOver)
     auto beat = m_server.requestsTo("GET", "camera/heartBeat")[0];
     EXPECT_EQ(beat.query, "imei=" + MD5::md5(DeviceIdTool::UDID16()) + "&account=parent01&userType=0&userId=11&cameraId=9");
     EXPECT_FALSE(m_screen->toolView->isHidden());
-    std::filesystem::create_directories("/tmp/camera");
     // The screen as the user sees it, held in landscape.
-    ViewRenderer::writePng(*m_screen->view(), "/tmp/camera/live.png", 2);
-    ViewRenderer::writePng(*m_window, "/tmp/camera/live-window.png", 2);
+    ViewRenderer::writePng(*m_screen->view(), test::drawingPath("camera/live.png"), 2);
+    ViewRenderer::writePng(*m_window, test::drawingPath("camera/live-window.png"), 2);
     env.advanceBy(seconds(5));
     EXPECT_TRUE(m_screen->toolView->isHidden());
     env.advanceBy(seconds(5));

@@ -15,6 +15,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/PopDialogView.h"
+#include "tests/support/Drawings.h"
 
 using namespace vorlo;
 using test::FakeSchoolServer;
@@ -69,8 +70,7 @@ TEST_F(VideoListFlow, RowsShowTheHoursAndBadgesThatFollowTheClock)
     auto requests = m_server.requestsTo("GET", "camera.do?list");
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].query, "list&imei=" + MD5::md5(DeviceIdTool::UDID16()) + "&userId=11&userType=0&schoolId=3&classId=5");
-    std::filesystem::create_directories("/tmp/camera");
-    ViewRenderer::writePng(*m_window, "/tmp/camera/list.png", 2);
+    ViewRenderer::writePng(*m_window, test::drawingPath("camera/list.png"), 2);
 }
 
 // The list's 60-second clock is the screen's: it is invalidated when the screen goes.
@@ -260,7 +260,7 @@ TEST_F(VideoListFlow, TheReplyTableDecidesRowsEmptyViewAndOrderButtons)
         EXPECT_EQ(list->btn() && !list->btn()->isHidden(), c.rightButtonShown) << c.name;
         EXPECT_EQ(list->orederButton() && !list->orederButton()->isHidden(), c.centreButtonShown) << c.name;
         if (std::string(c.name) == "6 after the authority step")
-            ViewRenderer::writePng(*m_window, "/tmp/camera/list-empty.png", 2);
+            ViewRenderer::writePng(*m_window, test::drawingPath("camera/list-empty.png"), 2);
         m_server.clearRequests();
     }
 
