@@ -65,6 +65,38 @@ struct RefreshRecorder : RefreshCellHeghtDelegate {
 
 class OlderNoticeFlowTest : public NoticeFixture {
 protected:
+    // A row's picture already in memory is laid out inside the row picture's show: filled row after
+    // row in a fresh cell, each row keeps the height it had when its picture came from the network,
+    // its picture (and buttons) added once.
+    template<class Cell>
+    void expectHeightsOnceFromMemory(const std::function<void(Cell&, int, const std::string&)>& fill)
+    {
+        servePicture("wide.png", 400, 200);
+        servePicture("tall.png", 100, 300);
+        auto recorder = std::make_shared<RefreshRecorder>();
+        const std::vector<std::string> pictures { "pic/wide.png", "pic/tall.png" };
+        std::vector<int> loaded;
+        {
+            auto first = std::make_shared<Cell>();
+            first->delegate = recorder;
+            for (std::size_t row = 0; row < pictures.size(); ++row) {
+                fill(*first, int(row), pictures[row]);
+                ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == row + 1; }));
+                loaded.push_back(first->cellHeight());
+            }
+        }
+        ASSERT_NE(loaded[0], loaded[1]);
+        auto cell = std::make_shared<Cell>();
+        cell->delegate = recorder;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t row = 0; row < pictures.size(); ++row) {
+                SCOPED_TRACE(pictures[row]);
+                fill(*cell, int(row), pictures[row]);
+                EXPECT_FALSE(cell->pictureView()->isLoadingImage()) << "the picture is in memory";
+                EXPECT_EQ(cell->cellHeight(), loaded[row]);
+            }
+        }
+    }
     OlderNoticeFlowTest()
     {
         DataManager::initDatabase();
@@ -295,31 +327,9 @@ TEST_F(OlderNoticeFlowTest, AReusedCellLoadsItsOwnRowsPicture)
 // it had when its picture came from the network, its picture and delete button added once.
 TEST_F(OlderNoticeFlowTest, RowsWithPicturesInMemoryAddTheirHeightsOnce)
 {
-    servePicture("wide.png", 400, 200);
-    servePicture("tall.png", 100, 300);
-    auto recorder = std::make_shared<RefreshRecorder>();
-    const std::vector<std::string> pictures { "pic/wide.png", "pic/tall.png" };
-    std::vector<int> loaded;
-    {
-        auto first = std::make_shared<NoticeListCell>();
-        first->delegate = recorder;
-        for (std::size_t row = 0; row < pictures.size(); ++row) {
-            first->setData(oldNotice(int(row) + 1, "", pictures[row]), int(row), 1);
-            ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == row + 1; }));
-            loaded.push_back(first->cellHeight());
-        }
-    }
-    ASSERT_NE(loaded[0], loaded[1]);
-    auto cell = std::make_shared<NoticeListCell>();
-    cell->delegate = recorder;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t row = 0; row < pictures.size(); ++row) {
-            SCOPED_TRACE(pictures[row]);
-            cell->setData(oldNotice(int(row) + 1, "", pictures[row]), int(row), 1);
-            EXPECT_FALSE(cell->pictureView()->isLoadingImage()) << "the picture is in memory";
-            EXPECT_EQ(cell->cellHeight(), loaded[row]);
-        }
-    }
+    expectHeightsOnceFromMemory<NoticeListCell>([](NoticeListCell& cell, int row, const std::string& picture) {
+        cell.setData(oldNotice(row + 1, "", picture), row, 1);
+    });
 }
 
 TEST_F(OlderNoticeFlowTest, ARowsPictureLaysTheListOutAgain)
@@ -691,37 +701,11 @@ TEST_F(OlderHomeworkRowTest, AReusedRowLoadsItsOwnAnswersPicture)
 // pictures arrived, row after row in a fresh cell.
 TEST_F(OlderHomeworkRowTest, AnswersWithPicturesInMemoryAddTheirHeightsOnce)
 {
-    servePicture("wide.png", 400, 200);
-    servePicture("tall.png", 100, 300);
-    auto recorder = std::make_shared<RefreshRecorder>();
-    std::vector<Json> answers;
-    for (const char* url : { "pic/wide.png", "pic/tall.png" }) {
+    expectHeightsOnceFromMemory<HomeworkDetailCell>([](HomeworkDetailCell& cell, int row, const std::string& picture) {
         Json record = answer(78, 1);
-        record["urls"] = url;
-        answers.push_back(record);
-    }
-    std::vector<int> loaded;
-    {
-        auto first = std::make_shared<HomeworkDetailCell>();
-        first->delegate = recorder;
-        for (std::size_t row = 0; row < answers.size(); ++row) {
-            first->setData(answers[row], int(row) + 1, 1);
-            ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == row + 1; }));
-            loaded.push_back(first->cellHeight());
-        }
-    }
-    ASSERT_NE(loaded[0], loaded[1]);
-    auto cell = std::make_shared<HomeworkDetailCell>();
-    cell->delegate = recorder;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t row = 0; row < answers.size(); ++row) {
-            SCOPED_TRACE(row);
-            cell->setData(answers[row], int(row) + 1, 1);
-            EXPECT_FALSE(cell->pictureView()->isLoadingImage()) << "the picture is in memory";
-            EXPECT_EQ(cell->cellHeight(), loaded[row]);
-        }
-    }
+        record["urls"] = picture;
+        cell.setData(record, row + 1, 1);
+    });
 }
-
 }
 }
