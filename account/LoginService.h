@@ -21,6 +21,11 @@ public:
     void getService(const std::string& account, const std::string& password, const LoginDeviceFields& device);
     // "imei" is the digest of the short device identifier.
     void customServer(const std::string& imei, const std::string& account, const Json& schoolId);
+    // The right asked for the signed-in user.
+    void askForAuthority();
+    // Its answer: on a success with a "resultInfo" object, the custom-service menu shows when
+    // "hasAuthority" is set and the user is no teacher; any other answer changes nothing.
+    static void takeAuthority(const Json& answer);
 };
 
 }

@@ -68,7 +68,8 @@ void LoginTool::cacheUserInfo(const Json&, int loginType)
         if (list) {
             if (auto index = SavedAccountEntry::find(*list, account, userId))
                 list->erase(list->begin() + static_cast<std::ptrdiff_t>(*index));
-            list->push_back(std::move(entry));
+            // In front, so that among entries saved in the same second the newest stays first.
+            list->insert(list->begin(), std::move(entry));
         } else {
             list = Json::array({ std::move(entry) });
         }

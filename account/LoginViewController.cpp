@@ -57,7 +57,7 @@ using LoginAnswer::succeeded;
 
 std::string storedPassword(const Json& entry)
 {
-    return SavedPasswordStore::read(json::description(entry, "account")).value_or("");
+    return SavedPasswordStore::read(json::text(entry, "account")).value_or("");
 }
 
 }
@@ -131,6 +131,8 @@ void LoginViewController::viewDidLoad()
         if (auto view = root.lock())
             view->endEditing(true);
     });
+    // It ends editing and lets the tap go on, so the saved-account rows under it are chosen.
+    m_backgroundTap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(m_backgroundTap);
 }
 
@@ -172,7 +174,7 @@ void LoginViewController::initUserLoginInfo()
         if (UserDefaults::standard().integerForKey("LastLoginType") != LoginTool::socialLogin) {
             const Json& first = userListArray[0];
             bool byName = json::integerValue(first, "loginType") == LoginTool::accountLogin;
-            originalLoginAccount = json::description(first, byName ? "account" : "phone");
+            originalLoginAccount = json::text(first, byName ? "account" : "phone");
             originalLoginPassword = storedPassword(first);
         } else {
             originalLoginAccount.clear();
@@ -186,7 +188,7 @@ void LoginViewController::initUserLoginInfo()
     if (loginErrorView)
         loginErrorView->setHidden(true);
     if (!userListArray.empty() && userListArray[0].contains("userLogoUrl") && userHeadImage)
-        userHeadImage->setImageWithURL(json::description(userListArray[0], "userLogoUrl"), Image::imageNamed("user-logo"));
+        userHeadImage->setImageWithURL(json::text(userListArray[0], "userLogoUrl"), Image::imageNamed("user-logo"));
     if (userListTable) {
         userListTable->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
         userListTable->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
@@ -229,7 +231,7 @@ void LoginViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& i
     const Json& entry = userListArray.at(static_cast<std::size_t>(indexPath.row));
     loadHeadImage(entry);
     bool byPhone = json::integerValue(entry, "loginType") == LoginTool::mobileLogin;
-    accountTextFiled->setText(json::description(entry, byPhone ? "phone" : "account"));
+    accountTextFiled->setText(json::text(entry, byPhone ? "phone" : "account"));
     pwdTextField->setText(storedPassword(entry));
     userListTable->setHidden(true);
 }
@@ -249,7 +251,7 @@ void LoginViewController::deleteUser(int row)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= userListArray.size())
         return;
-    std::string account = json::description(userListArray[static_cast<std::size_t>(row)], "account");
+    std::string account = json::text(userListArray[static_cast<std::size_t>(row)], "account");
     userListArray.erase(userListArray.begin() + row);
     SavedAccountEntry::writeList(userListArray);
     SavedPasswordStore::remove(account);
@@ -493,7 +495,7 @@ void LoginViewController::dataComplete(const Json& result, int tag)
 {
     switch (tag) {
     case WelcomePageService::welcomeTag:
-        loadWelcomeImage(succeeded(result) ? json::description(json::member(result, "resultInfo"), "welcomeUrl") : std::string());
+        loadWelcomeImage(succeeded(result) ? json::text(json::member(result, "resultInfo"), "welcomeUrl") : std::string());
         break;
     case LoginService::loginTag:
         answerLogin(result);
@@ -502,10 +504,10 @@ void LoginViewController::dataComplete(const Json& result, int tag)
         answerSocialLogin(result);
         break;
     case LoginService::authorityTag:
-        answerAuthority(result);
+        LoginService::takeAuthority(result);
         break;
     case ActivityService::newActivityTag:
-        answerNewActivity(result);
+        ActivityService::takeNewActivity(result);
         break;
     default:
         break;
@@ -534,7 +536,7 @@ void LoginViewController::answerLogin(const Json& result)
     }
     if (!succeeded(result)) {
         dismissWelcomePage();
-        showLoginError(format("%@,请重新登录", json::description(result, "failInfo")));
+        showLoginError(format("%@,请重新登录", json::text(result, "failInfo")));
         return;
     }
     std::string password = pwdTextField ? pwdTextField->text() : originalLoginPassword;
@@ -548,13 +550,13 @@ void LoginViewController::answerSocialLogin(const Json& result)
     if (m_aview)
         m_aview->stop();
     if (!succeeded(result)) {
-        showAppToast(json::description(result, "failInfo"));
+        showAppToast(json::text(result, "failInfo"));
         return;
     }
     if (json::boolValue(result, "isLogin")) {
         doAfterLoginSucess(result);
         if (!UserInfo::sharedUserInfo()->isVirtualSchoolAccount)
-            signInToMessaging(json::description(result, "password"), false);
+            signInToMessaging(json::text(result, "password"), false);
         return;
     }
     auto info = registerInfo ? registerInfo : std::make_shared<RegisterInfo>();
@@ -598,33 +600,14 @@ void LoginViewController::getMyServiceMenuState()
     auto user = UserInfo::sharedUserInfo();
     if (json::isNull(user->userType) || json::integerValue(user->userType) != 0 || user->isVirtualSchoolAccount)
         return;
-    m_loginService->customServer(MD5::md5(DeviceIdTool::UDID16()), user->account, user->schoolId);
-}
-
-void LoginViewController::answerAuthority(const Json& result)
-{
-    if (!succeeded(result) || json::isNull(json::member(result, "resultInfo")))
-        return;
-    auto user = UserInfo::sharedUserInfo();
-    user->showServiceMenu = json::integerValue(json::member(result, "resultInfo"), "hasAuthority") != 0
-        && json::integerValue(user->userType) != 1;
+    m_loginService->askForAuthority();
 }
 
 void LoginViewController::getActivityRedDotState()
 {
     if (!m_activityServ)
         m_activityServ = std::make_shared<ActivityService>(self());
-    m_activityServ->getNewActivity(UserDefaults::standard().stringForKey(StringUtil::activityLastUpdateKey()));
-}
-
-void LoginViewController::answerNewActivity(const Json& result)
-{
-    if (!succeeded(result))
-        return;
-    const Json& info = json::member(result, "resultInfo");
-    UserInfo::sharedUserInfo()->activitylastUpdateTime = json::description(info, "latestTime");
-    if (auto app = AppDelegate::shared())
-        app->updateTabBarItem3BackgroundImage(json::integerValue(info, "activityCount") > 0);
+    m_activityServ->askForNewActivity();
 }
 
 }

@@ -146,8 +146,6 @@ private:
     void socialLogin(const char* platform, int type);
     void answerLogin(const Json& result);
     void answerSocialLogin(const Json& result);
-    void answerAuthority(const Json& result);
-    void answerNewActivity(const Json& result);
     void signInToMessaging(const std::string& password, bool afterAccountLogin);
     void pushScreen(const std::string& className, const Json& values, bool animated);
     void after(double secondsLater, void (LoginViewController::*step)());

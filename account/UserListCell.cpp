@@ -46,7 +46,7 @@ UserListCell::UserListCell(std::string reuseIdentifier)
 std::string UserListCell::titleFor(const Json& entry)
 {
     for (const char* key : { "userNickname", "userName", "babyName" }) {
-        std::string text = json::description(entry, key);
+        std::string text = json::text(entry, key);
         if (!text.empty())
             return text;
     }
@@ -56,8 +56,8 @@ std::string UserListCell::titleFor(const Json& entry)
 std::string UserListCell::subtitleFor(const Json& entry)
 {
     if (json::integerValue(entry, "userType") != 0)
-        return json::description(entry, "roleName");
-    std::string babyName = json::description(entry, "babyName");
+        return json::text(entry, "roleName");
+    std::string babyName = json::text(entry, "babyName");
     if (babyName.empty())
         return {};
     return GetRelationString::getDynamicMsgRelation(babyName, Json(json::description(entry, "accountRelation")));

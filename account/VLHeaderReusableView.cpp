@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
@@ -121,7 +122,7 @@ std::shared_ptr<Label> headerMakeLabel(const Rect& frame, double fontSize, const
 
 void headerToastFailInfo(const Json& answer) { showAppToast(json::text(answer, "failInfo")); }
 
-bool headerSucceeded(const Json& answer) { return json::intValue(answer, "result") == 0; }
+bool headerSucceeded(const Json& answer) { return ResponseEnvelope::hasSuccessResult(answer); }
 
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/PopDialogView.h"
 #include "core/BaseService.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBaseRequest.h"
@@ -271,7 +272,7 @@ void VLPersonCenterController::viewWillAppear(bool animated)
     if (!centreIsParent()) {
         user->showServiceMenu = false;
     } else {
-        m_loginService->customServer(AccountRequest::deviceDigest(), user->account, user->schoolId);
+        m_loginService->askForAuthority();
     }
     getActivityRedDotState();
     AnalyticsClient::shared().beginLogPageView(pageName);
@@ -313,10 +314,11 @@ void VLPersonCenterController::judgeApplyState(RequestTagValue tag)
 
 void VLPersonCenterController::answerJoinState(const Json& result)
 {
-    switch (json::intValue(result, "result")) {
-    case 0:
+    if (ResponseEnvelope::hasSuccessResult(result)) {
         openScreen("AddSchoolViewController", Json { { "flag", false } });
-        break;
+        return;
+    }
+    switch (json::intValue(result, "result")) {
     case 5:
         showAppToast("此账号已在其他手机登录，请退出重新登录！");
         break;
@@ -413,7 +415,7 @@ void VLPersonCenterController::getActivityRedDotState()
 {
     if (!m_activityService)
         m_activityService = std::make_shared<ActivityService>(self());
-    m_activityService->getNewActivity(UserDefaults::standard().stringForKey(StringUtil::activityLastUpdateKey()));
+    m_activityService->askForNewActivity();
 }
 
 // ---- Growth information ----
@@ -426,7 +428,7 @@ void VLPersonCenterController::getPersonalInfo()
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (json::intValue(answer, "result") != 0) {
+            if (!ResponseEnvelope::hasSuccessResult(answer)) {
                 showAppToast(json::text(answer, "failInfo"));
                 return;
             }
@@ -469,7 +471,7 @@ void VLPersonCenterController::drawGrowthBar(int begin, int end, int grow)
 
 void VLPersonCenterController::dataComplete(const Json& result, int tag)
 {
-    const bool ok = json::intValue(result, "result") == 0;
+    const bool ok = ResponseEnvelope::hasSuccessResult(result);
     const Json& info = json::member(result, "resultInfo");
     auto app = AppDelegate::shared();
     auto user = UserInfo::sharedUserInfo();
@@ -489,15 +491,10 @@ void VLPersonCenterController::dataComplete(const Json& result, int tag)
         }
         break;
     case LoginService::authorityTag:
-        if (ok && info.is_object())
-            user->showServiceMenu = json::integerValue(info, "hasAuthority") != 0 && !centreIsTeacher();
+        LoginService::takeAuthority(result);
         break;
     case ActivityService::newActivityTag:
-        if (ok && !json::isNull(info)) {
-            user->activitylastUpdateTime = json::text(info, "latestTime");
-            if (app)
-                app->updateTabBarItem3BackgroundImage(json::integerValue(info, "activityCount") > 0);
-        }
+        ActivityService::takeNewActivity(result);
         break;
     case judgeOnTapTag:
         m_isJudgeThreadRunning = false;

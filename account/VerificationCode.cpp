@@ -76,7 +76,7 @@ void VerificationCode::answered(const Json& result)
         return;
     }
     setButtonEnabled(true);
-    showAppToast(json::description(result, "failInfo"));
+    showAppToast(json::text(result, "failInfo"));
 }
 
 void VerificationCode::failed()

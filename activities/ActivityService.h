@@ -18,6 +18,12 @@ public:
     // Sends the session's "account", "imei", "userId", "userType", "schoolId" and "time" (the
     // empty text when none is given).
     void getNewActivity(const std::optional<std::string>& time);
+    // The check every screen that shows the activity tab's dot sends: with the time of the last
+    // update kept in the user defaults.
+    void askForNewActivity();
+    // Its answer: on a success with a "resultInfo" object, the user's "latestTime" is kept and the
+    // activity tab's dot follows "activityCount"; any other answer changes nothing.
+    static void takeNewActivity(const Json& answer);
 };
 
 }

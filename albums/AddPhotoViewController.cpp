@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "platform/foundation/JsonReaders.h"
@@ -400,7 +401,7 @@ void AddPhotoViewController::dataComplete(const Json& result, int tag)
         return;
     const long long code = json::integerValue(result, "result");
     const Json& album = json::member(result, "resultInfo");
-    if (code == 0 && album.is_object()) {
+    if (ResponseEnvelope::hasSuccessResult(result) && album.is_object()) {
         m_selectAlbumId = json::description(album, "id");
         m_selectAlbumName = json::description(album, "name");
         m_albumName->setText(m_selectAlbumName);

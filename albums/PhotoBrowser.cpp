@@ -5,6 +5,7 @@
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -843,7 +844,7 @@ void PhotoBrowser::photoViewDidEndZoom(PhotoView&) { dismissViewController(true)
 void PhotoBrowser::dataComplete(const Json& result, int tag)
 {
     const std::string tagText = std::to_string(tag);
-    const bool ok = json::intValue(result, "result") == 0;
+    const bool ok = ResponseEnvelope::hasSuccessResult(result);
     if (tag == PhotoService::praiseTag) {
         const Json& id = json::member(result, "localPhotoId");
         if (ok) {
@@ -856,7 +857,7 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
             updateToolbarIfPariseOk(1, id);
             updatePariseState();
         } else {
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(json::text(result, "failInfo"));
             updateToolbarIfPariseOk(0, id);
         }
         return;
@@ -864,7 +865,7 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
     if (result.contains("collectIndex")) {
         const int index = json::intValue(result, "collectIndex");
         if (!ok) {
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(json::text(result, "failInfo"));
             return;
         }
         ToastChannel::show("成功收藏到个人中心~我的空间");
@@ -879,7 +880,7 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
     }
     if (result.contains("browsePhotoId")) {
         if (!ok) {
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(json::text(result, "failInfo"));
             return;
         }
         if (!json::isNull(json::member(result, "resultInfo")))
@@ -889,7 +890,7 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
     }
     if (tag == InfoDetailService::sharePhotoTag) {
         if (!ok) {
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(json::text(result, "failInfo"));
             return;
         }
         if (!indexInRecords(m_currentPhotoIndex))
@@ -906,7 +907,7 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
         if (m_progress)
             m_progress->stop();
         if (!ok) {
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(json::text(result, "failInfo"));
             return;
         }
         ToastChannel::show("照片描述保存成功");
@@ -918,13 +919,16 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
     (void)tagText;
 }
 
-void PhotoBrowser::dataFailed(const Json&, int tag)
+void PhotoBrowser::dataFailed(const Json& error, int tag)
 {
     if (m_progress)
         m_progress->stop();
     ToastChannel::show("数据获取失败，请检查网络连接");
-    if (tag == PhotoService::praiseTag)
+    if (tag == PhotoService::praiseTag) {
         ToastChannel::show("点赞失败，请稍后重试");
+        // The praise spinner of the photo it was sent for stops; the photo stays unpraised.
+        updateToolbarIfPariseOk(0, json::member(error, "localPhotoId"));
+    }
 }
 
 }

@@ -4,6 +4,7 @@
 #include "albums/PhotoService.h"
 #include "albums/PrivateAlbumService.h"
 #include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -22,7 +23,7 @@ constexpr int sharePhotoType = 2;
 Json& praiseCache() { return UserInfo::sharedUserInfo()->privatePhotoZanDic(); }
 Json& collectCache() { return UserInfo::sharedUserInfo()->privatePhotoCollectDic(); }
 
-bool customAnswerOk(const Json& result) { return json::intValue(result, "result") == 0; }
+bool customAnswerOk(const Json& result) { return ResponseEnvelope::hasSuccessResult(result); }
 
 void showFailInfo(const Json& result)
 {

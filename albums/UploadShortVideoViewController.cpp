@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/OssService.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
@@ -309,7 +310,7 @@ void UploadShortVideoViewController::failSubmit(const std::string& toast)
 
 void UploadShortVideoViewController::dataComplete(const Json& result, int tag)
 {
-    const bool ok = json::intValue(result, "result") == 0;
+    const bool ok = ResponseEnvelope::hasSuccessResult(result);
     if (tag == AlbumService::lastUploadAlbumTag) {
         const Json& album = json::member(result, "resultInfo");
         if (!ok) {

@@ -413,10 +413,26 @@ void VLMyAlbumViewController::delClick()
 {
     auto weak = weakSelf();
     confirmDeletion([weak](const std::string& ids) {
+        if (weak.expired())
+            return;
         HttpRequestData request;
         request.data["ids"] = ids;
-        if (auto screen = weak.lock())
-            screen->post("app/myalbum/delete", request.data, &VLMyAlbumViewController::deleteAnswered);
+        VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/delete", request.data,
+            [weak](const Json& answer) {
+                auto screen = weak.lock();
+                if (screen && !screen->hasBeenLeft()) {
+                    screen->deleteAnswered(&answer);
+                    return;
+                }
+                // Photos the server has deleted are told to the observers even after the screen is left.
+                if (ResponseEnvelope::hasSuccessResult(answer))
+                    NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
+            },
+            [weak] {
+                auto screen = weak.lock();
+                if (screen && !screen->hasBeenLeft())
+                    screen->deleteAnswered(nullptr);
+            });
     });
 }
 

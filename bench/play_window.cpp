@@ -5,8 +5,8 @@
 // other. Counters: both CPU seconds, their ratio (goal at most 1.2) and the pictures decoded.
 #include "bench/RtspBenchSupport.h"
 
-#include "platform/sdk/camerakit/play/KitTaskQueue.h"
-#include "platform/sdk/camerakit/play/PlayWindow.h"
+#include "cameraplay/KitTaskQueue.h"
+#include "cameraplay/PlayWindow.h"
 
 #include <benchmark/benchmark.h>
 

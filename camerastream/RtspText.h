@@ -10,8 +10,9 @@ namespace vorlo {
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The message with the value of every Authorization header replaced by "******".
 std::string maskAuthorization(std::string_view message);
-// The URL with its credentials ("user:password@" or "user@") removed, found by the same rule as
-// splitUrlCredentials, so no part of a password stays in what is logged.
+// The URL with its credentials ("user:password@" or "user@") removed, found by the one credential
+// rule (LogMask::credentialsEnd) that splitUrlCredentials and the general log masker use too, so no
+// part of a password stays in what is logged.
 std::string urlWithoutCredentials(std::string_view url);
 
 // A message as it may be logged: Authorization values masked and every "rtsp://" URL in it (such as

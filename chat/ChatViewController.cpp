@@ -4,6 +4,7 @@
 #include "chat/ChatSenderExtension.h"
 #include "chat/ChatStrings.h"
 #include "chat/DateCategory.h"
+#include "chat/IMAlertView.h"
 #include "chat/IMChatTimeCell.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageModelManager.h"
@@ -15,6 +16,7 @@
 #include "platform/media/Image.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -133,7 +135,37 @@ void ChatViewController::viewDidLoad()
             self->keyBoardHidden();
     }));
 
+    if (auto clear = rightBtn()) {
+        clear->setImage(Image::imageNamed("delete"), ControlState::Normal);
+        clear->addTarget([weak](Control&) {
+            if (auto self = weak.lock())
+                self->removeAllMessages();
+        }, ControlEvent::TouchUpInside);
+    }
+
     loadMoreMessages();
+}
+
+void ChatViewController::removeAllMessages()
+{
+    if (m_dataSource.empty()) {
+        showHint(chatString("message.noMessage"));
+        return;
+    }
+    auto weak = weakSelf();
+    IMAlertView::showAlertWithTitle(chatString("prompt"), chatString("sureToDelete"),
+        [weak](int index, IMAlertView&) {
+            auto self = weak.lock();
+            if (!self || index != 1)
+                return;
+            if (self->m_conversation)
+                self->m_conversation->removeAllMessages();
+            self->m_messages.clear();
+            self->m_rowBuilder->resetChatTagDate();
+            self->m_dataSource.clear();
+            self->m_tableView->reloadData();
+        },
+        chatString("cancel"), { chatString("ok") });
 }
 
 void ChatViewController::viewWillAppear(bool animated)

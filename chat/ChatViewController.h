@@ -88,6 +88,9 @@ public:
     void sendHasReadResponseForMessages(std::vector<std::shared_ptr<ImMessage>> messages);
     void scrollViewToBottom(bool animated);
     void keyBoardHidden();
+    // The right button "delete": with rows, asks and on "ok" removes every message of the
+    // conversation from the client's store and empties the rows; with none, the hint alone.
+    void removeAllMessages();
 
     // Screen
     void viewDidLoad() override;

@@ -115,7 +115,8 @@ void IMChatViewCell::layoutSendState()
         break;
     }
     Rect bubble = bubbleView() ? bubbleView()->frame() : Rect { headImageView()->frame().x(), kHeadTop, 0, kHeadSize };
-    double width = m_hasRead->isHidden() ? kStateSize : m_hasRead->frame().width();
+    // The mark's width comes from its text, never from its last frame (which a hidden mark narrows).
+    double width = m_hasRead->isHidden() ? kStateSize : std::ceil(m_hasRead->sizeThatFits({ 1000, kStateSize }).width);
     m_activityView->setFrame({ bubble.x() - kBubbleGap - width, bubble.y() + (bubble.height() - kStateSize) / 2, width, kStateSize });
     m_hasRead->setFrame({ 0, 0, width, kStateSize });
 }

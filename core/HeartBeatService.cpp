@@ -16,8 +16,7 @@ void HeartBeatService::sendHeartBeat(const std::string& imei, const std::string&
 
 bool HeartBeatService::isDuplicateLogin(const Json& answer)
 {
-    ResponseEnvelope envelope(answer);
-    return envelope.isSuccess() && json::integerValue(envelope.resultInfo()) == 0;
+    return ResponseEnvelope::hasSuccessInfo(answer, 0);
 }
 
 }

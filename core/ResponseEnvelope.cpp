@@ -13,7 +13,20 @@ long long ResponseEnvelope::result() const { return json::integerValue(m_answer,
 
 bool ResponseEnvelope::hasSuccessResult(const Json& answer)
 {
-    return isEnvelope(answer) && answer.contains("result") && json::integerValue(answer, "result") == successResult;
+    if (!isEnvelope(answer))
+        return false;
+    auto found = answer.find("result");
+    return found != answer.end() && found->is_number() && json::integerValue(*found) == successResult;
+}
+
+bool ResponseEnvelope::hasSuccessInfo(const Json& answer, long long info)
+{
+    if (!hasSuccessResult(answer))
+        return false;
+    const Json& said = json::member(answer, "resultInfo");
+    if (said.is_number())
+        return json::integerValue(said) == info;
+    return said.is_string() && said.get<std::string>() == std::to_string(info);
 }
 
 const Json& ResponseEnvelope::resultInfo() const { return json::member(m_answer, "resultInfo"); }

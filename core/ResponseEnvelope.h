@@ -2,7 +2,7 @@
 // signed in on another phone, anything else a failure), "resultInfo" (the payload) and "failInfo"
 // (the text to show), read with the platform's semantics.
 //
-//     if (ResponseEnvelope::isEnvelope(answer) && ResponseEnvelope(answer).isSuccess()) ...
+//     if (ResponseEnvelope::hasSuccessResult(answer)) ...     // the one rule of success
 #pragma once
 
 #include "platform/foundation/Json.h"
@@ -23,11 +23,16 @@ public:
 
     // Only a JSON object is an envelope; nothing else may read as "result" 0.
     static bool isEnvelope(const Json& answer) { return answer.is_object(); }
-    // An envelope that carries "result" and whose "result" is 0 (a missing "result" is no success).
+    // The one rule of success: an envelope whose "result" is the number 0. A missing "result", a text
+    // or any other non-number is no success (a server error with a JSON body carries none).
     static bool hasSuccessResult(const Json& answer);
 
+    // A success whose "resultInfo" says `info`: the number, or its decimal text ("0"); a missing
+    // "resultInfo" says nothing.
+    static bool hasSuccessInfo(const Json& answer, long long info);
+
     long long result() const;
-    bool isSuccess() const { return isEnvelope(m_answer) && result() == successResult; }
+    bool isSuccess() const { return hasSuccessResult(m_answer); }
     bool isSignedInElsewhere() const { return result() == signedInElsewhereResult; }
     const Json& resultInfo() const;
     std::string failInfo() const;

@@ -1,3 +1,4 @@
+#include "core/ResponseEnvelope.h"
 #include "core/VLBackgroundTask.h"
 
 #include "core/HttpRequestData.h"
@@ -380,7 +381,7 @@ void VLBackgroundTask::addAnswered(const Json* answer)
     m_submitting = false;
     m_inProgress = false;
     // Only the outcome is logged: the answer may carry personal data.
-    bool published = answer && answer->is_object() && json::integerValue(*answer, "result") == 0;
+    bool published = answer && ResponseEnvelope::hasSuccessResult(*answer);
     Log::info(backgroundTaskTag, format("add request of task %ld#%ld answered: %@", taskType, taskId, published ? "published" : "refused or failed"));
     if (!published) {
         reportFailure();

@@ -1,3 +1,4 @@
+#include "core/ResponseEnvelope.h"
 #include "core/VLOssTool.h"
 
 #include "core/HttpRequestData.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* ossToolTag = "VLOssTool";
 
-bool isSuccess(const Json* answer) { return answer && answer->is_object() && json::integerValue(*answer, "result") == 0; }
+bool isSuccess(const Json* answer) { return answer && ResponseEnvelope::hasSuccessResult(*answer); }
 
 }
 

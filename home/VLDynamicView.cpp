@@ -3,6 +3,7 @@
 #include "home/HomeSectionText.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/VLBaseRequest.h"
 #include "home/VLDynamicCell.h"
@@ -205,7 +206,7 @@ void VLDynamicView::updateData()
 void VLDynamicView::listAnswered(const Json& answer)
 {
     const Json& list = json::member(answer, "resultInfo");
-    const bool ok = answer.is_object() && json::integerValue(answer, "result") == 0;
+    const bool ok = ResponseEnvelope::hasSuccessResult(answer);
     if (ok && list.is_array() && !list.empty()) {
         hideEmptyList();
         m_allEntries = list;
@@ -263,7 +264,7 @@ void VLDynamicView::updateRedState()
 
 void VLDynamicView::redAnswered(const Json& answer)
 {
-    if (!answer.is_object() || json::integerValue(answer, "result") != 0)
+    if (!ResponseEnvelope::hasSuccessResult(answer))
         return;
     const Json& info = json::member(answer, "resultInfo");
     m_currentTime = json::isNull(json::member(info, "currentTime")) ? Json("") : json::member(info, "currentTime");

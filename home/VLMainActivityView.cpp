@@ -1,6 +1,7 @@
 #include "home/VLMainActivityView.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/VLBaseRequest.h"
 #include "home/VLMainActivityCell.h"
 #include "platform/foundation/JsonReaders.h"
@@ -57,7 +58,7 @@ void VLMainActivityView::requestData()
 void VLMainActivityView::readAnswer(const Json& answer)
 {
     const Json& activities = json::member(answer, "resultInfo");
-    if (!answer.is_object() || json::integerValue(answer, "result") != 0 || !activities.is_array() || activities.empty()) {
+    if (!ResponseEnvelope::hasSuccessResult(answer) || !activities.is_array() || activities.empty()) {
         finishLoading(0);
         return;
     }

@@ -3,6 +3,7 @@
 #include "home/HomeSectionText.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -154,7 +155,7 @@ void VLMainGiftView::requestData()
 
 void VLMainGiftView::readAnswer(const Json& answer)
 {
-    if (!answer.is_object() || json::integerValue(answer, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         if (const std::string failInfo = json::text(answer, "failInfo"); !failInfo.empty())
             ToastChannel::show(failInfo);
         return;

@@ -1,6 +1,7 @@
 #include "home/VLMainHeaderView.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -75,8 +76,8 @@ public:
 
     void show(const Json& item)
     {
-        m_title->setText(json::description(item, "title"));
-        auto icon = Image::imageNamed(json::description(item, "icon"));
+        m_title->setText(json::text(item, "title"));
+        auto icon = Image::imageNamed(json::text(item, "icon"));
         const Json& url = json::member(item, "url");
         if (StringUtil::checkIfNull(url))
             m_picture->setImageWithURL("", icon);
@@ -209,7 +210,7 @@ void VLMainHeaderView::setupSubviews()
         m_bannerPageControl->setNumberOfPages(static_cast<int>(m_inforBannerArr.size()));
         m_inforBanner->reloadData();
         if (!m_inforBannerArr.empty()) {
-            m_bannerTitleLabel->setText(json::description(m_inforBannerArr[0], "title"));
+            m_bannerTitleLabel->setText(json::text(m_inforBannerArr[0], "title"));
             startTimer();
         }
     }
@@ -323,7 +324,7 @@ void VLMainHeaderView::requestData(bool first)
 void VLMainHeaderView::handleAdvAnswer(const Json& answer, bool first)
 {
     const Json& list = json::member(answer, "resultInfo");
-    if (json::intValue(answer, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         handleAdvFailure(first);
         return;
     }
@@ -393,8 +394,8 @@ void VLMainHeaderView::advLayerClicked()
 void VLMainHeaderView::handleInfoAnswer(const Json& answer)
 {
     const Json& list = json::member(answer, "resultInfo");
-    const int result = json::intValue(answer, "result");
-    if (result == 0 && hasHeaderItems(list)) {
+    const bool succeeded = ResponseEnvelope::hasSuccessResult(answer);
+    if (succeeded && hasHeaderItems(list)) {
         showInfoPlaceholder(false);
         storeInCache("bannerData", answer);
         m_inforBannerArr = list;
@@ -402,8 +403,8 @@ void VLMainHeaderView::handleInfoAnswer(const Json& answer)
         return;
     }
     handleInfoFailure();
-    if (result != 0)
-        ToastChannel::show(json::description(answer, "failInfo"));
+    if (!succeeded)
+        ToastChannel::show(json::text(answer, "failInfo"));
 }
 
 void VLMainHeaderView::handleInfoFailure()
@@ -417,7 +418,7 @@ void VLMainHeaderView::showInfoItems()
     const int count = static_cast<int>(m_inforBannerArr.size());
     m_bannerPageControl->setNumberOfPages(count);
     m_inforBanner->reloadData();
-    m_bannerTitleLabel->setText(json::description(m_inforBannerArr[0], "title"));
+    m_bannerTitleLabel->setText(json::text(m_inforBannerArr[0], "title"));
     m_inforBanner->setUserInteractionEnabled(true);
     startTimer();
     m_bannerPageControl->setHidden(count == 1);
@@ -425,7 +426,7 @@ void VLMainHeaderView::showInfoItems()
 
 void VLMainHeaderView::handleIconAnswer(const Json& answer)
 {
-    if (json::intValue(answer, "result") != 0)
+    if (!ResponseEnvelope::hasSuccessResult(answer))
         return;
     const Json& icons = json::member(answer, "resultInfo");
     const bool hasIcons = icons.is_object() && !icons.empty();
@@ -546,7 +547,7 @@ void VLMainHeaderView::swipeViewCurrentItemIndexDidChange(SwipeView& swipeView)
         return;
     }
     m_bannerPageControl->setCurrentPage(index);
-    m_bannerTitleLabel->setText(json::description(json::at(m_inforBannerArr, static_cast<std::size_t>(index)), "title"));
+    m_bannerTitleLabel->setText(json::text(json::at(m_inforBannerArr, static_cast<std::size_t>(index)), "title"));
 }
 
 void VLMainHeaderView::swipeViewDidSelectItemAtIndex(SwipeView& swipeView, int index)
@@ -561,7 +562,7 @@ void VLMainHeaderView::swipeViewDidSelectItemAtIndex(SwipeView& swipeView, int i
     if (swipeView.tag() == 1)
         delegate->advBannerItemClickAction(item);
     else
-        delegate->informationBannerItemClickAction(json::integerValue(item, "linkId"), json::description(item, "url"), json::intValue(item, "type"));
+        delegate->informationBannerItemClickAction(json::integerValue(item, "linkId"), json::text(item, "url"), json::intValue(item, "type"));
 }
 
 void VLMainHeaderView::swipeViewWillBeginDragging(SwipeView&) { stopTimer(); }

@@ -1,6 +1,7 @@
 #include "home/VLMainScoreRankSubview.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/VLBaseRequest.h"
 #include "mall/RankingCell.h"
 #include "platform/foundation/JsonReaders.h"
@@ -49,7 +50,7 @@ void VLMainScoreRankSubview::requestData()
 
 void VLMainScoreRankSubview::readAnswer(const Json& answer)
 {
-    if (!answer.is_object() || json::integerValue(answer, "result") != 0)
+    if (!ResponseEnvelope::hasSuccessResult(answer))
         return;
     const Json& list = json::member(answer, "resultInfo");
     if (list.is_array() && !list.empty()) {

@@ -1,6 +1,7 @@
 #include "home/VLMainServiceView.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/VLBaseRequest.h"
 #include "home/VLMainServiceSubview.h"
 #include "platform/foundation/JsonReaders.h"
@@ -57,7 +58,7 @@ void VLMainServiceView::requestData()
 void VLMainServiceView::readAnswer(const Json& answer)
 {
     const Json& services = json::member(answer, "resultInfo");
-    if (!answer.is_object() || json::integerValue(answer, "result") != 0 || !services.is_object() || services.empty())
+    if (!ResponseEnvelope::hasSuccessResult(answer) || !services.is_object() || services.empty())
         return;
     for (auto& row : m_rows)
         row->updateData(services);

@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBackgroundTaskManager.h"
@@ -390,7 +391,7 @@ void VLMainViewController4_3::advBannerItemClickAction(const Json& ad)
     }
     default:
         openScreen("VorloInfoDetailViewController",
-            Json { { "inforId", json::integerValue(ad, "linkId") }, { "inforLogoUrl", json::description(ad, "url") } });
+            Json { { "inforId", json::integerValue(ad, "linkId") }, { "inforLogoUrl", json::text(ad, "url") } });
         return;
     }
 }
@@ -406,7 +407,7 @@ void VLMainViewController4_3::openActivityDetail(const Json& ad)
             auto page = weak.lock();
             if (!page)
                 return;
-            bool found = json::intValue(answer, "result") == 0;
+            bool found = ResponseEnvelope::hasSuccessResult(answer);
             page->openScreen("ActivityWorkViewController", Json { { "activityInfo", found ? json::member(answer, "resultInfo") : Json() } });
         },
         [weak] {
@@ -430,7 +431,7 @@ void VLMainViewController4_3::dynamicItemClickAction(const Json& item, int dynam
         openScreen("VLHomeworkDetailViewController", Json { { "data", id }, { "senderId", nullptr }, { "classId", json::member(item, "classId") } });
         break;
     case 2:
-        openScreen("CookBookDetailController", Json { { "recipeID", json::description(id) } });
+        openScreen("CookBookDetailController", Json { { "recipeID", json::text(id) } });
         break;
     case 3:
         openScreen("NoticeDetailViewController", Json { { "obj", id } });
@@ -493,14 +494,14 @@ void VLMainViewController4_3::getActivityRedDotState()
 {
     if (!m_activityServ)
         m_activityServ = std::make_shared<ActivityService>(self());
-    m_activityServ->getNewActivity(UserDefaults::standard().stringForKey(StringUtil::activityLastUpdateKey()));
+    m_activityServ->askForNewActivity();
 }
 
 void VLMainViewController4_3::getUserGrowthData()
 {
     VLBaseRequest::requestDictionaryWithPostURL("app/homePage/getPersonalInfo", HttpRequestData().data,
         [](const Json& answer) {
-            if (json::intValue(answer, "result") != 0)
+            if (!ResponseEnvelope::hasSuccessResult(answer))
                 return;
             const Json& info = json::member(answer, "resultInfo");
             auto user = UserInfo::sharedUserInfo();
@@ -512,7 +513,7 @@ void VLMainViewController4_3::getUserGrowthData()
 
 void VLMainViewController4_3::dataComplete(const Json& result, int tag)
 {
-    if (json::intValue(result, "result") != 0)
+    if (!ResponseEnvelope::hasSuccessResult(result))
         return;
     const Json& info = json::member(result, "resultInfo");
     auto app = AppDelegate::shared();
@@ -530,9 +531,7 @@ void VLMainViewController4_3::dataComplete(const Json& result, int tag)
         break;
     }
     case ActivityService::newActivityTag:
-        UserInfo::sharedUserInfo()->activitylastUpdateTime = json::description(info, "latestTime");
-        if (app)
-            app->updateTabBarItem3BackgroundImage(json::integerValue(info, "activityCount") > 0);
+        ActivityService::takeNewActivity(result);
         break;
     default:
         break;

@@ -169,6 +169,7 @@ void HomeworkDetailCell::setData(const Json& record, int index, int userType)
     UITool::resizeLabel(*m_content, static_cast<std::int64_t>(utf16Length(text)), m_content->emojiAmount());
     m_cellHeight = static_cast<int>(m_content->frame().height() + 102);
 
+    m_laidOutWithPicture = false;
     std::weak_ptr<HomeworkDetailCell> weak = std::static_pointer_cast<HomeworkDetailCell>(weak_from_this().lock());
     m_picture.show(json::member(record, "urls"), m_cellHeight, [weak, record, index](const std::shared_ptr<Image>& scaled) {
         auto self = weak.lock();
@@ -176,11 +177,14 @@ void HomeworkDetailCell::setData(const Json& record, int index, int userType)
             return;
         self->m_cellHeight = static_cast<int>(self->m_content->frame().height() + 102 + 5);
         self->m_picture.place(self->m_cellHeight, scaled);
+        self->m_laidOutWithPicture = true;
         self->showTimeAndEditButton(index, record);
         if (auto delegate = self->delegate.lock())
             delegate->contentDetailRefresh(index);
     });
-    showTimeAndEditButton(index, record);
+    // A picture already in memory was laid out inside show; the heights are not added twice.
+    if (!m_laidOutWithPicture)
+        showTimeAndEditButton(index, record);
 }
 
 void HomeworkDetailCell::showTimeAndEditButton(int index, const Json& record)

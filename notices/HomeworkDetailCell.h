@@ -68,6 +68,8 @@ private:
     static void moveTo(View& view, double y);
 
     int m_cellHeight { 0 };
+    // Whether the row picture\'s completion laid the row out (inside show, for a picture in memory).
+    bool m_laidOutWithPicture { false };
     RowPicture m_picture;
     std::shared_ptr<ImageView> m_avatar;
     std::shared_ptr<Label> m_name;

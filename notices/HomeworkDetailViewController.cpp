@@ -8,6 +8,7 @@
 
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -229,7 +230,7 @@ void HomeworkDetailViewController::dataComplete(const Json& result, int tag)
         return;
     case GetHomeworkDetailService::commentTag:
         m_isCommentSending = false;
-        if (json::integerValue(result, "result") == 0) {
+        if (ResponseEnvelope::hasSuccessResult(result)) {
             m_tableView->reloadData();
             return;
         }
@@ -251,7 +252,7 @@ void HomeworkDetailViewController::postAnswered(const Json& result)
 {
     const long long code = json::integerValue(result, "result");
     const Json& post = json::member(result, "resultInfo");
-    if (code == 0 && !json::isNull(post)) {
+    if (ResponseEnvelope::hasSuccessResult(result) && !json::isNull(post)) {
         m_publishId = json::integerValue(post, "publishId");
         initUserTypeView();
         m_homeworkData = Json::array({ post });
@@ -270,7 +271,7 @@ void HomeworkDetailViewController::answersAnswered(const Json& result)
 {
     const long long code = json::integerValue(result, "result");
     const Json& records = json::member(result, "resultInfo");
-    if (code == 0 && records.is_array() && !records.empty()) {
+    if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
         // Page 1 replaces the answers shown: a refresh shows each answer once.
         if (page <= 1 && !m_homeworkData.empty())
             m_homeworkData = Json::array({ m_homeworkData[0] });
@@ -279,7 +280,7 @@ void HomeworkDetailViewController::answersAnswered(const Json& result)
         lastPicIndex = caculateLastPicIndex(m_homeworkData, "urls");
         if (m_homeworkData.size() >= 2)
             m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
-    } else if (code == 0) {
+    } else if (ResponseEnvelope::hasSuccessResult(result)) {
         --page;
         m_tableView->removeFooter();
         if (m_homeworkData.size() >= 2)

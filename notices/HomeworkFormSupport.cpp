@@ -2,6 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTaskManager.h"
@@ -218,13 +219,22 @@ void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool hom
         form.activityView = ActivityView::initWithShow(false);
     form.activityView->start(kSubmitting);
     std::weak_ptr<VLMediaFormViewController> weak = std::static_pointer_cast<VLMediaFormViewController>(form.shared_from_this());
+    std::weak_ptr<PublishRefreshDelegate> opener = form.delegate;
     VLBaseRequest::requestDictionaryWithPostURL(homework ? "app/garden/homeworkAdd" : "app/garden/homeworkCommit", body,
-        [weak, homework](const Json& answer) {
-            if (auto self = weak.lock())
+        [weak, opener, homework](const Json& answer) {
+            auto self = weak.lock();
+            if (self && !self->hasBeenLeft()) {
                 answered(*self, homework, &answer);
+                return;
+            }
+            // What the server has published is told to the opener even after the form is left.
+            if (ResponseEnvelope::hasSuccessResult(answer))
+                if (auto told = opener.lock())
+                    told->publishDirectly();
         },
         [weak, homework] {
-            if (auto self = weak.lock())
+            auto self = weak.lock();
+            if (self && !self->hasBeenLeft())
                 answered(*self, homework, nullptr);
         });
 }
@@ -238,7 +248,7 @@ void HomeworkFormSupport::answered(VLMediaFormViewController& form, bool homewor
         ToastChannel::show(kNetworkFailure);
         return;
     }
-    if (!answer->is_object() || json::integerValue(*answer, "result") != 0 || json::isNull(json::member(*answer, "result"))) {
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
         ToastChannel::show(json::description(*answer, "failInfo"));
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -164,7 +165,7 @@ void HomeworkViewController::dataComplete(const Json& result, int tag)
     const long long code = json::integerValue(result, "result");
     const bool parsed = result.is_object();
     const Json& records = json::member(result, "resultInfo");
-    if (parsed && code == 0 && records.is_array() && !records.empty()) {
+    if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
         removeNoDataTipImage();
         if (m_timeLine)
             m_timeLine->setHidden(false);
@@ -177,7 +178,7 @@ void HomeworkViewController::dataComplete(const Json& result, int tag)
         });
         return;
     }
-    if (parsed && code == 0) {
+    if (ResponseEnvelope::hasSuccessResult(result)) {
         m_homeworkTable->removeFooter();
         m_isFinishLoad = true;
         // The end row closes the line from now on.

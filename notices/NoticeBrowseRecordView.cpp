@@ -7,6 +7,7 @@
 
 #include "classlife/AttendanceUserInfoPop.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -229,7 +230,7 @@ void NoticeBrowseRecordView::dataComplete(const Json& result, int tag)
     m_isThreadRunning = false;
     long long code = json::integerValue(result, "result");
     const Json& records = json::member(result, "resultInfo");
-    if (code == 0 && records.is_array() && !records.empty()) {
+    if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
         for (const auto& record : records)
             m_dataArr.push_back(record);
         reloadData();

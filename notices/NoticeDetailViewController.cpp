@@ -6,6 +6,7 @@
 #include "notices/VLNoticeContentCell.h"
 
 #include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -165,7 +166,7 @@ void NoticeDetailViewController::getData()
 void NoticeDetailViewController::noticeAnswered(const Json& answer)
 {
     showLoadingAnimation(false);
-    if (json::integerValue(answer, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         ToastChannel::show(json::description(answer, "failInfo"));
         return;
     }
@@ -330,7 +331,7 @@ void NoticeDetailViewController::commentPageAnswered(const Json& answer)
         table()->headerEndRefreshing();
         table()->footerEndRefreshing();
     }
-    if (json::integerValue(answer, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         showRefusal(answer);
         return;
     }
@@ -367,7 +368,7 @@ void NoticeDetailViewController::sendBtnClicked()
     auto index = static_cast<std::size_t>(submitCommentIndex());
     if (submitCommentType() == 1 && index < m_commentArr.size()) {
         Json replied = m_commentArr[index];
-        m_pendingReply = PendingReply { index, replied, text };
+        m_pendingReply = PendingReply { replied, text };
         Json updated = replied;
         Json replies = updated.contains("replyArr") && updated["replyArr"].is_array() ? updated["replyArr"] : Json::array();
         replies.insert(replies.begin(), Json { { "content", text }, { "accountName", comment.accountName } });
@@ -393,8 +394,13 @@ void NoticeDetailViewController::undoReply()
         return;
     PendingReply reply = *m_pendingReply;
     m_pendingReply.reset();
-    if (reply.index < m_commentArr.size())
-        m_commentArr[reply.index] = reply.before;
+    const std::string id = json::text(reply.before, "id");
+    for (Json& comment : m_commentArr) {
+        if (!id.empty() && json::text(comment, "id") == id) {
+            comment = reply.before;
+            break;
+        }
+    }
     if (table())
         table()->reloadData();
     // The text comes back to the bar for another try, unless something new was typed meanwhile.
@@ -491,7 +497,7 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
         return;
     case GetNoticeDetailService::commentTag:
         setIsThreadRunning(false);
-        if (json::integerValue(result, "result") != 0) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             showRefusal(result);
             return;
         }
@@ -501,7 +507,7 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
         return;
     case GetNoticeDetailService::replyTag: {
         setIsThreadRunning(false);
-        if (json::integerValue(result, "result") != 0) {
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
             showRefusal(result);
             undoReply();
             return;
@@ -512,12 +518,12 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
         return;
     }
     case GetNoticeDetailService::shareTag:
-        if (json::integerValue(result, "result") != 0)
+        if (!ResponseEnvelope::hasSuccessResult(result))
             undoShare(result);
         return;
     case GetNoticeListService::deleteTag:
-        if (json::integerValue(result, "result") != 0) {
-            ToastChannel::show(json::description(result, "failInfo"));
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
+            ToastChannel::show(json::text(result, "failInfo"));
             return;
         }
         if (auto delegate = deleteDelegate())

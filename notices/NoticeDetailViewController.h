@@ -125,8 +125,8 @@ private:
     std::shared_ptr<GetNoticeListService> m_getNoticeListService;
     std::weak_ptr<DeleteNoticeDelegate> m_deleteDelegate;
     // A reply shown before its answer: the comment's row and record before it, and the text sent.
+    // The replied comment as it stood; it is put back by its id, wherever its row is by then.
     struct PendingReply {
-        std::size_t index { 0 };
         Json before;
         std::string text;
     };

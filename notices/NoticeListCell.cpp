@@ -110,6 +110,7 @@ void NoticeListCell::setData(const Json& record, int index, int userType)
     UITool::resizeLabel(*m_subTitle, static_cast<std::int64_t>(utf16Length(text)), m_subTitle->emojiAmount());
     m_cellHeight = textHeight();
 
+    m_laidOutWithPicture = false;
     std::weak_ptr<NoticeListCell> weak = std::static_pointer_cast<NoticeListCell>(weak_from_this().lock());
     m_picture.show(json::member(record, "logoUrl"), m_cellHeight, [weak, record, index, userType](const std::shared_ptr<Image>& scaled) {
         auto self = weak.lock();
@@ -117,11 +118,14 @@ void NoticeListCell::setData(const Json& record, int index, int userType)
             return;
         self->m_cellHeight = self->textHeight();
         self->m_picture.place(self->m_cellHeight, scaled);
+        self->m_laidOutWithPicture = true;
         self->showEditButton(record, userType);
         if (auto delegate = self->delegate.lock())
             delegate->contentDetailRefresh(index);
     });
-    showEditButton(record, userType);
+    // A picture already in memory was laid out inside show; the heights are not added twice.
+    if (!m_laidOutWithPicture)
+        showEditButton(record, userType);
 }
 
 void NoticeListCell::showEditButton(const Json& record, int userType)

@@ -65,6 +65,8 @@ private:
     int textHeight() const;
 
     int m_cellHeight { 0 };
+    // Whether the row picture\'s completion laid the row out (inside show, for a picture in memory).
+    bool m_laidOutWithPicture { false };
     std::shared_ptr<ImageView> m_background;
     std::shared_ptr<ImageView> m_icon;
     std::shared_ptr<Label> m_title;

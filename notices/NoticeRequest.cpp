@@ -2,6 +2,7 @@
 
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 
 #include "platform/foundation/JsonReaders.h"
@@ -25,7 +26,7 @@ bool NoticeRequest::accepted(const Json* answer)
         ToastChannel::show("数据获取失败，请检查网络连接");
         return false;
     }
-    if (json::integerValue(*answer, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
         ToastChannel::show(json::description(*answer, "failInfo"));
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "account/GetClassListService.h"
 #include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
@@ -250,7 +251,7 @@ void ReleaseNoticeViewController::dataComplete(const Json& result, int tag)
         const Json& classes = json::member(result, "resultInfo");
         if (code == 5)
             ToastChannel::show(kSignedElsewhere);
-        if (code != 0 || !classes.is_array())
+        if (!ResponseEnvelope::hasSuccessResult(result) || !classes.is_array())
             return;
         for (Json record : classes) {
             record["selectState"] = 1;
@@ -262,7 +263,7 @@ void ReleaseNoticeViewController::dataComplete(const Json& result, int tag)
         return;
     activityView->stop();
     isThreadRunning = false;
-    if (code == 0) {
+    if (ResponseEnvelope::hasSuccessResult(result)) {
         finishPublished();
         return;
     }

@@ -3,6 +3,7 @@
 #include "notices/HomeworkDealService.h"
 #include "notices/NoticeRequest.h"
 
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
@@ -214,7 +215,7 @@ void SubmitHomeworkViewController::dataComplete(const Json& result, int)
         return;
     }
     const long long code = json::integerValue(result, "result");
-    if (code == 0) {
+    if (ResponseEnvelope::hasSuccessResult(result)) {
         finishPublished();
         return;
     }

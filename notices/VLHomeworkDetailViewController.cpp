@@ -11,6 +11,7 @@
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -282,7 +283,7 @@ void VLHomeworkDetailViewController::answersAnswered(const Json& answer)
 {
     isThreadRunning = false;
     const long long result = json::integerValue(answer, "result");
-    if (result == 0) {
+    if (ResponseEnvelope::hasSuccessResult(answer)) {
         m_homeworkTable->headerEndRefreshing();
         m_homeworkTable->footerEndRefreshing();
         showLoadingAnimation(false);
@@ -656,7 +657,7 @@ void VLHomeworkDetailViewController::commentAnswered(const Json& answer)
     if (!answer.is_object())
         return;
     const long long result = json::integerValue(answer, "result");
-    if (result == 0) {
+    if (ResponseEnvelope::hasSuccessResult(answer)) {
         reloadTable();
         return;
     }

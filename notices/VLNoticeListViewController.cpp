@@ -8,6 +8,7 @@
 
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -151,7 +152,7 @@ void VLNoticeListViewController::endRefreshing()
 void VLNoticeListViewController::pageAnswered(const Json& answer)
 {
     endRefreshing();
-    if (json::integerValue(answer, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         ToastChannel::show(json::description(answer, "failInfo"));
         return;
     }
@@ -290,7 +291,7 @@ void VLNoticeListViewController::deleteButtonClickAction(Button& sender)
 void VLNoticeListViewController::dataComplete(const Json& result, int tag)
 {
     Log::info("Notices", "delete answer " + std::to_string(tag) + " result " + json::description(result, "result"));
-    if (tag != GetNoticeListService::deleteTag || json::integerValue(result, "result") == 0)
+    if (tag != GetNoticeListService::deleteTag || ResponseEnvelope::hasSuccessResult(result))
         return;
     // Refused: the notice comes back where it stood.
     if (NoticeRows::restore(m_noticeArr, result))

@@ -5,6 +5,7 @@
 
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -268,7 +269,7 @@ void VLPublishNoticeViewController::dataComplete(const Json& result, int tag)
         return;
     }
     const Json& classes = json::member(result, "resultInfo");
-    if (code != 0 || !classes.is_array())
+    if (!ResponseEnvelope::hasSuccessResult(result) || !classes.is_array())
         return;
     for (Json record : classes) {
         record["selectState"] = 1;

@@ -8,6 +8,7 @@
 
 #include "core/AppSeams.h"
 #include "core/DataManager.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -167,7 +168,7 @@ void VorloNoticeViewController::pageAnswered(const Json& result)
     isThreadRunning = false;
     long long code = json::integerValue(result, "result");
     const Json& records = json::member(result, "resultInfo");
-    if (code == 0 && records.is_array() && !records.empty()) {
+    if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
         removeNoDataTipImage();
         if (page == 0)
             m_tableData = Json::array();
@@ -184,7 +185,7 @@ void VorloNoticeViewController::pageAnswered(const Json& result)
         attachFooter();
         return;
     }
-    if (code == 0) {
+    if (ResponseEnvelope::hasSuccessResult(result)) {
         --page;
         m_tableView->removeFooter();
         if (!m_tableData.empty())
@@ -203,7 +204,7 @@ void VorloNoticeViewController::pageAnswered(const Json& result)
 
 void VorloNoticeViewController::deleteAnswered(const Json& result, bool failed)
 {
-    if (!failed && json::integerValue(result, "result") == 0)
+    if (!failed && ResponseEnvelope::hasSuccessResult(result))
         return;
     // Refused or failed: the notice comes back where it stood.
     if (NoticeRows::restore(m_tableData, result)) {

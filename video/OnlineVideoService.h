@@ -16,7 +16,8 @@ namespace vorlo {
 class OnlineVideoService : public BaseService {
 public:
     static constexpr RequestTagValue cameraListTag = 3029;
-    static constexpr RequestTagValue videoUrlTag = 3030;
+    // Its answer is kept as the server sent it (RequestTag::keepsRawAnswer).
+    static constexpr RequestTagValue videoUrlTag = RequestTag::cameraAddress;
     static constexpr RequestTagValue heartBeatTag = 4039;
 
     using BaseService::BaseService;

@@ -1,7 +1,6 @@
 #include "video/OnlineVideoViewController.h"
 
 #include "video/CameraRecord.h"
-#include "video/HeartbeatTimer.h"
 #include "video/OnlineVideoService.h"
 #include "video/VideoUtil.h"
 
@@ -26,8 +25,8 @@
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
-#include "platform/sdk/camerakit/play/PlayWindow.h"
-#include "platform/sdk/camerakit/play/RTSPCamera.h"
+#include "cameraplay/PlayWindow.h"
+#include "cameraplay/RTSPCamera.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -68,6 +67,7 @@ OnlineVideoViewController::OnlineVideoViewController()
 
 OnlineVideoViewController::~OnlineVideoViewController()
 {
+    stopMonitor();
     if (playWindow) {
         playWindow->setWindowListener({});
         playWindow->removeCamera(0);
@@ -265,15 +265,23 @@ void OnlineVideoViewController::viewDidLayoutSubviews()
 
 void OnlineVideoViewController::getVideoUrl()
 {
+    if (hasBeenLeft())
+        return;
+    m_paused = false;
     auto user = UserInfo::sharedUserInfo();
     m_videoService->getVideoUrl(digest(), user->account, user->userType, user->userId, user->schoolId, user->classId, mDeviceId, mChannelId);
 }
 
 void OnlineVideoViewController::dataComplete(const Json& result, int tag)
 {
+    // A screen that has been left plays nothing, beats no more and shows no card.
+    if (hasBeenLeft())
+        return;
     if (tag == OnlineVideoService::videoUrlTag) {
+        if (m_paused)
+            return;
         long long code = result.is_object() ? json::integerValue(result, "result") : -1;
-        if (result.is_object() && code == 0) {
+        if (ResponseEnvelope::hasSuccessResult(result)) {
             const Json& url = json::member(result, "resultInfo");
             mRtspUrl = json::isNull(url) ? std::string() : json::description(url);
             if (!json::isNull(url)) {
@@ -296,8 +304,8 @@ void OnlineVideoViewController::dataComplete(const Json& result, int tag)
         return;
     }
     if (tag == OnlineVideoService::heartBeatTag) {
-        ResponseEnvelope envelope(result);
-        if (envelope.isSuccess() && json::integerValue(envelope.resultInfo()) == 0)
+        // "resultInfo" 0: the camera's opening time is over.
+        if (ResponseEnvelope::hasSuccessInfo(result, 0))
             stopWatchVideo();
     }
 }
@@ -305,6 +313,8 @@ void OnlineVideoViewController::dataComplete(const Json& result, int tag)
 void OnlineVideoViewController::dataFailed(const Json& error, int tag)
 {
     (void)error;
+    if (hasBeenLeft() || (tag == OnlineVideoService::videoUrlTag && m_paused))
+        return;
     if (tag == OnlineVideoService::videoUrlTag)
         showSpecialAlert("数据获取失败，请检查网络连接");
     stopActivity();
@@ -361,6 +371,8 @@ void OnlineVideoViewController::stopVideo()
 
 void OnlineVideoViewController::pauseVideo()
 {
+    m_paused = true;
+    stopMonitor();
     backView->setHidden(false);
     activityView->setHidden(false);
     activityView->startAnimating();
@@ -372,15 +384,15 @@ void OnlineVideoViewController::pauseVideo()
     stopTimer();
 }
 
-void OnlineVideoViewController::startLoginTimer() { HeartbeatTimer::start(m_loginTimer, seconds(10), weakSelf(), &OnlineVideoViewController::sendHeartBeat); }
+void OnlineVideoViewController::startLoginTimer() { m_loginTimer.start(seconds(10), weakSelf(), &OnlineVideoViewController::sendHeartBeat, ScreenTimer::FireNow::yes); }
 
-void OnlineVideoViewController::stopLoginTimer() { HeartbeatTimer::stop(m_loginTimer); }
+void OnlineVideoViewController::stopLoginTimer() { m_loginTimer.stop(); }
 
 void OnlineVideoViewController::sendHeartBeat() { m_heartBeatService->sendHeartBeat(digest(), UserInfo::sharedUserInfo()->account); }
 
-void OnlineVideoViewController::startTimer() { HeartbeatTimer::start(m_timer, seconds(60), weakSelf(), &OnlineVideoViewController::doTimer); }
+void OnlineVideoViewController::startTimer() { m_timer.start(seconds(60), weakSelf(), &OnlineVideoViewController::doTimer, ScreenTimer::FireNow::yes); }
 
-void OnlineVideoViewController::stopTimer() { HeartbeatTimer::stop(m_timer); }
+void OnlineVideoViewController::stopTimer() { m_timer.stop(); }
 
 void OnlineVideoViewController::doTimer()
 {
@@ -398,6 +410,7 @@ void OnlineVideoViewController::leave(const std::string& toast, bool showLogin)
     }
     stopLoginTimer();
     stopTimer();
+    stopMonitor();
     auto navigation = navigationController();
     if (navigation) {
         auto blue = Image::imageWithColor(UITool::mainBlueColor());
@@ -468,8 +481,17 @@ void OnlineVideoViewController::showSpecialAlert(const std::string& text)
     Log::info(onlineVideoTag, "toast " + text);
 }
 
+void OnlineVideoViewController::stopMonitor()
+{
+    m_managerWatch = {};
+    if (m_manager)
+        m_manager->stopMonitoring();
+    m_manager = nullptr;
+}
+
 void OnlineVideoViewController::monitorInternet()
 {
+    stopMonitor();
     m_manager = Reachability::create();
     m_managerWatch = m_manager->addStatusObserver([weak = weakSelf()](ReachabilityStatus status) {
         auto self = weak.lock();
@@ -485,6 +507,8 @@ void OnlineVideoViewController::monitorInternet()
 
 void OnlineVideoViewController::noWifiRemind()
 {
+    if (hasBeenLeft())
+        return;
     auto card = std::make_shared<PopDialogView>("提示", "您正在使用非wifi网络,播放将产生流量费用,流量费用由运营商收取!", std::nullopt, "知道了");
     if (auto button = card->rightBtn()) {
         button->setFrame({ 52.5, 106, 140, 34 });

@@ -8,9 +8,10 @@
 #include "core/BaseServiceDelegate.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/NoSwipeBackScreen.h"
+#include "widgets/ScreenTimer.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/sdk/camerakit/play/IEventListener.h"
+#include "cameraplay/IEventListener.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,8 +108,8 @@ public:
     std::shared_ptr<Button> btnBack;
     std::shared_ptr<Control> backView;
 
-    const std::shared_ptr<Timer>& loginTimer() const { return m_loginTimer; }
-    const std::shared_ptr<Timer>& timer() const { return m_timer; }
+    const std::shared_ptr<Timer>& loginTimer() const { return m_loginTimer.timer(); }
+    const std::shared_ptr<Timer>& timer() const { return m_timer.timer(); }
     // The screen's own reachability monitor, made at each play.
     const std::shared_ptr<Reachability>& manager() const { return m_manager; }
 
@@ -119,6 +120,7 @@ private:
     void showPicture();
     void leave(const std::string& toast, bool showLogin);
     void stopActivity();
+    void stopMonitor();
     std::weak_ptr<OnlineVideoViewController> weakSelf();
     // Runs `work` on the main loop while the screen exists.
     void onMain(std::function<void(OnlineVideoViewController&)> work);
@@ -126,12 +128,15 @@ private:
 
     std::shared_ptr<OnlineVideoService> m_videoService;
     std::shared_ptr<HeartBeatService> m_heartBeatService;
-    std::shared_ptr<Timer> m_loginTimer;
-    std::shared_ptr<Timer> m_timer;
+    ScreenTimer m_loginTimer;
+    ScreenTimer m_timer;
     std::shared_ptr<Reachability> m_manager;
     ObserverToken m_managerWatch;
     std::vector<ObserverToken> m_observers;
     std::uint64_t m_hideToolTask { 0 };
+    // Between resigning active and asking for the address again: an address answered meanwhile
+    // does not play.
+    bool m_paused { false };
     inline static bool s_turned { false };
 };
 

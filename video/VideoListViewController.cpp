@@ -1,6 +1,5 @@
 #include "video/VideoListViewController.h"
 
-#include "video/HeartbeatTimer.h"
 #include "video/OnlineVideoService.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/VLCameraCell.h"
@@ -180,7 +179,7 @@ void VideoListViewController::videoRunOutLoadData() { postCommon("camera/getVide
 void VideoListViewController::authorityAnswered(const Json& answer)
 {
     getCameraList();
-    if (!answer.is_object() || json::integerValue(answer, "result") != 0) {
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
         ToastChannel::show(json::description(answer, "failInfo"));
         return;
     }
@@ -203,7 +202,7 @@ void VideoListViewController::authorityAnswered(const Json& answer)
 void VideoListViewController::promptAnswered(const Json& answer)
 {
     auto delegate = AppDelegate::shared();
-    if (!answer.is_object() || json::integerValue(answer, "result") != 0)
+    if (!ResponseEnvelope::hasSuccessResult(answer))
         return;
     const Json& info = json::member(answer, "resultInfo");
     if (json::isNull(info) || !delegate || !delegate->flags().isVideoRunOut)
@@ -311,7 +310,7 @@ void VideoListViewController::orderBtnClick()
         navigation->pushViewController(screen, true);
 }
 
-void VideoListViewController::startTimer() { HeartbeatTimer::start(m_timer, seconds(60), weakSelf(), &VideoListViewController::doTimer); }
+void VideoListViewController::startTimer() { m_timer.start(seconds(60), weakSelf(), &VideoListViewController::doTimer, ScreenTimer::FireNow::yes); }
 
 std::string VideoListViewController::getFillZeroStr(long long value)
 {
@@ -351,7 +350,7 @@ void VideoListViewController::cameraListAnswered(const Json& result)
     bool parent = isParent();
     long long code = result.is_object() ? json::integerValue(result, "result") : -1;
     const Json& list = json::member(result, "resultInfo");
-    if (result.is_object() && code == 0 && list.is_array() && !list.empty()) {
+    if (ResponseEnvelope::hasSuccessResult(result) && list.is_array() && !list.empty()) {
         curTime = json::description(result, "time");
         ListEmptyView::dismissFromSuperView(view());
         if (!parent && m_btn)
@@ -361,7 +360,7 @@ void VideoListViewController::cameraListAnswered(const Json& result)
         tableData = list;
         table->reloadData();
         startTimer();
-    } else if (result.is_object() && code == 0) {
+    } else if (ResponseEnvelope::hasSuccessResult(result)) {
         curTime = json::description(result, "time");
         if (m_orederButton)
             m_orederButton->setHidden(true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "widgets/ScreenTimer.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -68,7 +69,7 @@ public:
     std::shared_ptr<TableView> table;
     Json tableData = Json::array();
     std::string curTime;
-    const std::shared_ptr<Timer>& timer() const { return m_timer; }
+    const std::shared_ptr<Timer>& timer() const { return m_timer.timer(); }
     const std::shared_ptr<Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<Button>& btn() const { return m_btn; }
     const std::shared_ptr<Button>& orederButton() const { return m_orederButton; }
@@ -88,7 +89,7 @@ private:
     std::weak_ptr<VideoListViewController> weakSelf();
 
     std::shared_ptr<OnlineVideoService> m_videoService;
-    std::shared_ptr<Timer> m_timer;
+    ScreenTimer m_timer;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<Button> m_btn;
     std::shared_ptr<Button> m_orederButton;

@@ -9,6 +9,7 @@
 #include "platform/ui/Layer.h"
 #include "tests/account/SignedInScreenFixture.h"
 #include "widgets/UITool.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -143,8 +144,7 @@ TEST_F(ApplyAttendTest, TheRowLaysOutTheApplicationAndItsTwoAnswers)
         table->setBackgroundColor(Color::whiteColor());
         table->addSubview(cell);
         table->layoutIfNeeded();
-        std::filesystem::create_directories("/tmp/person");
-        ViewRenderer::writePng(*table, "/tmp/person/apply-row-" + std::to_string(static_cast<int>(screen.width)) + ".png", 2);
+        ViewRenderer::writePng(*table, test::drawingPath("person/apply-row-" + std::to_string(static_cast<int>(screen.width)) + ".png"), 2);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(LoginLaunchTest, TheGuidePagesShowOncePerVersion)
     screen->scrollViewDidEndDecelerating(*guides);
     EXPECT_EQ(pages->currentPage(), 2);
     m_env.advanceBy(seconds(1));
-    ViewRenderer::writePng(*m_delegate->window(), "/tmp/login/guide.png", 2);
+    ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("login/guide.png"), 2);
 
     auto third = guides->subviews().at(2);
     auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(third->gestureRecognizers().at(0));
@@ -155,8 +156,8 @@ TEST_F(LoginLaunchTest, EachLayoutFitsItsScreen)
         EXPECT_LE(screen->btnQQ->frame().maxY(), size.height);
         EXPECT_EQ(screen->btnLogin->layer()->cornerRadius(), 23);
         EXPECT_LE(screen->userListTable->frame().maxX(), size.width);
-        std::string file = "/tmp/login/login-" + std::to_string(static_cast<int>(size.width)) + "x"
-            + std::to_string(static_cast<int>(size.height)) + ".png";
+        std::string file = test::drawingPath("login/login-" + std::to_string(static_cast<int>(size.width)) + "x"
+            + std::to_string(static_cast<int>(size.height)) + ".png");
         screen->view()->layoutIfNeeded();
         ViewRenderer::writePng(*screen->view(), file, 2);
     }

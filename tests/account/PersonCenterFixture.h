@@ -18,6 +18,7 @@
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/BaseUrlServer.h"
 #include "widgets/PopDialogView.h"
+#include "tests/support/Drawings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -164,8 +165,7 @@ protected:
     }
     void writePng(const std::string& name)
     {
-        std::filesystem::create_directories("/tmp/person");
-        ViewRenderer::writePng(*m_delegate->window(), "/tmp/person/" + name, 2);
+        ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("person/" + name), 2);
     }
 
     FakeSchoolServer& m_server { baseUrlServer() };

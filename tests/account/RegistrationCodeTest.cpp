@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/ActivityView.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(RegistrationCodeTest, TheRegistrationChecksComeInTheirOrder)
     auto screen = openRegister();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->titleLabel()->text(), "账号注册");
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/register.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/register.png"), 2);
 
     fill(*screen, number, "123456", "小红", "abc123");
     screen->btnRegisterClickAction();
@@ -179,7 +180,7 @@ TEST_F(RegistrationCodeTest, FindingThePasswordChecksTheFormAndSavesForTheNumber
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->textPhone->text(), "") << "opened from the login screen";
     m_env.advanceBy(seconds(1));
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/findpassword.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/findpassword.png"), 2);
     type(*screen->textPhone, "138123456789");
     EXPECT_EQ(lastToast(), "手机号最多11位");
     getCode(*screen->btnCode, *screen->labelCode, findCodePath);
@@ -269,7 +270,7 @@ TEST_F(RegistrationCodeTest, UnbindingANumberLeadsToThePhoneModeRegistrationInIt
     auto screen = top<UnBindPhoneViewController>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->textPhone->text(), number);
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/unbindphone.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/unbindphone.png"), 2);
     screen->btnNextClickAction();
     EXPECT_EQ(lastToast(), "请输入验证码");
     getCode(*screen->btnCode, *screen->labelCode, "app/openRegister/getUnbindPhoneCode");

@@ -5,6 +5,7 @@
 #include "account/UserListCell.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <array>
 #include <cstdio>
@@ -117,7 +118,7 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     UserDefaults::standard().setInteger(0, "NeedAutoLogin");
     launchAndWelcome();
     m_env.advanceBy(seconds(3));
-    ViewRenderer::writePng(*m_delegate->window(), "/tmp/login/login.png", 2);
+    ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("login/login.png"), 2);
     auto screen = login();
     EXPECT_EQ(screen->accountTextFiled->text(), "user5");
     EXPECT_EQ(screen->pwdTextField->text(), "pw5");
@@ -127,7 +128,7 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     EXPECT_FALSE(table->isHidden());
     m_delegate->window()->layoutIfNeeded();
     EXPECT_EQ(table->frame().height(), 200);
-    ViewRenderer::writePng(*m_delegate->window(), "/tmp/login/saved-list.png", 2);
+    ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("login/saved-list.png"), 2);
 
     auto teacherRow = std::dynamic_pointer_cast<UserListCell>(table->cellForRowAtIndexPath({ 0, 0 }));
     ASSERT_TRUE(teacherRow);
@@ -138,7 +139,13 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     EXPECT_EQ(parentRow->subtitleLabel()->text(), "小明的妈妈");
     EXPECT_EQ(parentRow->deleteUserBtn()->frame(), (Rect { 375 - 70, 18, 20, 20 }));
 
-    table->tapRowAtIndexPath({ 0, 3 });
+    // Through the window, as a finger taps: the screen's background tap lets the row have it.
+    // The fourth row lies partly below the list's bottom: the finger scrolls it into view first.
+    const Rect row = table->rectForRowAtIndexPath({ 0, 3 });
+    table->setContentOffset({ 0, std::max(0.0, row.maxY() - table->bounds().height()) });
+    const Point finger = m_delegate->window()->convertPointFrom({ row.x() + 40, row.y() + row.height() / 2 }, table.get());
+    auto hit = m_delegate->window()->tapAt(finger);
+    ASSERT_TRUE(hit);
     EXPECT_EQ(screen->accountTextFiled->text(), "user2");
     EXPECT_EQ(screen->pwdTextField->text(), "pw2");
     EXPECT_TRUE(table->isHidden());
@@ -152,6 +159,16 @@ TEST_F(SavedAccountsTest, TheListShowsTheEntriesAndDeletesThem)
     EXPECT_FALSE(SavedPasswordStore::read("user4"));
     EXPECT_EQ(SavedPasswordStore::read("user3"), "pw3");
     EXPECT_EQ(screen->accountTextFiled->text(), "user2") << "deleting leaves the fields as they are";
+}
+
+// Two accounts saved within one second: the one saved last comes first.
+TEST_F(SavedAccountsTest, AccountsSavedInTheSameSecondKeepTheNewestFirst)
+{
+    for (const char* account : { "early", "late" }) {
+        LoginTool::setPendingPassword("pw");
+        LoginTool::doAfterLoginSucess(userAnswer(account, account == std::string("early") ? 1 : 2, 0), LoginTool::accountLogin);
+    }
+    EXPECT_EQ(savedAccounts(), (std::vector<std::string> { "late", "early" }));
 }
 
 TEST_F(SavedAccountsTest, ThePrefillFollowsTheLastLoginKind)

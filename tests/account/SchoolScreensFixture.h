@@ -10,6 +10,7 @@
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -88,9 +89,8 @@ protected:
 
     void drawPng(const std::string& name)
     {
-        std::filesystem::create_directories("/tmp/school");
         window->layoutIfNeeded();
-        ViewRenderer::writePng(*window, "/tmp/school/" + name, 2);
+        ViewRenderer::writePng(*window, test::drawingPath("school/" + name), 2);
     }
 };
 

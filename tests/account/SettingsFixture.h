@@ -14,6 +14,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/PopDialogView.h"
+#include "tests/support/Drawings.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,8 +91,7 @@ protected:
     bool waitFor(const std::function<bool()>& done) { return m_env.runUntil(done, seconds(20)); }
     void writePng(const std::string& name)
     {
-        std::filesystem::create_directories("/tmp/setting");
-        ViewRenderer::writePng(*window(), "/tmp/setting/" + name, 2);
+        ViewRenderer::writePng(*window(), test::drawingPath("setting/" + name), 2);
     }
 
     // The callback-style requests' shared session keeps the first base address of the run.

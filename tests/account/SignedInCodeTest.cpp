@@ -17,6 +17,7 @@
 #include "platform/ui/Keyboard.h"
 #include "widgets/PopDialogView.h"
 #include "widgets/UITool.h"
+#include "tests/support/Drawings.h"
 
 #include <filesystem>
 #include <fstream>
@@ -114,7 +115,7 @@ TEST_F(SignedInCodeTest, SettingAPayPasswordChecksTheFormAndSendsOnlyTheDigest)
     checkCodes(payCodePath, "authCode", { savePayPath });
     auto screen = show(SetPayPasswordViewController::create(nullptr));
     EXPECT_EQ(screen->phoneNumber->text(), "您的手机号 138****5678");
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/setpaypassword.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/setpaypassword.png"), 2);
     EXPECT_TRUE(screen->passwordTextField->isSecureTextEntry());
     EXPECT_TRUE(screen->passwordAgainTextField->isSecureTextEntry());
     type(*screen->passwordTextField, "1234567");
@@ -262,7 +263,7 @@ TEST_F(SignedInCodeTest, ThePasswordManagementLeadsToTheRightPayPasswordScreen)
 TEST_F(SignedInCodeTest, TheCardFieldsStopAtTheirLimits)
 {
     auto screen = show(ChangeBankCardViewController::create());
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/changebankcard.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/changebankcard.png"), 2);
     struct Case {
         std::shared_ptr<TextField> field;
         std::size_t limit;
@@ -322,14 +323,14 @@ TEST_F(SignedInCodeTest, BindingAndDeletingACardHandOverAboveTheSettings)
     ASSERT_TRUE(waitFor([&] { return bound->bankCard->text() == "尾号2233"; }));
     EXPECT_EQ(bound->name->text(), "王老师");
     m_env.advanceBy(seconds(1));
-    ViewRenderer::writePng(*bound->view(), "/tmp/codes/bindbankcard.png", 2);
+    ViewRenderer::writePng(*bound->view(), test::drawingPath("codes/bindbankcard.png"), 2);
 
     bound->buttonClickAction(1);
     EXPECT_EQ(lastToast(), L("kVorloToastStringDeleteBankCardFirst"));
     EXPECT_FALSE(bound->isDialogShown());
     bound->buttonClickAction(0);
     EXPECT_TRUE(bound->isDialogShown());
-    ViewRenderer::writePng(*bound->view(), "/tmp/codes/deletebankcard.png", 2);
+    ViewRenderer::writePng(*bound->view(), test::drawingPath("codes/deletebankcard.png"), 2);
     checkCodes(deleteCardCodePath, "authCode", { deleteCardPath });
     getCode(*bound->codeButton, *bound->codeLabel, deleteCardCodePath);
     bound->deleteButtonClickAction(1);
@@ -412,7 +413,7 @@ TEST_F(SignedInCodeTest, UnbindingRevokesTheAuthorisationBeforeAskingTheServer)
     EXPECT_EQ(screen->qqLabel->text(), "（小Q）");
     EXPECT_EQ(screen->weixinLabel->text(), "（去绑定）");
     EXPECT_EQ(screen->phoneLabel->text(), "（138****5678）");
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/bindaccount.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/bindaccount.png"), 2);
 
     ShareClient::shared().setNextResponseCode(503);
     screen->bindQQAction();
@@ -469,12 +470,12 @@ TEST_F(SignedInCodeTest, ChangingTheBoundPhoneBindsTheNumberThatGotTheCode)
     auto screen = show(BindPhoneViewController::create());
     EXPECT_EQ(screen->actionType(), 4022);
     EXPECT_EQ(screen->phoneNumber->text(), "138****5678");
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/bindphone-bound.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/bindphone-bound.png"), 2);
     screen->changePhoneClickAction();
     EXPECT_EQ(screen->phoneTextField->placeholder(), "请输入新的手机号码");
     EXPECT_FALSE(screen->changePhoneTip->isHidden());
     m_env.advanceBy(seconds(1));
-    ViewRenderer::writePng(*screen->view(), "/tmp/codes/bindphone-change.png", 2);
+    ViewRenderer::writePng(*screen->view(), test::drawingPath("codes/bindphone-change.png"), 2);
 
     type(*screen->phoneTextField, "139123456789");
     EXPECT_EQ(screen->phoneTextField->text(), "13912345678");
@@ -560,7 +561,7 @@ TEST_F(SignedInCodeTest, TheEmailFieldKeepsItsLimitAndTheBoundAddressIsMaskedAsA
     }
     auto changeScreen = show(BindEmailViewController::create());
     EXPECT_EQ(changeScreen->actionType(), 4026);
-    ViewRenderer::writePng(*changeScreen->view(), "/tmp/codes/bindemail-bound.png", 2);
+    ViewRenderer::writePng(*changeScreen->view(), test::drawingPath("codes/bindemail-bound.png"), 2);
     changeScreen->changePhoneClickAction();
     EXPECT_TRUE(changeScreen->recieveEmailTip->isHidden());
     changeScreen->phoneTextField->setText("parent.zhang@mail.cn");

@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/BaseUINavigationController.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,8 +66,7 @@ protected:
     bool toasted(const std::string& text) const { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); }
     void writePng(const std::string& name)
     {
-        std::filesystem::create_directories("/tmp/choosers");
-        ViewRenderer::writePng(*window, "/tmp/choosers/" + name, 2);
+        ViewRenderer::writePng(*window, test::drawingPath("choosers/" + name), 2);
     }
 
     ScreenEnvironment env;

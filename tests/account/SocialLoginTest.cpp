@@ -9,6 +9,7 @@
 #include "core/DeviceIdTool.h"
 #include "platform/foundation/Reachability.h"
 #include "widgets/ActivityView.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(SocialLoginTest, ThePlatformsAnswerDecidesWhatFollows)
             EXPECT_EQ(screen->textNickName()->text(), "小红妈妈");
             EXPECT_EQ(screen->userLogo()->imageUrl(), "http://img.example/qq77.jpg");
             EXPECT_EQ(screen->titleLabel()->text(), "注册登录");
-            ViewRenderer::writePng(*m_delegate->window(), "/tmp/login/register-login.png", 2);
+            ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("login/register-login.png"), 2);
             m_delegate->Nav1()->popViewController(false);
         }
         if (c.tabBar) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo {
 namespace {
@@ -277,7 +278,7 @@ TEST_F(AddPhotoTest, TheHomeButtonFormStartsFromTheLastUploadAlbum)
         EXPECT_EQ(screen->editView()->frame().y(), screen->selectAlbumView()->frame().maxY() + 5);
         if (!c.albumId.empty()) {
             window->layoutIfNeeded();
-            ViewRenderer::writePng(*window, "/tmp/addphoto/add-photo-album-row-375.png", 2);
+            ViewRenderer::writePng(*window, test::drawingPath("addphoto/add-photo-album-row-375.png"), 2);
         }
         env.toasts.clear();
         screen->rightButtonClickAction();
@@ -346,7 +347,7 @@ TEST_F(AddPhotoLookTest, ThePageAtEachWidth)
         open({ { "actionType", 1 } });
         auto draw = [&](const std::string& name) {
             window->layoutIfNeeded();
-            ViewRenderer::writePng(*window, "/tmp/addphoto/add-photo-" + name + "-" + width + ".png", 2);
+            ViewRenderer::writePng(*window, test::drawingPath("addphoto/add-photo-" + name + "-" + width + ".png"), 2);
         };
         const double side = (size.width - 30) / 3;
         EXPECT_EQ(screen->photoItemWidth(), side);

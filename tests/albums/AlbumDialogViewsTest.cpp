@@ -16,6 +16,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(AlbumAddCellTest, TheLayoutFollowsTheScreenWidth)
         EXPECT_EQ(cell->addBtn->superview(), cell->contentView());
     }
     Screen::main().setSize({ 375, 667 });
-    ViewRenderer::writePng(*AlbumAddCell::initWithFrame({}), "/tmp/albumedit/album-add-cell.png", 2);
+    ViewRenderer::writePng(*AlbumAddCell::initWithFrame({}), test::drawingPath("albumedit/album-add-cell.png"), 2);
 }
 
 TEST(AlbumAddCellTest, LayoutsWithoutTheCell)
@@ -115,7 +116,7 @@ TEST(AddAlbumViewTest, TheDialogContentTakesTheFrame)
     EXPECT_EQ(content->inputText->superview(), content);
     EXPECT_TRUE(content->addAlbumBtn->frame().maxY() <= 130);
     EXPECT_EQ(AddAlbumView::initWithFrame({ 5, 6, 70, 80 })->frame(), (Rect { 5, 6, 70, 80 }));
-    ViewRenderer::writePng(*content, "/tmp/albumedit/add-album-dialog.png", 2);
+    ViewRenderer::writePng(*content, test::drawingPath("albumedit/add-album-dialog.png"), 2);
 
     {
         LayoutOverride empty(AddAlbumView::nibName, [](Responder*) { return Nib::Objects {}; });
@@ -159,7 +160,7 @@ TEST(UploadDescriptionTest, ThePageWithTheWidthScript)
         EXPECT_NE(script.find(c.pictureWidth), std::string::npos) << script;
         EXPECT_EQ(page->webView()->baseUrl(), "file://" + Bundle::resourceDirectory().string() + "/");
         if (c.width == 375)
-            ViewRenderer::writePng(*window, "/tmp/albumedit/upload-help.png", 2);
+            ViewRenderer::writePng(*window, test::drawingPath("albumedit/upload-help.png"), 2);
         AppSeams::reset();
     }
 }

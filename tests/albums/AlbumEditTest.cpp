@@ -19,6 +19,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,7 @@ TEST_F(AlbumEditTest, RowHeightsAndOpening)
     cell = std::dynamic_pointer_cast<AddAlbumClassCell>(edit->classTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     EXPECT_TRUE(cell->arrow->isHidden());
     window->layoutIfNeeded();
-    ViewRenderer::writePng(*window, "/tmp/albumedit/add-album-open-grade.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumedit/add-album-open-grade.png"), 2);
 
     // The head arrow closes and opens the whole table.
     edit->arrow()->sendActions(ControlEvent::TouchUpInside);
@@ -272,7 +273,7 @@ TEST_F(AlbumEditTest, CreatingForTwoClassesSavesTheirIdsOnce)
     EXPECT_EQ(edit->classAmountLabel()->text(), "（2个班级可见）");
     typeName("春游");
     window->layoutIfNeeded();
-    ViewRenderer::writePng(*window, "/tmp/albumedit/add-album-create.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumedit/add-album-create.png"), 2);
     edit->saveBtn()->sendActions(ControlEvent::TouchUpInside);
     EXPECT_TRUE(saving());
     EXPECT_EQ(edit->progress()->label()->text(), "正在保存");
@@ -329,7 +330,7 @@ TEST_F(AlbumEditTest, EditingFromThePhotoListWithANewCover)
     EXPECT_EQ(edit->imageUrl(), "album/cover.jpg");
     EXPECT_TRUE(checked(1, 1) && checked(1, 2));
     window->layoutIfNeeded();
-    ViewRenderer::writePng(*window, "/tmp/albumedit/edit-album.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumedit/edit-album.png"), 2);
 
     typeName("大一班春游");
     edit->clickClassAtIndexPath(IndexPath::forRow(2, 1)); // class 6 off: class 5 only
@@ -343,7 +344,7 @@ TEST_F(AlbumEditTest, EditingFromThePhotoListWithANewCover)
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").at(0).queryValue("type"), "1");
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").at(0).queryValue("subjectId"), "44");
     window->layoutIfNeeded();
-    ViewRenderer::writePng(*window, "/tmp/albumedit/cover-choice.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumedit/cover-choice.png"), 2);
     choice->clickCellAtIndexPath(IndexPath::forRow(0, 0), nullptr, 9, "album/p9.jpg");
     env.runUntil([] { return false; }, milliseconds(500));
     auto clips = std::dynamic_pointer_cast<ImageClips>(choice->presentedViewController());

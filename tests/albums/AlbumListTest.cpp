@@ -30,6 +30,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +195,7 @@ protected:
     {
         env.runUntilIdle();
         list->albumList()->layoutIfNeeded();
-        ViewRenderer::writePng(*window, "/tmp/albumlist/" + name + ".png", 2);
+        ViewRenderer::writePng(*window, test::drawingPath("albumlist/" + name + ".png"), 2);
     }
     std::shared_ptr<PopDialogView> card() { return findView<PopDialogView>(window); }
     std::string sqlite(const std::string& sql)

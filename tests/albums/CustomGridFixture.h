@@ -33,6 +33,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -263,8 +264,7 @@ protected:
             return true;
         }, seconds(20));
         env.advanceBy(seconds(1));
-        std::filesystem::create_directories("/tmp/customgrid");
-        ViewRenderer::writePng(*window, "/tmp/customgrid/" + name + ".png", 2);
+        ViewRenderer::writePng(*window, test::drawingPath("customgrid/" + name + ".png"), 2);
     }
 
     struct PageState {

@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST_F(MyAlbumBrowserTest, OwnPhotosShowNoPraiseNorCountsAndTheMenuHoldsThreeAct
     for (const auto& item : menu->itemArr())
         titles.push_back(item->titleForState(ControlState::Normal));
     EXPECT_EQ(titles, (std::vector<std::string> { "分享", "删除", "修改描述" }));
-    ViewRenderer::writePng(*window, "/tmp/myalbum/browser-more-menu-320.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("myalbum/browser-more-menu-320.png"), 2);
     menu->itemArr()[2]->sendActions(ControlEvent::TouchUpInside);
     ASSERT_TRUE(env.runUntil([&] { return browser->editView() && browser->editView()->superview(); }, seconds(20))) << "item 2 edits";
 

@@ -16,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(MyAlbumTest, ProductCardsSitTwoToAPageAndFollowThePhotoCount)
     EXPECT_EQ(cards[0]->priceLabel()->text(), "¥88.50");
     EXPECT_EQ(cards[0]->nameLabel()->text(), "成长纪念册");
     EXPECT_EQ(screen->zoneContentArr().size(), 2u);
-    ViewRenderer::writePng(*window, "/tmp/myalbum/products-and-photos-320.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("myalbum/products-and-photos-320.png"), 2);
 
     // 29 photos: the 30-photo product is not enough, the 29-photo one can be made.
     EXPECT_EQ(cards[0]->stateLabel()->text(), "照片数不够");
@@ -146,7 +147,7 @@ TEST_F(MyAlbumTest, TemplatesDecideWhereATapLeads)
     ASSERT_TRUE(screen->productModelView());
     EXPECT_EQ(screen->productModelView()->modelButtons().size(), 2u);
     EXPECT_TRUE(screen->productModelView()->superview());
-    ViewRenderer::writePng(*window, "/tmp/myalbum/template-pop-320.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("myalbum/template-pop-320.png"), 2);
     screen->productModelView()->closeButton()->sendActions(ControlEvent::TouchUpInside);
     EXPECT_FALSE(screen->productModelView()->superview());
     EXPECT_EQ(opened.size(), 1u) << "closing chooses nothing";
@@ -172,6 +173,32 @@ TEST_F(MyAlbumTest, TemplatesDecideWhereATapLeads)
     EXPECT_TRUE(order.hasModel);
     EXPECT_EQ(order.currentPhotoNumber, 40);
     EXPECT_NE(opened[0].order, opened[1].order) << "every purchase starts a new order";
+}
+
+// A delete the server has done is told to the observers even when the screen was left before the
+// answer came; the left screen itself shows nothing.
+TEST_F(MyAlbumTest, ADeleteAnsweredAfterLeavingIsStillTold)
+{
+    open();
+    std::size_t told = 0;
+    auto watch = NotificationCenter::defaultCenter().addObserver("MyAlbumDeletePhotoNotification", [&](const Notification&) { ++told; });
+    screen->rightButtonClickAction();
+    screen->clickCellAtIndexPath(IndexPath::forRow(0, 0), nullptr, Json(), "");
+    auto late = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+    late.stall = true;
+    server.answer("POST", "app/myalbum/delete", late);
+    screen->delClick();
+    auto dialog = shownDialog();
+    ASSERT_TRUE(dialog);
+    dialog->rightBtnClicked();
+    ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/myalbum/delete").size() == 1; }, seconds(20)));
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    EXPECT_TRUE(screen->hasBeenLeft());
+    screen.reset();
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return told == 1; }, seconds(20)));
+    EXPECT_FALSE(toasted("删除相片成功"));
 }
 
 TEST_F(MyAlbumTest, DeleteModeChecksDaysAndSendsTheIdsInCheckingOrder)
@@ -205,7 +232,7 @@ TEST_F(MyAlbumTest, DeleteModeChecksDaysAndSendsTheIdsInCheckingOrder)
     env.advanceBy(milliseconds(600));
     EXPECT_EQ(screen->delPop()->title()->text(), "已选择3张");
     EXPECT_EQ(screen->delPop()->frame().y(), 568 - 55 - 64);
-    ViewRenderer::writePng(*window, "/tmp/myalbum/delete-mode-320.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("myalbum/delete-mode-320.png"), 2);
 
     struct Attempt {
         FakeSchoolServer::Answer answer;
@@ -327,7 +354,7 @@ TEST_F(MyAlbumTest, EmptyAlbumShowsCardsOverThePlaceholder)
             EXPECT_DOUBLE_EQ(empty->frame().y(), header);
             EXPECT_DOUBLE_EQ(empty->frame().width(), 320);
             EXPECT_NEAR(empty->frame().height(), screen->photoTable()->bounds().size.height - header - 50, 1e-9);
-            ViewRenderer::writePng(*window, "/tmp/myalbum/empty-album-320.png", 2);
+            ViewRenderer::writePng(*window, test::drawingPath("myalbum/empty-album-320.png"), 2);
         } else {
             EXPECT_EQ(placeholders, 0);
             EXPECT_FALSE(screen->photoTable()->tableHeaderView());
@@ -460,15 +487,15 @@ TEST_F(MyAlbumTest, DrawsAt375)
     window = env.showWindow(navigation);
     open();
     EXPECT_DOUBLE_EQ(screen->productViewArr()[1]->frame().x(), (375 - 30) * 0.5 + 20);
-    ViewRenderer::writePng(*window, "/tmp/myalbum/products-and-photos-375.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("myalbum/products-and-photos-375.png"), 2);
     screen->rightButtonClickAction();
     screen->checkedChange(true, 0);
     env.advanceBy(milliseconds(600));
-    ViewRenderer::writePng(*window, "/tmp/myalbum/delete-mode-375.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("myalbum/delete-mode-375.png"), 2);
     screen->cancelClick();
     screen->albumProductCilckAction(2);
     env.runUntilIdle();
-    ViewRenderer::writePng(*window, "/tmp/myalbum/template-pop-375.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("myalbum/template-pop-375.png"), 2);
 }
 
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,6 @@ TEST(PhotoProgressView, RingDrawnAtItsProgress)
     auto ring = std::make_shared<PhotoProgressView>(Rect { 0, 0, 60, 60 });
     EXPECT_EQ(ring->trackTintColor(), Color::white(0, 0.7));
     EXPECT_EQ(ring->progressTintColor(), Color::whiteColor());
-    std::filesystem::create_directories("/tmp/albums");
 
     // The ring lies between radius 21 and 30 around (30, 30); 12 o'clock is (30, 4), 3 o'clock (56, 30).
     struct Case {
@@ -142,7 +142,7 @@ TEST(PhotoProgressView, RingDrawnAtItsProgress)
         EXPECT_EQ(hole.a, 0) << c.progress;
     }
     ring->setProgress(0.25f);
-    EXPECT_TRUE(ViewRenderer::writePng(*ring, "/tmp/albums/ring.png", 4));
+    EXPECT_TRUE(ViewRenderer::writePng(*ring, test::drawingPath("albums/ring.png"), 4));
 }
 
 }

@@ -14,14 +14,17 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -142,9 +145,8 @@ TEST_F(PhotoBrowserTest, OpensOnTheGivenPageAndCountsEveryShowing)
     requests = waitFor("app/album/addPhotoBrowseNum", 4);
     EXPECT_EQ(requests.back().json()["photoId"], 4000000001LL);
     ASSERT_TRUE(env.runUntil([&] { return UserInfo::sharedUserInfo()->photoCollectDic().contains("photo_browse4000000001"); }, seconds(20)));
-    std::filesystem::create_directories("/tmp/albums");
     swipeTo(3);
-    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/albums/browser.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("albums/browser.png"), 2));
 }
 
 TEST_F(PhotoBrowserTest, PraiseRefusedThenAccepted)
@@ -174,6 +176,26 @@ TEST_F(PhotoBrowserTest, PraiseRefusedThenAccepted)
     browser->zan(3);
     EXPECT_EQ(env.toasts, std::vector<std::string> { "已经赞过了" });
     EXPECT_EQ(server.requestsTo("POST", "album.do?savePraise").size(), 2u);
+}
+
+// A server error with a JSON body and no "result" is no praise; a transport failure stops the spinner.
+TEST_F(PhotoBrowserTest, AServerErrorOrATransportFailureLeavesThePhotoUnpraised)
+{
+    server.enqueue("POST", "album.do?savePraise", FakeSchoolServer::Answer::envelope({ { "error", "Internal Server Error" } }, 500));
+    FakeSchoolServer::Answer dropped = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+    dropped.dropConnection = true;
+    server.enqueue("POST", "album.do?savePraise", dropped);
+    open(3);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        browser->toolbar()->zanControl()->sendActions(ControlEvent::TouchUpInside);
+        EXPECT_TRUE(browser->toolbar()->progress()->isAnimating());
+        waitFor("album.do?savePraise", std::size_t(attempt));
+        ASSERT_TRUE(env.runUntil([&] { return !browser->toolbar()->progress()->isAnimating(); }, seconds(20)));
+        EXPECT_FALSE(UserInfo::sharedUserInfo()->photoZanDic().contains("photo_parise104"));
+        EXPECT_EQ(browser->toolbar()->label()->text(), "点赞(13)");
+    }
+    EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "点赞失败，请稍后重试"), env.toasts.end());
 }
 
 TEST_F(PhotoBrowserTest, CollectAnswersOutOfOrderMarkTheirOwnPhotos)
@@ -324,7 +346,7 @@ TEST_F(PhotoBrowserTest, DescriptionEmotionBarAndInsertionAtTheCaret)
     settle();
     EXPECT_FALSE(EmotionWindow::sharedPanel()->superview()) << "the emotion panel closed";
 
-    ViewRenderer::writePng(*browser->view(), "/tmp/albumq/browser-emotion-bar.png", 2);
+    ViewRenderer::writePng(*browser->view(), test::drawingPath("albumq/browser-emotion-bar.png"), 2);
     browser->dismissEditView();
     env.runUntilIdle();
     EXPECT_TRUE(bar->isHidden());

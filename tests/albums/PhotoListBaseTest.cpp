@@ -19,6 +19,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_F(ShortVideoTest, ATapOnTheThirdVideoOpensTheBrowserThereAndMarksTheAlbumSe
     ASSERT_EQ(list->photoTable()->numberOfSections(), 1);
     EXPECT_EQ(list->zoneContentArr()[0]["itemCount"], 3) << "one section for every video, whatever its day";
     EXPECT_EQ(list->curPage(), 2);
-    ViewRenderer::writePng(*window, "/tmp/albumq/short-videos.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumq/short-videos.png"), 2);
 
     auto cell = std::dynamic_pointer_cast<SchoolPhotoCell>(list->photoTable()->cellForRowAtIndexPath({ 0, 0 }));
     ASSERT_TRUE(cell);

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -401,8 +402,7 @@ TEST(AlbumUploadPop, ItemTapReportsAfterClosingAndTheBackdropReportsNothing)
     env.advanceBy(seconds(1));
     EXPECT_EQ(pop->frame(), (Rect { 40, 184, 240, 200 }));
     ASSERT_TRUE(pop->backImageView());
-    std::filesystem::create_directories("/tmp/albums");
-    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/albums/upload-pop.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("albums/upload-pop.png"), 2));
     auto backdrop = pop->backImageView();
     std::dynamic_pointer_cast<TapGestureRecognizer>(backdrop->gestureRecognizers().front())->tap(backdrop->bounds().center());
     env.advanceBy(seconds(1));
@@ -466,8 +466,7 @@ TEST(AlbumPicking, ThePublishFormReachesThePickerThroughTheUploadPop)
     EXPECT_EQ(picker->numLabel()->text(), "已选择2/9张");
     EXPECT_TRUE(picker->isSelected(urls[0]));
     EXPECT_TRUE(picker->isSelected(urls[1]));
-    std::filesystem::create_directories("/tmp/albums");
-    EXPECT_TRUE(ViewRenderer::writePng(*env.window, "/tmp/albums/picker.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*env.window, test::drawingPath("albums/picker.png"), 2));
     picker->backClick();
     env.advanceBy(seconds(1));
     EXPECT_EQ(env.navigation->topViewController(), form);

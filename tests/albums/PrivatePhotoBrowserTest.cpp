@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -428,8 +429,7 @@ TEST_F(PrivatePhotoBrowserTest, ShareOpensThePanelWithTheAskedPhotosThumbnail)
     env.runUntilIdle();
     EXPECT_FALSE(browser->presentedViewController());
     EXPECT_EQ(browser->toolbar()->subviews().size(), controls) << "one collect button";
-    std::filesystem::create_directories("/tmp/custombrowser");
-    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/custombrowser/parent.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("custombrowser/parent.png"), 2));
 }
 
 TEST_F(PrivatePhotoBrowserTest, TheCachesOutlastTheBrowserUntilLogout)
@@ -492,8 +492,7 @@ TEST_F(PrivatePhotoBrowserTest, TeachersOnlyLook)
     drain();
     EXPECT_EQ(server.requestCount(), 0u) << "teachers neither praise, collect nor share";
     EXPECT_TRUE(env.toasts.empty());
-    std::filesystem::create_directories("/tmp/custombrowser");
-    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/custombrowser/teacher.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("custombrowser/teacher.png"), 2));
 }
 
 }

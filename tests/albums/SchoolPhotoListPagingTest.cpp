@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_F(SchoolPhotoListPagingTest, TheMonthButtonOpensTheSheetAndAMonthLoadsAlone
     EXPECT_TRUE(sheet->isFromAlbumData());
     EXPECT_EQ(sheet->tabArr().size(), 2u);
     window->layoutIfNeeded();
-    ViewRenderer::writePng(*window, "/tmp/albumedit/photo-list-month-sheet.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumedit/photo-list-month-sheet.png"), 2);
 
     // April 2016 through the sheet's grid.
     server.answer("POST", "app/album/queryByDate",

@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(SchoolPhotoListTest, TheUploadPanelRunsABatchAndTheListStartsAfresh)
     EXPECT_EQ(failed->photoId(), 1001);
     EXPECT_FALSE(failed->btnRetry()->isHidden());
     EXPECT_EQ(server.requestsTo("POST", "app/album/pageById").back().json()["islast"], 2);
-    ViewRenderer::writePng(*window, "/tmp/albumq/album-list-upload-panel.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumq/album-list-upload-panel.png"), 2);
 
     // Every PUT is a JPEG: square thumbnails, pictures inside the upload bound.
     const auto puts = server.requestsTo("PUT", "oss");
@@ -239,7 +240,7 @@ TEST(PhotoHeadViewTest, HeightsAndCounts)
     head->updateCoverInfo(Json { { "browseNumber", 5 } });
     EXPECT_TRUE(head->btnPraise()->isHidden());
     EXPECT_TRUE(head->maskView()->isHidden());
-    ViewRenderer::writePng(*PhotoHeadView::initWithUserType(1), "/tmp/albumq/photo-head.png", 2);
+    ViewRenderer::writePng(*PhotoHeadView::initWithUserType(1), test::drawingPath("albumq/photo-head.png"), 2);
 }
 
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(SelectAlbumTest, TheChosenAlbumIsMarkedOnceItsPageArrives)
     EXPECT_EQ(choice->selectIndex(), 2);
     EXPECT_EQ(selectImage(2), "choose_02");
     EXPECT_EQ(selectImage(0), "choose_01");
-    ViewRenderer::writePng(*window, "/tmp/albumlist/select-album.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("albumlist/select-album.png"), 2);
 
     // Past the last page.
     choice->tableFooterLoad();

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(UploadQueueTest, AFailedRowShowsRetryWhileTheNextStartsAndItsRetryEndsThe
     EXPECT_EQ(failed->imageCount(), 2u) << "a failed row keeps its pictures";
     const std::string firstLogo = failed->logoPath();
 
-    ViewRenderer::writePng(*queue, "/tmp/albumq/upload-queue-failed-row.png", 2);
+    ViewRenderer::writePng(*queue, test::drawingPath("albumq/upload-queue-failed-row.png"), 2);
     env.advanceBy(seconds(1));
     failed->btnRetry()->sendActions(ControlEvent::TouchUpInside);
     ASSERT_TRUE(env.runUntil([&] { return delegate->calls.size() == 2; }, seconds(30)));

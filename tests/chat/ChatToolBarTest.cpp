@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(ChatToolBarTest, StripAndButtonsAsLaidOut)
     EXPECT_EQ(low->frame().height(), 46);
     low->setFrame({ 0, 0, 320, 10 });
     EXPECT_EQ(low->frame().height(), 46);
-    ViewRenderer::writePng(*window, "/tmp/chat/toolbar.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("chat/toolbar.png"), 2);
 }
 
 TEST_F(ChatToolBarTest, FieldGrowsWithItsTextUpTo200)

@@ -14,12 +14,16 @@
 #include "platform/media/ImageContext.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+#include "platform/sdk/im/ImClient.h"
+#include "tests/support/Drawings.h"
 
 #include <fstream>
 
@@ -251,6 +255,44 @@ struct RecordingChat : ChatViewController {
     }
 };
 
+// The right button "delete", tapped through the window: it asks, and "确定" clears the rows and the
+// client's store; with no rows there is no question.
+TEST_F(ChatScreen, TheDeleteButtonClearsTheConversationAfterAsking)
+{
+    env.receive(ImMessageBody::makeText("第一条"), kStartMs - 2000);
+    env.receive(ImMessageBody::makeText("第二条"), kStartMs - 1000);
+    open();
+    ASSERT_EQ(chat->messages().size(), 2u);
+    auto button = chat->rightBtn();
+    ASSERT_TRUE(button && button->superview());
+    EXPECT_TRUE(button->imageForState(ControlState::Normal)) << "the picture \"delete\"";
+    auto tapButton = [&] {
+        window->tapAt(window->convertPointFrom({ button->bounds().width() / 2, button->bounds().height() / 2 }, button.get()));
+        env.runUntilIdle();
+    };
+
+    tapButton();
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(AlertView::visibleAlerts().front()->message(), "确定删除全部消息？");
+    EXPECT_TRUE(AlertView::visibleAlerts().front()->tapButton("取消"));
+    env.runUntilIdle();
+    EXPECT_EQ(chat->messages().size(), 2u);
+
+    tapButton();
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    EXPECT_TRUE(AlertView::visibleAlerts().front()->tapButton("确定"));
+    settle();
+    EXPECT_TRUE(chat->messages().empty());
+    EXPECT_TRUE(chat->dataSource().empty());
+    EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), 0);
+    auto conversation = ImClient::shared()->conversationForChatter(kChatPeer, ImConversationType::Chat);
+    ASSERT_TRUE(conversation);
+    EXPECT_FALSE(conversation->latestMessage());
+
+    tapButton();
+    EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "an empty conversation only shows the hint";
+}
+
 TEST_F(ChatScreen, RowEventsReachTheScreen)
 {
     env.receive(ImMessageBody::makeText("看 www.example.com"), kStartMs);
@@ -294,10 +336,10 @@ TEST_F(ChatScreen, OpenedThroughTheRegistryAndDrawn)
     settle();
     send("收到，谢谢老师 👍");
     EXPECT_EQ(kinds(), "TMTMTM");
-    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/chat/screen.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("chat/screen.png"), 2));
     chat->chatToolBar()->faceButton()->sendActions(ControlEvent::TouchUpInside);
     env.advanceBy(seconds(0.5));
-    EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/chat/screen-faces.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("chat/screen-faces.png"), 2));
     AppSeams::reset();
 }
 

@@ -11,6 +11,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
+
+#include <cmath>
 
 namespace vorlo {
 namespace {
@@ -157,6 +160,29 @@ TEST(MessageCells, SendStatesBesideOwnBubbles)
     EXPECT_FALSE(cellFor(modelOf(1, false))->activityView());
 }
 
+// One row through delivering, delivered and read: the "已读" mark is as wide as its text each time.
+TEST(MessageCells, TheReadMarkKeepsItsTextWidthAcrossStates)
+{
+    ScreenEnvironment env;
+    auto model = modelOf(1, true);
+    model->content = "ok";
+    model->message->deliveryState = ImDeliveryState::Delivering;
+    auto cell = cellFor(model);
+    const double textWidth = std::ceil(cell->hasRead()->sizeThatFits({ 1000, 20 }).width);
+    ASSERT_GT(textWidth, 20);
+    model->message->deliveryState = ImDeliveryState::Delivered;
+    cell->setMessageModel(model);
+    model->message->isReadAcked = true;
+    for (int shown = 0; shown < 2; ++shown) {
+        cell->setMessageModel(model);
+        cell->layoutIfNeeded();
+        EXPECT_FALSE(cell->hasRead()->isHidden());
+        EXPECT_EQ(cell->hasRead()->frame().width(), textWidth);
+        EXPECT_EQ(cell->activityView()->frame().width(), textWidth);
+        EXPECT_EQ(cell->activityView()->frame().maxX(), cell->bubbleView()->frame().x() - 5);
+    }
+}
+
 TEST(MessageCells, RowEventsTravelUpTheResponderChain)
 {
     ScreenEnvironment env;
@@ -263,8 +289,7 @@ TEST(MessageCells, DrawnRows)
     auto picture = modelOf(2, false);
     picture->size = { 400, 300 };
     add(cellFor(picture), IMChatViewCell::tableView(nullptr, {}, *picture));
-    std::filesystem::create_directories("/tmp/chat");
-    EXPECT_TRUE(ViewRenderer::writePng(*table, "/tmp/chat/rows.png", 2));
+    EXPECT_TRUE(ViewRenderer::writePng(*table, test::drawingPath("chat/rows.png"), 2));
 }
 
 }

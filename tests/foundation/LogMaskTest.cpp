@@ -18,6 +18,16 @@ TEST(LogMask, UrlsLoseQueryFragmentAndCredentials)
              { "http://u:p@host", "http://host" },
              { "http://host/p@th?x", "http://host/p@th" },
              { "app/garden/getNoticeList?pageIndex=1", "app/garden/getNoticeList" },
+             // Camera passwords hold '@', ':', '/', '?' and escapes; no part of them is logged.
+             { "rtsp://admin:ab/cd@10.0.0.5:554/live", "rtsp://10.0.0.5:554/live" },
+             { "rtsp://admin:a@b@10.0.0.5/live", "rtsp://10.0.0.5/live" },
+             { "rtsp://admin:a:b:c@10.0.0.5/live", "rtsp://10.0.0.5/live" },
+             { "rtsp://admin:ab%2Fcd@10.0.0.5/live", "rtsp://10.0.0.5/live" },
+             { "rtsp://admin:x/y:z@10.0.0.5/live/1", "rtsp://10.0.0.5/live/1" },
+             { "rtsp://admin:a?b@10.0.0.5/live", "rtsp://10.0.0.5/live" },
+             { "rtsp://admin@10.0.0.5/live", "rtsp://10.0.0.5/live" },
+             { "rtsp://10.0.0.5:554/p@q", "rtsp://10.0.0.5:554/p@q" },
+             { "app/x?back=http://u:p@host/", "app/x" },
              { "", "" },
          })
         EXPECT_EQ(LogMask::url(c.url), c.logged) << c.url;

@@ -6,6 +6,7 @@
 #include "platform/media/ImageResources.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(BaseTabViewControllerTest, TheLastTabFollowsTheUnreadCountAlsoAfterAPrese
     ASSERT_TRUE(m_im->receiveWireMessage(textFrom("teacher7", "parent1", "m1")));
     m_env.runUntilIdle();
     EXPECT_EQ(personCentreImage(), "index4unsel-red");
-    ViewRenderer::writePng(*m_delegate->window(), "/tmp/login/tab-bar.png", 2);
+    ViewRenderer::writePng(*m_delegate->window(), test::drawingPath("login/tab-bar.png"), 2);
 
     auto cover = std::make_shared<ViewController>();
     tabs->presentViewController(cover, false);

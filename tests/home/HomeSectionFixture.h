@@ -13,6 +13,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/SignedInUser.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -75,13 +76,12 @@ protected:
         screen->view()->addSubview(section);
         return env.showWindow(screen);
     }
-    // Draws the window to /tmp/homesec/<name>.png once the pictures under way have loaded.
+    // Draws the window to the sandbox's drawings/homesec/<name>.png once the pictures under way have loaded.
     void draw(const std::shared_ptr<Window>& window, const std::string& name)
     {
         window->layoutIfNeeded();
         EXPECT_TRUE(settle());
-        std::filesystem::create_directories("/tmp/homesec");
-        EXPECT_TRUE(ViewRenderer::writePng(*window, "/tmp/homesec/" + name + ".png", 2));
+        EXPECT_TRUE(ViewRenderer::writePng(*window, test::drawingPath("homesec/" + name + ".png"), 2));
     }
 
     ScreenEnvironment env;

@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/GeometryPrinting.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST_F(TabPopViewTest, ItOpensInThreeStages)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(menu->itemArr()[i]->frame(), menu->itemFinalFrame(i));
     m_env.advanceBy(seconds(0.3));
-    ViewRenderer::writePng(*m_window, "/tmp/login/tab-pop.png", 2);
+    ViewRenderer::writePng(*m_window, test::drawingPath("login/tab-pop.png"), 2);
 }
 
 TEST_F(TabPopViewTest, ChoosingCallsBackAtOnceAndTheMenuGoesAfterItsAnimation)

@@ -13,6 +13,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/ViewTreeDump.h"
+#include "tests/support/Drawings.h"
 
 #include <array>
 #include <cstdio>
@@ -79,8 +80,7 @@ TEST_F(VLMainHeaderViewTest, TheFirstStartFillsFromTheAnswersAndTheNextFromTheCa
         EXPECT_EQ(header->bannerTitleLabel()->text(), "资讯0");
         EXPECT_EQ(header->advBanner()->numberOfItems(), 2);
         EXPECT_TRUE(header->isTimerRunning());
-        std::filesystem::create_directories("/tmp/homepage");
-        ViewRenderer::writePng(*header, "/tmp/homepage/header.png", 2);
+        ViewRenderer::writePng(*header, test::drawingPath("homepage/header.png"), 2);
     }
 
     // The cache as another reader sees it: whole answers, the nulls left out.

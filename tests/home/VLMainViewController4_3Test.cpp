@@ -14,6 +14,7 @@
 #include "home/VLMainScoreRankView.h"
 #include "home/VLMainServiceView.h"
 #include "widgets/StringUtil.h"
+#include "tests/support/Drawings.h"
 
 #include <filesystem>
 
@@ -311,8 +312,7 @@ TEST_F(VLMainViewController4_3Test, TheTitleShowsOnlyWhileThePageIsOnScreen)
     EXPECT_FALSE(page->titleLabel()->isHidden());
     ASSERT_TRUE(env.runUntil([&] { return page->headerView()->advBanner()->numberOfItems() == 2; }));
     env.runUntilIdle();
-    std::filesystem::create_directories("/tmp/homepage");
-    ViewRenderer::writePng(*m_window, "/tmp/homepage/page.png", 2);
+    ViewRenderer::writePng(*m_window, test::drawingPath("homepage/page.png"), 2);
     m_navigation->pushViewController(std::make_shared<ViewController>(), false);
     env.runUntilIdle();
     EXPECT_TRUE(page->titleLabel()->isHidden());

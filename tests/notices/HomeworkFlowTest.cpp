@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/CollectionView.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(HomeworkFlowTest, ATeacherPublishesAndAParentAnswersWithAVideoWhosePutIsR
     EXPECT_EQ(form->titleLabel()->text(), "布置作业");
     type(*form->textViewTitle, "背诵古诗");
     type(*form->textViewContent, "背诵《静夜思》");
-    drawForm(*form, "/tmp/hwpub/publish-form.png");
+    drawForm(*form, test::drawingPath("hwpub/publish-form.png"));
     env.toasts.clear();
     const std::size_t pages = pagingDates().size();
     send(*form);
@@ -95,7 +96,7 @@ TEST_F(HomeworkFlowTest, ATeacherPublishesAndAParentAnswersWithAVideoWhosePutIsR
     type(*form->textViewContent, "画一幅春天");
     form->selectComplete(std::vector<PickedPhoto> { cameraFile(60, 40), cameraFile(40, 60) }, SelectPhotoPopDelegrate::resultCamera);
     EXPECT_EQ(form->photoList.lock()->numberOfItemsInSection(0), 3);
-    drawForm(*form, "/tmp/hwpub/publish-form-pictures.png");
+    drawForm(*form, test::drawingPath("hwpub/publish-form-pictures.png"));
     env.toasts.clear();
     m_store->holdSigning = true;
     send(*form);
@@ -122,7 +123,7 @@ TEST_F(HomeworkFlowTest, ATeacherPublishesAndAParentAnswersWithAVideoWhosePutIsR
     ASSERT_TRUE(row);
     EXPECT_EQ(subtitle(*row->itemViews().at(0)), "发送中");
     EXPECT_EQ(row->itemViews()[0]->title->text(), "画画");
-    ViewRenderer::writePng(*window, "/tmp/hwpub/homework-list-pending.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("hwpub/homework-list-pending.png"), 2);
 
     // The queue uploads the pictures and posts the homework; the row goes and page 1 reloads.
     const std::size_t before = pagingDates().size();
@@ -172,7 +173,7 @@ TEST_F(HomeworkFlowTest, ATeacherPublishesAndAParentAnswersWithAVideoWhosePutIsR
     recorder->didFinishRecorde(video, "answer.mp4", 45);
     EXPECT_EQ(answer->videoTime.lock()->text(), "00:45");
     type(*answer->textViewContent, "我背会了");
-    drawForm(*answer, "/tmp/hwpub/answer-form.png");
+    drawForm(*answer, test::drawingPath("hwpub/answer-form.png"));
     m_store->failVideo = true;
     send(*answer);
     EXPECT_EQ(opener->background, 1);
@@ -306,6 +307,33 @@ TEST_F(HomeworkFlowTest, AParentsTextAnswerIsPostedAtOnceWithTheHomeworkAndTheCh
     EXPECT_EQ(body["babyId"], 808);
     EXPECT_EQ(body["userId"], 3003);
     EXPECT_FALSE(body.contains("feedbackId"));
+}
+
+// An answer the server has published is told to the opener even when the form was left before the
+// answer came; the left form shows nothing and closes nothing.
+TEST_F(HomeworkFlowTest, ADirectAnswerPublishedAfterLeavingIsStillTold)
+{
+    signInParent();
+    UserInfo::sharedUserInfo()->babyId = 808;
+    show(std::make_shared<ViewController>());
+    auto opener = std::make_shared<Opener>();
+    auto answer = openAnswerForm(opener, 701);
+    type(*answer->textViewContent, "完成了");
+    auto late = Answer::envelope({ { "result", 0 } });
+    late.stall = true;
+    server.answer("POST", "app/garden/homeworkCommit", late);
+    env.toasts.clear();
+    send(*answer);
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/homeworkCommit", 1));
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    auto below = navigation->topViewController();
+    answer.reset();
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return opener->direct == 1; }));
+    env.runUntilIdle();
+    EXPECT_TRUE(env.toasts.empty());
+    EXPECT_EQ(navigation->topViewController(), below);
 }
 
 TEST_F(HomeworkFlowTest, EditorsCutAtTheirLimitsWithTheirToasts)

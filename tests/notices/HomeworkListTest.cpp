@@ -6,6 +6,7 @@
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(HomeworkListTest, RecordsOfADayMakeOneGroupPerPageAndTheNextPageStartsADa
     EXPECT_EQ(list->homeworkTable()->numberOfRowsInSection(0), 3);
     EXPECT_EQ(list->homeworkTable()->rectForRowAtIndexPath(IndexPath::forRow(2, 0)).height(), 50);
     EXPECT_FALSE(list->timeLine());
-    ViewRenderer::writePng(*window, "/tmp/hwpub/homework-list.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("hwpub/homework-list.png"), 2);
 }
 
 TEST_F(HomeworkListTest, AFirstPageWithoutRecordsShowsTheEmptyViewAndTheEndRowWithoutAToast)

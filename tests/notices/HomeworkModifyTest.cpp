@@ -5,6 +5,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/CollectionView.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(HomeworkModifyTest, KeptPicturesTravelAsUploadedItemsOfAQueuedTask)
     auto form = openForm({ { "id", 33 }, { "classId", 6 }, { "title", "画画" }, { "content", "旧" }, { "urls", "/homeworkv3/a.jpg,/homeworkv3/b.jpg" },
         { "thumbnailUrl", "/homeworkv3/as.jpg,/homeworkv3/bs.jpg" } });
     EXPECT_EQ(form->photoList.lock()->numberOfItemsInSection(0), 3);
-    ViewRenderer::writePng(*window, "/tmp/hwpub/modify-form.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("hwpub/modify-form.png"), 2);
     form->textViewContent->setText("只改文字");
     // Nothing is uploaded, so the queue posts at once: its answer waits until the task is read.
     m_store->holdAdd = true;
@@ -208,7 +209,7 @@ TEST_F(HomeworkModifyTest, AFailedPendingAnswerShowsItsContentAndIsReplacedNotSe
     EXPECT_EQ(form->textViewContent->text(), "旧答案");
     ASSERT_EQ(form->photoArr.size(), 1u);
     EXPECT_EQ(form->photoList.lock()->numberOfItemsInSection(0), 2);
-    ViewRenderer::writePng(*window, "/tmp/hwpub/modify-failed-answer.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("hwpub/modify-failed-answer.png"), 2);
     m_store->failSigning = false;
     m_store->holdSigning = true;
     form->textViewContent->setText("新答案");

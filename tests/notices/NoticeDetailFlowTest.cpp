@@ -157,6 +157,67 @@ TEST_F(NoticeDetailFlowTest, ARefusedReplyAndVisibilitySwitchAreUndone)
     ASSERT_TRUE(waitFor([&] { return detail->commentArr()[0]["isShare"] == 1; }));
 }
 
+// A refused reply puts back the comment it was for, found by its id: the list was reloaded meanwhile
+// and a new comment now stands where the replied one stood.
+TEST_F(NoticeDetailFlowTest, ARefusedReplyIsUndoneOnItsOwnCommentAfterTheListMoved)
+{
+    auto comment = [](long long id, const char* text) {
+        return Json { { "id", id }, { "type", 0 }, { "accountId", 3003 }, { "accountType", 0 }, { "accountName", "小明的妈妈" },
+            { "content", text }, { "isShare", 1 }, { "commentTime", "09:30" } };
+    };
+    scriptNotice({ { "title", "春游" }, { "senderId", kTeacherId } }, Json::array({ comment(501, "收到"), comment(502, "好") }));
+    Answer refused = Answer::envelope({ { "result", 1 } });
+    refused.stall = true;
+    server.answer("POST", "notice.do?saveComment", refused);
+    auto detail = open(11);
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 2; }));
+    auto cell = std::dynamic_pointer_cast<CommentListCell>(detail->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 3)));
+    ASSERT_TRUE(cell);
+    cell->replyBtn->sendActions(ControlEvent::TouchUpInside);
+    send(*detail, "好的");
+    ASSERT_TRUE(waitForRequests("POST", "notice.do?saveComment", 1));
+    ASSERT_EQ(detail->commentArr()[1]["replyArr"][0]["content"], "好的");
+
+    server.answer("GET", "notice.do?commentList",
+        Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment(503, "新的"), comment(501, "收到"), comment(502, "好") }) }, { "amount", 3 } }));
+    detail->headerRereshing(); // a pull to refresh: page 1 again
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 3; }));
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning(); }));
+    env.runUntilIdle();
+    std::vector<long long> shown;
+    for (const Json& item : detail->commentArr())
+        shown.push_back(json::integerValue(item, "id"));
+    EXPECT_EQ(shown, (std::vector<long long> { 503, 501, 502 }));
+    for (const Json& item : detail->commentArr())
+        EXPECT_FALSE(item.contains("replyArr")) << item.dump();
+}
+
+// The notice's sender deletes it: only the number 0 in "result" closes the detail; a server error
+// with a JSON body and no "result" keeps it open with the notice.
+TEST_F(NoticeDetailFlowTest, OnlyASuccessfulDeleteClosesTheDetail)
+{
+    scriptNotice({ { "title", "春游" }, { "senderId", kTeacherId } });
+    server.answer("GET", "notice.do?deleteNotice", Answer::envelope({ { "failInfo", "服务器忙" } }, 500));
+    auto detail = open(11);
+    ASSERT_TRUE(detail->deleteButton());
+    detail->deleteButtonClickAction();
+    auto card = dialog();
+    ASSERT_TRUE(card);
+    card->rightBtnClicked();
+    ASSERT_TRUE(waitForRequests("GET", "notice.do?deleteNotice", 1));
+    ASSERT_TRUE(waitFor([&] { return !env.toasts.empty() && env.toasts.back() == "服务器忙"; }));
+    EXPECT_EQ(navigation->topViewController(), detail);
+
+    server.answer("GET", "notice.do?deleteNotice", Answer::envelope({ { "result", 0 } }));
+    env.advanceBy(seconds(1)); // the first card's dismissal ends
+    detail->deleteButtonClickAction();
+    card = dialog();
+    ASSERT_TRUE(card);
+    card->rightBtnClicked();
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != detail; }));
+}
+
 // A cell that starts a picture's download and shows a text item before the download ends: the
 // picture's height is stored on the picture's item and the text item gets none.
 TEST_F(NoticeDetailFlowTest, APictureHeightLandsOnTheItemWhoseDownloadItWas)

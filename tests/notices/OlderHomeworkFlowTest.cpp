@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 namespace vorlo::test {
 namespace {
@@ -90,8 +91,7 @@ TEST_F(OlderHomeworkDetailTest, ThePostComesFirstThenItsAnswersPageByPage)
     UserInfo::sharedUserInfo()->babyId = 31;
     scriptDetail(2002, { olderAnswer(41), olderAnswer(42) });
     auto detail = open();
-    std::filesystem::create_directories("/tmp/oldnotice");
-    ViewRenderer::writePng(*navigation->view(), "/tmp/oldnotice/older-detail.png", 2);
+    ViewRenderer::writePng(*navigation->view(), test::drawingPath("oldnotice/older-detail.png"), 2);
 
     auto all = server.requests();
     ASSERT_GE(all.size(), 2u);
@@ -437,7 +437,7 @@ TEST_F(OlderHomeworkFormTest, EachModeSendsItsOneMultipartPost)
         if (std::string(c.name) == "modify an answer") {
             // The old answer is in the one answer input.
             EXPECT_EQ(form->textViewTitle->text(), "旧答案");
-            ViewRenderer::writePng(*window, "/tmp/oldnotice/older-answer-form.png", 2);
+            ViewRenderer::writePng(*window, test::drawingPath("oldnotice/older-answer-form.png"), 2);
         }
         form->textViewTitle->setText(c.title);
         form->textViewContent->setText(c.content);

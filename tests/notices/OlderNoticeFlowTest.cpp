@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <fstream>
 
@@ -64,6 +65,38 @@ struct RefreshRecorder : RefreshCellHeghtDelegate {
 
 class OlderNoticeFlowTest : public NoticeFixture {
 protected:
+    // A row's picture already in memory is laid out inside the row picture's show: filled row after
+    // row in a fresh cell, each row keeps the height it had when its picture came from the network,
+    // its picture (and buttons) added once.
+    template<class Cell>
+    void expectHeightsOnceFromMemory(const std::function<void(Cell&, int, const std::string&)>& fill)
+    {
+        servePicture("wide.png", 400, 200);
+        servePicture("tall.png", 100, 300);
+        auto recorder = std::make_shared<RefreshRecorder>();
+        const std::vector<std::string> pictures { "pic/wide.png", "pic/tall.png" };
+        std::vector<int> loaded;
+        {
+            auto first = std::make_shared<Cell>();
+            first->delegate = recorder;
+            for (std::size_t row = 0; row < pictures.size(); ++row) {
+                fill(*first, int(row), pictures[row]);
+                ASSERT_TRUE(waitFor([&] { return recorder->rows.size() == row + 1; }));
+                loaded.push_back(first->cellHeight());
+            }
+        }
+        ASSERT_NE(loaded[0], loaded[1]);
+        auto cell = std::make_shared<Cell>();
+        cell->delegate = recorder;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t row = 0; row < pictures.size(); ++row) {
+                SCOPED_TRACE(pictures[row]);
+                fill(*cell, int(row), pictures[row]);
+                EXPECT_FALSE(cell->pictureView()->isLoadingImage()) << "the picture is in memory";
+                EXPECT_EQ(cell->cellHeight(), loaded[row]);
+            }
+        }
+    }
     OlderNoticeFlowTest()
     {
         DataManager::initDatabase();
@@ -156,7 +189,7 @@ TEST_F(OlderNoticeFlowTest, TheCacheShowsFirstAndOnlyAFirstPageRewritesItsFourRo
     auto again = openList(false);
     EXPECT_EQ(ids(again->tableData()), (std::vector<long long> { 60, 59, 58, 57 }));
     EXPECT_EQ(json::description(again->tableData()[1], "title"), kQuotedTitle);
-    ViewRenderer::writePng(*window, "/tmp/oldnotice/older-list-cached.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("oldnotice/older-list-cached.png"), 2);
 }
 
 TEST_F(OlderNoticeFlowTest, TheIdCursorPagesOnAndTheEndsOfTheListSaySo)
@@ -290,6 +323,15 @@ TEST_F(OlderNoticeFlowTest, AReusedCellLoadsItsOwnRowsPicture)
     EXPECT_EQ(cell->cellHeight(), plain);
 }
 
+// A picture already in memory is laid out inside the row picture's show: a row's height is the one
+// it had when its picture came from the network, its picture and delete button added once.
+TEST_F(OlderNoticeFlowTest, RowsWithPicturesInMemoryAddTheirHeightsOnce)
+{
+    expectHeightsOnceFromMemory<NoticeListCell>([](NoticeListCell& cell, int row, const std::string& picture) {
+        cell.setData(oldNotice(row + 1, "", picture), row, 1);
+    });
+}
+
 TEST_F(OlderNoticeFlowTest, ARowsPictureLaysTheListOutAgain)
 {
     servePicture("wide.png", 400, 200);
@@ -302,7 +344,7 @@ TEST_F(OlderNoticeFlowTest, ARowsPictureLaysTheListOutAgain)
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->pictureView()->frame().width(), 375 - 80);
     EXPECT_EQ(list->tableView()->rectForRowAtIndexPath(IndexPath { 0, 1 }).height(), cell->cellHeight());
-    ViewRenderer::writePng(*window, "/tmp/oldnotice/older-list.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("oldnotice/older-list.png"), 2);
 }
 
 TEST_F(OlderNoticeFlowTest, OnlyTheSenderDeletesAndARefusedOrFailedDeleteBringsTheRowBack)
@@ -316,6 +358,7 @@ TEST_F(OlderNoticeFlowTest, OnlyTheSenderDeletesAndARefusedOrFailedDeleteBringsT
     std::vector<Case> cases {
         { "accepted", Answer::envelope({ { "result", 0 } }), { 2, 3 }, "" },
         { "refused", Answer::envelope({ { "result", 1 }, { "failInfo", "该通知不能删除" } }), { 1, 2, 3 }, "该通知不能删除" },
+        { "server error without a result", Answer::envelope({ { "failInfo", "服务器忙" } }, 500), { 1, 2, 3 }, "服务器忙" },
         { "failed", droppedAnswer(), { 1, 2, 3 }, "数据获取失败，请检查网络连接" },
     };
     for (auto& c : cases) {
@@ -416,7 +459,7 @@ TEST_F(ReleaseNoticeFlowTest, ANoticeGoesInOneMultipartPostAndTheListReloads)
     EXPECT_EQ(form->btnSelect->titleForState(ControlState::Normal), "共计3个对象");
     form->selectOk({ Image::imageWithColor(Color::rgb(250, 80, 116)) });
     env.runUntilIdle();
-    ViewRenderer::writePng(*window, "/tmp/oldnotice/release-notice.png", 2);
+    ViewRenderer::writePng(*window, test::drawingPath("oldnotice/release-notice.png"), 2);
 
     server.answer("POST", "notice.do?save", heldAnswer(Answer::envelope({ { "result", 0 } })));
     form->sendBtnClick();
@@ -462,6 +505,7 @@ TEST_F(ReleaseNoticeFlowTest, ARefusalOrAFailureKeepsTheFormAndTheSignatureCanBe
     std::vector<Case> cases {
         { "refused", Answer::envelope({ { "result", 3 } }), "发布失败，请稍后重试" },
         { "signed elsewhere", Answer::envelope({ { "result", 5 } }), "此账号已在其他手机登录，请退出重新登录！" },
+        { "server error without a result", Answer::envelope({ { "error", "Internal Server Error" } }, 500), "发布失败，请稍后重试" },
         { "failed", droppedAnswer(), "发布失败，请稍后再试" },
     };
     auto form = openForm();
@@ -617,7 +661,7 @@ TEST_F(OlderHomeworkRowTest, EachReaderSeesTheButtonsTheirRightsGive)
     EXPECT_EQ(HomeworkDetailCell::shareButtonTitle(answer(1, 3), 1), "推荐");
     cell->setFrame({ 0, 0, 375 - 16, double(cell->cellHeight()) });
     cell->setBackgroundColor(Color::whiteColor());
-    ViewRenderer::writePng(*cell, "/tmp/oldnotice/homework-row.png", 2);
+    ViewRenderer::writePng(*cell, test::drawingPath("oldnotice/homework-row.png"), 2);
 }
 
 TEST_F(OlderHomeworkRowTest, AReusedRowLoadsItsOwnAnswersPicture)
@@ -653,5 +697,15 @@ TEST_F(OlderHomeworkRowTest, AReusedRowLoadsItsOwnAnswersPicture)
     EXPECT_EQ(ImageLoader::shared().networkLoads(), loads);
 }
 
+// As on the notice rows: answers whose pictures are in memory keep the heights they had when the
+// pictures arrived, row after row in a fresh cell.
+TEST_F(OlderHomeworkRowTest, AnswersWithPicturesInMemoryAddTheirHeightsOnce)
+{
+    expectHeightsOnceFromMemory<HomeworkDetailCell>([](HomeworkDetailCell& cell, int row, const std::string& picture) {
+        Json record = answer(78, 1);
+        record["urls"] = picture;
+        cell.setData(record, row + 1, 1);
+    });
+}
 }
 }

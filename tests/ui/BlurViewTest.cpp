@@ -4,6 +4,7 @@
 #include "platform/media/Image.h"
 #include "platform/ui/BlurView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,7 @@ TEST(BlurView, BlursWhatIsBeneathItAndNothingElse)
         EXPECT_GT(level, 90) << x;
         EXPECT_LT(level, 165) << x;
     }
-    std::filesystem::create_directories("/tmp/homepage");
-    ViewRenderer::writePng(*root, "/tmp/homepage/blur.png", 2);
+    ViewRenderer::writePng(*root, test::drawingPath("homepage/blur.png"), 2);
 }
 
 TEST(BlurView, ARadiusOfNothingLeavesThePixelsAlone)

@@ -3,6 +3,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewRenderer.h"
+#include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,7 @@ TEST(SearchBar, CancelButtonNarrowsTheFieldAndTheBarDraws)
 
     f.bar->setPlaceholder("请输入相册名称");
     f.bar->setShowsCancelButton(true);
-    std::filesystem::create_directories("/tmp/albumlist");
-    ASSERT_TRUE(ViewRenderer::writePng(*f.bar, "/tmp/albumlist/searchbar.png", 2));
+    ASSERT_TRUE(ViewRenderer::writePng(*f.bar, test::drawingPath("albumlist/searchbar.png"), 2));
     // The bar's own grey behind the field, the field white; a clear background image leaves it clear.
     auto grey = Image::withSurface(ViewRenderer::render(*f.bar, 1));
     EXPECT_EQ(grey->pixelAt(2, 2).r, 201);

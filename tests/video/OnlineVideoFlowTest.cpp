@@ -11,19 +11,22 @@
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/MediaAuthorization.h"
-#include "platform/sdk/camerakit/play/KitTaskQueue.h"
-#include "platform/sdk/camerakit/play/PlayWindow.h"
+#include "cameraplay/KitTaskQueue.h"
+#include "cameraplay/PlayWindow.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/PopDialogView.h"
+#include "tests/support/Drawings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <numbers>
 #include <cstdio>
@@ -132,10 +135,13 @@ TEST_F(OnlineVideoFlow, AParentWatchesWithBothHeartbeatsUntilTheTimeIsOver)
 {
     test::RtspTestServer rtsp;
     ASSERT_TRUE(rtsp.isRunning());
-    std::string address = "rtsp://admin:s3cret@" + rtsp.url().substr(7);
+    // A password with ':', '/' and an escape the server sent ("%2F"): the address plays as sent, and
+    // no part of the password reaches the log.
+    std::string address = "rtsp://admin:s3:cr/et%2Fx@" + rtsp.url().substr(7);
     answerAddress({ { "result", 0 }, { "resultInfo", address } });
     open();
     ASSERT_TRUE(waitPlaying());
+    EXPECT_EQ(m_screen->mRtspUrl, address);
     EXPECT_TRUE(Application::shared().isStatusBarHidden());
     EXPECT_TRUE(m_screen->playWindow->isAudioOn(0));
     auto rtspRequests = m_server.requestsTo("GET", "camera.do?rtsp");
@@ -148,10 +154,9 @@ TEST_F(OnlineVideoFlow, AParentWatchesWithBothHeartbeatsUntilTheTimeIsOver)
     auto beat = m_server.requestsTo("GET", "camera/heartBeat")[0];
     EXPECT_EQ(beat.query, "imei=" + MD5::md5(DeviceIdTool::UDID16()) + "&account=parent01&userType=0&userId=11&cameraId=9");
     EXPECT_FALSE(m_screen->toolView->isHidden());
-    std::filesystem::create_directories("/tmp/camera");
     // The screen as the user sees it, held in landscape.
-    ViewRenderer::writePng(*m_screen->view(), "/tmp/camera/live.png", 2);
-    ViewRenderer::writePng(*m_window, "/tmp/camera/live-window.png", 2);
+    ViewRenderer::writePng(*m_screen->view(), test::drawingPath("camera/live.png"), 2);
+    ViewRenderer::writePng(*m_window, test::drawingPath("camera/live-window.png"), 2);
     env.advanceBy(seconds(5));
     EXPECT_TRUE(m_screen->toolView->isHidden());
     env.advanceBy(seconds(5));
@@ -169,7 +174,8 @@ TEST_F(OnlineVideoFlow, AParentWatchesWithBothHeartbeatsUntilTheTimeIsOver)
     // The thumbnail was written before the picture stopped.
     EXPECT_EQ(identify(VideoUtil::thumbnailPath("D001", 2)), "JPEG 320x240");
     for (const auto& line : env.logLines)
-        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        for (const char* part : { "s3:", "cr/", "et%2F", "et/x" })
+            EXPECT_EQ(line.find(part), std::string::npos) << line;
 }
 
 TEST_F(OnlineVideoFlow, ATeacherIsSignedOutWhenTheAccountSignsInElsewhere)
@@ -258,6 +264,8 @@ TEST_F(OnlineVideoFlow, AddressFailuresLeaveTheScreenDead)
     std::vector<Case> cases {
         { FakeSchoolServer::Answer::envelope({ { "result", 5 } }), OnlineVideoViewController::kDuplicateLogin, false },
         { FakeSchoolServer::Answer::envelope({ { "result", 2 }, { "failInfo", "摄像头不可用" } }), "摄像头不可用", true },
+        // A server error with a JSON body and no "result" is no address.
+        { FakeSchoolServer::Answer::envelope({ { "failInfo", "服务器忙" } }, 500), "服务器忙", true },
         { dropped, "数据获取失败，请检查网络连接", false },
     };
     for (const auto& c : cases) {
@@ -303,4 +311,86 @@ TEST_F(OnlineVideoFlow, TheMobileDataCardShowsOncePerPlayAndThePortraitViewIsTur
     m_screen->manager()->setTestStatus(ReachabilityStatus::ReachableViaWWAN);
     env.runUntilIdle();
     EXPECT_EQ(cards(), 1u);
+}
+
+// An address that arrives after back, or while the app is paused, plays nothing: no stream, no
+// heartbeat, no reachability monitor and no mobile-data card over the list.
+TEST_F(OnlineVideoFlow, ALateAddressPlaysNothingAfterBackOrWhilePaused)
+{
+    test::RtspTestServer rtsp;
+    ASSERT_TRUE(rtsp.isRunning());
+    auto late = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", rtsp.url() } });
+    late.stall = true;
+    m_server.answer("GET", "camera.do?rtsp", late);
+    auto answered = [&] { return std::count(env.logLines.begin(), env.logLines.end(), "answer 3030"); };
+
+    // Back before the answer.
+    open();
+    ASSERT_TRUE(waitFor([&] { return requests("camera.do?rtsp") == 1; }));
+    m_screen->backBtnAction();
+    EXPECT_EQ(m_navigation->topViewController(), m_list);
+    std::weak_ptr<OnlineVideoViewController> left = m_screen;
+    m_screen.reset();
+    m_server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return answered() == 1 && left.expired(); }));
+    env.advanceBy(seconds(60));
+    env.runUntilIdle();
+    EXPECT_EQ(requests("webCommonOper/getCurrentUniqueLoginInfo"), 0u);
+    EXPECT_EQ(requests("camera/heartBeat"), 0u);
+    EXPECT_TRUE(viewsOf<PopDialogView>(m_window).empty());
+
+    // Paused before the answer; becoming active asks again and plays.
+    m_server.clearRequests();
+    open();
+    ASSERT_TRUE(waitFor([&] { return requests("camera.do?rtsp") == 1; }));
+    NotificationCenter::defaultCenter().post(Application::WillResignActiveNotification);
+    m_server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return answered() == 2; }));
+    env.runUntilIdle();
+    EXPECT_FALSE(m_screen->playWindow->isPlaying(0));
+    EXPECT_FALSE(m_screen->loginTimer());
+    EXPECT_FALSE(m_screen->timer());
+    EXPECT_FALSE(m_screen->manager());
+    EXPECT_EQ(requests("webCommonOper/getCurrentUniqueLoginInfo"), 0u);
+
+    m_server.answer("GET", "camera.do?rtsp", FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", rtsp.url() } }));
+    NotificationCenter::defaultCenter().post(Application::DidBecomeActiveNotification);
+    ASSERT_TRUE(waitPlaying());
+    EXPECT_TRUE(m_screen->loginTimer());
+}
+
+// Heartbeats whose answers say nothing (a server error with a JSON body, a success without
+// "resultInfo") keep the picture; the heartbeat timers of a screen that goes are invalidated with it.
+TEST_F(OnlineVideoFlow, SilentHeartbeatsKeepThePictureAndAReleasedScreenBeatsNoMore)
+{
+    test::RtspTestServer rtsp;
+    ASSERT_TRUE(rtsp.isRunning());
+    answerAddress({ { "result", 0 }, { "resultInfo", rtsp.url() } });
+    m_server.answer("GET", "webCommonOper/getCurrentUniqueLoginInfo", FakeSchoolServer::Answer::envelope({ { "error", "Internal Server Error" } }, 500));
+    m_server.answer("GET", "camera/heartBeat", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+    open();
+    ASSERT_TRUE(waitPlaying());
+    ASSERT_TRUE(waitFor([&] { return requests("webCommonOper/getCurrentUniqueLoginInfo") == 1 && requests("camera/heartBeat") == 1; }));
+    env.advanceBy(seconds(60));
+    ASSERT_TRUE(waitFor([&] { return requests("camera/heartBeat") == 2 && requests("webCommonOper/getCurrentUniqueLoginInfo") >= 2; }));
+    env.runUntilIdle();
+    EXPECT_EQ(m_navigation->topViewController(), m_screen);
+    EXPECT_FALSE(m_delegate->loginView());
+
+    // Taken off the stack without its back button, the screen goes and its timers with it.
+    std::shared_ptr<Timer> login = m_screen->loginTimer();
+    std::shared_ptr<Timer> camera = m_screen->timer();
+    ASSERT_TRUE(login && camera);
+    m_navigation->popViewController(false);
+    std::weak_ptr<OnlineVideoViewController> gone = m_screen;
+    m_screen->playWindow->removeCamera(0);
+    m_screen.reset();
+    ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
+    EXPECT_FALSE(login->isValid());
+    EXPECT_FALSE(camera->isValid());
+    m_server.clearRequests();
+    env.advanceBy(seconds(120));
+    env.runUntilIdle();
+    EXPECT_EQ(requests("webCommonOper/getCurrentUniqueLoginInfo"), 0u);
+    EXPECT_EQ(requests("camera/heartBeat"), 0u);
 }

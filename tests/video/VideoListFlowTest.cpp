@@ -8,12 +8,14 @@
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/PopDialogView.h"
+#include "tests/support/Drawings.h"
 
 using namespace vorlo;
 using test::FakeSchoolServer;
@@ -68,8 +70,25 @@ TEST_F(VideoListFlow, RowsShowTheHoursAndBadgesThatFollowTheClock)
     auto requests = m_server.requestsTo("GET", "camera.do?list");
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].query, "list&imei=" + MD5::md5(DeviceIdTool::UDID16()) + "&userId=11&userType=0&schoolId=3&classId=5");
-    std::filesystem::create_directories("/tmp/camera");
-    ViewRenderer::writePng(*m_window, "/tmp/camera/list.png", 2);
+    ViewRenderer::writePng(*m_window, test::drawingPath("camera/list.png"), 2);
+}
+
+// The list's 60-second clock is the screen's: it is invalidated when the screen goes.
+TEST_F(VideoListFlow, TheClockGoesWithItsScreen)
+{
+    scriptAuthority(1);
+    answerList({ { "result", 0 }, { "time", "11:29" }, { "resultInfo", Json::array({ camera("大一班", "D001") }) } });
+    auto list = open();
+    ASSERT_TRUE(env.runUntil([&] { return list->tableData.size() == 1 && !list->isThreadRunning(); }));
+    std::shared_ptr<Timer> clock = list->timer();
+    ASSERT_TRUE(clock && clock->isValid());
+    std::weak_ptr<VideoListViewController> gone = list;
+    list.reset();
+    m_window.reset();
+    m_navigation.reset();
+    env.runUntilIdle();
+    ASSERT_TRUE(env.runUntil([&] { return gone.expired(); }));
+    EXPECT_FALSE(clock->isValid());
 }
 
 TEST_F(VideoListFlow, TheClockWrapsAndFillsZeros)
@@ -89,6 +108,21 @@ TEST_F(VideoListFlow, TheClockWrapsAndFillsZeros)
 TEST_F(VideoListFlow, FailuresShowTheEmptyViewAndTwoBecameActiveSendOneRequest)
 {
     scriptAuthority(1);
+    // A refusal, and a server error whose JSON body has no "result": neither is a loaded list.
+    m_server.answer("GET", "camera.do?list", FakeSchoolServer::Answer::envelope({ { "error", "Internal Server Error" }, { "time", "09:00" } }, 500));
+    auto errored = open();
+    ASSERT_TRUE(env.runUntil([&] { return countOf("GET", "camera.do?list") >= 1 && !errored->isThreadRunning(); }));
+    env.runUntilIdle();
+    ASSERT_TRUE(ListEmptyView::current());
+    EXPECT_EQ(ListEmptyView::current()->title()->text(), VideoListViewController::kEmptyText);
+    EXPECT_TRUE(errored->curTime.empty()) << "the time of an answer that is no success is not taken";
+    EXPECT_FALSE(errored->timer()) << "no clock runs for a list that did not load";
+    m_window.reset();
+    m_navigation.reset();
+    errored.reset();
+    env.runUntilIdle();
+    m_server.clearRequests();
+
     m_server.answer("GET", "camera.do?list", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "失败" } }));
     auto list = open();
     ASSERT_TRUE(env.runUntil([&] { return countOf("GET", "camera.do?list") >= 1 && !list->isThreadRunning(); }));
@@ -226,7 +260,7 @@ TEST_F(VideoListFlow, TheReplyTableDecidesRowsEmptyViewAndOrderButtons)
         EXPECT_EQ(list->btn() && !list->btn()->isHidden(), c.rightButtonShown) << c.name;
         EXPECT_EQ(list->orederButton() && !list->orederButton()->isHidden(), c.centreButtonShown) << c.name;
         if (std::string(c.name) == "6 after the authority step")
-            ViewRenderer::writePng(*m_window, "/tmp/camera/list-empty.png", 2);
+            ViewRenderer::writePng(*m_window, test::drawingPath("camera/list-empty.png"), 2);
         m_server.clearRequests();
     }
 

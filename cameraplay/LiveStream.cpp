@@ -1,10 +1,11 @@
-#include "platform/sdk/camerakit/play/LiveStream.h"
+#include "cameraplay/LiveStream.h"
 
 #include "platform/sdk/camerakit/NetFramework.h"
-#include "platform/sdk/camerakit/play/KitTaskQueue.h"
+#include "cameraplay/KitTaskQueue.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogMask.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <cstring>
 
@@ -83,11 +84,20 @@ void LiveStream::closeGate()
 
 void LiveStream::notify(const std::function<void(IPlayerListenerWithIndex&)>& call)
 {
-    std::lock_guard lock(m_gateMutex);
-    if (!m_gateOpen)
-        return;
-    if (auto listener = m_listener.lock())
-        call(*listener);
+    // The strong reference outlives the gate's lock and is let go on the main loop: were it the last
+    // one, the listener (a screen) would otherwise be destroyed here, on the kit's thread, under the
+    // lock that its destructor takes again to close this stream.
+    std::shared_ptr<IPlayerListenerWithIndex> listener;
+    {
+        std::lock_guard lock(m_gateMutex);
+        if (!m_gateOpen)
+            return;
+        listener = m_listener.lock();
+        if (listener)
+            call(*listener);
+    }
+    if (listener)
+        RunLoop::main().post([listener = std::move(listener)] { });
 }
 
 int LiveStream::onData(const void* data, std::uint32_t length, void* user)

@@ -1,7 +1,7 @@
-#include "platform/sdk/camerakit/play/PlayWindow.h"
+#include "cameraplay/PlayWindow.h"
 
-#include "platform/sdk/camerakit/play/KitTaskQueue.h"
-#include "platform/sdk/camerakit/play/LiveStream.h"
+#include "cameraplay/KitTaskQueue.h"
+#include "cameraplay/LiveStream.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/media/JpegCodec.h"

@@ -12,8 +12,8 @@
 //     KitTaskQueue::shared().post([stream] { stream->close(); });
 #pragma once
 
-#include "platform/sdk/camerakit/play/H264Decoder.h"
-#include "platform/sdk/camerakit/play/IEventListener.h"
+#include "cameraplay/H264Decoder.h"
+#include "cameraplay/IEventListener.h"
 
 #include "camerastream/CDHAVStream.h"
 #include "camerastream/StreamClient.h"

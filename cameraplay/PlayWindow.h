@@ -12,8 +12,8 @@
 //     window->stopVideoAsync(0);
 #pragma once
 
-#include "platform/sdk/camerakit/play/IEventListener.h"
-#include "platform/sdk/camerakit/play/RTSPCamera.h"
+#include "cameraplay/IEventListener.h"
+#include "cameraplay/RTSPCamera.h"
 
 #include "platform/media/CairoSurface.h"
 #include "platform/ui/View.h"

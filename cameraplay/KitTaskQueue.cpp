@@ -1,4 +1,4 @@
-#include "platform/sdk/camerakit/play/KitTaskQueue.h"
+#include "cameraplay/KitTaskQueue.h"
 
 namespace vorlo {
 

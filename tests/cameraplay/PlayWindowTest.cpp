@@ -1,8 +1,8 @@
 // The play window against GStreamer's RTSP server (started by each test on 127.0.0.1): the stream
 // plays and its snapshots are JPEG files of the stream's size, sound on counts audio frames, and no
 // listener call arrives once a stop was asked for.
-#include "platform/sdk/camerakit/play/KitTaskQueue.h"
-#include "platform/sdk/camerakit/play/PlayWindow.h"
+#include "cameraplay/KitTaskQueue.h"
+#include "cameraplay/PlayWindow.h"
 
 #include "platform/media/JpegCodec.h"
 #include "platform/ui/TapGestureRecognizer.h"

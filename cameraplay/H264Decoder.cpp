@@ -1,4 +1,4 @@
-#include "platform/sdk/camerakit/play/H264Decoder.h"
+#include "cameraplay/H264Decoder.h"
 
 #include "platform/media/GstSupport.h"
 
