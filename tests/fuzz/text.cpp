@@ -5,7 +5,9 @@
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "platform/foundation/LinkDetector.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/text/Utf16.h"
 #include "widgets/EmojiTextLabel.h"
@@ -55,17 +57,23 @@ void readUnits(const std::string& text)
     trimWhitespaceAndNewlines(text);
 }
 
-void readEmotions(const std::string& text, bool atNames)
+// Both outputs of the emotion-code walk (the shown text with its pictures, the measured one with a
+// replacement character for each) must count the same codes and hold the same characters; with the
+// default pattern and dictionary, and with the bracketed codes a caller may give.
+void readEmotions(const std::string& text)
 {
-    EmojiTextLabel shown;
-    shown.setIsNeedAtAndPoundSign(atNames);
-    shown.setEmojiText(text);
-    EmojiTextLabel measured;
-    measured.setIsNeedAtAndPoundSign(atNames);
-    measured.setEmojiTextForMeasuring(text);
-    check(shown.emojiAmount() == measured.emojiAmount());
-    if (shown.attributedText() && !text.empty())
-        check(shown.attributedText()->units() == toUtf16(measured.text()));
+    static const std::shared_ptr<const Regex> bracketed = EmojiTextLabel::compiledPattern(R"(\[[a-zA-Z0-9\u4e00-\u9fa5]+\])");
+    const Font font = Font::systemFont(14);
+    for (bool custom : { false, true }) {
+        const Regex& pattern = custom ? *bracketed : *EmojiTextLabel::defaultEmojiRegularExpression();
+        const Json* dictionary = EmojiTextLabel::emojiDictionary().get();
+        std::int64_t shownCount = 0;
+        std::int64_t measuredCount = 0;
+        AttributedString shown = EmojiTextLabel::attributedTextWithEmotions(text, pattern, dictionary, !custom, font, shownCount);
+        std::string measured = EmojiTextLabel::plainTextWithEmotions(text, pattern, dictionary, !custom, measuredCount);
+        check(shownCount == measuredCount);
+        check(shown.units() == toUtf16(measured));
+    }
     ConvertToCommonEmoticonsHelper::convertToCommonEmoticons(text);
     ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(text);
 }
@@ -117,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     readHtml(text);
     readUnits(text);
-    readEmotions(text, choice & 1);
+    readEmotions(text);
     readLinks(text);
     layOut(text, choice);
     return 0;
