@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 using namespace vorlo;
@@ -31,12 +32,13 @@ std::shared_ptr<ImClient>& client()
 
 }
 
-// One signed-in client in a folder of its own for the whole run.
+// One signed-in client for the whole run, in a folder of its own under the temporary folder
+// (scripts/fuzz gives each run one that it removes afterwards).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Log::setLevel(LogLevel::Off);
-    char pattern[] = "/tmp/vorlo-fuzz-messages-XXXXXX";
-    if (!mkdtemp(pattern))
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlo-fuzz-messages-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
         std::abort();
     Sandbox::setRoot(pattern);
     client() = ImClient::create(std::filesystem::path(pattern) / "im");
