@@ -4,6 +4,7 @@
 
 #include "core/FeatureInstall.h"
 #include "core/PlatformAppClients.h"
+#include "core/PushPayload.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Bundle.h"
@@ -68,14 +69,6 @@ AppDelegate::~AppDelegate() = default;
 std::string AppDelegate::logDate()
 {
     return DateFormatter("yyyy-MM-dd HH:mm:ss Z").stringFromDate(Date::now());
-}
-
-std::optional<std::string> AppDelegate::payloadText(const Json& userInfo)
-{
-    const Json& value = json::member(userInfo, "payload");
-    if (json::isNull(value))
-        return std::nullopt;
-    return value.is_string() ? value.get<std::string>() : json::description(value);
 }
 
 std::shared_ptr<NavigationController> AppDelegate::makeNavigationController(std::shared_ptr<ViewController> root)
@@ -146,7 +139,7 @@ void AppDelegate::startPushPart(const Json& launchOptions)
     registerRemoteNotification();
     const Json& remote = json::member(launchOptions, "UIApplicationLaunchOptionsRemoteNotificationKey");
     if (!json::isNull(remote))
-        Log::info(AppDelegate::logTag, "[APN]" + logDate() + ", " + payloadText(remote).value_or("(null)"));
+        Log::info(AppDelegate::logTag, "[APN]" + logDate() + ", " + PushPayload::text(remote).value_or("(null)"));
     clearNotificationsAndBadge();
 }
 
@@ -233,7 +226,7 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Lo
     application.cancelLocalNotification(notification);
     application.setApplicationIconBadgeNumber(0);
     Log::info(AppDelegate::logTag, "Receive Local Notification");
-    showCustomAlert(payloadText(notification.userInfo).value_or(""));
+    showCustomAlert(PushPayload::text(notification.userInfo).value_or(""));
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(Application&, const std::vector<std::uint8_t>& deviceToken)

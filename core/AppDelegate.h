@@ -133,8 +133,6 @@ public:
 private:
     // The date as the diagnostic lines show it.
     static std::string logDate();
-    // The text under "payload": none when it is missing or null.
-    static std::optional<std::string> payloadText(const Json& userInfo);
     // The navigation controller that the login screen and each tab live in.
     static std::shared_ptr<NavigationController> makeNavigationController(std::shared_ptr<ViewController> root);
     bool hasCenterLayout() const;

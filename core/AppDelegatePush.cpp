@@ -2,6 +2,7 @@
 // the remote notifications, with the repeat test they share.
 #include "core/AppDelegate.h"
 
+#include "core/PushPayload.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
@@ -18,25 +19,6 @@ namespace vorlo {
 namespace {
 
 constexpr const char* clientIdKey = "clientId";
-
-std::vector<std::string> splitFields(const std::string& text)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('#', start);
-        fields.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
-// The integer at the start of a field; 0 when it has no leading digits.
-long long fieldInteger(const std::string& field)
-{
-    return json::integerValue(Json(field));
-}
 
 std::string bundleVersion()
 {
@@ -145,19 +127,19 @@ void AppDelegate::showAlert()
     if (m_pushMsgs.empty())
         return;
     const std::string text = m_pushMsgs.back();
-    auto fields = splitFields(text);
+    auto fields = PushPayload::fields(text);
     auto& seams = AppSeams::shared();
-    switch (fieldInteger(fields.front())) {
+    switch (PushPayload::fieldInteger(fields.front())) {
     case 10: {
         auto user = UserInfo::sharedUserInfo();
-        bool forThisUser = fields.size() > 1 && fieldInteger(fields[1]) == json::integerValue(user->userId);
+        bool forThisUser = fields.size() > 1 && PushPayload::fieldInteger(fields[1]) == json::integerValue(user->userId);
         if (forThisUser && user->isVirtualSchoolAccount)
             showSignInAgainCard();
         return;
     }
     case 11:
         if (seams.showLevelUpView)
-            seams.showLevelUpView(static_cast<int>(fieldInteger(fields.back())));
+            seams.showLevelUpView(static_cast<int>(PushPayload::fieldInteger(fields.back())));
         return;
     case 13:
         NotificationCenter::defaultCenter().post(scoreMallLotteryNotification, text);
@@ -186,7 +168,7 @@ void AppDelegate::didReceiveRemoteNotification(Application&, const Json& userInf
     if (m_isBackground)
         return;
     clearNotificationsAndBadge();
-    auto payload = payloadText(userInfo);
+    auto payload = PushPayload::text(userInfo);
     if (isRepeatedPayload(payload))
         return;
     m_lastPayload = payload;
@@ -200,15 +182,14 @@ void AppDelegate::didReceiveRemoteNotification(Application&, const Json& userInf
         if (completion)
             completion(BackgroundFetchResult::NoData);
     };
-    auto payload = payloadText(userInfo);
+    auto payload = PushPayload::text(userInfo);
     if (m_isBackground || isRepeatedPayload(payload)) {
         finish();
         return;
     }
     m_lastPayload = payload;
-    const Json& available = json::member(json::member(userInfo, "aps"), "content-available");
     Log::info(AppDelegate::logTag, "[APN2]" + logDate() + ", " + payload.value_or("(null)") + ", [content-available: "
-            + (json::isNull(available) ? std::string("(null)") : json::description(available)) + "]");
+            + PushPayload::contentAvailable(userInfo) + "]");
     goToPushDetail(payload);
     finish();
     clearNotificationsAndBadge();

@@ -45,6 +45,9 @@ public:
     // the picture of its shortest known prefix of up to 10 characters, the rest as text.
     static AttributedString attributedTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
         bool prefixSearch, const Font& font, std::int64_t& matches);
+    // The same text as setEmojiTextForMeasuring shows it: each picture one replacement character.
+    static std::string plainTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
+        bool prefixSearch, std::int64_t& matches);
     // One replacement character measured as a square of 1.1 × the font's line height, naming its picture.
     static AttributedString picture(const std::string& name, const Font& font);
 
@@ -66,6 +69,9 @@ public:
     std::shared_ptr<EmojiTextLabelDelegate> emojiDelegate() const { return m_emojiDelegate.lock(); }
     void setEmojiDelegate(std::weak_ptr<EmojiTextLabelDelegate> delegate) { m_emojiDelegate = std::move(delegate); }
 
+    // A pattern compiled case-insensitive, once per run and shared by all labels; null when it does
+    // not compile.
+    static std::shared_ptr<const Regex> compiledPattern(const std::string& pattern);
     // "/:" and one to eight printable ASCII characters other than "/", compiled once per run.
     static std::shared_ptr<const Regex> defaultEmojiRegularExpression();
     // "emotionImage.plist", read once per run (an empty dictionary when missing).

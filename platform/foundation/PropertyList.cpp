@@ -33,6 +33,65 @@ std::string takeString(char* text)
     return text ? std::string(text) : std::string();
 }
 
+// The list's bytes as big-endian unsigned of `size` bytes at `at`; none past the end.
+std::optional<uint64_t> bigEndian(std::string_view bytes, uint64_t at, unsigned size)
+{
+    if (size == 0 || size > 8 || at > bytes.size() || bytes.size() - at < size)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Whether a string of the list holds a NUL character. The library keeps such a text whole but
+// aborts the process when it is read back as a C string, so a list holding one is refused. In XML
+// no character may be NUL; in a binary list each UTF-16 string object is looked at (the library
+// itself cuts an ASCII one at its first NUL).
+bool holdsNulString(std::string_view bytes)
+{
+    if (!bytes.starts_with("bplist"))
+        return bytes.find('\0') < bytes.find_last_not_of('\0');
+    constexpr std::size_t trailerSize = 32;
+    if (bytes.size() < 8 + trailerSize)
+        return false;
+    std::size_t trailer = bytes.size() - trailerSize;
+    unsigned offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+    auto count = bigEndian(bytes, trailer + 8, 8);
+    auto table = bigEndian(bytes, trailer + 24, 8);
+    if (!count || !table || *count > bytes.size())
+        return false;
+    for (uint64_t i = 0; i < *count; ++i) {
+        auto offset = bigEndian(bytes, *table + i * offsetSize, offsetSize);
+        if (!offset || *offset >= trailer)
+            continue;
+        unsigned char marker = static_cast<unsigned char>(bytes[*offset]);
+        unsigned kind = marker >> 4;
+        if (kind != 0x6)
+            continue;
+        uint64_t length = marker & 0xF;
+        uint64_t start = *offset + 1;
+        if (length == 0xF) {
+            // The length follows as an integer object: marker 0x1N, then 2^N bytes.
+            if (start >= trailer || (static_cast<unsigned char>(bytes[start]) >> 4) != 0x1)
+                continue;
+            unsigned size = 1u << (bytes[start] & 0x3);
+            auto value = bigEndian(bytes, start + 1, size);
+            if (!value)
+                continue;
+            length = *value;
+            start += 1 + size;
+        }
+        if (start > trailer || length > (trailer - start) / 2)
+            continue;
+        for (uint64_t k = 0; k < length; ++k) {
+            if (bytes[start + 2 * k] == '\0' && bytes[start + 2 * k + 1] == '\0')
+                return true;
+        }
+    }
+    return false;
+}
+
 std::optional<Json> toJson(plist_t node);
 
 std::optional<Json> dictionaryToJson(plist_t node)
@@ -204,7 +263,7 @@ std::optional<Json> PropertyList::read(const std::filesystem::path& path)
 
 std::optional<Json> PropertyList::parse(std::string_view bytes)
 {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || holdsNulString(bytes))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);

@@ -152,6 +152,13 @@ TEST_F(PropertyListTest, BinaryKeepsFractionsOfDates)
     EXPECT_DOUBLE_EQ(PropertyList::dateSeconds((*value)["d"]), 978307201.25);
 }
 
+// The bytes of a literal, its NUL characters included.
+template <std::size_t N>
+std::string withNul(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
 TEST_F(PropertyListTest, MissingOrCorruptFilesReadAsNone)
 {
     fs::path good = env.root() / "good.plist";
@@ -168,6 +175,12 @@ TEST_F(PropertyListTest, MissingOrCorruptFilesReadAsNone)
         { "cut binary", bin.substr(0, bin.size() - 20) },
         { "binary header only", "bplist00" },
         { "json", R"({"a": 1})" },
+        // A NUL character in a text: the library would end the process reading it back.
+        { "NUL in an XML string", withNul("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x\0y</string></array></plist>") },
+        { "NUL in a UTF-16 key", withNul("bplist00\xd1\x01\x02\x62\x00\xe9\x00\x00\x10\x01\x08\x0b\x10\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x03"
+                                         "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x12") },
+        { "NUL in a UTF-16 string", withNul("bplist00\xa1\x01\x62\x00\xe9\x00\x00\x08\x0a\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x02"
+                                            "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0f") },
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
