@@ -6,6 +6,7 @@
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
 #include "notices/NoticesInstall.h"
+#include "photobook/PhotobookInstall.h"
 #include "video/VideoInstall.h"
 
 namespace vorlo {
@@ -19,6 +20,7 @@ void installFeatures(AppSeams& seams)
     installAlbumsFeature(seams);
     installVideoFeature(seams);
     installNoticesFeature(seams);
+    installPhotobookFeature(seams);
 }
 
 }
