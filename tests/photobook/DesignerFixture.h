@@ -196,6 +196,11 @@ protected:
             << designer->arrivedCount();
     }
 
+    // Waits until `count` slots show their pictures and only stalled loads are left.
+    void waitArrivedOrStalled(std::size_t count)
+    {
+        ASSERT_TRUE(env.runUntil([&] { return designer->arrivedCount() == count; }, seconds(30))) << designer->arrivedCount();
+    }
     // A finger on the middle of `view`.
     std::shared_ptr<View> tapView(const View& view)
     {

@@ -211,3 +211,32 @@ TEST_F(Rendering, EachPageFileShowsWhatItsSlotsShowed)
 
 }
 }
+
+namespace vorlo::test {
+namespace {
+
+TEST_F(Rendering, APictureForAnEarlierPlacementNeitherShowsNorCounts)
+{
+    const auto bytes = quadrantJpeg(300, 400);
+    server.answer("GET", "pictures/photos/slow.jpg",
+        FakeSchoolServer::Answer { .body = std::string(bytes.begin(), bytes.end()), .contentType = "image/jpeg", .stall = true });
+    Json choice = fullChoice(album);
+    choice[0]["url"] = "photos/slow.jpg";
+    openDesigner(choice);
+    env.advanceBy(seconds(1));
+    waitArrivedOrStalled(29);
+    // The picker gives slot 1 up: the slot is cleared while its picture is still on the way.
+    Json changed = choice;
+    changed.erase(changed.begin());
+    designer->selectPhotoResults(changed);
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return ImageLoader::shared().cachedImage(UserInfo::getImgUrl(Json("photos/slow.jpg"))) != nullptr; }, seconds(20)));
+    waitArrived(29);
+    EXPECT_EQ(designer->imageViewMuArr()[0]->image(), nullptr);
+    EXPECT_FALSE(designer->AddBtnMuArr()[0]->isHidden());
+    // Its frame is the empty slot's, not a fit of the late portrait picture.
+    EXPECT_EQ(designer->imageViewMuArr()[0]->frame(), (Rect { 0, 0, 375, TimeAlbumLayout::slotRect(0, 375).height() }));
+}
+
+}
+}
