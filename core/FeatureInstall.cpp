@@ -7,6 +7,7 @@
 #include "home/HomeInstall.h"
 #include "mall/MallInstall.h"
 #include "notices/NoticesInstall.h"
+#include "photobook/PhotobookInstall.h"
 #include "video/VideoInstall.h"
 
 namespace vorlo {
@@ -21,6 +22,7 @@ void installFeatures(AppSeams& seams)
     installVideoFeature(seams);
     installNoticesFeature(seams);
     installMallFeature(seams);
+    installPhotobookFeature(seams);
 }
 
 }

@@ -101,4 +101,11 @@ void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> p
     });
 }
 
+void ImageView::cancelImageLoad()
+{
+    ++m_imageLoad;
+    m_loadingImage = false;
+    m_imageUrl.clear();
+}
+
 }

@@ -51,6 +51,8 @@ public:
     void setImageWithURL(const std::string& url, std::shared_ptr<Image> placeholder = nullptr,
         std::function<void(std::shared_ptr<Image>)> completion = {});
     const std::string& imageUrl() const { return m_imageUrl; }
+    // Ends the load under way: its picture is not shown and its completion does not run.
+    void cancelImageLoad();
     // True from setImageWithURL until its picture (or the failure) has come back.
     bool isLoadingImage() const { return m_loadingImage; }
 

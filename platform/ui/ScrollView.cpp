@@ -208,16 +208,20 @@ void ScrollView::endDrag(Point velocity)
 
 void ScrollView::release(Point velocity, bool fling)
 {
-    if (!fling) {
-        endDragging(m_pagingEnabled ? pageAligned(contentOffset(), {}) : contentOffset(), false);
-        return;
-    }
     // The finger's velocity moves the content the other way.
-    double travel = kDecelerationRate / (1 - kDecelerationRate) / 1000;
-    Point offset = contentOffset();
-    Point projected { offset.x - velocity.x * travel, offset.y - velocity.y * travel };
     Point contentVelocity { -velocity.x, -velocity.y };
-    endDragging(m_pagingEnabled ? pageAligned(projected, contentVelocity) : projected, true);
+    Point target = contentOffset();
+    if (!fling) {
+        if (m_pagingEnabled)
+            target = pageAligned(target, {});
+    } else {
+        double travel = kDecelerationRate / (1 - kDecelerationRate) / 1000;
+        Point projected { target.x - velocity.x * travel, target.y - velocity.y * travel };
+        target = m_pagingEnabled ? pageAligned(projected, contentVelocity) : projected;
+    }
+    Point perMillisecond { contentVelocity.x / 1000, contentVelocity.y / 1000 };
+    tellDelegates([&](ScrollViewDelegate& d) { d.scrollViewWillEndDragging(*this, perMillisecond, target); });
+    endDragging(target, fling);
 }
 
 std::shared_ptr<View> ScrollView::zoomingView()

@@ -1,8 +1,9 @@
 #include "tests/support/SampleSchool.h"
-#include "tests/support/SampleVideos.h"
 
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleHomeSections.h"
+#include "tests/support/SamplePhotobook.h"
+#include "tests/support/SampleVideos.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -153,6 +154,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
     if (SampleCoupons coupons; coupons.load(m_folder))
         coupons.install(server);
     installSampleVideos(server, m_folder);
+    SamplePhotobook::install(server, m_folder);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }

@@ -149,3 +149,18 @@ TEST_F(ImageLoaderTest, DownloadProgressReachesTheAnnouncedSize)
     env.runUntilIdle();
     EXPECT_TRUE(reports.empty());
 }
+
+TEST_F(ImageLoaderTest, ACancelledLoadNeitherShowsNorCompletes)
+{
+    auto view = std::make_shared<ImageView>(Rect { 0, 0, 40, 40 });
+    bool completed = false;
+    view->setImageWithURL(url("logo/7.png"), nullptr, [&](std::shared_ptr<Image>) { completed = true; });
+    EXPECT_TRUE(view->isLoadingImage());
+    view->cancelImageLoad();
+    EXPECT_FALSE(view->isLoadingImage());
+    EXPECT_TRUE(view->imageUrl().empty());
+    EXPECT_TRUE(env.runUntil([&] { return ImageLoader::shared().cachedImage(url("logo/7.png")) != nullptr; }));
+    env.runUntilIdle();
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(view->image(), nullptr);
+}

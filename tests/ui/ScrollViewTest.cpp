@@ -188,3 +188,48 @@ TEST_F(ScrollViewTest, ATablesRefreshHeaderAndItsDelegateBothHearTheDrag)
     EXPECT_TRUE(refreshing);
     EXPECT_EQ(source->log, (Log { "didEndDragging" }));
 }
+
+namespace {
+
+// Hears the finger lift and moves the resting offset where it is told to.
+struct TargetingScrollDelegate : ScrollViewDelegate {
+    std::vector<std::pair<Point, Point>> lifts;
+    std::optional<Point> moveTo;
+    std::vector<std::string> order;
+
+    void scrollViewWillEndDragging(ScrollView&, Point velocity, Point& target) override
+    {
+        lifts.emplace_back(velocity, target);
+        order.push_back("willEndDragging");
+        if (moveTo)
+            target = *moveTo;
+    }
+    void scrollViewDidEndDragging(ScrollView&, bool) override { order.push_back("didEndDragging"); }
+};
+
+}
+
+TEST_F(ScrollViewTest, WillEndDraggingTellsTheVelocityAndTheRestingOffsetWhichItMayMove)
+{
+    auto targeting = std::make_shared<TargetingScrollDelegate>();
+    scroll->setDelegate(targeting);
+    scroll->dragBy({ 0, -100 });
+    scroll->flingBy({ 0, -50 }, { 0, -400 });
+    ASSERT_EQ(targeting->lifts.size(), 2u);
+    EXPECT_EQ(targeting->lifts[0].first, (Point { 0, 0 }));
+    EXPECT_EQ(targeting->lifts[0].second, (Point { 0, 100 }));
+    // The content moves against the finger: 0.4 points per millisecond downwards.
+    EXPECT_NEAR(targeting->lifts[1].first.y, 0.4, 1e-9);
+    EXPECT_NEAR(targeting->lifts[1].second.y, 150 + 400 * 0.499, 0.01);
+    EXPECT_EQ(targeting->order, (std::vector<std::string> { "willEndDragging", "didEndDragging", "willEndDragging", "didEndDragging" }));
+
+    // Paging: the target is the page the fling snaps to; a delegate may send it elsewhere.
+    scroll->setContentOffset({ 0, 0 });
+    scroll->setContentSize({ 320 * 4, 400 });
+    scroll->setPagingEnabled(true);
+    scroll->flingBy({ -100, 0 }, { -300, 0 });
+    EXPECT_EQ(targeting->lifts.back().second, (Point { 320, 0 }));
+    targeting->moveTo = Point { 960, 0 };
+    scroll->flingBy({ -10, 0 }, { -300, 0 });
+    EXPECT_EQ(scroll->contentOffset(), (Point { 960, 0 }));
+}

@@ -1,0 +1,32 @@
+#include "tests/support/SamplePhotobook.h"
+#include "tests/support/SampleSchool.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vorlo::test {
+namespace {
+
+TEST(SamplePhotobook, PagesMyAlbumByPreNumAndNamesTwentyOneTemplatePages)
+{
+    std::ifstream file(SampleSchool::defaultFolder() / "photobook.json");
+    const Json data = Json::parse(file, nullptr, false);
+    ASSERT_TRUE(data.is_object());
+    const Json& photos = data["photos"];
+    struct Case {
+        Json body;
+        std::size_t count;
+    } cases[] = { { { { "currentPage", 1 }, { "preNum", 30 } }, 30 }, { { { "currentPage", 2 }, { "preNum", 30 } }, 6 },
+        { { { "currentPage", 1 } }, 20 }, { { { "currentPage", 3 } }, 0 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(SamplePhotobook::albumPage(photos, c.body)["list"].size(), c.count) << c.body.dump();
+    const std::string pages = data["answers"][0]["answer"]["proList"][0]["modelList"][0]["bigTemplateUrl"];
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), ','), 20);
+    EXPECT_TRUE(std::filesystem::exists(SampleSchool::defaultFolder() / "pictures" / "timealbum" / "page21.png"));
+}
+
+}
+}
