@@ -3,6 +3,7 @@
 #include "account/AccountInstall.h"
 #include "albums/AlbumsInstall.h"
 #include "chat/ChatInstall.h"
+#include "classlife/ClasslifeInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
 #include "notices/NoticesInstall.h"
@@ -19,6 +20,7 @@ void installFeatures(AppSeams& seams)
     installAlbumsFeature(seams);
     installVideoFeature(seams);
     installNoticesFeature(seams);
+    installClasslifeFeature(seams);
 }
 
 }
