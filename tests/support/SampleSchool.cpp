@@ -1,5 +1,6 @@
 #include "tests/support/SampleSchool.h"
 
+#include "tests/support/SampleCourses.h"
 #include "tests/support/SampleHomeSections.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -148,6 +149,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
         sections.install(server);
     installHome(server);
     installAnswers(server, "person.json");
+    if (SampleCourses courses; courses.load(m_folder))
+        courses.install(server);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }
