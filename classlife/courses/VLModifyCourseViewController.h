@@ -10,14 +10,10 @@
 
 #include "classlife/courses/CourseFormScreen.h"
 
-#include "widgets/PublishFormSteps.h"
 #include "widgets/VLModifyViewController.h"
 
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace vorlo {
 
@@ -37,19 +33,6 @@ public:
     void sendBtnClick() override;
     void publishCourseWithoutPictures();
     void addToBackgroudTaskList();
-
-    // The pending publication this form replaces, if any.
-    const std::optional<long>& pendingTaskId() const { return m_pendingTaskId; }
-
-private:
-    std::vector<PublishFormSteps::KeptPicture> keptPictures() const;
-    void takeTaskMedia(const VLBackgroundTask& task);
-    void showPendingMedia();
-    void dropPendingTask();
-
-    std::optional<long> m_pendingTaskId;
-    std::vector<PickedPhoto> m_pendingPhotos;
-    std::optional<std::filesystem::path> m_pendingVideo;
 };
 
 }
