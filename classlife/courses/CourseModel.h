@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 

@@ -139,9 +139,12 @@ double VLCourseViewCell::setmodel(const CourseModel* model, const IndexPath&)
     if (!model)
         return 0;
     retryButton->setHidden(true);
-    showAvatar(model->logoUrl, json::integerValue(Json(model->level)));
-    titleLabel->setText(model->sendTitle);
-    issueLabel->setText(format("%@ %@ 浏览量 %d", model->formatTime, model->nickname, json::integerValue(Json(model->browseNum))));
+    // The lines above the media have fixed frames: a measuring row leaves them alone.
+    if (!m_measuresOnly) {
+        showAvatar(model->logoUrl, json::integerValue(Json(model->level)));
+        titleLabel->setText(model->sendTitle);
+        issueLabel->setText(format("%@ %@ 浏览量 %d", model->formatTime, model->nickname, json::integerValue(Json(model->browseNum))));
+    }
     Media media = mediaOf(*model);
     imageArray = media.paths;
     auto user = UserInfo::sharedUserInfo();
@@ -232,7 +235,8 @@ double VLCourseViewCell::layoutMedia(const Media& media)
         showLarge(media.images.empty() ? media.paths.front() : std::string(), media.images.empty() ? nullptr : media.images.front());
     } else if (media.photoType == 0 && n >= 2) {
         areaHeight = side;
-        for (std::size_t i = 0; i < n; ++i) {
+        // A measuring row needs the grid's height, not its views.
+        for (std::size_t i = 0; i < (m_measuresOnly ? 0 : n); ++i) {
             Point at = HomeworkRowMedia::gridOrigin(i, n, side);
             auto tile = std::make_shared<ImageView>(Rect { at.x, at.y, side, side });
             tile->setContentMode(ContentMode::ScaleAspectFill);
