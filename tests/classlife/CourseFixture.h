@@ -32,6 +32,8 @@ protected:
         int pageSize { 3 };
         int nextId { 900 };
         std::atomic<int> addResult { 0 };
+        // The add answers only after releaseStalls while this is set.
+        std::atomic<bool> holdAdd { false };
         std::atomic<int> deleteResult { 0 };
         std::atomic<int> shieldResult { 0 };
         Json comments = Json::array();
@@ -88,7 +90,9 @@ protected:
             Json body = request.json();
             Json record = course(store->nextId++, { { "sendTitle", body.value("title", "") }, { "content", body.value("content", "") } });
             store->courses.insert(store->courses.begin(), record);
-            return Answer::envelope({ { "result", 0 } });
+            Answer done = Answer::envelope({ { "result", 0 } });
+            done.stall = store->holdAdd;
+            return done;
         });
         server.respond("GET", "course.do?delete", [store = m_store](const FakeSchoolServer::Request& request) {
             if (store->deleteResult != 0)

@@ -154,8 +154,14 @@ TEST_F(CourseMainRoadTest, PagesPublishesQueuesAndComments)
 
     // Retry: "发送中" at once; done: the row goes and page 1 comes again.
     m_store->addResult = 0;
+    m_store->holdAdd = true;
     ASSERT_TRUE(tapOn(*pending->retryButton));
-    EXPECT_EQ(row(*list, VLCourseController::kPendingSection, 0)->issueLabel->text(), "发送中");
+    pending = row(*list, VLCourseController::kPendingSection, 0);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->issueLabel->text(), "发送中");
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/courseAdd", 3));
+    m_store->holdAdd = false;
+    server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return list->localTaskArr().empty() && bodiesTo("app/garden/getCourseList").size() == pagesBefore + 1; }));
     waitForList(*list);
     EXPECT_EQ(list->dataSource().front().sendTitle, "");
