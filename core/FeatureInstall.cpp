@@ -3,6 +3,7 @@
 #include "account/AccountInstall.h"
 #include "albums/AlbumsInstall.h"
 #include "chat/ChatInstall.h"
+#include "classlife/ClasslifeInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
 #include "mall/MallInstall.h"
@@ -23,6 +24,7 @@ void installFeatures(AppSeams& seams)
     installNoticesFeature(seams);
     installMallFeature(seams);
     installPhotobookFeature(seams);
+    installClasslifeFeature(seams);
 }
 
 }

@@ -1,29 +1,20 @@
 #include "notices/HomeworkFormSupport.h"
 
 #include "core/AppDelegate.h"
-#include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "core/VLBackgroundTaskManager.h"
 #include "core/VLBaseRequest.h"
 #include "widgets/ActivityView.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/StringUtil.h"
 #include "widgets/VLMediaFormViewController.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
-#include "platform/media/Asset.h"
-#include "platform/media/AssetRepresentation.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
-
-#include <span>
 
 namespace vorlo {
 
@@ -43,21 +34,6 @@ const char* toastOf(const TextView& view, bool answer)
     if (isTitle(view) && !answer)
         return HomeworkFormSupport::kTitleTooLong;
     return answer ? HomeworkFormSupport::kAnswerTooLong : HomeworkFormSupport::kContentTooLong;
-}
-
-std::shared_ptr<Image> readPicture(const std::string& path)
-{
-    auto bytes = Sandbox::readFile(path);
-    if (!bytes || bytes->empty())
-        return nullptr;
-    return Image::fromData(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), 1);
-}
-
-std::shared_ptr<VLBackgroundTaskData> item(long type)
-{
-    auto data = std::make_shared<VLBackgroundTaskData>();
-    data->dataType = type;
-    return data;
 }
 
 }
@@ -129,62 +105,16 @@ void HomeworkFormSupport::showNoContent() { ToastChannel::show(Bundle::localized
 
 std::shared_ptr<Image> HomeworkFormSupport::listPicture(const VLMediaFormViewController& form)
 {
-    if (!form.photoArr.empty()) {
-        const PickedPhoto& first = form.photoArr.front();
-        if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&first)) {
-            if (!*asset)
-                return nullptr;
-            auto representation = (*asset)->defaultRepresentation();
-            auto picture = representation ? representation->fullScreenImage() : nullptr;
-            const Size limit = ImageUtils::photoUploadSizeLimit();
-            return ImageUtils::scaleImage(picture ? picture : (*asset)->thumbnail(), limit.width, limit.height);
-        }
-        return ImageUtils::cropLogoByHead(readPicture(std::get<std::string>(first)));
-    }
-    if (!form.videoArr.empty())
-        return ImageUtils::getVideoImage(form.videoArr.front());
-    return nullptr;
+    return PublishFormSteps::listPicture(form);
 }
 
 std::shared_ptr<VLBackgroundTask> HomeworkFormSupport::makeTask(const VLMediaFormViewController& form, long type,
     const std::vector<KeptPicture>& kept)
 {
     auto user = UserInfo::sharedUserInfo();
-    auto task = VLBackgroundTask::create();
-    task->taskType = type;
-    task->taskId = StringUtil::createSixBitRandom();
-    task->isRetry = false;
-    auto text = item(VLBackgroundTaskData::Text);
-    text->content = form.txtContent;
-    task->contentArr.push_back(text);
-    for (const KeptPicture& picture : kept) {
-        auto stored = item(VLBackgroundTaskData::Picture);
-        stored->content = picture.name;
-        stored->thumbnailOssUrl = picture.thumbnail;
-        stored->uploadSuccess = true;
-        task->contentArr.push_back(stored);
-    }
-    for (const PickedPhoto& photo : form.photoArr) {
-        auto picture = item(VLBackgroundTaskData::Picture);
-        if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&photo))
-            picture->asset = *asset;
-        else
-            picture->asset = std::filesystem::path(std::get<std::string>(photo));
-        task->contentArr.push_back(picture);
-    }
-    for (const auto& file : form.videoArr) {
-        auto video = item(VLBackgroundTaskData::Video);
-        video->fileName = file.string();
-        task->contentArr.push_back(video);
-    }
+    auto task = PublishFormSteps::makeTask(form, type, kept);
     if (type == VLBackgroundTask::Homework)
         task->taskTitle = form.txtTitle;
-    task->senderId = user->userId;
-    task->senderName = user->userName;
-    task->senderLogoUrl = user->logoUrl();
-    task->recieveClassId = form.selectClassId;
-    task->firstTextShowInList = form.txtContent;
-    task->firstImageShowInList = listPicture(form);
     if (!json::isNull(form.detailId))
         task->homeworkId = form.detailId;
     if (type == VLBackgroundTask::Feedback) {
@@ -197,20 +127,12 @@ std::shared_ptr<VLBackgroundTask> HomeworkFormSupport::makeTask(const VLMediaFor
 
 void HomeworkFormSupport::queue(VLMediaFormViewController& form, const std::shared_ptr<VLBackgroundTask>& task)
 {
-    VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
-    if (auto opener = form.delegate.lock())
-        opener->publishInBackgroundTassk();
-    if (auto navigation = form.navigationController())
-        navigation->popViewController(true);
+    PublishFormSteps::queue(form, task);
 }
 
 Json HomeworkFormSupport::requestBody(const Json& values)
 {
-    Json body = HttpRequestData().data;
-    for (const auto& [key, value] : values.items())
-        if (!json::isNull(value))
-            body[key] = value;
-    return body;
+    return PublishFormSteps::requestBody(values);
 }
 
 void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool homework, const Json& body)
@@ -257,30 +179,10 @@ void HomeworkFormSupport::answered(VLMediaFormViewController& form, bool homewor
     if (auto opener = form.delegate.lock())
         opener->publishDirectly();
     if (homework) {
-        popAfterHomework(form);
+        PublishFormSteps::popAfterPublish(form);
     } else if (auto navigation = form.navigationController()) {
         navigation->popViewController(true);
     }
-}
-
-void HomeworkFormSupport::popAfterHomework(VLMediaFormViewController& form)
-{
-    auto navigation = form.navigationController();
-    if (!navigation)
-        return;
-    auto app = AppDelegate::shared();
-    if (!app || !app->flags().isPopNewViewController) {
-        navigation->popViewController(true);
-        return;
-    }
-    app->flags().isPopNewViewController = false;
-    const bool otherClass = json::integerValue(form.selectClassId) != json::integerValue(UserInfo::sharedUserInfo()->classId);
-    const auto& stack = navigation->viewControllers();
-    // The class list chosen between the score tasks and the form goes too.
-    if (otherClass && stack.size() >= 3)
-        navigation->popToViewController(stack[stack.size() - 3], true);
-    else
-        navigation->popViewController(true);
 }
 
 }

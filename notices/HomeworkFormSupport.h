@@ -6,6 +6,7 @@
 
 #include "core/SelectPhotoPopDelegrate.h"
 #include "core/VLBackgroundTask.h"
+#include "widgets/PublishFormSteps.h"
 
 #include "platform/foundation/Json.h"
 
@@ -36,10 +37,7 @@ public:
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
 
     // A picture already in storage that a changed homework or answer keeps.
-    struct KeptPicture {
-        std::string name;
-        std::string thumbnail;
-    };
+    using KeptPicture = PublishFormSteps::KeptPicture;
 
     // The input rules; `answer` for the answer layouts (modes 1 and 3).
     static bool shouldChangeText(VLMediaFormViewController& form, TextView& view, const std::string& text, bool answer);
@@ -69,7 +67,6 @@ public:
 
 private:
     static void answered(VLMediaFormViewController& form, bool homework, const Json* answer);
-    static void popAfterHomework(VLMediaFormViewController& form);
 };
 
 }

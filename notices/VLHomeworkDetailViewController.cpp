@@ -63,29 +63,6 @@ bool isEditorTeacher()
     return json::integerValue(UserInfo::sharedUserInfo()->userType) == kTeacher && UserPermission::hasHomeworkEditPermission();
 }
 
-// One picture of a pending answer as the main loop hands it to the worker: a picture already
-// taken, a library asset, or a file.
-using ThumbnailSource = std::variant<std::shared_ptr<Image>, std::shared_ptr<Asset>, std::filesystem::path>;
-struct ThumbnailJob {
-    long taskId { 0 };
-    std::vector<ThumbnailSource> sources;
-};
-
-std::shared_ptr<Image> makeThumbnail(const ThumbnailSource& source, double maxSide)
-{
-    if (const auto* ready = std::get_if<std::shared_ptr<Image>>(&source))
-        return *ready;
-    if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&source)) {
-        std::shared_ptr<Image> picture;
-        if (auto representation = (*asset)->defaultRepresentation())
-            picture = representation->fullScreenImage();
-        if (!picture)
-            picture = (*asset)->thumbnail();
-        return ImageUtils::scaleImage(picture, maxSide, maxSide);
-    }
-    return ImageUtils::scaleImageToLogo(Image::contentsOfFile(std::get<std::filesystem::path>(source)));
-}
-
 }
 
 VLHomeworkDetailViewController::VLHomeworkDetailViewController(Json homeworkId, long long senderId, Json classId)
@@ -336,57 +313,11 @@ void VLHomeworkDetailViewController::loadLocalTask1()
 // the tasks that are still listed, by id: the worker touches no view and no task.
 void VLHomeworkDetailViewController::createThumbnail()
 {
-    const double maxSide = ImageUtilsScreen::isWide() ? 90 : 135;
-    std::vector<ThumbnailJob> jobs;
-    for (const auto& task : m_localTaskArr) {
-        ThumbnailJob job { task->taskId, {} };
-        for (const auto& item : task->contentArr) {
-            if (item->dataType != VLBackgroundTaskData::Picture)
-                continue;
-            if (item->uploadSuccess) {
-                ImageView loader;
-                loader.setImageWithURL(UserInfo::getImgUrl(Json(item->thumbnailOssUrl)), Image::imageNamed("user-logo"));
-                if (loader.image())
-                    job.sources.emplace_back(loader.image());
-            } else if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&item->asset); asset && *asset) {
-                // A copy of its own, so the worker reads nothing that the task holds.
-                const Asset& held = **asset;
-                job.sources.emplace_back(std::make_shared<Asset>(held.file(), held.url(), held.type(), held.date()));
-            } else if (const auto* path = std::get_if<std::filesystem::path>(&item->asset)) {
-                job.sources.emplace_back(*path);
-            } else {
-                job.sources.emplace_back(std::filesystem::path(item->fileName));
-            }
-        }
-        if (!job.sources.empty())
-            jobs.push_back(std::move(job));
-    }
-    if (jobs.empty())
-        return;
-    const unsigned round = ++m_thumbnailRound;
     auto weak = weakSelf();
-    WorkerPool::shared().submit(
-        [jobs = std::move(jobs), maxSide] {
-            std::map<long, std::vector<std::shared_ptr<Image>>> made;
-            for (const auto& job : jobs) {
-                auto& pictures = made[job.taskId];
-                for (const auto& source : job.sources)
-                    if (auto picture = makeThumbnail(source, maxSide))
-                        pictures.push_back(std::move(picture));
-            }
-            return made;
-        },
-        [weak, round](std::map<long, std::vector<std::shared_ptr<Image>>> made) {
-            auto self = weak.lock();
-            if (!self || round != self->m_thumbnailRound)
-                return;
-            for (const auto& task : self->m_localTaskArr) {
-                auto at = made.find(task->taskId);
-                if (at != made.end() && !at->second.empty())
-                    task->localThumbnailArr = at->second;
-            }
+    m_thumbnails.make(m_localTaskArr, [weak] {
+        if (auto self = weak.lock())
             self->reloadTable();
-        });
+    });
 }
 
 void VLHomeworkDetailViewController::taskReported(const Json& object, long type)

@@ -15,6 +15,7 @@
 #include "core/BaseServiceDelegate.h"
 #include "widgets/EmotionSelectDelegate.h"
 #include "widgets/InteractionBaseViewController.h"
+#include "widgets/PendingThumbnails.h"
 #include "widgets/PublishRefreshDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -181,8 +182,8 @@ private:
     std::weak_ptr<PublishRefreshDelegate> m_delegate;
     std::shared_ptr<VLHomeWorkTeacherSendCell> m_postSizer;
     std::shared_ptr<VLHomeWorkStudentCell> m_answerSizer;
-    // Counts thumbnail rounds, so that only the newest round's pictures are applied.
-    unsigned m_thumbnailRound { 0 };
+    // The pending answers' thumbnails; a newer round wins.
+    PendingThumbnails m_thumbnails;
     ObserverToken m_keyboardShowObserver;
     ObserverToken m_keyboardHideObserver;
     ObserverToken m_answerTaskObserver;

@@ -43,20 +43,6 @@ Json present(const Json& record, const char* key)
     return json::isNull(value) ? Json() : value;
 }
 
-// A copy of a picture file of the failed task, so that removing the task (and its cache) keeps it.
-std::optional<std::string> copyOfPicture(const std::filesystem::path& file, long taskId, std::size_t index)
-{
-    auto bytes = Sandbox::readFile(file);
-    if (!bytes || bytes->empty())
-        return std::nullopt;
-    const auto folder = Sandbox::temporary() / "homeworkEdit";
-    Sandbox::createDirectory(folder);
-    const auto copy = folder / format("feedback%ld_%ld.jpg", taskId, static_cast<long>(index));
-    if (!Sandbox::writeFile(copy, *bytes))
-        return std::nullopt;
-    return copy.string();
-}
-
 }
 
 VLHomeworkModifyViewController::VLHomeworkModifyViewController(const Json& record)
@@ -91,7 +77,6 @@ void VLHomeworkModifyViewController::fillFromRecord(const Json& record)
 void VLHomeworkModifyViewController::fillFromTask(const Json& dictionary)
 {
     const long taskId = static_cast<long>(json::integerValue(dictionary, "taskId"));
-    m_pendingTaskId = taskId;
     contentDic = dictionary;
     detailId = present(dictionary, "homeworkId");
     feedBackId = present(dictionary, "feedbackId");
@@ -110,33 +95,7 @@ void VLHomeworkModifyViewController::fillFromTask(const Json& dictionary)
     else
         for (const auto& item : dictionary["contentArr"])
             items.push_back(VLBackgroundTaskData::fromDictionary(item));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto& item = *items[i];
-        if (item.dataType == VLBackgroundTaskData::Text) {
-            txtContent = item.content;
-        } else if (item.dataType == VLBackgroundTaskData::Picture && item.uploadSuccess) {
-            selectImageUrl.push_back(item.content);
-            thumbnailUrlArr.push_back(item.thumbnailOssUrl);
-        } else if (item.dataType == VLBackgroundTaskData::Picture) {
-            if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&item.asset); asset && *asset) {
-                m_pendingPhotos.emplace_back(*asset);
-                continue;
-            }
-            const auto* path = std::get_if<std::filesystem::path>(&item.asset);
-            const std::filesystem::path file = path ? *path : std::filesystem::path(item.fileName);
-            if (auto copy = file.empty() ? std::nullopt : copyOfPicture(file, taskId, i))
-                m_pendingPhotos.emplace_back(*copy);
-            else
-                Log::warning("Homework", "a picture of the failed answer cannot be read");
-        } else if (item.dataType == VLBackgroundTaskData::Video && item.uploadSuccess) {
-            selectImageUrl = { item.content };
-            selectVideoUrl = { item.thumbnailOssUrl };
-        } else if (item.dataType == VLBackgroundTaskData::Video && !item.fileName.empty()) {
-            m_pendingVideo = std::filesystem::path(item.fileName);
-        }
-    }
-    if (!selectVideoUrl.empty())
-        thumbnailUrlArr.clear();
+    takePendingItems(taskId, items, "homeworkEdit", "feedback");
 }
 
 void VLHomeworkModifyViewController::viewDidLoad()
@@ -152,45 +111,6 @@ void VLHomeworkModifyViewController::viewDidLoad()
     if (isAnswer())
         HomeworkFormSupport::showAnswerHint(*this);
     showPendingMedia();
-}
-
-void VLHomeworkModifyViewController::showPendingMedia()
-{
-    if (!m_pendingPhotos.empty()) {
-        photoArr = m_pendingPhotos;
-        createLogo();
-        numOfphotoFromCamera = caculatePhotoFromCameraCount();
-        updateViewsFrameByPhotoAmount(shownCellCount());
-        reloadGrid();
-    }
-    if (m_pendingVideo && changeVideoArr.empty() && photoArr.empty() && changePhotoArr.empty()) {
-        auto info = VideoAsset::probe(*m_pendingVideo);
-        didFinishRecorde(*m_pendingVideo, m_pendingVideo->filename().string(), info ? info->duration.seconds() : 0);
-    }
-}
-
-Json VLHomeworkModifyViewController::keptVideoParameters() const
-{
-    if (changeVideoArr.empty())
-        return Json::object();
-    return { { "photoType", 1 }, { "videoLogoUrl", changeVideoArr.front() },
-        { "url", selectImageUrl.empty() ? Json() : Json(selectImageUrl.front()) } };
-}
-
-std::vector<HomeworkFormSupport::KeptPicture> VLHomeworkModifyViewController::keptPictures() const
-{
-    std::vector<HomeworkFormSupport::KeptPicture> kept;
-    for (std::size_t i = 0; i < changePhotoArr.size(); ++i)
-        kept.push_back({ changePhotoArr[i], i < changeThumbnailUrlArr.size() ? changeThumbnailUrlArr[i] : std::string() });
-    return kept;
-}
-
-void VLHomeworkModifyViewController::dropPendingTask()
-{
-    if (!m_pendingTaskId)
-        return;
-    VLBackgroundTaskManager::sharedInstance()->deleteTask(*m_pendingTaskId);
-    m_pendingTaskId.reset();
 }
 
 void VLHomeworkModifyViewController::sendBtnClick()

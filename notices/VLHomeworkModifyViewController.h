@@ -29,9 +29,6 @@ public:
     ~VLHomeworkModifyViewController() override;
 
     bool isAnswer() const override { return actionType == 3; }
-    // The failed pending answer the form was opened with.
-    std::optional<long> pendingTaskId() const { return m_pendingTaskId; }
-
     void viewDidLoad() override;
 
     void sendBtnClick() override;
@@ -40,16 +37,6 @@ public:
 private:
     void fillFromRecord(const Json& record);
     void fillFromTask(const Json& task);
-    void showPendingMedia();
-    // Removes the failed task being changed, once, before its replacement goes.
-    void dropPendingTask();
-    Json keptVideoParameters() const;
-    // The kept pictures with their thumbnails, in grid order.
-    std::vector<HomeworkFormSupport::KeptPicture> keptPictures() const;
-
-    std::optional<long> m_pendingTaskId;
-    std::vector<PickedPhoto> m_pendingPhotos;
-    std::optional<std::filesystem::path> m_pendingVideo;
 };
 
 }

@@ -6,8 +6,12 @@
 //     form->thumbnailUrlArr = split(record.thumbnailUrls, ",");
 #pragma once
 
+#include "widgets/PublishFormSteps.h"
 #include "widgets/VLMediaFormViewController.h"
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,25 @@ public:
 
     void initUiView() override;
 
+    // The failed pending publication the form was opened with, if any.
+    std::optional<long> pendingTaskId() const { return m_pendingTaskId; }
+
+protected:
+    // Takes a pending publication's items: the text, the pictures and video already uploaded (kept),
+    // and those still to upload (shown as new once the form has loaded; picture files are copied
+    // into the temporary folder `copyFolder` as "<prefix><task>_<n>.jpg", so that dropping the task
+    // and its cache keeps them).
+    void takePendingItems(long taskId, const std::vector<std::shared_ptr<VLBackgroundTaskData>>& items, const std::string& copyFolder,
+        const std::string& prefix);
+    // After the form has loaded: the pending pictures, or the pending video, as new media.
+    void showPendingMedia();
+    // Removes the pending publication, once, before its replacement goes.
+    void dropPendingTask();
+    // The kept pictures with their thumbnails, in grid order.
+    std::vector<PublishFormSteps::KeptPicture> keptPictures() const;
+    // "photoType" 1, "videoLogoUrl" and "url" of the kept video; empty without one.
+    Json keptVideoParameters() const;
+
 protected:
     int existingPhotoCount() const override { return static_cast<int>(changePhotoArr.size()); }
     bool hasExistingMedia() const override { return !changePhotoArr.empty() || !changeVideoArr.empty(); }
@@ -34,6 +57,11 @@ protected:
     void deleteExistingPhoto(int row) override;
     void willPickFromLibrary() override;
     bool removeFirstVideo() override;
+
+private:
+    std::optional<long> m_pendingTaskId;
+    std::vector<PickedPhoto> m_pendingPhotos;
+    std::optional<std::filesystem::path> m_pendingVideo;
 };
 
 }

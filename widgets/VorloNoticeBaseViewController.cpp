@@ -256,8 +256,11 @@ void VorloNoticeBaseViewController::loadCommentTimeDic()
 
 bool VorloNoticeBaseViewController::commentIntervalAllows()
 {
-    if (m_isThreadRunning)
-        return false;
+    return !m_isThreadRunning && commentIntervalElapsed();
+}
+
+bool VorloNoticeBaseViewController::commentIntervalElapsed()
+{
     const auto now = static_cast<std::int64_t>(std::floor(Clock::current().secondsSince1970()));
     const std::int64_t last = json::integerValue(m_commentTimeDic, m_commentTimeTag);
     if (now - last < commentInterval) {

@@ -107,6 +107,9 @@ public:
     // False while a comment request is in flight; false, with one of commentTips, when the last
     // new comment under commentTimeTag is less than 20 seconds old.
     bool commentIntervalAllows();
+    // The 20-second part alone: false, with one of commentTips, while the last new comment under
+    // commentTimeTag is less than 20 seconds old.
+    bool commentIntervalElapsed();
     // Stores the current time under commentTimeTag and writes commentTimeDic atomically to the
     // file; false when it could not be written.
     bool rememberCommentTime();

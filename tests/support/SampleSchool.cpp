@@ -1,6 +1,7 @@
 #include "tests/support/SampleSchool.h"
 
 #include "tests/support/SampleCoupons.h"
+#include "tests/support/SampleCourses.h"
 #include "tests/support/SampleHomeSections.h"
 #include "tests/support/SamplePhotobook.h"
 #include "tests/support/SampleVideos.h"
@@ -155,6 +156,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
         coupons.install(server);
     installSampleVideos(server, m_folder);
     SamplePhotobook::install(server, m_folder);
+    if (SampleCourses courses; courses.load(m_folder))
+        courses.install(server);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }

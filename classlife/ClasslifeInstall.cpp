@@ -1,0 +1,31 @@
+#include "classlife/ClasslifeInstall.h"
+
+#include "classlife/courses/VLCourseController.h"
+#include "classlife/courses/VLCourseDetailController.h"
+#include "classlife/courses/VLSubmitCourseViewController.h"
+
+#include "core/AppSeams.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+void installClasslifeFeature(AppSeams& seams)
+{
+    // None (the home page, the score tasks) or {"id": class id} (the class chooser).
+    seams.screens.registerScreenIfAbsent("VLCourseController", [](const ScreenArgs& args) {
+        return std::make_shared<VLCourseController>(json::member(args.values, "id"));
+    });
+    // {"title": null, "classId"} (the class chooser, the score tasks), the opener told of the outcome.
+    seams.screens.registerScreenIfAbsent("VLSubmitCourseViewController", [](const ScreenArgs& args) {
+        auto form = VLSubmitCourseViewController::initWithTitle(json::text(args.values, "title"), json::member(args.values, "classId"));
+        form->delegate = args.opener<PublishRefreshDelegate>();
+        return form;
+    });
+    // {"courseID"} (the home page's updates): no row index and no list to tell.
+    seams.screens.registerScreenIfAbsent("VLCourseDetailController", [](const ScreenArgs& args) {
+        return std::make_shared<VLCourseDetailController>(json::member(args.values, "courseID"));
+    });
+}
+
+}

@@ -1,0 +1,10 @@
+// The course and recipe screens' one install function: registers the screens other folders open.
+#pragma once
+
+namespace vorlo {
+
+struct AppSeams;
+
+void installClasslifeFeature(AppSeams& seams);
+
+}

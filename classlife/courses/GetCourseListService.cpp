@@ -1,0 +1,25 @@
+#include "classlife/courses/GetCourseListService.h"
+
+#include "notices/NoticeRequest.h"
+
+namespace vorlo {
+
+void GetCourseListService::deleteCourse(const std::string& imei, const Json& userId, const Json& userType, const Json& courseId)
+{
+    sendGetHttp(NoticeRequest::actionUrl("course.do?delete",
+                    { { "imei", imei }, { "userId", NoticeRequest::text(userId) }, { "userType", NoticeRequest::text(userType) },
+                        { "courseId", NoticeRequest::text(courseId) } }),
+        deleteTag);
+}
+
+void GetCourseListService::getService(const std::string& imei, const Json& userId, const Json& userType, const Json& classId,
+    const Json& schoolId, int page)
+{
+    sendGetHttp(NoticeRequest::actionUrl("course.do?list",
+                    { { "imei", imei }, { "userId", NoticeRequest::text(userId) }, { "userType", NoticeRequest::text(userType) },
+                        { "classId", NoticeRequest::text(classId) }, { "schoolId", NoticeRequest::text(schoolId) },
+                        { "id", std::to_string(page) } }),
+        listTag);
+}
+
+}

@@ -1,0 +1,463 @@
+#include "classlife/courses/VLCourseController.h"
+
+#include "classlife/courses/GetCourseListService.h"
+#include "classlife/courses/VLCourseDetailController.h"
+#include "classlife/courses/VLCourseViewCell.h"
+#include "classlife/courses/VLModifyCourseViewController.h"
+#include "classlife/courses/VLSubmitCourseViewController.h"
+#include "notices/NoticeRequest.h"
+#include "notices/PendingTaskReports.h"
+
+#include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "core/UserPermission.h"
+#include "core/VLBackgroundTask.h"
+#include "core/VLBackgroundTaskManager.h"
+#include "core/VLBaseRequest.h"
+#include "widgets/ListEmptyView.h"
+#include "widgets/PopDialogView.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Log.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+namespace vorlo {
+
+namespace {
+
+std::string courseText(const char* key) { return Bundle::localizedString(key, key); }
+
+bool sameCourse(const Json& a, const Json& b) { return !json::isNull(a) && json::integerValue(a) == json::integerValue(b); }
+
+}
+
+VLCourseController::VLCourseController(Json classId)
+    : m_classId(std::move(classId))
+{
+}
+
+VLCourseController::~VLCourseController() = default;
+
+std::weak_ptr<VLCourseController> VLCourseController::weakSelf() { return std::static_pointer_cast<VLCourseController>(shared_from_this()); }
+
+void VLCourseController::viewDidLoad()
+{
+    InteractionBaseViewController::viewDidLoad();
+    titleLabel()->setText(kTitle);
+    view()->setBackgroundColor(Color::whiteColor());
+    m_dataSource.clear();
+    m_array = Json::array();
+    m_localTaskArr.clear();
+    Size screen = Screen::main().bounds().size;
+    m_tableView = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - 64 });
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    auto self = weakSelf().lock();
+    m_tableView->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    m_tableView->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    view()->addSubview(m_tableView);
+    initUiView();
+    showLoadingAnimation(true);
+    isThreadRunning = false;
+    page = 1;
+    loadData();
+    loadLocalTask();
+    auto observers = PendingTaskReports::observe(weakSelf());
+    m_taskObserver = std::move(observers.report);
+    m_restartObserver = std::move(observers.restart);
+    auto weak = weakSelf();
+    m_tableView->addHeader([weak] {
+        if (auto s = weak.lock())
+            s->tableHeaderRefresh();
+    });
+    m_tableView->addFooter([weak] {
+        if (auto s = weak.lock())
+            s->tableFooterLoad();
+    });
+}
+
+void VLCourseController::viewWillAppear(bool animated)
+{
+    InteractionBaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(kTitle);
+}
+
+void VLCourseController::viewWillDisappear(bool animated)
+{
+    InteractionBaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kTitle);
+}
+
+void VLCourseController::initUiView()
+{
+    InteractionBaseViewController::initUiView();
+    if (userType == 1 && UserPermission::hasCourseEditPermission())
+        showSendButton();
+    page = 1;
+    if (json::isNull(m_classId) || json::integerValue(m_classId) == 0)
+        m_classId = UserInfo::sharedUserInfo()->classId;
+}
+
+void VLCourseController::tableHeaderRefresh()
+{
+    page = 1;
+    loadData();
+    loadLocalTask();
+}
+
+void VLCourseController::tableFooterLoad() { loadData(); }
+
+void VLCourseController::endRefreshing()
+{
+    isThreadRunning = false;
+    m_tableView->headerEndRefreshing();
+    m_tableView->footerEndRefreshing();
+    showLoadingAnimation(false);
+}
+
+void VLCourseController::loadData()
+{
+    if (isThreadRunning) {
+        m_tableView->headerEndRefreshing();
+        m_tableView->footerEndRefreshing();
+        return;
+    }
+    isThreadRunning = true;
+    HttpRequestData request;
+    request.data["classId"] = m_classId;
+    request.data["pageIndex"] = page;
+    const int asked = page;
+    auto weak = weakSelf();
+    VLBaseRequest::requestDictionaryWithPostURL("app/garden/getCourseList", request.data,
+        [weak, asked](const Json& answer) {
+            if (auto self = weak.lock())
+                self->pageAnswered(asked, answer);
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->pageFailed();
+        });
+}
+
+void VLCourseController::pageAnswered(int askedPage, const Json& answer)
+{
+    endRefreshing();
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
+        ToastChannel::show(json::text(answer, "failInfo"));
+        return;
+    }
+    // A page counts only while it is still the one to come.
+    if (askedPage != page)
+        return;
+    const Json& records = json::member(answer, "resultInfo");
+    bool any = false;
+    if (records.is_array())
+        any = std::any_of(records.begin(), records.end(), [](const Json& record) { return record.is_object(); });
+    if (!any) {
+        if (!m_dataSource.empty()) {
+            ToastChannel::show(courseText("TOAST_NO_MORE_DATA"));
+            m_tableView->reloadData();
+        } else if (m_localTaskArr.empty()) {
+            ListEmptyView::show(view()->bounds(), m_tableView, false);
+            ListEmptyView::setTitleText(kEmptyText);
+            m_tableView->reloadData();
+        }
+        return;
+    }
+    if (page == 1) {
+        m_dataSource.clear();
+        m_array = Json::array();
+    }
+    ++page;
+    ListEmptyView::dismissFromSuperView(m_tableView);
+    for (const Json& record : records) {
+        if (!record.is_object())
+            continue;
+        m_dataSource.push_back(CourseModel::initWithDictionary(record));
+        m_array.push_back(record);
+    }
+    m_tableView->reloadData();
+}
+
+void VLCourseController::pageFailed()
+{
+    endRefreshing();
+    ToastChannel::show(kNetworkFailure);
+}
+
+void VLCourseController::loadLocalTask()
+{
+    auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Course);
+    m_localTaskArr = tasks ? *tasks : std::vector<TaskPtr> {};
+    if (m_localTaskArr.empty())
+        return;
+    ListEmptyView::dismissFromSuperView(m_tableView);
+    auto weak = weakSelf();
+    m_thumbnails.make(m_localTaskArr, [weak] {
+        if (auto self = weak.lock())
+            self->m_tableView->reloadSections({ kPendingSection }, TableViewRowAnimation::None);
+    });
+    m_tableView->reloadData();
+}
+
+void VLCourseController::dealbackgroundTaskResultInfo(const Json& object)
+{
+    auto report = PendingTaskReports::parse(object);
+    if (!report || report->taskType != VLBackgroundTask::Course)
+        return;
+    auto at = std::find_if(m_localTaskArr.begin(), m_localTaskArr.end(), [&](const TaskPtr& task) { return task->taskId == report->taskId; });
+    if (report->failed) {
+        if (at != m_localTaskArr.end()) {
+            (*at)->isFailed = true;
+            m_tableView->reloadData();
+        }
+        return;
+    }
+    if (at != m_localTaskArr.end())
+        m_localTaskArr.erase(at);
+    tableHeaderRefresh();
+}
+
+void VLCourseController::dealbackgroundTaskRestartInfo() { loadLocalTask(); }
+
+int VLCourseController::numberOfSectionsInTableView(TableView&) { return 2; }
+
+int VLCourseController::numberOfRowsInSection(TableView&, int section)
+{
+    return static_cast<int>(section == kPendingSection ? m_localTaskArr.size() : m_dataSource.size());
+}
+
+std::optional<double> VLCourseController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    if (!m_cellHeight)
+        m_cellHeight = VLCourseViewCell::measuringCell();
+    auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.section == kPendingSection)
+        return row < m_localTaskArr.size() ? m_cellHeight->caculateCellHeight(*m_localTaskArr[row]) : 0;
+    return m_cellHeight->returnCellHeight(row < m_dataSource.size() ? &m_dataSource[row] : nullptr, indexPath);
+}
+
+std::shared_ptr<TableViewCell> VLCourseController::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<VLCourseViewCell>(tableView.dequeueReusableCellWithIdentifier(VLCourseViewCell::kNibName));
+    if (!cell)
+        cell = VLCourseViewCell::fromNib();
+    auto row = static_cast<std::size_t>(indexPath.row);
+    auto weak = weakSelf();
+    auto bind = [weak](void (VLCourseController::*method)(Button&)) {
+        return [weak, method](Control& sender) {
+            if (auto self = weak.lock())
+                (self.get()->*method)(static_cast<Button&>(sender));
+        };
+    };
+    // Each button acts for its row's kind only, also in a row view reused from the other section.
+    for (const auto& button : { cell->revampButton, cell->deleteButton, cell->retryButton }) {
+        button->setTag(indexPath.row);
+        button->removeTarget(nullptr);
+    }
+    if (indexPath.section == kPendingSection) {
+        if (row < m_localTaskArr.size())
+            cell->initData(*m_localTaskArr[row]);
+        cell->revampButton->addTarget(bind(&VLCourseController::taskRevampButtonAction), ControlEvent::TouchUpInside);
+        cell->deleteButton->addTarget(bind(&VLCourseController::taskDeleteButtonAction), ControlEvent::TouchUpInside);
+        cell->retryButton->addTarget(bind(&VLCourseController::retryButtonClickAction), ControlEvent::TouchUpInside);
+    } else {
+        cell->setmodel(row < m_dataSource.size() ? &m_dataSource[row] : nullptr, indexPath);
+        cell->revampButton->addTarget(bind(&VLCourseController::revampButtonAction), ControlEvent::TouchUpInside);
+        cell->deleteButton->addTarget(bind(&VLCourseController::deleteButtonAction), ControlEvent::TouchUpInside);
+    }
+    return cell;
+}
+
+void VLCourseController::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.section != kCourseSection || row >= m_dataSource.size() || !navigationController())
+        return;
+    auto detail = std::make_shared<VLCourseDetailController>(m_dataSource[row].courseId);
+    detail->setIndex(indexPath.row);
+    detail->setDelegate(std::static_pointer_cast<DeleteCourseDelegate>(weakSelf().lock()));
+    m_opened = std::pair { static_cast<long>(indexPath.row), m_dataSource[row].courseId };
+    navigationController()->pushViewController(detail, true);
+}
+
+void VLCourseController::sendBtnClick()
+{
+    auto form = VLSubmitCourseViewController::initWithTitle(courseText("kVorloTitleStringPublishCourse"), m_classId);
+    form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
+    if (navigationController())
+        navigationController()->pushViewController(form, true);
+}
+
+void VLCourseController::openModify(const Json& object, const Json& courseId)
+{
+    auto form = VLModifyCourseViewController::initWithObj(object, courseId);
+    form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
+    if (navigationController())
+        navigationController()->pushViewController(form, true);
+}
+
+void VLCourseController::revampButtonAction(Button& sender)
+{
+    auto row = static_cast<std::size_t>(sender.tag());
+    if (row >= m_array.size())
+        return;
+    openModify(m_array[row], json::member(m_array[row], "courseId"));
+}
+
+std::optional<Json> VLCourseController::removeCourse(const Json& courseId)
+{
+    for (std::size_t i = 0; i < m_dataSource.size(); ++i) {
+        if (!sameCourse(m_dataSource[i].courseId, courseId))
+            continue;
+        Json context = { { "deletedCourse", m_array[i] }, { "deletedIndex", i } };
+        m_dataSource.erase(m_dataSource.begin() + static_cast<std::ptrdiff_t>(i));
+        m_array.erase(m_array.begin() + static_cast<std::ptrdiff_t>(i));
+        return context;
+    }
+    return std::nullopt;
+}
+
+void VLCourseController::restoreCourse(const Json& context)
+{
+    const Json& object = json::member(context, "deletedCourse");
+    if (!object.is_object())
+        return;
+    const auto index = std::min(static_cast<std::size_t>(std::max<long long>(0, json::integerValue(context, "deletedIndex"))), m_dataSource.size());
+    m_dataSource.insert(m_dataSource.begin() + static_cast<std::ptrdiff_t>(index), CourseModel::initWithDictionary(object));
+    m_array.insert(m_array.begin() + static_cast<std::ptrdiff_t>(index), object);
+    ListEmptyView::dismissFromSuperView(m_tableView);
+    m_tableView->reloadData();
+}
+
+void VLCourseController::deleteButtonAction(Button& sender)
+{
+    auto row = static_cast<std::size_t>(sender.tag());
+    if (row >= m_dataSource.size())
+        return;
+    // The course is the one tapped, whatever rows move before the confirmation.
+    Json courseId = m_dataSource[row].courseId;
+    auto card = std::make_shared<PopDialogView>(std::nullopt, courseText("TOAST_DELETE_COURSE"), courseText("BTN_TEXT_CANCEL"), courseText("BTN_TEXT_OK"));
+    auto weak = weakSelf();
+    card->rightBlock = [weak, courseId] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto context = self->removeCourse(courseId);
+        if (!context)
+            return;
+        self->m_tableView->reloadData();
+        // Each delete has its own service, so that its answer names the course it was for.
+        auto request = std::make_shared<GetCourseListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
+        request->setParam(*context);
+        auto user = UserInfo::sharedUserInfo();
+        request->deleteCourse(NoticeRequest::deviceDigest(), user->userId, user->userType, courseId);
+    };
+    card->show();
+}
+
+void VLCourseController::dataComplete(const Json& result, int tag)
+{
+    if (tag != GetCourseListService::deleteTag || ResponseEnvelope::hasSuccessResult(result))
+        return;
+    // Refused: the course comes back where it stood.
+    restoreCourse(result);
+    ToastChannel::show(json::text(result, "failInfo"));
+}
+
+void VLCourseController::dataFailed(const Json& error, int tag)
+{
+    if (tag == GetCourseListService::deleteTag)
+        restoreCourse(error);
+    ToastChannel::show(kNetworkFailure);
+}
+
+VLCourseController::TaskPtr VLCourseController::pendingAt(const Button& sender) const
+{
+    auto row = static_cast<std::size_t>(sender.tag());
+    return row < m_localTaskArr.size() ? m_localTaskArr[row] : nullptr;
+}
+
+void VLCourseController::retryButtonClickAction(Button& sender)
+{
+    auto task = pendingAt(sender);
+    if (!task || task->isComplete || !task->isFailed)
+        return;
+    VLBackgroundTaskManager::sharedInstance()->retryTask(task->taskId);
+    task->isFailed = false;
+    m_tableView->reloadData();
+}
+
+void VLCourseController::taskDeleteButtonAction(Button& sender)
+{
+    auto task = pendingAt(sender);
+    if (!task || (!task->isComplete && !task->isFailed))
+        return;
+    auto card = std::make_shared<PopDialogView>(std::string("提示"), courseText("TOAST_DELETE_NOTICE"), courseText("BTN_TEXT_OK"),
+        courseText("BTN_TEXT_CANCEL"));
+    auto weak = weakSelf();
+    std::weak_ptr<VLBackgroundTask> weakTask = task;
+    card->leftBlock = [weak, weakTask] {
+        auto self = weak.lock();
+        auto chosen = weakTask.lock();
+        if (!self || !chosen)
+            return;
+        std::erase(self->m_localTaskArr, chosen);
+        VLBackgroundTaskManager::sharedInstance()->deleteTask(chosen->taskId);
+        self->m_tableView->reloadData();
+    };
+    card->show();
+}
+
+void VLCourseController::taskRevampButtonAction(Button& sender)
+{
+    auto task = pendingAt(sender);
+    if (!task || (!task->isComplete && !task->isFailed))
+        return;
+    auto form = VLModifyCourseViewController::initWithTask(task);
+    form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
+    if (navigationController())
+        navigationController()->pushViewController(form, true);
+}
+
+void VLCourseController::publishInBackgroundTassk() { loadLocalTask(); }
+
+void VLCourseController::publishDirectly() { tableHeaderRefresh(); }
+
+void VLCourseController::refreshContentList(const Json&)
+{
+    m_dataSource.clear();
+    m_array = Json::array();
+    page = 1;
+    loadData();
+}
+
+void VLCourseController::deleteCourse(const Json& courseId)
+{
+    if (removeCourse(courseId))
+        m_tableView->reloadData();
+}
+
+void VLCourseController::passValue(const std::string& browseNum, long index)
+{
+    // Only the row that still shows the opened course takes its count.
+    if (!m_opened || m_opened->first != index || index < 0 || static_cast<std::size_t>(index) >= m_dataSource.size())
+        return;
+    auto row = static_cast<std::size_t>(index);
+    if (!sameCourse(m_dataSource[row].courseId, m_opened->second))
+        return;
+    m_dataSource[row].browseNum = browseNum;
+    m_array[row]["browseNum"] = browseNum;
+    m_tableView->reloadData();
+}
+
+}

@@ -1,0 +1,59 @@
+#include "classlife/courses/VLSubmitCourseViewController.h"
+
+#include "core/UserInfo.h"
+#include "widgets/ActivityView.h"
+#include "widgets/PublishFormSteps.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+std::shared_ptr<VLSubmitCourseViewController> VLSubmitCourseViewController::initWithTitle(const std::string&, const Json& classId)
+{
+    auto form = std::make_shared<VLSubmitCourseViewController>();
+    form->strTitle = Bundle::localizedString("kVorloTitleStringPublishCourse", "发布课程");
+    form->actionType = 7;
+    const bool given = !json::isNull(classId) && json::integerValue(classId) != 0;
+    form->selectClassId = given ? classId : UserInfo::sharedUserInfo()->classId;
+    return form;
+}
+
+VLSubmitCourseViewController::VLSubmitCourseViewController()
+    : CourseFormScreen(kPageName)
+{
+}
+
+void VLSubmitCourseViewController::viewDidLoad()
+{
+    CourseFormScreen::viewDidLoad();
+    if (!activityView)
+        activityView = ActivityView::initWithShow(false);
+}
+
+void VLSubmitCourseViewController::sendBtnClick()
+{
+    if (!CourseFormSteps::prepare(*this))
+        return;
+    if (!photoArr.empty() || !videoArr.empty())
+        addToBackgroudTaskList();
+    else
+        publishCourseWithoutPictures();
+}
+
+void VLSubmitCourseViewController::publishCourseWithoutPictures()
+{
+    CourseFormSteps::postDirectly(*this, { { "title", txtTitle }, { "content", txtContent }, { "classId", selectClassId } });
+}
+
+void VLSubmitCourseViewController::addToBackgroudTaskList()
+{
+    auto task = PublishFormSteps::makeTask(*this, VLBackgroundTask::Course);
+    task->taskTitle = txtTitle;
+    if (activityView)
+        activityView->stop();
+    isThreadRunning = false;
+    PublishFormSteps::queue(*this, task);
+}
+
+}

@@ -1,0 +1,165 @@
+// What the course tests stand on, over the notice fixture: the course screens registered, a
+// teacher who may view and edit courses, a course server that keeps what is published through it
+// and pages it, doubles of the video player, the read records and the photo browser, and a finger
+// that taps a view where it shows in the window.
+#pragma once
+
+#include "tests/notices/NoticeFixture.h"
+#include "tests/widgets/PublishFormTestSupport.h"
+
+#include "classlife/ClasslifeInstall.h"
+#include "classlife/courses/VLCourseController.h"
+#include "classlife/courses/VLCourseDetailController.h"
+#include "classlife/courses/VLCourseViewCell.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace vorlo::test {
+
+class CourseFixture : public NoticeFixture {
+protected:
+    static constexpr const char* kCourseRights = "course:info:view,course:info:edit";
+
+    struct Store {
+        std::mutex mutex;
+        // Newest first.
+        Json courses = Json::array();
+        int pageSize { 3 };
+        int nextId { 900 };
+        std::atomic<int> addResult { 0 };
+        // The add answers only after releaseStalls while this is set.
+        std::atomic<bool> holdAdd { false };
+        std::atomic<int> deleteResult { 0 };
+        std::atomic<int> shieldResult { 0 };
+        Json comments = Json::array();
+    };
+
+    CourseFixture()
+    {
+        installClasslifeFeature(AppSeams::shared());
+        signInTeacher(kCourseRights);
+        ImageLoader::shared().reset();
+        UserInfo::sharedUserInfo()->imgBaseUrl = server.baseUrl();
+        AppSeams::shared().screens.registerScreen("PlayViewController", [this](const ScreenArgs& args) {
+            playerArgs.push_back(args.values);
+            return std::make_shared<ViewController>();
+        });
+        AppSeams::shared().screens.registerScreen("NoticeBrowseRecordViewController", [this](const ScreenArgs& args) {
+            recordArgs.push_back(args.values);
+            return std::make_shared<ViewController>();
+        });
+        scriptCourses();
+        scriptStorage();
+    }
+    ~CourseFixture() override { ImageLoader::shared().reset(); }
+
+    static Json course(int id, Json extra = Json::object())
+    {
+        Json record = { { "courseId", id }, { "sendTitle", "课程" + std::to_string(id) }, { "content", "今天学儿歌" }, { "senderId", kTeacherId },
+            { "nickname", "王老师" }, { "logoUrl", "/logo/t.jpg" }, { "level", 3 }, { "formatTime", "05-12 10:30" }, { "browseNum", 4 },
+            { "photoType", 0 }, { "url", "" } };
+        record.update(extra);
+        return record;
+    }
+    void addCourses(int count)
+    {
+        std::lock_guard lock(m_store->mutex);
+        for (int i = 0; i < count; ++i)
+            m_store->courses.push_back(course(100 + static_cast<int>(m_store->courses.size())));
+    }
+
+    void scriptCourses()
+    {
+        server.respond("POST", "app/garden/getCourseList", [store = m_store](const FakeSchoolServer::Request& request) {
+            std::lock_guard lock(store->mutex);
+            const auto page = static_cast<std::size_t>(json::integerValue(request.json(), "pageIndex"));
+            Json rows = Json::array();
+            for (std::size_t i = (page - 1) * store->pageSize; i < store->courses.size() && i < page * store->pageSize; ++i)
+                rows.push_back(store->courses[i]);
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", rows } });
+        });
+        server.respond("POST", "app/garden/courseAdd", [store = m_store](const FakeSchoolServer::Request& request) {
+            if (store->addResult != 0)
+                return Answer::envelope({ { "result", store->addResult.load() }, { "failInfo", "课程发布失败" } });
+            std::lock_guard lock(store->mutex);
+            Json body = request.json();
+            Json record = course(store->nextId++, { { "sendTitle", body.value("title", "") }, { "content", body.value("content", "") } });
+            store->courses.insert(store->courses.begin(), record);
+            Answer done = Answer::envelope({ { "result", 0 } });
+            done.stall = store->holdAdd;
+            return done;
+        });
+        server.respond("GET", "course.do?delete", [store = m_store](const FakeSchoolServer::Request& request) {
+            if (store->deleteResult != 0)
+                return Answer::envelope({ { "result", store->deleteResult.load() }, { "failInfo", "不能删除" } });
+            std::lock_guard lock(store->mutex);
+            const long long id = json::integerValue(Json(request.queryValue("courseId").value_or("")));
+            auto& rows = store->courses;
+            rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Json& r) { return r["courseId"].get<long long>() == id; }), rows.end());
+            return Answer::envelope({ { "result", 0 } });
+        });
+    }
+
+    std::shared_ptr<VLCourseController> openList(Json classId = Json())
+    {
+        show(std::make_shared<ViewController>());
+        auto list = std::make_shared<VLCourseController>(classId);
+        navigation->pushViewController(list, false);
+        waitForList(*list);
+        return list;
+    }
+    void waitForList(VLCourseController& list)
+    {
+        EXPECT_TRUE(waitFor([&] { return !list.isThreadRunning; }));
+        env.runUntilIdle();
+    }
+    std::shared_ptr<VLCourseViewCell> row(VLCourseController& list, int section, int index)
+    {
+        list.tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLCourseViewCell>(list.tableView()->cellForRowAtIndexPath(IndexPath::forRow(index, section)));
+    }
+    // A finger on the middle of `view`, through the window; true when the touch reached it.
+    bool tapOn(const View& view)
+    {
+        const Rect frame = view.convertRect(view.bounds(), nullptr);
+        auto hit = window->tapAt({ frame.midX(), frame.midY() });
+        env.runUntilIdle();
+        for (auto at = hit; at; at = at->superview())
+            if (at.get() == &view)
+                return true;
+        ADD_FAILURE() << "the tap at " << frame.midX() << "," << frame.midY() << " reached " << (hit ? hit->debugText() : std::string("nothing"))
+                      << (view.isHidden() ? " (the view is hidden)" : "");
+        return false;
+    }
+    bool toasted(const std::string& text) const { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); }
+    std::vector<std::shared_ptr<VLBackgroundTask>> queued() const
+    {
+        auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Course);
+        return tasks ? *tasks : std::vector<std::shared_ptr<VLBackgroundTask>> {};
+    }
+    std::vector<Json> bodiesTo(const std::string& path) const
+    {
+        std::vector<Json> bodies;
+        for (const auto& request : server.requestsTo("POST", path))
+            bodies.push_back(request.json());
+        return bodies;
+    }
+    void type(TextView& view, const std::string& text)
+    {
+        if (!view.isEditing())
+            view.tap();
+        view.insertText(text);
+    }
+
+    FormSeams formSeams;
+    std::shared_ptr<Store> m_store = std::make_shared<Store>();
+    std::vector<Json> playerArgs;
+    std::vector<Json> recordArgs;
+};
+
+}

@@ -1,0 +1,57 @@
+// PublishFormSteps: the steps that the newer publish and modify forms (homework, answers, courses,
+// recipes) share once a send has passed its checks: the background task of the form's text, kept
+// and new pictures and new video with its list picture, queueing it, the body of a direct request,
+// and closing the form after a direct success (past the class chooser when the score tasks opened
+// the form for a chosen class).
+//
+//     auto task = PublishFormSteps::makeTask(form, VLBackgroundTask::Course, kept);
+//     task->taskTitle = form.txtTitle;
+//     PublishFormSteps::queue(form, task);
+#pragma once
+
+#include "core/VLBackgroundTask.h"
+
+#include "platform/foundation/Json.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+class Image;
+class VLMediaFormViewController;
+class ViewController;
+
+class PublishFormSteps {
+public:
+    PublishFormSteps() = delete;
+
+    // A picture already in storage that a changed item keeps.
+    struct KeptPicture {
+        std::string name;
+        std::string thumbnail;
+    };
+
+    // The pending row's picture: the first new picture (bounded for upload, or a camera picture cut
+    // to the face), else the new video's first frame; none without new media.
+    static std::shared_ptr<Image> listPicture(const VLMediaFormViewController& form);
+    // A task of `type`: a text item, the kept pictures (already uploaded), the new pictures and the
+    // new video, the sender from the session, the form's class, the list text and picture. The
+    // caller adds its title and ids.
+    static std::shared_ptr<VLBackgroundTask> makeTask(const VLMediaFormViewController& form, long type,
+        const std::vector<KeptPicture>& kept = {});
+    // Queues the task, tells the opener and closes the form.
+    static void queue(VLMediaFormViewController& form, const std::shared_ptr<VLBackgroundTask>& task);
+
+    // The common parameters with the given ones; null values are left out.
+    static Json requestBody(const Json& values);
+
+    // Closes the form after a direct success. When the score tasks opened it (the application's
+    // isPopNewViewController, which this clears) for a class other than the session's, the screen
+    // below goes too, provided `isClassChooser` accepts it (no test: any screen).
+    static void popAfterPublish(VLMediaFormViewController& form, const std::function<bool(const ViewController&)>& isClassChooser = {});
+};
+
+}
