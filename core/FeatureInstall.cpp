@@ -1,6 +1,7 @@
 #include "core/FeatureInstall.h"
 
 #include "account/AccountInstall.h"
+#include "activities/ActivitiesInstall.h"
 #include "albums/AlbumsInstall.h"
 #include "chat/ChatInstall.h"
 #include "core/AppSeams.h"
@@ -19,6 +20,7 @@ void installFeatures(AppSeams& seams)
     installAlbumsFeature(seams);
     installVideoFeature(seams);
     installNoticesFeature(seams);
+    installActivitiesFeature(seams);
 }
 
 }
