@@ -35,6 +35,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 
+#include <utility>
+
 namespace vorlo {
 
 namespace {
@@ -102,7 +104,8 @@ void ActivityWorkDetailViewController::viewDidLoad()
         initWorkHeaderView();
         tableHeaderRefresh();
     } else {
-        std::make_shared<ActivityWorkServoce>(carrier(Json::object()))->getWorkDetal(Json(ActivityWorkInfo::workIdOrProductId(m_workInfo)));
+        auto sent = carrier(Json::object());
+        std::make_shared<ActivityWorkServoce>(sent)->getWorkDetal(Json(ActivityWorkInfo::workIdOrProductId(m_workInfo)));
     }
 }
 
@@ -110,6 +113,13 @@ void ActivityWorkDetailViewController::viewWillAppear(bool animated)
 {
     VorloNoticeBaseViewController::viewWillAppear(animated);
     titleLabel()->setHidden(false);
+}
+
+void ActivityWorkDetailViewController::viewDidAppear(bool animated)
+{
+    VorloNoticeBaseViewController::viewDidAppear(animated);
+    if (std::exchange(m_focusOnAppear, false))
+        inputTextView()->textView()->becomeFirstResponder();
 }
 
 void ActivityWorkDetailViewController::initWorkHeaderView()
@@ -135,8 +145,9 @@ void ActivityWorkDetailViewController::initWorkHeaderView()
     wire(m_workCell->userButton, &ActivityWorkDetailViewController::userAction);
     m_workCell->setDelegate(std::static_pointer_cast<ActivityImageClickDelegate>(self()));
     table()->setTableHeaderView(m_workCell);
+    // Before the screen is in its window the bar cannot take the keyboard: it does on appearing.
     if (m_isFromComment)
-        inputTextView()->textView()->becomeFirstResponder();
+        m_focusOnAppear = !inputTextView()->textView()->becomeFirstResponder();
     m_isActivityOver = json::integerValue(m_workInfo, "isOver") == 1;
 }
 
@@ -168,7 +179,8 @@ void ActivityWorkDetailViewController::tableFooterLoad()
 
 void ActivityWorkDetailViewController::loadPhotoData()
 {
-    auto service = std::make_shared<ActivityWorkServoce>(carrier({ { "page", m_curPage } }));
+    auto sent = carrier({ { "page", m_curPage } });
+    auto service = std::make_shared<ActivityWorkServoce>(sent);
     service->getCommentList(json::member(m_workInfo, "activityProductId"), m_curPage);
 }
 
@@ -336,7 +348,8 @@ void ActivityWorkDetailViewController::sendBtnClicked()
         return;
     }
     const bool reply = !m_isAddComment && m_curCommentInfo.is_object();
-    auto service = std::make_shared<ActivityWorkServoce>(carrier({ { "isAddComment", !reply } }));
+    auto sent = carrier({ { "isAddComment", !reply } });
+    auto service = std::make_shared<ActivityWorkServoce>(sent);
     const Json& productId = json::member(m_workInfo, "activityProductId");
     if (reply)
         service->saveComment(productId, json::member(m_curCommentInfo, "user_id"), json::member(m_curCommentInfo, "user_type"), text,
@@ -379,7 +392,8 @@ void ActivityWorkDetailViewController::praiseAction()
         return;
     }
     Json undo = WorkMarks::markPraised(m_workInfo);
-    auto service = std::make_shared<ActivityDealService>(carrier({ { "undo", undo } }));
+    auto sent = carrier({ { "undo", undo } });
+    auto service = std::make_shared<ActivityDealService>(sent);
     service->praise(json::member(m_workInfo, "activityProductId"), json::member(m_workInfo, "activityUserId"),
         json::member(m_workInfo, "activityUserType"));
     WorkMarks::markWorkListForReload();
@@ -393,7 +407,8 @@ void ActivityWorkDetailViewController::collectAction()
         return;
     }
     Json undo = WorkMarks::markCollected(m_workInfo);
-    auto service = std::make_shared<ActivityDealService>(carrier({ { "undo", undo } }));
+    auto sent = carrier({ { "undo", undo } });
+    auto service = std::make_shared<ActivityDealService>(sent);
     service->collect(json::member(m_workInfo, "activityProductId"));
     WorkMarks::markWorkListForReload();
     refreshHeader();
@@ -428,7 +443,8 @@ void ActivityWorkDetailViewController::shareAction()
     share.time = json::text(m_workInfo, "activityUploadTime");
     share.productDes = shareTextGiven(m_workInfo, "activityProductDes");
     // The work asked for travels with the request.
-    auto service = std::make_shared<ActivityDealService>(carrier({ { "work", m_workInfo } }));
+    auto sent = carrier({ { "work", m_workInfo } });
+    auto service = std::make_shared<ActivityDealService>(sent);
     service->shareProduct(share, 0);
 }
 

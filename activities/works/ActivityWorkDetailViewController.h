@@ -44,6 +44,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
     void initWorkHeaderView();
     void tableHeaderRefresh();
@@ -90,6 +91,8 @@ public:
 
 private:
     std::shared_ptr<ActivityWorkDetailViewController> self();
+    // A delegate for one request that hands its answer back with `sent`; kept in a variable until
+    // the request is sent (services hold their delegate weakly).
     std::shared_ptr<BaseServiceDelegate> carrier(Json sent);
     bool hasLeft() const { return !navigationController(); }
     void detailAnswered(const Json& result);
@@ -113,6 +116,7 @@ private:
     std::shared_ptr<TableViewCell> m_timeLimeCell;
     std::shared_ptr<CommentListCell> m_sizingCommentCell;
     bool m_isFromComment { false };
+    bool m_focusOnAppear { false };
     bool m_isActivityOver { false };
     bool m_isAddComment { true };
     // A comment is on its way: a second send waits for its answer.

@@ -26,6 +26,8 @@ namespace vorlo {
 
 namespace {
 
+// Where the screen's view starts: below the status and navigation bars.
+constexpr double kNavigationBarBottom = 64;
 constexpr const char* kOwnWorksSentKey = "sentFor";
 
 void showOwnWorksFailInfo(const Json& result) { ToastChannel::show(json::text(result, "failInfo")); }
@@ -61,8 +63,9 @@ void MyActivityWorkViewController::viewDidLoad()
     titleLabel()->setText(m_isMyWork ? "我的作品" : "Vorlo活动");
     m_activityService = std::make_shared<ActivityService>(std::static_pointer_cast<BaseServiceDelegate>(self()));
     m_isThreadRunning = false;
-    // The list fills the screen's view, which starts below the navigation bar.
-    m_table = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+    // The list fills the screen below the navigation bar, so that its last row can come into view.
+    const Size screen = Screen::main().bounds().size;
+    m_table = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kNavigationBarBottom }, TableViewStyle::Plain);
     m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
     m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
@@ -109,7 +112,8 @@ void MyActivityWorkViewController::tableFooterLoad()
 
 void MyActivityWorkViewController::loadPhotoData()
 {
-    auto service = std::make_shared<ActivityService>(carrier({ { "page", m_curPage } }));
+    auto sent = carrier({ { "page", m_curPage } });
+    auto service = std::make_shared<ActivityService>(sent);
     service->getMyWorkListService(m_curPage, m_userId, m_userType, m_activityId);
 }
 
@@ -183,7 +187,8 @@ void MyActivityWorkViewController::praiseAction(Button& sender)
         return;
     }
     Json undo = WorkMarks::markPraised(*work);
-    auto service = std::make_shared<ActivityDealService>(carrier({ { "undo", undo } }));
+    auto sent = carrier({ { "undo", undo } });
+    auto service = std::make_shared<ActivityDealService>(sent);
     service->praise(json::member(*work, "activityProductId"), json::member(*work, "activityUserId"), json::member(*work, "activityUserType"));
     WorkMarks::markWorkListForReload();
 }
@@ -209,7 +214,8 @@ void MyActivityWorkViewController::collectAction(Button& sender)
         return;
     }
     Json undo = WorkMarks::markCollected(*work);
-    auto service = std::make_shared<ActivityDealService>(carrier({ { "undo", undo } }));
+    auto sent = carrier({ { "undo", undo } });
+    auto service = std::make_shared<ActivityDealService>(sent);
     service->collect(json::member(*work, "activityProductId"));
     WorkMarks::markWorkListForReload();
 }

@@ -64,7 +64,8 @@ public:
 private:
     std::shared_ptr<MyActivityWorkViewController> self();
     Json* rowWork(int row);
-    // A delegate for one request that hands its answer back with `sent`.
+    // A delegate for one request that hands its answer back with `sent`. Services hold their
+    // delegate weakly: keep it in a variable until the request is sent, which then keeps it.
     std::shared_ptr<BaseServiceDelegate> carrier(Json sent);
     void workListAnswered(const Json& result);
     void markAnswered(const Json& result, bool collect);
