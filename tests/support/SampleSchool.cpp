@@ -1,5 +1,6 @@
 #include "tests/support/SampleSchool.h"
 
+#include "tests/support/SampleActivities.h"
 #include "tests/support/SampleHomeSections.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -148,6 +149,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
         sections.install(server);
     installHome(server);
     installAnswers(server, "person.json");
+    installSampleActivities(server, m_folder);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }
