@@ -8,11 +8,6 @@ namespace vorlo::ActivityWorkInfo {
 
 std::string workId(const Json& work) { return json::text(work, "activityProductId"); }
 
-std::string workIdOrProductId(const Json& work)
-{
-    return json::isNull(json::member(work, "activityProductId")) ? json::text(work, "product_id") : workId(work);
-}
-
 std::string cacheKey(const Json& work, const char* key) { return workId(work) + key; }
 
 const Json& state(const Json& work, const char* key)

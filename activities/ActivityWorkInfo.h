@@ -28,9 +28,8 @@ inline constexpr const char* isCollectionKey = "isCollection";
 inline constexpr const char* replyCountKey = "replyCount";
 inline constexpr const char* replyKey = "reply";
 
-// The work's id as a text ("activityProductId"; the detail screen falls back to "product_id").
+// The work's id as a text ("activityProductId").
 std::string workId(const Json& work);
-std::string workIdOrProductId(const Json& work);
 // "<id><key>", as "%@isPraise" forms it.
 std::string cacheKey(const Json& work, const char* key);
 // The cached value for the work, else the record's value under `key` (null when both lack it).

@@ -105,7 +105,8 @@ void ActivityWorkDetailViewController::viewDidLoad()
         tableHeaderRefresh();
     } else {
         auto sent = carrier(Json::object());
-        std::make_shared<ActivityWorkServoce>(sent)->getWorkDetal(Json(ActivityWorkInfo::workIdOrProductId(m_workInfo)));
+        const Json& id = json::member(m_workInfo, "activityProductId");
+        std::make_shared<ActivityWorkServoce>(sent)->getWorkDetal(json::isNull(id) ? json::member(m_workInfo, "product_id") : id);
     }
 }
 

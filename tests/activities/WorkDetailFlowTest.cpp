@@ -75,7 +75,7 @@ TEST_F(WorkDetailFlowTest, WithoutIsOverTheWorkIsAskedFirstAndARefusalLeavesAnEm
     server.answer("POST", kDetail, refused("作品不存在"));
     auto screen = open({ { "product_id", 501 } });
     ASSERT_TRUE(waitForPosts(kDetail, 1));
-    EXPECT_EQ(posts(kDetail)[0].json()["productId"], "501");
+    EXPECT_EQ(posts(kDetail)[0].json()["productId"], 501);
     ASSERT_TRUE(waitFor([&] { return !env.toasts.empty(); }));
     EXPECT_EQ(env.toasts.back(), "作品不存在");
     EXPECT_EQ(screen->workCell(), nullptr);
