@@ -219,7 +219,9 @@ void ActivityWorkCell::fillCounts(const Json& work, Layout layout)
     if (comments < 1) {
         commentAmount->setText(text);
     } else {
-        AttributedString attributed(text, { .font = commentAmount->font(), .foregroundColor = commentAmount->textColor() });
+        TextAttributes plain = TextAttributes::withFont(commentAmount->font());
+        plain.foregroundColor = commentAmount->textColor();
+        AttributedString attributed(text, plain);
         const std::string number = exact ? std::to_string(comments) : StringUtil::getStringByAmount(static_cast<std::uint64_t>(comments));
         const std::size_t numberLength = utf16Length(number);
         attributed.addForegroundColor({ 1, numberLength }, UITool::mainRedColor());
