@@ -1,6 +1,7 @@
 #include "core/FeatureInstall.h"
 
 #include "account/AccountInstall.h"
+#include "activities/ActivitiesInstall.h"
 #include "albums/AlbumsInstall.h"
 #include "chat/ChatInstall.h"
 #include "classlife/ClasslifeInstall.h"
@@ -25,6 +26,7 @@ void installFeatures(AppSeams& seams)
     installMallFeature(seams);
     installPhotobookFeature(seams);
     installClasslifeFeature(seams);
+    installActivitiesFeature(seams);
 }
 
 }

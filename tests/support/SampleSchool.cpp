@@ -2,6 +2,7 @@
 
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleCourses.h"
+#include "tests/support/SampleActivities.h"
 #include "tests/support/SampleHomeSections.h"
 #include "tests/support/SamplePhotobook.h"
 #include "tests/support/SampleVideos.h"
@@ -158,6 +159,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
     SamplePhotobook::install(server, m_folder);
     if (SampleCourses courses; courses.load(m_folder))
         courses.install(server);
+    installSampleActivities(server, m_folder);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }

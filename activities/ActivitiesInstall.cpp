@@ -1,0 +1,41 @@
+#include "activities/ActivitiesInstall.h"
+
+#include "activities/ActivityCacheInfo.h"
+#include "activities/works/ActivityPhotoBrowser.h"
+#include "activities/works/ActivityWorkCell.h"
+#include "activities/works/ActivityWorkDetailViewController.h"
+#include "activities/works/MyActivityWorkViewController.h"
+
+#include "core/AppSeams.h"
+#include "core/ScreenArgs.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+void installActivitiesFeature(AppSeams& seams)
+{
+    ActivityWorkCell::registerLayout();
+    // {"workInfo": the work record}, with "isOver" from an activity list and "fromComment" to focus the bar.
+    seams.screens.registerScreenIfAbsent("ActivityWorkDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ActivityWorkDetailViewController>(json::member(args.values, "workInfo"));
+    });
+    // {"userId", "userType", "activityId" (none: the works of every activity), "isMyWork"}.
+    seams.screens.registerScreenIfAbsent("MyActivityWorkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& activityId = json::member(args.values, "activityId");
+        return std::make_shared<MyActivityWorkViewController>(json::member(args.values, "userId"), json::member(args.values, "userType"),
+            activityId.is_null() ? std::nullopt : std::optional<Json>(activityId), json::boolValue(args.values, "isMyWork"));
+    });
+    if (!seams.showActivityPhotoBrowser)
+        seams.showActivityPhotoBrowser = [](std::vector<BrowserPhoto> photos, int index, bool isShowBars) {
+            auto browser = ActivityPhotoBrowser::create();
+            browser->setCurrentPhotoIndex(index);
+            browser->setPhotos(std::move(photos));
+            browser->setIsShowBars(isShowBars);
+            browser->show();
+        };
+    if (!seams.clearActivityCache)
+        seams.clearActivityCache = [] { ActivityCacheInfo::sharedInstance().clearCacheInfo(); };
+}
+
+}

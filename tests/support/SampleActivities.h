@@ -1,0 +1,14 @@
+// SampleActivities: the sample school's answers to the activity work screens, computed from
+// sample/activities.json: the signed-in user's works by page, one work, its comments by page, and
+// the praise, collect, comment and share actions accepted.
+#pragma once
+
+#include <filesystem>
+
+namespace vorlo::test {
+
+class FakeSchoolServer;
+
+void installSampleActivities(FakeSchoolServer& server, const std::filesystem::path& folder);
+
+}
