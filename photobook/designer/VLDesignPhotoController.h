@@ -50,6 +50,8 @@ public:
     static constexpr int countDownSeconds = 180;
     static constexpr int pageCount = TimeAlbumLayout::pageCount;
     static constexpr int slotCount = TimeAlbumLayout::slotCount;
+    // The slot number ("indexInModel") of a chosen photo's entry, or -1 when it has none.
+    static long long slotNumberOf(const Json& entry);
 
     // photoPage: the photos the product needs; curPhotoNum: the photos of my album, -1 with a ready
     // choice; photoUrl: the choice (photo entries) or null; backgroundImage: the template's page paths.

@@ -31,8 +31,11 @@ constexpr std::array<double, TimeAlbumLayout::slotCount> extraWidth { 1.0 / 15, 
     1.0 / 15, 1.0 / 15, 1.0 / 15, 1.0 / 15, 1.0 / 15 };
 constexpr int widePortraitSlot = 21;
 
-long long slotNumberOf(const Json& entry) { return entry.is_object() && entry.contains("indexInModel") ? json::integerValue(entry, "indexInModel") : -1; }
+}
 
+long long VLDesignPhotoController::slotNumberOf(const Json& entry)
+{
+    return entry.is_object() && entry.contains("indexInModel") ? json::integerValue(entry, "indexInModel") : -1;
 }
 
 const Json* VLDesignPhotoController::entryForSlotNumber(int number) const

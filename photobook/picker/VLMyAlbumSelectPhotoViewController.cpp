@@ -36,8 +36,6 @@ const Color lightGrey = Color::rgb(200, 200, 200);
 double screenW() { return Screen::main().bounds().width(); }
 double screenH() { return Screen::main().bounds().height(); }
 
-long long slotNumberOf(const Json& entry) { return entry.is_object() && entry.contains("indexInModel") ? json::integerValue(entry, "indexInModel") : -1; }
-
 std::vector<std::string> pathsOf(const Json& list)
 {
     std::vector<std::string> paths;
@@ -346,7 +344,7 @@ std::shared_ptr<CollectionViewCell> VLMyAlbumSelectPhotoViewController::cellForI
     }
     if (photoCell->checkBox)
         photoCell->checkBox->setUserInteractionEnabled(false);
-    const long long number = slotNumberOf(entry);
+    const long long number = VLDesignPhotoController::slotNumberOf(entry);
     const bool selected = entry.contains("indexInModel") && number != -1;
     if (photoCell->maskView)
         photoCell->maskView->setHidden(!selected);
@@ -373,7 +371,7 @@ std::int64_t VLMyAlbumSelectPhotoViewController::minIndexToInsert() const
     for (std::int64_t number = 1; number <= m_needPhotoNumber; ++number) {
         bool taken = false;
         for (const Json& selected : m_selPhotoArr)
-            taken = taken || slotNumberOf(selected) == number;
+            taken = taken || VLDesignPhotoController::slotNumberOf(selected) == number;
         if (!taken)
             return number;
     }
