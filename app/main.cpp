@@ -13,7 +13,11 @@
 // place of the settle time: it signs in with VORLO_DRIVE_ACCOUNT and VORLO_DRIVE_PASSWORD as a
 // finger would, prints the home page's view tree and saves its PNG in VORLO_DRIVE_OUT; a step
 // that times out ends the program with status 1. Any other VORLO_DRIVE value is refused.
+//
+// VORLO_SAMPLE_MESSAGES names the sample school's starting conversation (tests/support/sample/chat.json),
+// which the messaging stand-in receives once it has signed in.
 #include "app/drive/MainRoadDriver.h"
+#include "app/drive/SampleMessages.h"
 #include "core/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -129,6 +133,10 @@ int main(int argc, char** argv)
     auto& application = Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
     application.launch(Json::object());
+
+    // A run against the sample school starts the messaging stand-in with its conversation.
+    if (std::string messages = environmentText("VORLO_SAMPLE_MESSAGES"); !messages.empty())
+        SampleMessages::deliverOnSignIn(messages);
 
     auto& loop = RunLoop::main();
     int status = 0;
