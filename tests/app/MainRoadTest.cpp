@@ -14,6 +14,7 @@
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/SampleSchool.h"
+#include "tests/support/rtsp/RtspTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/SignedInUser.h"
 
@@ -34,6 +35,8 @@ protected:
     {
         EXPECT_TRUE(m_server.start());
         EXPECT_TRUE(m_school.load(SampleSchool::defaultFolder()));
+        EXPECT_TRUE(m_camera.isRunning());
+        m_school.setCameraUrl("rtsp://sample:cam%40road@127.0.0.1:" + std::to_string(m_camera.port()) + "/test");
         m_school.install(m_server);
         ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
         Settings::reload();
@@ -70,6 +73,8 @@ protected:
     }
 
     TestEnvironment m_env;
+    // The live screen's camera, behind Digest authentication with a password that holds "@".
+    RtspTestServer m_camera { RtspTestServer::kDefaultPipeline, 0, { "--auth", "digest", "--user", "sample", "--password", "cam@road" } };
     FakeSchoolServer m_server;
     SampleSchool m_school;
     std::shared_ptr<AppDelegate> m_delegate;
@@ -125,6 +130,21 @@ TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
     EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + (m_env.root() / "drive" / "notice.png").string() + "'"), "750 1334");
     // The walk ends back on the home page.
     EXPECT_NE(out.str().find("drive: home again"), std::string::npos);
+
+    // Then an album's second photo in the browser, and the first camera's moving picture.
+    const std::string album = driver.dumpOf("album");
+    EXPECT_NE(album.find("PhotoView"), std::string::npos) << album;
+    EXPECT_FALSE(m_server.requestsTo("POST", "app/album/pageById").empty());
+    EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + (m_env.root() / "drive" / "album.png").string() + "'"), "750 1334");
+    const std::string live = driver.dumpOf("live");
+    EXPECT_NE(live.find("PlayWindow"), std::string::npos) << live;
+    EXPECT_FALSE(m_server.requestsTo("GET", "camera.do?rtsp").empty());
+    EXPECT_TRUE(std::filesystem::exists(m_env.root() / "drive" / "live.png"));
+    EXPECT_LT(out.str().find("== notice =="), out.str().find("== album =="));
+    EXPECT_LT(out.str().find("== album =="), out.str().find("== live =="));
+    EXPECT_LT(out.str().find("== live =="), out.str().find("== person =="));
+    EXPECT_EQ(out.str().find("cam@road"), std::string::npos) << "the camera's password is never printed";
+    EXPECT_EQ(out.str().find("cam%40road"), std::string::npos) << "the camera's password is never printed";
 }
 
 TEST_F(MainRoadTest, AStepThatTimesOutEndsTheWalkNamingIt)
