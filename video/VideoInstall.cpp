@@ -17,9 +17,13 @@ void installVideoFeature(AppSeams& seams)
     if (!seams.clearComposePhotoFile)
         seams.clearComposePhotoFile = [] { VideoUtil::clearComposePhotoFile(); };
     seams.screens.registerScreenIfAbsent("VideoListViewController", [](const ScreenArgs&) { return VideoListViewController::create(); });
+    seams.gallery.add("VideoListViewController");
     seams.screens.registerScreenIfAbsent("OnlineVideoViewController", [](const ScreenArgs& args) {
         return OnlineVideoViewController::create(json::member(args.values, "camera"), json::description(args.values, "systemTime"));
     });
+    seams.gallery.add("OnlineVideoViewController", { { "camera", { { "cameraName", "小一班教室" }, { "cameraId", 901 }, { "deviceNo", "SAMPLE-CAM1" },
+                                                                   { "channelNo", 1 }, { "aStartTime", "00:00" }, { "aEndTime", "23:59" } } },
+                                                       { "systemTime", "12:00" } });
 }
 
 }
