@@ -20,7 +20,8 @@ void installSchoolScreens(AppSeams& seams)
         state->setApplyAttendModelData(args.values);
         return std::static_pointer_cast<ViewController>(state);
     });
-    seams.gallery.add("ApplyInforViewController", { { "schoolName", "阳光实验幼儿园" }, { "className", "小一班" }, { "status", 0 } });
+    seams.gallery.add("ApplyInforViewController", { { "school_name", "阳光实验幼儿园" }, { "class_name", "小一班" }, { "baby_name", "林小雨" },
+                                                     { "gaurdian_name", "林小雨妈妈" }, { "gaurdian_phone", "13800000001" }, { "type", 0 }, { "is_pass", 0 } });
 }
 
 }

@@ -177,6 +177,9 @@ int main(int argc, char** argv)
     // The delegate and its screens go while the run loop their timers live on still exists.
     application.reset();
     loop.runUntilIdle();
+    // What is still scheduled (a tab root's repeating clock) goes now, while the loop it would
+    // cancel itself on still exists, and not when the loop itself is destroyed at exit.
+    loop.reset();
     screen.reset();
     Log::info("main", "vorlo stopped");
     return status;

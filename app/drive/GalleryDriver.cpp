@@ -9,9 +9,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
 #include <fstream>
@@ -59,14 +61,16 @@ GalleryDriver::GalleryDriver(std::shared_ptr<NavigationController> navigation, s
 
 GalleryDriver::~GalleryDriver() = default;
 
-bool GalleryDriver::settled(const std::shared_ptr<View>& root)
+bool GalleryDriver::settled(const std::shared_ptr<View>& root, int ownPendingWork)
 {
     // Timers (a clock, a heartbeat) may stay scheduled; what counts is the outside work under way.
-    if (RunLoop::main().pendingWorkCount() > 0)
+    if (RunLoop::main().pendingWorkCount() > ownPendingWork)
         return false;
+    // A camera's play window counts as a picture on its way until it shows one.
     return MainRoadDriver::findViews(root, [](const View& view) {
-        auto* image = dynamic_cast<const ImageView*>(&view);
-        return image && image->isLoadingImage();
+        if (auto* image = dynamic_cast<const ImageView*>(&view))
+            return image->isLoadingImage();
+        return ViewTreeDump::className(view) == "PlayWindow" && MainRoadDriver::isBlank(MainRoadDriver::pictureOf(view));
     }).empty();
 }
 
@@ -80,6 +84,13 @@ std::string GalleryDriver::problemShown(const std::shared_ptr<View>& root, const
         return "it showed the toast \"" + static_cast<const ToastPopup&>(*bubbles.front()).text() + "\"";
     if (auto alerts = AlertView::visible(); !alerts.empty())
         return "it showed the alert \"" + alerts.front()->title() + " " + alerts.front()->message() + "\"";
+    // A value the answer did not have, printed as the platform prints a missing one.
+    auto missing = MainRoadDriver::findViews(root, [](const View& view) {
+        auto* label = dynamic_cast<const Label*>(&view);
+        return label && label->text().find("(null)") != std::string::npos;
+    });
+    if (!missing.empty())
+        return "it shows \"" + static_cast<const Label&>(*missing.front()).text() + "\"";
     auto empty = MainRoadDriver::findViews(root, [](const View& view) { return dynamic_cast<const ListEmptyView*>(&view) != nullptr; });
     if (!empty.empty())
         return "it showed its empty-list panel";
@@ -104,7 +115,10 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
     } else {
         m_navigation->pushViewController(shot.screen, false);
         RunLoop::main().runUntilIdle();
-        if (!RunLoop::main().runUntil([this] { return settled(m_window); }, m_timeout))
+        // A camera's pictures come from the kit's threads: while waiting, a manual clock waits for
+        // them instead of jumping to its timers.
+        RunLoop::PendingWork picturesOnTheirWay(RunLoop::main());
+        if (!RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout))
             shot.problem = "its answers or pictures did not come in time";
         else if (expectFilled)
             shot.problem = problemShown(shot.screen->view(), m_toasts);

@@ -50,10 +50,13 @@ public:
     // (alerts, the empty-list panel, toasts).
     void close();
 
-    // No request under way and no picture on its way under `root`.
-    static bool settled(const std::shared_ptr<View>& root);
+    // No request under way and no picture on its way under `root` (a camera's play window that
+    // shows nothing yet counts as one).
+    // `ownPendingWork`: the pending work the caller holds itself.
+    static bool settled(const std::shared_ptr<View>& root, int ownPendingWork = 0);
     // Why the screen's view `root` shows no filled screen: a toast shown since the screen opened (through the toast
-    // channel or as a screen's own bubble), an alert, or the empty-list panel; empty when none.
+    // channel or as a screen's own bubble), an alert, a label that shows "(null)" (a missing value
+    // printed), or the empty-list panel; empty when none.
     static std::string problemShown(const std::shared_ptr<View>& root, const std::vector<std::string>& toasts);
 
     // The program's walk: every registered screen as the signed-in role, each saved as

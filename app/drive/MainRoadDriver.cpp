@@ -14,7 +14,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <system_error>
 
 namespace vorlo {
@@ -274,15 +276,25 @@ bool MainRoadDriver::walkToAlbumPhoto(std::ostream& out)
 std::vector<unsigned char> MainRoadDriver::playWindowPicture() const
 {
     auto play = first([](const View& view) { return isClass(view, "PlayWindow"); });
-    if (!play || play->bounds().width() <= 0 || play->bounds().height() <= 0)
+    return play ? pictureOf(*play) : std::vector<unsigned char> {};
+}
+
+std::vector<unsigned char> MainRoadDriver::pictureOf(const View& view)
+{
+    if (view.bounds().width() <= 0 || view.bounds().height() <= 0)
         return {};
-    auto surface = ViewRenderer::render(*play, 1);
+    auto surface = ViewRenderer::render(view, 1);
     if (!surface)
         return {};
     cairo_surface_flush(surface.get());
     const unsigned char* data = cairo_image_surface_get_data(surface.get());
     const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) * static_cast<std::size_t>(cairo_image_surface_get_height(surface.get()));
     return data ? std::vector<unsigned char>(data, data + size) : std::vector<unsigned char> {};
+}
+
+bool MainRoadDriver::isBlank(const std::vector<unsigned char>& picture)
+{
+    return std::all_of(picture.begin(), picture.end(), [&](unsigned char byte) { return byte == picture.front(); });
 }
 
 // The video tab, its first camera and the live screen, until the picture moves; then back.
@@ -299,8 +311,7 @@ bool MainRoadDriver::walkToLiveCamera(std::ostream& out)
         if (now.empty())
             return false;
         // Any picture at all first, then one that differs from it.
-        const bool blank = std::all_of(now.begin(), now.end(), [&](unsigned char byte) { return byte == now.front(); });
-        if (blank)
+        if (isBlank(now))
             return false;
         if (earlier.empty()) {
             earlier = std::move(now);
@@ -316,9 +327,19 @@ bool MainRoadDriver::walkToLiveCamera(std::ostream& out)
             return dynamic_cast<const Button*>(&view) && view.frame() == Rect { 10, 10, 44, 44 } && view.superview() && !dynamic_cast<const Button*>(view.superview().get());
         });
     };
-    // The tool bar with the back button shows on a tap on the picture.
-    tap(first([](const View& view) { return isClass(view, "PlayWindow"); }));
-    if (!step(out, "live back", [&] { return liveBack() != nullptr; }))
+    // The tool bar with the back button shows for a while on a tap on the picture (and a tap while it
+    // shows hides it): tap again each second until it shows.
+    std::optional<std::chrono::steady_clock::time_point> tapped;
+    if (!step(out, "live back", [&] {
+            if (liveBack())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (!tapped || now - *tapped > std::chrono::seconds(1)) {
+                tapped = now;
+                tap(first([](const View& view) { return isClass(view, "PlayWindow"); }));
+            }
+            return liveBack() != nullptr;
+        }))
         return false;
     tap(liveBack());
     return step(out, "camera list again", [this] { return topLeftOf("VLCameraCell") && !first([](const View& view) { return isClass(view, "PlayWindow"); }); });

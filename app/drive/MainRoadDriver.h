@@ -59,6 +59,10 @@ public:
     // The view tree printed at a named stop ("home", "notice", "person"); empty when the walk did not get there.
     std::string dumpOf(const std::string& stop) const;
 
+    // The pixels of a view as drawn, and whether they are all one colour (nothing drawn yet).
+    static std::vector<unsigned char> pictureOf(const View& view);
+    static bool isBlank(const std::vector<unsigned char>& picture);
+
     // The class names a home section plate shows.
     static std::vector<std::string> homeSectionClasses();
 

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/im/ImMessage.h"
 
@@ -14,22 +13,6 @@
 namespace vorlo {
 
 namespace {
-
-Json withBaseUrl(Json value, const std::string& baseUrl)
-{
-    if (value.is_string()) {
-        std::string text = value.get<std::string>();
-        const std::string mark = "{baseUrl}";
-        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + baseUrl.size()))
-            text.replace(at, mark.size(), baseUrl);
-        return text;
-    }
-    if (value.is_structured()) {
-        for (auto& item : value)
-            item = withBaseUrl(item, baseUrl);
-    }
-    return value;
-}
 
 // The wire message with each body's "file" put on the client's remote store as its "url".
 Json withRemoteFiles(ImClient& client, Json wire, const std::filesystem::path& folder)
@@ -59,13 +42,13 @@ void deliverWhenSignedIn(const Json& seed, const std::filesystem::path& folder)
         RunLoop::main().postDelayed(milliseconds(200), [seed, folder] { deliverWhenSignedIn(seed, folder); });
         return;
     }
-    const int taken = SampleMessages::deliver(*client, seed, folder, Settings::value(SettingKey::baseUrl));
+    const int taken = SampleMessages::deliver(*client, seed, folder);
     Log::info("SampleMessages", "the starting conversation: " + std::to_string(taken) + " messages");
 }
 
 }
 
-int SampleMessages::deliver(ImClient& client, const Json& seed, const std::filesystem::path& folder, const std::string& baseUrl)
+int SampleMessages::deliver(ImClient& client, const Json& seed, const std::filesystem::path& folder)
 {
     const std::string me = client.currentUsername();
     const Json& messages = seed.is_object() && seed.contains("messages") ? seed["messages"] : Json::array();
@@ -73,7 +56,7 @@ int SampleMessages::deliver(ImClient& client, const Json& seed, const std::files
     for (const auto& entry : messages.is_array() ? messages : Json::array()) {
         if (!entry.is_object())
             continue;
-        Json wire = withRemoteFiles(client, withBaseUrl(entry, baseUrl), folder);
+        Json wire = withRemoteFiles(client, entry, folder);
         if (wire.value("to", "") == me) {
             taken += client.receiveWireMessage(wire) ? 1 : 0;
         } else if (wire.value("from", "") == me) {

@@ -2,7 +2,7 @@
 // (VORLO_SAMPLE_MESSAGES names its file, tests/support/sample/chat.json): once the messaging client
 // has signed in, the messages addressed to its account arrive as received ones and those it sent
 // are sent again, so the chat screen opens filled. A body's "file" (relative to the file's folder)
-// becomes the client's remote file; "{baseUrl}" in a text becomes the server's base URL.
+// becomes the client's remote file.
 //
 //     SampleMessages::deliverOnSignIn("tests/support/sample/chat.json");
 #pragma once
@@ -24,7 +24,7 @@ public:
     static bool deliverOnSignIn(const std::filesystem::path& file);
     // Delivers the messages of `seed` ({"messages": [wire messages]}) that concern the client's
     // signed-in account; how many it took.
-    static int deliver(ImClient& client, const Json& seed, const std::filesystem::path& folder, const std::string& baseUrl);
+    static int deliver(ImClient& client, const Json& seed, const std::filesystem::path& folder);
 };
 
 }

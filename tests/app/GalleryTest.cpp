@@ -16,6 +16,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/app/LaunchedApp.h"
 #include "tests/support/BaseUrlServer.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/SampleSchool.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace vorlo::test {
@@ -66,22 +68,15 @@ protected:
         Settings::reload();
         Screen::main().setSize({ 375, 667 });
         Screen::main().setScale(2);
-        Application::shared().reset();
-        AppSeams::reset();
-        UserInfo::clearUserInfo();
-        ImClient::setSharedFolder(m_env.root() / "im");
-        m_delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(m_delegate);
-        Application::shared().launch(Json::object());
-        m_env.runUntilIdle();
+        m_app.emplace(m_env);
+        m_delegate = m_app->delegate;
     }
     ~GalleryTest() override
     {
         m_gallery.reset();
         m_navigation.reset();
-        Application::shared().reset();
-        SignedInUser::setReader(nullptr);
-        UserInfo::clearUserInfo();
+        m_delegate.reset();
+        m_app.reset();
         m_server.clearScripts();
         ::unsetenv("VORLO_OSS_BASE_URL");
         Settings::reload();
@@ -101,7 +96,7 @@ protected:
         im->login(body["account"], body["password"], [](const Json&, const std::optional<ImError>&) {});
         ASSERT_TRUE(m_env.runUntil([&] { return im->isLoggedIn(); }));
         std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
-        ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder(), m_server.baseUrl()), 0);
+        ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 0);
         m_navigation = std::make_shared<BaseUINavigationController>(std::make_shared<ViewController>());
         m_delegate->window()->setRootViewController(m_navigation);
         m_env.runUntilIdle();
@@ -176,6 +171,7 @@ protected:
     TestEnvironment m_env;
     FakeSchoolServer& m_server = baseUrlServer();
     SampleSchool m_school;
+    std::optional<LaunchedApp> m_app;
     std::shared_ptr<AppDelegate> m_delegate;
     std::shared_ptr<NavigationController> m_navigation;
     std::unique_ptr<GalleryDriver> m_gallery;

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/app/LaunchedApp.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/SampleSchool.h"
@@ -24,6 +25,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace vorlo::test {
@@ -42,20 +44,13 @@ protected:
         Settings::reload();
         Screen::main().setSize({ 375, 667 });
         Screen::main().setScale(2);
-        Application::shared().reset();
-        AppSeams::reset();
-        UserInfo::clearUserInfo();
-        ImClient::setSharedFolder(m_env.root() / "im");
-        m_delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(m_delegate);
-        Application::shared().launch(Json::object());
-        m_env.runUntilIdle();
+        m_app.emplace(m_env);
+        m_delegate = m_app->delegate;
     }
     ~MainRoadTest() override
     {
-        Application::shared().reset();
-        SignedInUser::setReader(nullptr);
-        UserInfo::clearUserInfo();
+        m_delegate.reset();
+        m_app.reset();
         m_server.stop();
         ::unsetenv("VORLO_BASE_URL");
         Settings::reload();
@@ -68,6 +63,9 @@ protected:
         made.password = "sample-parent";
         made.outFolder = m_env.root() / "drive";
         made.scale = 2;
+        // On the manual clock a step's time runs out as the timers are jumped to; the live picture
+        // needs the kit's threads to have decoded two pictures by then.
+        made.stepTimeout = seconds(600);
         made.sectionClasses = MainRoadDriver::homeSectionClasses();
         return made;
     }
@@ -77,6 +75,7 @@ protected:
     RtspTestServer m_camera { RtspTestServer::kDefaultPipeline, 0, { "--auth", "digest", "--user", "sample", "--password", "cam@road" } };
     FakeSchoolServer m_server;
     SampleSchool m_school;
+    std::optional<LaunchedApp> m_app;
     std::shared_ptr<AppDelegate> m_delegate;
 };
 

@@ -121,7 +121,7 @@ TEST_F(SampleSchoolTest, TheMessagingStandInStartsWithTheTeachersConversation)
     im->login("13800000001", "sample-parent", [](const Json&, const std::optional<ImError>&) {});
     ASSERT_TRUE(m_env.runUntil([&] { return im->isLoggedIn(); }));
     std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
-    EXPECT_EQ(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder(), m_server.baseUrl()), 4);
+    EXPECT_EQ(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 4);
     m_env.runUntilIdle();
     auto conversation = im->conversationForChatter("13900000002", ImConversationType::Chat);
     ASSERT_TRUE(conversation);

@@ -173,6 +173,18 @@ void SampleAlbums::install(FakeSchoolServer& server) const
         std::lock_guard guard(self->m_state->lock);
         return Answer::envelope(success(self->m_state->data["photos"].value(request.queryValue("subjectId").value_or(""), Json::array())));
     });
+    // The older photo list of an album (the short videos ask it with "type" 1), all on the first page.
+    server.respond("GET", "album.do?albumPhotoList", [self](const FakeSchoolServer::Request& request) {
+        std::lock_guard guard(self->m_state->lock);
+        const Json photos = self->m_state->data["photos"].value(request.queryValue("subjectId").value_or(""), Json::array());
+        const std::string type = request.queryValue("type").value_or("");
+        Json records = Json::array();
+        for (const auto& photo : request.queryValue("page").value_or("1") == "1" ? photos : Json::array()) {
+            if (type.empty() || json::description(photo, "type") == type)
+                records.push_back(photo);
+        }
+        return Answer::envelope(success(records));
+    });
     server.respond("POST", "app/album/getAlbumCoverInfo", [self](const FakeSchoolServer::Request& request) { return Answer::envelope(self->albumCover(request.json())); });
     server.respond("POST", "app/myalbum/list", [self](const FakeSchoolServer::Request& request) { return Answer::envelope(self->myAlbumPage(request.json())); });
     server.respond("POST", "app/customAlbum/album/1/query", [self](const FakeSchoolServer::Request&) {
