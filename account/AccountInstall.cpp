@@ -37,31 +37,39 @@ void installAccountFeature(AppSeams& seams)
         }
         return std::static_pointer_cast<ViewController>(RegisterLoginViewController::create(info));
     });
+    seams.gallery.add("RegisterLoginViewController", { { "phoneNumber", "13800000009" }, { "type", 1 } }, ScreenGallery::EmptyByDesign);
     // The class choosers. The one-tap chooser takes its feature type as "type"; the receivers
     // chooser takes the entries as "data", the caller's chosen ids as "selectData", the teachers flag
     // as "selectTeacher", and answers the opener given as a ReleaseNoticeDelegate.
     seams.screens.registerScreenIfAbsent("ClassListViewController", [](const ScreenArgs& args) {
         return std::static_pointer_cast<ViewController>(ClassListViewController::initWithType(json::intValue(args.values, "type")));
     });
+    seams.gallery.add("ClassListViewController", { { "type", 1 } });
     seams.screens.registerScreenIfAbsent("SelectClassViewController", [](const ScreenArgs& args) {
         auto chooser = SelectClassViewController::initWithData(json::member(args.values, "data"), json::member(args.values, "selectData"),
             json::member(args.values, "selectTeacher"));
         chooser->setDelegate(args.opener<ReleaseNoticeDelegate>());
         return std::static_pointer_cast<ViewController>(chooser);
     });
+    seams.gallery.add("SelectClassViewController", { { "data", Json::array({ { { "id", 201 }, { "className", "小一班" }, { "selectState", 1 } },
+                                                         { { "id", 202 }, { "className", "小二班" }, { "selectState", 0 } } }) },
+                                                       { "selectData", Json::array({ 201 }) }, { "selectTeacher", false } });
     // The settings and the profile, opened from the person centre. The nickname editor takes the
     // current nickname as "nickName" and answers the opener given as a CommonTransferDataBackDelegate.
     seams.screens.registerScreenIfAbsent("SetViewController", [](const ScreenArgs&) {
         return std::static_pointer_cast<ViewController>(SetViewController::create());
     });
+    seams.gallery.add("SetViewController");
     seams.screens.registerScreenIfAbsent("UserInfoViewController", [](const ScreenArgs&) {
         return std::static_pointer_cast<ViewController>(UserInfoViewController::create());
     });
+    seams.gallery.add("UserInfoViewController");
     seams.screens.registerScreenIfAbsent("ModifyNickNameViewController", [](const ScreenArgs& args) {
         auto editor = ModifyNickNameViewController::initWithNickName(json::description(args.values, "nickName"));
         editor->setDelegate(args.opener<CommonTransferDataBackDelegate>().lock());
         return std::static_pointer_cast<ViewController>(editor);
     });
+    seams.gallery.add("ModifyNickNameViewController", { { "nickName", "小雨妈妈" } }, ScreenGallery::EmptyByDesign);
     if (!seams.tabRoots.contains(AppSeams::TabRoot::PersonCenter))
         seams.tabRoots[AppSeams::TabRoot::PersonCenter] = [](const std::string& nibName) {
             return std::static_pointer_cast<ViewController>(VLPersonCenterController::create(nibName));

@@ -20,12 +20,14 @@ void installActivitiesFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("ActivityWorkDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ActivityWorkDetailViewController>(json::member(args.values, "workInfo"));
     });
+    seams.gallery.add("ActivityWorkDetailViewController", { { "workInfo", { { "product_id", 8801 } } } });
     // {"userId", "userType", "activityId" (none: the works of every activity), "isMyWork"}.
     seams.screens.registerScreenIfAbsent("MyActivityWorkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         const Json& activityId = json::member(args.values, "activityId");
         return std::make_shared<MyActivityWorkViewController>(json::member(args.values, "userId"), json::member(args.values, "userType"),
             activityId.is_null() ? std::nullopt : std::optional<Json>(activityId), json::boolValue(args.values, "isMyWork"));
     });
+    seams.gallery.add("MyActivityWorkViewController", { { "userId", 2001 }, { "userType", 0 }, { "isMyWork", true } });
     if (!seams.showActivityPhotoBrowser)
         seams.showActivityPhotoBrowser = [](std::vector<BrowserPhoto> photos, int index, bool isShowBars) {
             auto browser = ActivityPhotoBrowser::create();

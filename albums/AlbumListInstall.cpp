@@ -14,6 +14,7 @@ void installAlbumListScreens(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("AlbumListViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<AlbumListViewController>();
     });
+    seams.gallery.add("AlbumListViewController");
     if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::AlbumList))
         seams.centerMenuScreens[CenterMenuScreen::Kind::AlbumList] = [](const CenterMenuScreen&) -> std::shared_ptr<ViewController> {
             return std::make_shared<AlbumListViewController>();
@@ -24,6 +25,7 @@ void installAlbumListScreens(AppSeams& seams)
         screen->setDelegate(args.opener<SelectAlbumDelegate>());
         return screen;
     });
+    seams.gallery.add("SelectAlbumViewController", { { "selectAlbumId", 301 } });
 }
 
 }

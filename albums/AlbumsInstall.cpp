@@ -39,9 +39,11 @@ void installAlbumsFeature(AppSeams& seams)
         screen->setAddAlbumDelegate(args.opener<AddAlbumDelegate>());
         return screen;
     });
+    seams.gallery.add("AddAlbumViewController", Json::object(), ScreenGallery::EmptyByDesign);
     seams.screens.registerScreenIfAbsent("VLUploadDescriptionViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLUploadDescriptionViewController>();
     });
+    seams.gallery.add("VLUploadDescriptionViewController", Json::object(), ScreenGallery::EmptyByDesign);
     // {"albumId", "albumName"} and, from the album list, "classIds" (visible classes, or none).
     seams.screens.registerScreenIfAbsent("SchoolPhotoListViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         const std::string albumId = json::description(args.values, "albumId");
@@ -52,9 +54,11 @@ void installAlbumsFeature(AppSeams& seams)
         return std::make_shared<SchoolPhotoListViewController>(albumId, albumName,
             classes.is_null() ? std::nullopt : std::optional<std::string>(json::description(classes)));
     });
+    seams.gallery.add("SchoolPhotoListViewController", { { "albumId", 301 }, { "albumName", "小一班的春天" }, { "classIds", "201" } });
     seams.screens.registerScreenIfAbsent("ShortVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ShortVideoViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"));
     });
+    seams.gallery.add("ShortVideoViewController", { { "albumId", 301 }, { "albumName", "小一班的春天" } }, ScreenGallery::EmptyByDesign);
     if (!seams.showSelectPhotoPop)
         seams.showSelectPhotoPop = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
                                        int maxSelection, int style) { SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, style); };
@@ -104,6 +108,7 @@ void installAlbumsFeature(AppSeams& seams)
         screen->setDelegate(args.opener<ZoneContentPublishDelegate>());
         return screen;
     });
+    seams.gallery.add("UploadShortVideoViewController", { { "tag", 1 } }, ScreenGallery::EmptyByDesign);
     if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::UploadShortVideo))
         seams.centerMenuScreens[CenterMenuScreen::Kind::UploadShortVideo] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
             return UploadShortVideoViewController::initWithTag(screen.tag);
@@ -121,10 +126,13 @@ void installAlbumsFeature(AppSeams& seams)
         grid->setModelData(args.record<CustomAlbumMode>());
         return grid;
     });
+    seams.gallery.add("PhotoListViewController", { { "selectId", "401" }, { "selectName", "毕业纪念册" }, { "isPrivateAlbum", true },
+                                                     { "customAlbumPhotoSize", 30 }, { "albumStatus", 0 }, { "orderNo", "C20260301001" } });
     // My album: {} (the person-centre header opens it by name).
     seams.screens.registerScreenIfAbsent("VLMyAlbumViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLMyAlbumViewController>();
     });
+    seams.gallery.add("VLMyAlbumViewController");
     // The add-photos screen: {"actionType"} alone from the person centre (a my-album batch);
     // with "taskType" from my album; with "albumName" and "albumId" from a class album's photo list;
     // with "fromFirstPage" from the home publish button.
@@ -141,6 +149,8 @@ void installAlbumsFeature(AppSeams& seams)
             return std::make_shared<AddPhotoViewController>(actionType, taskType, json::boolValue(values, "fromFirstPage"));
         return std::make_shared<AddPhotoViewController>(actionType, taskType);
     });
+    seams.gallery.add("AddPhotoViewController", { { "actionType", 1 }, { "taskType", 0 }, { "albumName", "小一班的春天" }, { "albumId", "301" } },
+        ScreenGallery::EmptyByDesign);
     if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::AddPhoto))
         seams.centerMenuScreens[CenterMenuScreen::Kind::AddPhoto] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
             return std::make_shared<AddPhotoViewController>(screen.actionType, screen.taskType, screen.fromFirstPage);

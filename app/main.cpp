@@ -12,8 +12,18 @@
 // With VORLO_DRIVE=main-road the main-road driver (app/drive/MainRoadDriver) runs on the loop in
 // place of the settle time: it signs in with VORLO_DRIVE_ACCOUNT and VORLO_DRIVE_PASSWORD as a
 // finger would, prints the home page's view tree and saves its PNG in VORLO_DRIVE_OUT; a step
-// that times out ends the program with status 1. Any other VORLO_DRIVE value is refused.
+// that times out ends the program with status 1. With VORLO_DRIVE=gallery it signs in the same way
+// and then opens every registered screen with its gallery row's sample arguments, saving each as
+// VORLO_DRIVE_OUT/<role>/<ClassName>.png and the page VORLO_DRIVE_OUT/index.html (app/drive/GalleryDriver).
+// Any other VORLO_DRIVE value is refused.
+//
+// VORLO_SAMPLE_MESSAGES names the sample school's starting conversation (tests/support/sample/chat.json),
+// which the messaging stand-in receives once it has signed in.
+#include "app/drive/GalleryDriver.h"
 #include "app/drive/MainRoadDriver.h"
+#include "app/drive/SampleMessages.h"
+#include "core/UserInfo.h"
+#include "platform/foundation/JsonReaders.h"
 #include "core/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -92,8 +102,8 @@ void runInteractively()
 int runDriver(const std::string& drive)
 {
     using namespace vorlo;
-    if (drive != "main-road") {
-        std::cerr << "vorlo: unknown VORLO_DRIVE " << drive << " (known: main-road)" << std::endl;
+    if (drive != "main-road" && drive != "gallery") {
+        std::cerr << "vorlo: unknown VORLO_DRIVE " << drive << " (known: main-road, gallery)" << std::endl;
         return 2;
     }
     MainRoadDriver::Options options;
@@ -103,7 +113,22 @@ int runDriver(const std::string& drive)
     options.scale = Screen::main().scale();
     options.sectionClasses = MainRoadDriver::homeSectionClasses();
     MainRoadDriver driver(options, [] { return AppDelegate::shared()->window(); });
-    return driver.run(std::cout) ? 0 : 1;
+    if (drive == "main-road")
+        return driver.run(std::cout) ? 0 : 1;
+    // The gallery: signed in, every registered screen on the current tab's navigation.
+    if (!driver.signIn(std::cout))
+        return 1;
+    auto delegate = AppDelegate::shared();
+    auto navigation = delegate->getCurrentNavController();
+    if (!navigation) {
+        std::cerr << "vorlo: the gallery found no navigation to open screens on" << std::endl;
+        return 1;
+    }
+    const std::string role = json::integerValue(UserInfo::sharedUserInfo()->userType) == 1 ? "teacher" : "parent";
+    GalleryDriver gallery(navigation, delegate->window());
+    gallery.run(std::cout, options.outFolder, role, options.scale);
+    // Screens that could not be shown are listed on the page; the walk itself ends well.
+    return 0;
 }
 
 }
@@ -130,6 +155,10 @@ int main(int argc, char** argv)
     application.setDelegate(std::make_shared<AppDelegate>());
     application.launch(Json::object());
 
+    // A run against the sample school starts the messaging stand-in with its conversation.
+    if (std::string messages = environmentText("VORLO_SAMPLE_MESSAGES"); !messages.empty())
+        SampleMessages::deliverOnSignIn(messages);
+
     auto& loop = RunLoop::main();
     int status = 0;
     std::string drive = environmentText("VORLO_DRIVE");
@@ -148,6 +177,9 @@ int main(int argc, char** argv)
     // The delegate and its screens go while the run loop their timers live on still exists.
     application.reset();
     loop.runUntilIdle();
+    // What is still scheduled (a tab root's repeating clock) goes now, while the loop it would
+    // cancel itself on still exists, and not when the loop itself is destroyed at exit.
+    loop.reset();
     screen.reset();
     Log::info("main", "vorlo stopped");
     return status;

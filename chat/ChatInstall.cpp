@@ -20,6 +20,8 @@ void installChatFeature(AppSeams& seams)
         chat->setChaterImageUrl(json::isNull(image) ? std::string {} : json::description(image));
         return chat;
     });
+    seams.gallery.add("ChatViewController", { { "chatter", "13900000002" }, { "isGroup", false }, { "chaterNickName", "王老师" },
+                                                { "chaterImageUrl", "pictures/logo_teacher.jpg" } });
 }
 
 }

@@ -16,16 +16,19 @@ void installClasslifeFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("VLCourseController", [](const ScreenArgs& args) {
         return std::make_shared<VLCourseController>(json::member(args.values, "id"));
     });
+    seams.gallery.add("VLCourseController");
     // {"title": null, "classId"} (the class chooser, the score tasks), the opener told of the outcome.
     seams.screens.registerScreenIfAbsent("VLSubmitCourseViewController", [](const ScreenArgs& args) {
         auto form = VLSubmitCourseViewController::initWithTitle(json::text(args.values, "title"), json::member(args.values, "classId"));
         form->delegate = args.opener<PublishRefreshDelegate>();
         return form;
     });
+    seams.gallery.add("VLSubmitCourseViewController", { { "title", nullptr }, { "classId", 5 } }, ScreenGallery::EmptyByDesign);
     // {"courseID"} (the home page's updates): no row index and no list to tell.
     seams.screens.registerScreenIfAbsent("VLCourseDetailController", [](const ScreenArgs& args) {
         return std::make_shared<VLCourseDetailController>(json::member(args.values, "courseID"));
     });
+    seams.gallery.add("VLCourseDetailController", { { "courseID", 801 } });
 }
 
 }

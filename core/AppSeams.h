@@ -15,6 +15,7 @@
 #include "core/BrowserPhoto.h"
 #include "core/CenterMenuScreen.h"
 #include "core/LoginScreen.h"
+#include "core/ScreenGallery.h"
 #include "core/ScreenRegistry.h"
 #include "core/TabPopMenu.h"
 
@@ -51,6 +52,8 @@ struct AppSeams {
 
     // Screens by class name, each registered by the folder that owns it.
     ScreenRegistry screens;
+    // The sample arguments of each registered screen, one row beside each registration.
+    ScreenGallery gallery;
 
     std::function<std::shared_ptr<LoginScreen>(const std::string& nibName)> makeLoginScreen;
     std::function<std::shared_ptr<TabBarController>()> makeTabBarController;

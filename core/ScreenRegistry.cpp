@@ -22,6 +22,16 @@ bool ScreenRegistry::has(const std::string& className) const
     return found != m_factories.end() && found->second;
 }
 
+std::vector<std::string> ScreenRegistry::names() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : m_factories) {
+        if (factory)
+            names.push_back(name);
+    }
+    return names;
+}
+
 std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& className, const ScreenArgs& args) const
 {
     auto found = m_factories.find(className);

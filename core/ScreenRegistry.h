@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vorlo {
 
@@ -30,6 +31,8 @@ public:
     // Registers `className` only when nothing is registered under it yet, so a double a test has set stays.
     void registerScreenIfAbsent(const std::string& className, Factory factory);
     bool has(const std::string& className) const;
+    // Every registered class name, in name order.
+    std::vector<std::string> names() const;
 
     // The screen made by the factory of `className`, or none (logged) when no factory has that name.
     std::shared_ptr<ViewController> make(const std::string& className, const ScreenArgs& args = {}) const;

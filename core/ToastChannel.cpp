@@ -4,7 +4,7 @@ namespace vorlo {
 
 namespace {
 
-ToastChannel::Handler& handler()
+ToastChannel::Handler& current()
 {
     static ToastChannel::Handler current;
     return current;
@@ -12,12 +12,14 @@ ToastChannel::Handler& handler()
 
 }
 
-void ToastChannel::setHandler(Handler newHandler) { handler() = std::move(newHandler); }
+void ToastChannel::setHandler(Handler newHandler) { current() = std::move(newHandler); }
+
+ToastChannel::Handler ToastChannel::handler() { return current(); }
 
 void ToastChannel::show(const std::string& text)
 {
-    if (auto current = handler())
-        current(text);
+    if (auto installed = current())
+        installed(text);
 }
 
 }

@@ -18,6 +18,8 @@ public:
     ToastChannel() = delete;
 
     static void setHandler(Handler handler);
+    // The handler installed now (a recorder that forwards to it keeps the toasts showing).
+    static Handler handler();
     static void show(const std::string& text);
 };
 

@@ -17,6 +17,7 @@ void installHomeFeature(AppSeams& seams)
     // Opened by the settings screen with its plain initialiser.
     seams.screens.registerScreenIfAbsent("PushManageViewController",
         [](const ScreenArgs&) { return std::static_pointer_cast<ViewController>(PushManageViewController::create()); });
+    seams.gallery.add("PushManageViewController");
     if (!seams.tabRoots.contains(AppSeams::TabRoot::Home))
         seams.tabRoots[AppSeams::TabRoot::Home] = [](const std::string&) {
             return std::static_pointer_cast<ViewController>(VLMainViewController4_3::create());

@@ -15,8 +15,10 @@ void installMallFeature(AppSeams& seams)
 {
     // The person centre's coupon item.
     seams.screens.registerScreenIfAbsent("VLCouponController", [](const ScreenArgs&) { return std::make_shared<VLCouponController>(); });
+    seams.gallery.add("VLCouponController");
     // The home page's banner of type 4 and the hub.
     seams.screens.registerScreenIfAbsent("CouponRoomViewController", [](const ScreenArgs&) { return std::make_shared<CouponRoomViewController>(); });
+    seams.gallery.add("CouponRoomViewController");
     // The confirm-order screens: "amount" (yuan), "type" (the product type), "cpID" (the coupon chosen
     // so far, 0 for none), the two counts, and the order screen as the opener that gets the answer.
     seams.screens.registerScreenIfAbsent("UseDiscountCouponController", [](const ScreenArgs& args) {
@@ -29,6 +31,8 @@ void installMallFeature(AppSeams& seams)
         chooser->setNotUseCounponCount(json::intValue(args.values, "notUseCounponCount"));
         return chooser;
     });
+    seams.gallery.add("UseDiscountCouponController",
+        { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } });
 }
 
 }

@@ -35,6 +35,7 @@ void installHomeworkScreens(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("HomeworkViewController", [](const ScreenArgs& args) {
         return std::make_shared<HomeworkViewController>(json::member(args.values, "id"));
     });
+    seams.gallery.add("HomeworkViewController", { { "id", 201 } });
     seams.screens.registerScreenIfAbsent("VLSubmitHomeworkViewController", [](const ScreenArgs& args) {
         const Json& v = args.values;
         const Json& homeworkId = json::member(v, "homeworkId");
@@ -43,11 +44,14 @@ void installHomeworkScreens(AppSeams& seams)
         form->delegate = args.opener<PublishRefreshDelegate>();
         return form;
     });
+    seams.gallery.add("VLSubmitHomeworkViewController", { { "homeworkId", 6001 }, { "classId", 201 } }, ScreenGallery::EmptyByDesign);
     seams.screens.registerScreenIfAbsent("VLHomeworkModifyViewController", [](const ScreenArgs& args) {
         auto form = std::make_shared<VLHomeworkModifyViewController>(json::member(args.values, "obj"));
         form->delegate = args.opener<PublishRefreshDelegate>();
         return form;
     });
+    seams.gallery.add("VLHomeworkModifyViewController", { { "obj", { { "id", 6001 }, { "title", "画一画春天" }, { "content", "和爸爸妈妈一起画一幅春天的画。" } } } },
+        ScreenGallery::EmptyByDesign);
 }
 
 }
@@ -57,21 +61,25 @@ void installNoticesFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("VLNoticeListViewController", [](const ScreenArgs&) {
         return std::make_shared<VLNoticeListViewController>();
     });
+    seams.gallery.add("VLNoticeListViewController");
     seams.screens.registerScreenIfAbsent("NoticeDetailViewController", [](const ScreenArgs& args) {
         auto detail = std::make_shared<NoticeDetailViewController>(noticeIdOf(args.values));
         detail->setDeleteDelegate(args.opener<DeleteNoticeDelegate>());
         return detail;
     });
+    seams.gallery.add("NoticeDetailViewController", { { "noticeId", 5003 } });
     seams.screens.registerScreenIfAbsent("VLPublishNoticeViewController", [](const ScreenArgs& args) {
         auto form = std::make_shared<VLPublishNoticeViewController>();
         form->setDelegate(args.opener<PublishRefreshDelegate>());
         return form;
     });
+    seams.gallery.add("VLPublishNoticeViewController", Json::object(), ScreenGallery::EmptyByDesign);
     seams.screens.registerScreenIfAbsent("NoticeBrowseRecordViewController", [](const ScreenArgs& args) {
         const Json& v = args.values;
         return std::make_shared<NoticeBrowseRecordViewController>(json::member(v, "contentId"), json::intValue(v, "browseType"),
             json::intValue(v, "readAmount"), json::intValue(v, "notReadAmount"));
     });
+    seams.gallery.add("NoticeBrowseRecordViewController", { { "contentId", 5003 }, { "browseType", 1 }, { "readAmount", 2 }, { "notReadAmount", 1 } });
     installHomeworkScreens(seams);
     // The homework list gives "data" (the row's id as text) and its "senderId"; the home page
     // gives the dynamic's id and no sender.
@@ -82,6 +90,7 @@ void installNoticesFeature(AppSeams& seams)
         detail->setDelegate(args.opener<PublishRefreshDelegate>());
         return detail;
     });
+    seams.gallery.add("VLHomeworkDetailViewController", { { "data", "6001" }, { "senderId", 2002 }, { "classId", 201 } });
 }
 
 }

@@ -17,6 +17,10 @@ void installPhotobookFeature(AppSeams& seams)
         return VLMyAlbumSelectPhotoViewController::initWithModelUrls(json::member(args.values, "modelUrls"),
             json::integerValue(args.values, "needPhotoNumber"), args.record<VLTimeAlbumOrder>(), json::boolValue(args.values, "showHead"));
     });
+    Json pages = Json::array();
+    for (int page = 1; page <= 21; ++page)
+        pages.push_back("pictures/timealbum/page" + std::to_string(page) + ".png");
+    seams.gallery.add("VLMyAlbumSelectPhotoViewController", { { "modelUrls", pages }, { "needPhotoNumber", 30 }, { "showHead", false } });
 }
 
 }

@@ -25,6 +25,7 @@ void installVideoFeature(AppSeams& seams)
     if (!seams.clearComposePhotoFile)
         seams.clearComposePhotoFile = [] { VideoUtil::clearComposePhotoFile(); };
     seams.screens.registerScreenIfAbsent("VideoListViewController", [](const ScreenArgs&) { return VideoListViewController::create(); });
+    seams.gallery.add("VideoListViewController");
     seams.screens.registerScreenIfAbsent("OnlineVideoViewController", [](const ScreenArgs& args) {
         return OnlineVideoViewController::create(json::member(args.values, "camera"), json::description(args.values, "systemTime"));
     });
@@ -60,9 +61,14 @@ void installVideoFeature(AppSeams& seams)
         capture->crameTime = json::doubleValue(args.values, "crameTime");
         return capture;
     });
+    seams.gallery.add("CaptureViewController", { { "crameTime", 30 } }, ScreenGallery::EmptyByDesign);
     seams.screens.registerScreenIfAbsent("PlayViewController", [](const ScreenArgs& args) {
         return PlayViewController::create(json::text(args.values, "videoFileURL"), json::text(args.values, "videoFileName"));
     });
+    seams.gallery.add("PlayViewController", { { "videoFileURL", "{baseUrl}videos/sample.mp4" }, { "videoFileName", "videos/sample.mp4" } });
+    seams.gallery.add("OnlineVideoViewController", { { "camera", { { "cameraName", "小一班教室" }, { "cameraId", 901 }, { "deviceNo", "SAMPLE-CAM1" },
+                                                                   { "channelNo", 1 }, { "aStartTime", "00:00" }, { "aEndTime", "23:59" } } },
+                                                       { "systemTime", "12:00" } });
 }
 
 }

@@ -11,7 +11,12 @@
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
 #include <system_error>
 
 namespace vorlo {
@@ -199,6 +204,147 @@ bool MainRoadDriver::walkToFirstNotice(std::ostream& out)
     return step(out, "home again", [this] { return homeShowsAnswers(); });
 }
 
+// The view of a class under the window, the one nearest the top left when several show.
+std::shared_ptr<View> MainRoadDriver::topLeftOf(const std::string& className) const
+{
+    auto window = m_window ? m_window() : nullptr;
+    auto views = findViews(window, [&](const View& view) { return isClass(view, className); });
+    std::shared_ptr<View> best;
+    Point bestAt;
+    for (const auto& view : views) {
+        Point at = view->convertPoint({ 0, 0 }, window.get());
+        if (!best || at.y < bestAt.y - 0.5 || (std::abs(at.y - bestAt.y) <= 0.5 && at.x < bestAt.x)) {
+            best = view;
+            bestAt = at;
+        }
+    }
+    return best;
+}
+
+// Home, "相册", the class album list, its first album and that album's second photo in the
+// browser; then back to the home page.
+bool MainRoadDriver::walkToAlbumPhoto(std::ostream& out)
+{
+    std::shared_ptr<View> entry;
+    if (!step(out, "album entry", [&] {
+            auto header = first([](const View& view) { return isClass(view, "VLMainHeaderView"); });
+            auto found = findViews(header, [](const View& view) { return dynamic_cast<const Label*>(&view) && view.debugText() == "相册"; });
+            entry = found.empty() ? nullptr : found.front();
+            return entry != nullptr;
+        }))
+        return false;
+    tap(entry);
+    if (!step(out, "album list", [this] { return topLeftOf("AlbumCell") && noPictureLoading(); }))
+        return false;
+    tap(topLeftOf("AlbumCell"));
+    // The album's photos, grouped by day; the second photo of the first day.
+    auto secondPhoto = [this]() -> std::shared_ptr<View> {
+        auto window = m_window ? m_window() : nullptr;
+        auto photos = findViews(window, [](const View& view) { return isClass(view, "PhotoCell"); });
+        std::sort(photos.begin(), photos.end(), [&](const auto& a, const auto& b) {
+            Point pa = a->convertPoint({ 0, 0 }, window.get());
+            Point pb = b->convertPoint({ 0, 0 }, window.get());
+            return pa.y < pb.y - 0.5 || (std::abs(pa.y - pb.y) <= 0.5 && pa.x < pb.x);
+        });
+        return photos.size() >= 2 ? photos[1] : nullptr;
+    };
+    if (!step(out, "album photos", [&] { return secondPhoto() && noPictureLoading(); }))
+        return false;
+    tap(secondPhoto());
+    if (!step(out, "photo browser", [this] { return first([](const View& view) { return isClass(view, "PhotoView"); }) && noPictureLoading(); }))
+        return false;
+    stop(out, "album");
+    // The browser's back button, at the top left of its bar.
+    auto browserBack = [this]() -> std::shared_ptr<View> {
+        auto bars = first([](const View& view) { return isClass(view, "PhotoTopbar"); });
+        auto buttons = findViews(bars, [](const View& view) { return dynamic_cast<const Button*>(&view) && view.frame().x() < 10 && view.frame().y() < 40; });
+        return buttons.empty() ? nullptr : buttons.front();
+    };
+    if (!step(out, "photo browser back", [&] { return browserBack() != nullptr; }))
+        return false;
+    tap(browserBack());
+    if (!step(out, "album photos again", [this] { return !first([](const View& view) { return isClass(view, "PhotoView"); }) && backButton(); }))
+        return false;
+    tap(backButton());
+    if (!step(out, "album list again", [this] { return topLeftOf("AlbumCell") && !topLeftOf("PhotoCell") && backButton(); }))
+        return false;
+    tap(backButton());
+    return step(out, "home after the album", [this] { return homeShowsAnswers(); });
+}
+
+// A picture of the play window, to tell whether the video moves.
+std::vector<unsigned char> MainRoadDriver::playWindowPicture() const
+{
+    auto play = first([](const View& view) { return isClass(view, "PlayWindow"); });
+    return play ? pictureOf(*play) : std::vector<unsigned char> {};
+}
+
+std::vector<unsigned char> MainRoadDriver::pictureOf(const View& view)
+{
+    if (view.bounds().width() <= 0 || view.bounds().height() <= 0)
+        return {};
+    auto surface = ViewRenderer::render(view, 1);
+    if (!surface)
+        return {};
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) * static_cast<std::size_t>(cairo_image_surface_get_height(surface.get()));
+    return data ? std::vector<unsigned char>(data, data + size) : std::vector<unsigned char> {};
+}
+
+bool MainRoadDriver::isBlank(const std::vector<unsigned char>& picture)
+{
+    return std::all_of(picture.begin(), picture.end(), [&](unsigned char byte) { return byte == picture.front(); });
+}
+
+// The video tab, its first camera and the live screen, until the picture moves; then back.
+bool MainRoadDriver::walkToLiveCamera(std::ostream& out)
+{
+    if (!step(out, "video tab", [this] { return tapTab(1); }))
+        return false;
+    if (!step(out, "camera list", [this] { return topLeftOf("VLCameraCell") && noPictureLoading(); }))
+        return false;
+    tap(topLeftOf("VLCameraCell"));
+    std::vector<unsigned char> earlier;
+    bool moved = step(out, "live picture", [&] {
+        auto now = playWindowPicture();
+        if (now.empty())
+            return false;
+        // Any picture at all first, then one that differs from it.
+        if (isBlank(now))
+            return false;
+        if (earlier.empty()) {
+            earlier = std::move(now);
+            return false;
+        }
+        return now != earlier;
+    });
+    if (!moved)
+        return false;
+    stop(out, "live");
+    auto liveBack = [this]() -> std::shared_ptr<View> {
+        return first([](const View& view) {
+            return dynamic_cast<const Button*>(&view) && view.frame() == Rect { 10, 10, 44, 44 } && view.superview() && !dynamic_cast<const Button*>(view.superview().get());
+        });
+    };
+    // The tool bar with the back button shows for a while on a tap on the picture (and a tap while it
+    // shows hides it): tap again each second until it shows.
+    std::optional<std::chrono::steady_clock::time_point> tapped;
+    if (!step(out, "live back", [&] {
+            if (liveBack())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (!tapped || now - *tapped > std::chrono::seconds(1)) {
+                tapped = now;
+                tap(first([](const View& view) { return isClass(view, "PlayWindow"); }));
+            }
+            return liveBack() != nullptr;
+        }))
+        return false;
+    tap(liveBack());
+    return step(out, "camera list again", [this] { return topLeftOf("VLCameraCell") && !first([](const View& view) { return isClass(view, "PlayWindow"); }); });
+}
+
 const std::string& MainRoadDriver::lastDump() const
 {
     static const std::string none;
@@ -219,7 +365,7 @@ void MainRoadDriver::stop(std::ostream& out, const std::string& name)
         out << "drive: could not save " << m_pngPath.string() << std::endl;
 }
 
-bool MainRoadDriver::run(std::ostream& out)
+bool MainRoadDriver::signIn(std::ostream& out)
 {
     m_failedStep.clear();
     if (!step(out, "welcome", [this] { return welcomeGone(); }))
@@ -261,12 +407,21 @@ bool MainRoadDriver::run(std::ostream& out)
     password->insertText(m_options.password);
     tap(login);
 
-    if (!step(out, "tab bar", [this] { return first([](const View& view) { return isClass(view, "TabBar"); }) != nullptr; }))
+    return step(out, "tab bar", [this] { return first([](const View& view) { return isClass(view, "TabBar"); }) != nullptr; });
+}
+
+bool MainRoadDriver::run(std::ostream& out)
+{
+    if (!signIn(out))
         return false;
     if (!step(out, "home", [this] { return homeShowsAnswers(); }))
         return false;
     stop(out, "home");
     if (!walkToFirstNotice(out))
+        return false;
+    if (!walkToAlbumPhoto(out))
+        return false;
+    if (!walkToLiveCamera(out))
         return false;
 
     if (!step(out, "person-centre tab", [this] { return tapLastTab(); }))
@@ -278,16 +433,23 @@ bool MainRoadDriver::run(std::ostream& out)
 }
 
 // The tab bar's rightmost item, the person centre.
-bool MainRoadDriver::tapLastTab()
+bool MainRoadDriver::tapLastTab() { return tapTab(-1); }
+
+// The tab bar's item at `index` from the left (-1: the rightmost).
+bool MainRoadDriver::tapTab(int index)
 {
     auto bar = first([](const View& view) { return isClass(view, "TabBar"); });
-    std::shared_ptr<View> last;
+    std::vector<std::shared_ptr<View>> items;
     for (const auto& subview : bar ? bar->subviews() : std::vector<std::shared_ptr<View>> {}) {
-        if (dynamic_cast<const Button*>(subview.get()) && !subview->isHidden() && (!last || subview->frame().x() > last->frame().x()))
-            last = subview;
+        if (dynamic_cast<const Button*>(subview.get()) && !subview->isHidden())
+            items.push_back(subview);
     }
-    tap(last);
-    return last != nullptr;
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+    if (items.empty() || index >= static_cast<int>(items.size()))
+        return false;
+    auto item = index < 0 ? items.back() : items[static_cast<std::size_t>(index)];
+    tap(item);
+    return true;
 }
 
 // The person-centre header shows its continuous-login answer (the claim button's score) and no

@@ -4,6 +4,9 @@
 // show their answers, the window's view tree is printed and the window saved as a PNG; then the
 // header's notice entry opens the notice list, its top row the notice, which once its text and
 // comments show is printed and saved the same way, and the back button returns to the home page;
+// then the header's album entry opens the class album list, its first album and that album's second
+// photo in the photo browser ("album"), and back to the home page; then the video tab, its first
+// camera and the live screen, saved ("live") once two pictures of the play window differ, and back;
 // last the person-centre tab is tapped and, once its header shows its answers, printed and saved
 // the same way. It only
 // looks at the window's view tree (views by class and text) and acts through taps, typing, drags
@@ -46,6 +49,8 @@ public:
 
     // Runs every step on the main run loop; false when one timed out (its name is printed).
     bool run(std::ostream& out);
+    // The first steps alone: from the welcome picture to the signed-in tab bar.
+    bool signIn(std::ostream& out);
     // The step that timed out, empty after a walk to the end.
     const std::string& failedStep() const { return m_failedStep; }
     const std::filesystem::path& pngPath() const { return m_pngPath; }
@@ -53,6 +58,10 @@ public:
     const std::string& lastDump() const;
     // The view tree printed at a named stop ("home", "notice", "person"); empty when the walk did not get there.
     std::string dumpOf(const std::string& stop) const;
+
+    // The pixels of a view as drawn, and whether they are all one colour (nothing drawn yet).
+    static std::vector<unsigned char> pictureOf(const View& view);
+    static bool isBlank(const std::vector<unsigned char>& picture);
 
     // The class names a home section plate shows.
     static std::vector<std::string> homeSectionClasses();
@@ -75,6 +84,13 @@ private:
     bool noPictureLoading() const;
     std::shared_ptr<View> backButton() const;
     bool tapLastTab();
+    bool tapTab(int index);
+    std::shared_ptr<View> topLeftOf(const std::string& className) const;
+    // From the home page to an album's second photo and back.
+    bool walkToAlbumPhoto(std::ostream& out);
+    // From the video tab to the first camera's moving picture and back.
+    bool walkToLiveCamera(std::ostream& out);
+    std::vector<unsigned char> playWindowPicture() const;
     bool personCentreShowsAnswers() const;
 
     Options m_options;

@@ -174,9 +174,12 @@ std::shared_ptr<CollectionViewCell> VLCouponController::cellForItemAtIndexPath(C
     }
     if (picture) {
         const Json& path = json::member(m_dataSource, tile.pictureKey);
-        // A null the server sent shows the app's own picture; a missing key waits on the placeholder.
+        // A null the server sent shows the app's own picture; a missing key (the answer not yet in,
+        // or none sent) waits on the placeholder and asks for nothing.
         if (m_dataSource.contains(tile.pictureKey) && path.is_null())
             picture->setImage(Image::imageNamed(std::string(kDefaultPicture) + ".png"));
+        else if (path.is_null())
+            picture->setImage(Image::imageNamed(kDefaultPicture));
         else
             picture->setImageWithURL(UserInfo::getImgUrl(path), Image::imageNamed(kDefaultPicture));
     }

@@ -2,6 +2,7 @@
 // that installFeatures plugs into the seams.
 #include "account/LoginViewController.h"
 #include "core/AppDelegate.h"
+#include "tests/app/LaunchedApp.h"
 #include "core/AppSeams.h"
 #include "core/DataManager.h"
 #include "core/UserInfo.h"
@@ -27,26 +28,9 @@ namespace {
 
 class AppLaunchTest : public ::testing::Test {
 protected:
-    AppLaunchTest()
-    {
-        Application::shared().reset();
-        AppSeams::reset();
-        UserInfo::clearUserInfo();
-        ImClient::setSharedFolder(m_env.root() / "im");
-        m_delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(m_delegate);
-        Application::shared().launch(Json::object());
-        m_env.runUntilIdle();
-    }
-    ~AppLaunchTest() override
-    {
-        Application::shared().reset();
-        SignedInUser::setReader(nullptr);
-        UserInfo::clearUserInfo();
-    }
-
     test::TestEnvironment m_env;
-    std::shared_ptr<AppDelegate> m_delegate;
+    test::LaunchedApp m_app { m_env };
+    std::shared_ptr<AppDelegate> m_delegate { m_app.delegate };
 };
 
 TEST_F(AppLaunchTest, ThePlatformClientsAreStartedAsTheLaunchAsks)

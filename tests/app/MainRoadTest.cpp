@@ -11,9 +11,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/app/LaunchedApp.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/SampleSchool.h"
+#include "tests/support/rtsp/RtspTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/SignedInUser.h"
 
@@ -23,6 +25,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace vorlo::test {
@@ -34,25 +37,20 @@ protected:
     {
         EXPECT_TRUE(m_server.start());
         EXPECT_TRUE(m_school.load(SampleSchool::defaultFolder()));
+        EXPECT_TRUE(m_camera.isRunning());
+        m_school.setCameraUrl("rtsp://sample:cam%40road@127.0.0.1:" + std::to_string(m_camera.port()) + "/test");
         m_school.install(m_server);
         ::setenv("VORLO_BASE_URL", m_server.baseUrl().c_str(), 1);
         Settings::reload();
         Screen::main().setSize({ 375, 667 });
         Screen::main().setScale(2);
-        Application::shared().reset();
-        AppSeams::reset();
-        UserInfo::clearUserInfo();
-        ImClient::setSharedFolder(m_env.root() / "im");
-        m_delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(m_delegate);
-        Application::shared().launch(Json::object());
-        m_env.runUntilIdle();
+        m_app.emplace(m_env);
+        m_delegate = m_app->delegate;
     }
     ~MainRoadTest() override
     {
-        Application::shared().reset();
-        SignedInUser::setReader(nullptr);
-        UserInfo::clearUserInfo();
+        m_delegate.reset();
+        m_app.reset();
         m_server.stop();
         ::unsetenv("VORLO_BASE_URL");
         Settings::reload();
@@ -65,13 +63,19 @@ protected:
         made.password = "sample-parent";
         made.outFolder = m_env.root() / "drive";
         made.scale = 2;
+        // On the manual clock a step's time runs out as the timers are jumped to; the live picture
+        // needs the kit's threads to have decoded two pictures by then.
+        made.stepTimeout = seconds(600);
         made.sectionClasses = MainRoadDriver::homeSectionClasses();
         return made;
     }
 
     TestEnvironment m_env;
+    // The live screen's camera, behind Digest authentication with a password that holds "@".
+    RtspTestServer m_camera { RtspTestServer::kDefaultPipeline, 0, { "--auth", "digest", "--user", "sample", "--password", "cam@road" } };
     FakeSchoolServer m_server;
     SampleSchool m_school;
+    std::optional<LaunchedApp> m_app;
     std::shared_ptr<AppDelegate> m_delegate;
 };
 
@@ -125,6 +129,21 @@ TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
     EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + (m_env.root() / "drive" / "notice.png").string() + "'"), "750 1334");
     // The walk ends back on the home page.
     EXPECT_NE(out.str().find("drive: home again"), std::string::npos);
+
+    // Then an album's second photo in the browser, and the first camera's moving picture.
+    const std::string album = driver.dumpOf("album");
+    EXPECT_NE(album.find("PhotoView"), std::string::npos) << album;
+    EXPECT_FALSE(m_server.requestsTo("POST", "app/album/pageById").empty());
+    EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + (m_env.root() / "drive" / "album.png").string() + "'"), "750 1334");
+    const std::string live = driver.dumpOf("live");
+    EXPECT_NE(live.find("PlayWindow"), std::string::npos) << live;
+    EXPECT_FALSE(m_server.requestsTo("GET", "camera.do?rtsp").empty());
+    EXPECT_TRUE(std::filesystem::exists(m_env.root() / "drive" / "live.png"));
+    EXPECT_LT(out.str().find("== notice =="), out.str().find("== album =="));
+    EXPECT_LT(out.str().find("== album =="), out.str().find("== live =="));
+    EXPECT_LT(out.str().find("== live =="), out.str().find("== person =="));
+    EXPECT_EQ(out.str().find("cam@road"), std::string::npos) << "the camera's password is never printed";
+    EXPECT_EQ(out.str().find("cam%40road"), std::string::npos) << "the camera's password is never printed";
 }
 
 TEST_F(MainRoadTest, AStepThatTimesOutEndsTheWalkNamingIt)

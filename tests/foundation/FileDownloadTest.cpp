@@ -2,7 +2,7 @@
 #include "platform/foundation/Sandbox.h"
 
 #include "tests/support/FakeSchoolServer.h"
-#include "tests/support/SampleVideos.h"
+#include "tests/support/SampleVideoFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

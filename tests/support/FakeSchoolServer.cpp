@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -206,6 +207,7 @@ void FakeSchoolServer::clearScripts()
     std::lock_guard lock(m_mutex);
     m_routes.clear();
     m_folders.clear();
+    m_uploadFolders.clear();
 }
 
 std::vector<FakeSchoolServer::Request> FakeSchoolServer::requests() const
@@ -319,6 +321,42 @@ std::optional<FakeSchoolServer::Answer> FakeSchoolServer::scriptedAnswer(const R
     return responder(request);
 }
 
+void FakeSchoolServer::keepUploads(const std::string& prefix, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    serveFolder(prefix, folder);
+    std::lock_guard lock(m_mutex);
+    m_uploadFolders.emplace_back(prefix, folder);
+}
+
+std::optional<FakeSchoolServer::Answer> FakeSchoolServer::uploadAnswer(const Request& request) const
+{
+    if (request.method != "PUT")
+        return std::nullopt;
+    std::string path = withoutLeadingSlash(request.path);
+    std::lock_guard lock(m_mutex);
+    for (const auto& [prefix, folder] : m_uploadFolders) {
+        if (!path.starts_with(prefix))
+            continue;
+        std::filesystem::path relative(path.substr(prefix.size()));
+        if (relative.empty())
+            return Answer::text("refused", "text/plain", 403);
+        for (const auto& part : relative) {
+            if (part == ".." || part.is_absolute())
+                return Answer::text("refused", "text/plain", 403);
+        }
+        std::error_code error;
+        std::filesystem::create_directories((folder / relative).parent_path(), error);
+        std::ofstream out(folder / relative, std::ios::binary | std::ios::trunc);
+        out.write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
+        if (!out)
+            return Answer::text("cannot keep the upload", "text/plain", 500);
+        return Answer::text("", "text/plain");
+    }
+    return std::nullopt;
+}
+
 std::optional<FakeSchoolServer::Answer> FakeSchoolServer::fileAnswer(const Request& request) const
 {
     if (request.method != "GET" && request.method != "HEAD")
@@ -372,15 +410,56 @@ void FakeSchoolServer::write(const Answer& answer, httplib::Response& response)
         });
 }
 
+void FakeSchoolServer::setUnscriptedObserver(std::function<void(const std::string& target)> observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_unscriptedObserver = std::move(observer);
+}
+
+std::vector<std::string> FakeSchoolServer::unscriptedTargets() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_unscripted;
+}
+
+void FakeSchoolServer::clearUnscripted()
+{
+    std::lock_guard lock(m_mutex);
+    m_unscripted.clear();
+}
+
+void FakeSchoolServer::noteUnscripted(const Request& request)
+{
+    std::function<void(const std::string& target)> observer;
+    std::string target;
+    {
+        std::lock_guard lock(m_mutex);
+        // The path with an older module's action, as the answers are scripted ("album.do?list").
+        target = request.method + " " + withoutLeadingSlash(request.path);
+        if (request.path.ends_with(".do") && !request.query.empty())
+            target += "?" + request.query.substr(0, request.query.find('&'));
+        if (std::find(m_unscripted.begin(), m_unscripted.end(), target) != m_unscripted.end())
+            return;
+        m_unscripted.push_back(target);
+        observer = m_unscriptedObserver;
+    }
+    if (observer)
+        observer(target);
+}
+
 void FakeSchoolServer::handle(const httplib::Request& request, httplib::Response& response)
 {
     Request recorded;
     std::uint64_t arrivedIn = record(request, recorded);
     std::optional<Answer> answer = scriptedAnswer(recorded);
     if (!answer)
-        answer = fileAnswer(recorded);
+        answer = uploadAnswer(recorded);
     if (!answer)
+        answer = fileAnswer(recorded);
+    if (!answer) {
         answer = Answer::text("no answer scripted for " + recorded.method + " " + recorded.path, "text/plain", 404);
+        noteUnscripted(recorded);
+    }
     waitBeforeAnswer(*answer, arrivedIn);
     write(*answer, response);
 }

@@ -94,6 +94,10 @@ public:
     // Serves the files below `folder` under the path prefix ("pictures/"), for GET; names that leave
     // the folder are refused.
     void serveFolder(const std::string& prefix, const std::filesystem::path& folder);
+    // Keeps the bodies of unscripted PUT requests under the path prefix ("storage/", or "" for any
+    // path) as files below `folder` and serves them again for GET, as object storage does; names
+    // that leave the folder are refused.
+    void keepUploads(const std::string& prefix, const std::filesystem::path& folder);
     void clearScripts();
 
     std::vector<Request> requests() const;
@@ -107,6 +111,13 @@ public:
     // Lets every stalled request answer.
     void releaseStalls();
 
+    // The targets ("POST app/album/date", "GET album.do?list") that got the 404 of an unscripted
+    // request, each once, in the order they first came; the observer hears each the first time
+    // (on a server thread).
+    std::vector<std::string> unscriptedTargets() const;
+    void clearUnscripted();
+    void setUnscriptedObserver(std::function<void(const std::string& target)> observer);
+
 private:
     struct Route {
         std::deque<Answer> answers;
@@ -119,7 +130,9 @@ private:
     std::uint64_t record(const httplib::Request& request, Request& recorded);
     std::optional<Answer> scriptedAnswer(const Request& request);
     std::optional<Answer> fileAnswer(const Request& request) const;
+    std::optional<Answer> uploadAnswer(const Request& request) const;
     void waitBeforeAnswer(const Answer& answer, std::uint64_t arrivedIn);
+    void noteUnscripted(const Request& request);
     static void write(const Answer& answer, httplib::Response& response);
     static std::string routeKey(const std::string& method, const std::string& target);
     static bool matches(const std::string& routeTarget, const Request& request);
@@ -132,7 +145,10 @@ private:
     mutable std::condition_variable m_wake;
     std::vector<std::pair<std::string, Route>> m_routes; // method + " " + target, in script order
     std::vector<std::pair<std::string, std::filesystem::path>> m_folders;
+    std::vector<std::pair<std::string, std::filesystem::path>> m_uploadFolders;
     std::vector<Request> m_requests;
+    std::vector<std::string> m_unscripted;
+    std::function<void(const std::string& target)> m_unscriptedObserver;
     std::uint64_t m_stallGeneration { 0 };
     bool m_stopping { false };
 };

@@ -1,6 +1,6 @@
 // SamplePhotobook: the sample school's answers for the time-album screens, read from photobook.json
-// of the sample folder: my album's photos paged by "currentPage" ("preNum" photos a page, 20 when
-// not given) and the time-album products, whose template pages are pictures of the sample folder.
+// of the sample folder: the photos it adds to my album, enough for a book, and the time-album
+// products, whose template pages are pictures of the sample folder.
 //
 //     SamplePhotobook::install(server, SampleSchool::defaultFolder());
 #pragma once
@@ -16,8 +16,8 @@ public:
     SamplePhotobook() = delete;
 
     static void install(FakeSchoolServer& server, const std::filesystem::path& folder);
-    // The answer to a page request of my album with this body.
-    static Json albumPage(const Json& photos, const Json& body);
+    // The photos that photobook.json adds to my album (SampleAlbums pages them).
+    static Json myAlbumPhotos(const std::filesystem::path& folder);
 };
 
 }

@@ -1,11 +1,17 @@
 #include "tests/support/SampleSchool.h"
 
+#include "tests/support/SampleActivities.h"
+#include "tests/support/SampleAlbums.h"
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleCourses.h"
-#include "tests/support/SampleActivities.h"
 #include "tests/support/SampleHomeSections.h"
+#include "tests/support/SampleHomework.h"
 #include "tests/support/SamplePhotobook.h"
-#include "tests/support/SampleVideos.h"
+#include "tests/support/SampleVideo.h"
+#include "tests/support/SampleVideoFiles.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Sandbox.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -13,9 +19,7 @@
 
 namespace vorlo::test {
 
-namespace {
-
-std::optional<Json> readJson(const std::filesystem::path& file)
+std::optional<Json> SampleSchool::readJson(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     if (!in)
@@ -27,7 +31,7 @@ std::optional<Json> readJson(const std::filesystem::path& file)
 }
 
 // Puts the server's address into the data's texts, so that picture paths point at this server.
-Json withBaseUrl(Json value, const std::string& baseUrl)
+Json SampleSchool::withBaseUrl(Json value, const std::string& baseUrl)
 {
     if (value.is_string()) {
         std::string text = value.get<std::string>();
@@ -42,6 +46,8 @@ Json withBaseUrl(Json value, const std::string& baseUrl)
     }
     return value;
 }
+
+namespace {
 
 std::string textOf(const Json& body, const char* key)
 {
@@ -153,23 +159,50 @@ void SampleSchool::install(FakeSchoolServer& server) const
         sections.install(server);
     installHome(server);
     installAnswers(server, "person.json");
+    // Each folder's sample answers, one line each.
     if (SampleCoupons coupons; coupons.load(m_folder))
         coupons.install(server);
-    installSampleVideos(server, m_folder);
+    installSampleVideoFiles(server, m_folder);
     SamplePhotobook::install(server, m_folder);
     if (SampleCourses courses; courses.load(m_folder))
         courses.install(server);
     installSampleActivities(server, m_folder);
+    SampleAlbums albums;
+    if (albums.load(m_folder, m_uploads.empty() ? Sandbox::root() / "sample-storage" : m_uploads)) {
+        albums.addMyAlbumPhotos(SamplePhotobook::myAlbumPhotos(m_folder));
+        albums.install(server);
+    }
+    installVideo(server);
+    SampleHomework homework;
+    if (homework.load(m_folder))
+        homework.install(server);
+    installAnswers(server, "account.json");
+}
+
+void SampleSchool::installVideo(FakeSchoolServer& server) const
+{
+    SampleVideo video;
+    video.setCameraUrl(m_cameraUrl);
+    if (video.load(m_folder))
+        video.install(server);
 }
 
 void SampleSchool::installHome(FakeSchoolServer& server) const { installAnswers(server, "home.json"); }
 
 void SampleSchool::installAnswers(FakeSchoolServer& server, const std::string& fileName) const
 {
-    auto home = readJson(m_folder / fileName);
-    if (!home || !home->contains("answers") || !(*home)["answers"].is_array())
+    auto file = readJson(m_folder / fileName);
+    if (file && file->is_object())
+        installAnswerList(server, json::member(*file, "answers"));
+}
+
+void SampleSchool::installAnswerList(FakeSchoolServer& server, const Json& answers)
+{
+    if (!answers.is_array())
         return;
-    for (const Json& entry : (*home)["answers"]) {
+    for (const Json& entry : answers) {
+        if (!entry.is_object())
+            continue;
         Json answer = withBaseUrl(entry.value("answer", Json::object()), server.baseUrl());
         server.answer(entry.value("method", "POST"), entry.value("target", ""), FakeSchoolServer::Answer::envelope(answer));
     }

@@ -1,5 +1,8 @@
 // vorlo_sample_server: serves the sample school on 127.0.0.1 until it is stopped (SIGINT or
-// SIGTERM). Prints "port <n>" on its first line, so that a script can point the program at it.
+// SIGTERM). Prints "port <n>" on its first line, so that a script can point the program at it, and
+// then, once per path, each request it has no answer for. The live screen's address of the sample
+// cameras is read from VORLO_SAMPLE_CAMERA_URL (it holds the camera's password and is never
+// printed); uploads to its object storage ("storage/") are kept in a folder of its own, removed on exit.
 //
 //     vorlo_sample_server [--port N] [--data FOLDER]
 #include "tests/support/FakeSchoolServer.h"
@@ -9,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <pthread.h>
+#include <stdlib.h>
 
 int main(int argc, char** argv)
 {
@@ -23,6 +28,14 @@ int main(int argc, char** argv)
             folder = argv[i + 1];
     }
     vorlo::test::SampleSchool school;
+    if (const char* camera = std::getenv("VORLO_SAMPLE_CAMERA_URL"))
+        school.setCameraUrl(camera);
+    std::string uploads = (std::filesystem::temp_directory_path() / "vorlo-sample-storage-XXXXXX").string();
+    if (!mkdtemp(uploads.data())) {
+        std::fprintf(stderr, "vorlo_sample_server: cannot make a folder for uploads\n");
+        return 1;
+    }
+    school.setUploadsFolder(uploads);
     if (!school.load(folder)) {
         std::fprintf(stderr, "vorlo_sample_server: cannot read the sample data in %s\n", folder.c_str());
         return 1;
@@ -39,12 +52,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vorlo_sample_server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
+    server.setUnscriptedObserver([](const std::string& target) {
+        std::printf("vorlo_sample_server: no answer for %s\n", target.c_str());
+        std::fflush(stdout);
+    });
     school.install(server);
     std::printf("port %d\n", server.port());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();
+    std::error_code error;
+    std::filesystem::remove_all(uploads, error);
     std::printf("vorlo_sample_server: stopped\n");
     return 0;
 }

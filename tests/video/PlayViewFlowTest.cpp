@@ -1,4 +1,4 @@
-#include "tests/support/SampleVideos.h"
+#include "tests/support/SampleVideoFiles.h"
 #include "tests/video/ShortVideoSupport.h"
 #include "tests/video/VideoScreenFixture.h"
 

@@ -79,6 +79,12 @@ FontFaceChain::Glyph FontFaceChain::glyph(char32_t c) const
 
 FontFaceChain::Glyph FontFaceChain::resolve(char32_t c) const
 {
+    // The faces give a tab no width of its own: it spaces as wide as four spaces.
+    if (c == U'\t') {
+        Glyph space = resolve(U' ');
+        space.advanceEm *= 4;
+        return space;
+    }
     if (isZeroWidth(c))
         return { 0, 0, 0 };
     // Characters shown as emoji by default take the colour face (the last) when it has them.

@@ -9,9 +9,11 @@ server also offers an audio back channel (to a client that asks for it with the 
 received by the given launch pipeline, whose receiving element is named "depay_backchannel".
 
 Prints "READY <port>" on standard output once it listens (port 0 picks a free port), and runs until
-it is killed or its standard input closes.
+it is killed or its standard input closes (with --until-killed, until it is killed). With
+--password-env NAME the password is read from that environment variable instead of the command line.
 """
 import argparse
+import os
 import sys
 
 import gi
@@ -49,8 +51,12 @@ def main():
     parser.add_argument("--auth", choices=["none", "basic", "digest"], default="none")
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
+    parser.add_argument("--password-env", default="")
     parser.add_argument("--backchannel", default="")
+    parser.add_argument("--until-killed", action="store_true")
     args = parser.parse_args()
+    if args.password_env:
+        args.password = os.environ.get(args.password_env, "")
 
     Gst.init(None)
     if args.backchannel:
@@ -75,8 +81,12 @@ def main():
     print("READY %d" % server.get_bound_port(), flush=True)
 
     loop = GLib.MainLoop()
-    # Quit when the test that started us goes away.
-    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, lambda *a: loop.quit() or False)
+    if args.until_killed:
+        GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, lambda *a: loop.quit() or False)
+        GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 2, lambda *a: loop.quit() or False)
+    else:
+        # Quit when the test that started us goes away.
+        GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, lambda *a: loop.quit() or False)
     loop.run()
     return 0
 

@@ -78,6 +78,14 @@ TEST(Font, ChineseUsesTheFallbackFaceAndIsWiderThanLatin)
     EXPECT_GT(font.advance(U'\U0001F600'), 0);
 }
 
+TEST(Font, ATabSpacesAsWideAsFourSpacesAndDrawsNothing)
+{
+    Font font = Font::systemFont(12);
+    EXPECT_DOUBLE_EQ(font.advance(U'\t'), 4 * font.advance(U' '));
+    EXPECT_EQ(font.faces().glyph(U'\t').index, font.faces().glyph(U' ').index);
+    EXPECT_DOUBLE_EQ(font.width("08:00-11:30\t13:00"), font.width("08:00-11:30    13:00"));
+}
+
 TEST(Font, LineMetricsScaleWithSize)
 {
     Font small = Font::systemFont(10), large = Font::systemFont(20);

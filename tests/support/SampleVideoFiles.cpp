@@ -1,4 +1,4 @@
-#include "tests/support/SampleVideos.h"
+#include "tests/support/SampleVideoFiles.h"
 
 #include <charconv>
 #include <fstream>
@@ -27,7 +27,7 @@ FakeSchoolServer::Responder fileRangeResponder(std::string bytes, std::optional<
     };
 }
 
-void installSampleVideos(FakeSchoolServer& server, const std::filesystem::path& folder)
+void installSampleVideoFiles(FakeSchoolServer& server, const std::filesystem::path& folder)
 {
     std::ifstream in(folder / "videos" / "sample.mp4", std::ios::binary);
     std::string bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };

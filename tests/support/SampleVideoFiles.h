@@ -1,4 +1,4 @@
-// SampleVideos: the short videos of the sample school, served as a file server serves them: a plain
+// SampleVideoFiles: the short videos of the sample school, served as a file server serves them: a plain
 // GET gets the whole file, "Range: bytes=N-" gets 206 and the rest from N.
 #pragma once
 
@@ -16,6 +16,6 @@ namespace vorlo::test {
 FakeSchoolServer::Responder fileRangeResponder(std::string bytes, std::optional<std::size_t> forcedStart = std::nullopt);
 
 // "videos/sample.mp4" of the sample folder.
-void installSampleVideos(FakeSchoolServer& server, const std::filesystem::path& folder);
+void installSampleVideoFiles(FakeSchoolServer& server, const std::filesystem::path& folder);
 
 }

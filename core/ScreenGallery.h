@@ -1,0 +1,54 @@
+// ScreenGallery: the sample arguments with which each registered screen opens in the gallery
+// (scripts/run --gallery) and in the gallery test: one row per screen, added by the folder's install
+// function right beside the screen's registration, so every new screen brings its row.
+//
+//     seams.screens.registerScreenIfAbsent("SchoolPhotoListViewController", ...);
+//     seams.gallery.add("SchoolPhotoListViewController", { { "albumId", 301 }, { "albumName", "小一班" } });
+//     seams.gallery.add("VLUploadDescriptionViewController", {}, ScreenGallery::EmptyByDesign);
+//
+// The folder of a row is the folder of the file that added it (the gallery page groups by it).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlo {
+
+class ScreenGallery {
+public:
+    // What a screen shows with its sample arguments against the sample school.
+    enum Shows {
+        Filled = 0,
+        // A form or a picker that shows no answer of the server (its row says so; the gallery
+        // still opens it).
+        EmptyByDesign = 1,
+        // Filled for one role only: the other role's screen may show its empty or refusal state.
+        FilledForParent = 2,
+        FilledForTeacher = 4,
+    };
+
+    struct Row {
+        std::string className;
+        nlohmann::json args;
+        int shows { Filled };
+        std::string folder;
+    };
+
+    void add(std::string className, nlohmann::json args = nlohmann::json::object(), int shows = Filled,
+        const char* sourceFile = __builtin_FILE());
+    // The row of a class, or none.
+    const Row* row(std::string_view className) const;
+    const std::vector<Row>& rows() const { return m_rows; }
+    void clear() { m_rows.clear(); }
+
+    // The folder of a source file as rows name it ("albums" for ".../albums/AlbumsInstall.cpp").
+    static std::string folderOf(std::string_view file);
+
+private:
+    std::vector<Row> m_rows;
+};
+
+}
