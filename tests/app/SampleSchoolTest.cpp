@@ -88,12 +88,15 @@ TEST_F(SampleSchoolTest, AnUploadedPhotoIsKeptAndShowsOnTheNextPage)
     EXPECT_EQ(curl("'" + url + "'"), "picture bytes");
     EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' -X PUT --data-binary x '" + m_server.baseUrl() + "a/..%2F..%2Fout.jpg'"), "403");
 
-    const std::size_t before = post("app/myalbum/list", { { "currentPage", 1 } })["list"].size();
+    const Json firstBefore = post("app/myalbum/list", { { "currentPage", 1 } });
+    const long long before = firstBefore["totalNum"];
+    ASSERT_FALSE(firstBefore["list"].empty());
     EXPECT_EQ(post("app/myalbum/upload", { { "photoUrl", "/albumv3/new.jpg" }, { "logoUrl", "/albumv3/new.jpg" }, { "description", "新照片" } })["result"], 0);
     const Json page = post("app/myalbum/list", { { "currentPage", 1 } });
-    ASSERT_EQ(page["list"].size(), before + 1);
-    EXPECT_EQ(page["list"][0]["url"], "/albumv3/new.jpg");
     EXPECT_EQ(page["totalNum"], before + 1);
+    ASSERT_EQ(page["list"].size(), firstBefore["list"].size() + (firstBefore["list"].size() < SampleAlbums::kPageSize ? 1 : 0));
+    EXPECT_EQ(page["list"][0]["url"], "/albumv3/new.jpg");
+    EXPECT_EQ(page["list"][1], firstBefore["list"][0]) << "the photos before it move one down";
 }
 
 TEST_F(SampleSchoolTest, AnAlbumsPhotosComeOnSeveralDaysPageByPage)
