@@ -304,9 +304,21 @@ bool MainRoadDriver::walkToLiveCamera(std::ostream& out)
         return false;
     if (!step(out, "camera list", [this] { return topLeftOf("VLCameraCell") && noPictureLoading(); }))
         return false;
+    // The list may still be reloading its cameras when the first tap lands (a second list answer
+    // replaces its rows): as a finger would, tap the camera again each second until the live screen
+    // opens.
     tap(topLeftOf("VLCameraCell"));
+    auto cameraTapped = std::chrono::steady_clock::now();
     std::vector<unsigned char> earlier;
     bool moved = step(out, "live picture", [&] {
+        if (!first([](const View& view) { return isClass(view, "PlayWindow"); })) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - cameraTapped > std::chrono::seconds(1) && topLeftOf("VLCameraCell")) {
+                cameraTapped = now;
+                tap(topLeftOf("VLCameraCell"));
+            }
+            return false;
+        }
         auto now = playWindowPicture();
         if (now.empty())
             return false;
