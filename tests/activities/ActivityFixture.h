@@ -8,6 +8,7 @@
 #include "activities/ActivityCacheInfo.h"
 
 #include "tests/support/BaseUrlServer.h"
+#include "tests/support/Drawings.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
@@ -186,8 +187,7 @@ protected:
     void draw(const std::string& name)
     {
         env.runUntilIdle();
-        std::filesystem::create_directories("/tmp/vorlo-activities");
-        ViewRenderer::writePng(*window, "/tmp/vorlo-activities/" + name + ".png", 2);
+        ViewRenderer::writePng(*window, test::drawingPath("activities/" + name + ".png"), 2);
     }
     std::vector<Json> openedAs(const std::string& name) const
     {

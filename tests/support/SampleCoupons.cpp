@@ -1,8 +1,8 @@
 #include "tests/support/SampleCoupons.h"
 
-#include "platform/foundation/JsonReaders.h"
+#include "tests/support/SampleSchool.h"
 
-#include <fstream>
+#include "platform/foundation/JsonReaders.h"
 
 namespace vorlo::test {
 
@@ -14,13 +14,10 @@ Json sampleCouponAnswer(Json resultInfo) { return { { "result", 0 }, { "resultIn
 
 bool SampleCoupons::load(const std::filesystem::path& folder)
 {
-    std::ifstream in(folder / "mall_coupons.json");
-    if (!in)
+    auto data = SampleSchool::readJson(folder / "mall_coupons.json");
+    if (!data || !data->is_object())
         return false;
-    Json data = Json::parse(in, nullptr, false);
-    if (!data.is_object())
-        return false;
-    m_data = std::move(data);
+    m_data = std::move(*data);
     return true;
 }
 

@@ -1,20 +1,17 @@
 #include "tests/support/SampleCourses.h"
 
-#include "platform/foundation/JsonReaders.h"
+#include "tests/support/SampleSchool.h"
 
-#include <fstream>
+#include "platform/foundation/JsonReaders.h"
 
 namespace vorlo::test {
 
 bool SampleCourses::load(const std::filesystem::path& folder)
 {
-    std::ifstream in(folder / "classlife_courses.json");
-    if (!in)
+    auto data = SampleSchool::readJson(folder / "classlife_courses.json");
+    if (!data || !data->is_object())
         return false;
-    Json data = Json::parse(in, nullptr, false);
-    if (!data.is_object())
-        return false;
-    m_data = std::move(data);
+    m_data = std::move(*data);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "mall/MallInstall.h"
 
 #include "tests/support/BaseUrlServer.h"
+#include "tests/support/Drawings.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "core/AppSeams.h"
@@ -112,8 +113,7 @@ protected:
     void writePng(const std::string& name)
     {
         window->layoutIfNeeded();
-        std::filesystem::create_directories("/tmp/coupons");
-        ViewRenderer::writePng(*window, "/tmp/coupons/" + name, 2);
+        ViewRenderer::writePng(*window, test::drawingPath("coupons/" + name), 2);
     }
 
     struct Opened {
