@@ -31,7 +31,8 @@ void installActivitiesFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("ActivityWorkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ActivityWorkViewController>(json::member(args.values, "activityInfo"));
     });
-    seams.gallery.add("ActivityWorkViewController", { { "activityInfo", { { "activityId", 77 }, { "leftTime", 259200 }, { "hasRight", 1 } } } });
+    seams.gallery.add("ActivityWorkViewController",
+        { { "activityInfo", { { "activityId", 301 }, { "activityTitle", "我的家乡" }, { "leftTime", 1296000 }, { "hasRight", 1 } } } });
     // {"workInfo": the work record}, with "isOver" from an activity list and "fromComment" to focus the bar.
     seams.screens.registerScreenIfAbsent("ActivityWorkDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ActivityWorkDetailViewController>(json::member(args.values, "workInfo"));

@@ -180,7 +180,14 @@ void ActivityTableViewCell::setModelData(const std::optional<ActivityMode>& acti
     if (!activity)
         return;
     const double w = Screen::main().bounds().size.width;
-    Image->setImageWithURL(UserInfo::getImgUrl(activity->activityPicture), ::vorlo::Image::imageNamed("default-dym-image"));
+    // A record without a picture (a page opened before its detail came) asks for none.
+    auto placeholder = ::vorlo::Image::imageNamed("default-dym-image");
+    if (activity->activityPicture.empty()) {
+        Image->cancelImageLoad();
+        Image->setImage(placeholder);
+    } else {
+        Image->setImageWithURL(UserInfo::getImgUrl(activity->activityPicture), placeholder);
+    }
     fillBadge(*activity);
     title->setText(format("  %@", activity->activityTitle));
     type1->setText(activity->activityType == 0 ? " 晒图片" : activity->activityType == 1 ? " 晒视频" : " 话题");

@@ -98,9 +98,14 @@ TEST_F(ActivityPageViewsTest, TheCardFillsItsTagsAndCutsTheSummaryAtFiftyCharact
         card->setModelData(activity({ { "activityType", type } }), std::nullopt);
         EXPECT_EQ(card->type1->text(), text);
     }
+    // A record without a picture asks for none.
+    EXPECT_EQ(card->Image->imageUrl(), "http://img.example/a/77.jpg");
+    card->setModelData(activity({ { "activityPicture", "" } }), std::nullopt);
+    EXPECT_FALSE(card->Image->isLoadingImage());
+    EXPECT_EQ(pictureName(card->Image->image()), "default-dym-image");
     // A missing record changes nothing and measures 0.
     card->setModelData(std::nullopt, std::nullopt);
-    EXPECT_EQ(card->type1->text(), " 话题");
+    EXPECT_EQ(card->type1->text(), " 晒图片");
     EXPECT_EQ(card->caculateCellHeight(std::nullopt, 0), 0);
 }
 
