@@ -145,15 +145,7 @@ void ActivityWorkViewController::buildTable()
     m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
     m_table->setTableHeaderView(m_workHeadView);
     m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    std::weak_ptr<ActivityWorkViewController> weak = self();
-    m_table->addHeader([weak] {
-        if (auto screen = weak.lock())
-            screen->tableHeaderRefresh();
-    });
-    m_table->addFooter([weak] {
-        if (auto screen = weak.lock())
-            screen->tableFooterLoad();
-    });
+    addRefreshControls(*m_table);
     view()->addSubview(m_table);
 }
 
@@ -556,26 +548,13 @@ std::shared_ptr<TableViewCell> ActivityWorkViewController::cellForRowAtIndexPath
     Json* work = rowWork(indexPath.row);
     if (!work)
         return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
-    auto cell = std::dynamic_pointer_cast<ActivityWorkCell>(tableView.dequeueReusableCellWithIdentifier(ActivityWorkCell::kNibName));
-    if (!cell) {
-        cell = ActivityWorkCell::fromNib();
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    }
+    auto cell = dequeueWorkCell(tableView);
     cell->setData(*work, indexPath, false, isMine(*work));
-    std::weak_ptr<ActivityWorkViewController> weak = self();
-    auto wire = [&](const std::shared_ptr<Button>& button, void (ActivityWorkViewController::*action)(Button&)) {
-        button->setTag(indexPath.row);
-        button->removeTarget(this);
-        button->addTarget([weak, action](Control& sender) {
-            if (auto screen = weak.lock())
-                ((*screen).*action)(static_cast<Button&>(sender));
-        }, ControlEvent::TouchUpInside, this);
-    };
-    wire(cell->praiseButton, &ActivityWorkViewController::praiseAction);
-    wire(cell->commentButton, &ActivityWorkViewController::commentAction);
-    wire(cell->collectButton, &ActivityWorkViewController::collectAction);
-    wire(cell->shareButton, &ActivityWorkViewController::shareAction);
-    wire(cell->userButton, &ActivityWorkViewController::userAction);
+    wireWorkButton(*cell->praiseButton, indexPath.row, &ActivityWorkViewController::praiseAction);
+    wireWorkButton(*cell->commentButton, indexPath.row, &ActivityWorkViewController::commentAction);
+    wireWorkButton(*cell->collectButton, indexPath.row, &ActivityWorkViewController::collectAction);
+    wireWorkButton(*cell->shareButton, indexPath.row, &ActivityWorkViewController::shareAction);
+    wireWorkButton(*cell->userButton, indexPath.row, &ActivityWorkViewController::userAction);
     cell->setDelegate(std::static_pointer_cast<ActivityImageClickDelegate>(self()));
     return cell;
 }
@@ -600,14 +579,7 @@ void ActivityWorkViewController::praiseAction(Button& sender)
         ToastChannel::show("活动已结束");
         return;
     }
-    if (ActivityWorkInfo::isDone(*work, ActivityWorkInfo::isPraiseKey)) {
-        ToastChannel::show("您已经点过赞啦");
-        return;
-    }
-    Json undo = WorkMarks::markPraised(*work);
-    auto sent = carrier({ { "undo", undo } });
-    std::make_shared<ActivityDealService>(sent)->praise(json::member(*work, "activityProductId"), json::member(*work, "activityUserId"),
-        json::member(*work, "activityUserType"));
+    sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); });
 }
 
 void ActivityWorkViewController::collectAction(Button& sender)
@@ -615,13 +587,7 @@ void ActivityWorkViewController::collectAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (ActivityWorkInfo::isDone(*work, ActivityWorkInfo::isCollectionKey)) {
-        ToastChannel::show("您已收藏过啦");
-        return;
-    }
-    Json undo = WorkMarks::markCollected(*work);
-    auto sent = carrier({ { "undo", undo } });
-    std::make_shared<ActivityDealService>(sent)->collect(json::member(*work, "activityProductId"));
+    sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); });
 }
 
 void ActivityWorkViewController::commentAction(Button& sender)
@@ -639,28 +605,8 @@ void ActivityWorkViewController::shareAction(Button& sender)
     const Json* work = rowWork(sender.tag());
     if (!work || json::integerValue(*work, "activityMakePublic") == 1)
         return;
-    std::weak_ptr<ActivityWorkViewController> weak = self();
-    const std::string title = m_activityMode->activityTitle;
-    // The panel gets the work that was tapped, carried with the request.
-    ActivityWorkSharePage::request(*work,
-        [weak, title](const Json& answer, const Json& shared) {
-            auto screen = weak.lock();
-            if (!screen || screen->hasBeenLeft())
-                return;
-            if (!ResponseEnvelope::hasSuccessResult(answer)) {
-                showPageFailInfo(answer);
-                return;
-            }
-            Json values = ActivityWorkSharePage::shareArguments(shared, json::text(json::member(answer, "resultInfo"), "htmlUrl"));
-            values["shareTitle"] = title;
-            if (auto panel = AppSeams::shared().screens.make("ShareView", ScreenArgs(values)))
-                screen->presentViewController(panel, true);
-        },
-        [weak] {
-            auto screen = weak.lock();
-            if (screen && !screen->hasBeenLeft())
-                ToastChannel::show(kNetworkFailure);
-        });
+    // The panel gets the work that was tapped, carried with the request, under the activity's title.
+    shareWork(*work, m_activityMode->activityTitle);
 }
 
 void ActivityWorkViewController::userAction(Button& sender)

@@ -67,8 +67,8 @@ public:
 
     void tabButtonClickAction(Button& sender);
     void typeButtonClickAction(Button& sender);
-    void tableHeaderRefresh();
-    void tableFooterLoad();
+    void tableHeaderRefresh() override;
+    void tableFooterLoad() override;
     void loadPhotoData();
 
     // Cell buttons; the sender's tag is the row.
