@@ -1,6 +1,12 @@
 #include "activities/ActivitiesInstall.h"
 
 #include "activities/ActivityCacheInfo.h"
+#include "activities/join/JoinActivityViewController.h"
+#include "activities/page/ActivityAttentionView.h"
+#include "activities/page/ActivityEmptyCell.h"
+#include "activities/page/ActivityMessageCell.h"
+#include "activities/page/ActivityWorkViewController.h"
+#include "activities/page/SelectActivityWorkCell.h"
 #include "activities/works/ActivityPhotoBrowser.h"
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
@@ -16,6 +22,17 @@ namespace vorlo {
 void installActivitiesFeature(AppSeams& seams)
 {
     ActivityWorkCell::registerLayout();
+    ActivityAttentionView::registerLayouts();
+    ActivityEmptyCell::registerLayout();
+    ActivityMessageCell::registerLayout();
+    SelectActivityWorkCell::registerLayout();
+    JoinActivityViewController::registerLayout();
+    // {"activityInfo": an activity or work dictionary}; anything else opens the page without one.
+    seams.screens.registerScreenIfAbsent("ActivityWorkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ActivityWorkViewController>(json::member(args.values, "activityInfo"));
+    });
+    seams.gallery.add("ActivityWorkViewController",
+        { { "activityInfo", { { "activityId", 301 }, { "activityTitle", "我的家乡" }, { "leftTime", 1296000 }, { "hasRight", 1 } } } });
     // {"workInfo": the work record}, with "isOver" from an activity list and "fromComment" to focus the bar.
     seams.screens.registerScreenIfAbsent("ActivityWorkDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ActivityWorkDetailViewController>(json::member(args.values, "workInfo"));

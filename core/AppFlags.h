@@ -18,6 +18,7 @@ struct AppFlags {
     bool VideoListNeedRefresh { false };
     bool isVideoRunOut { false };
     bool activityListNeedRefresh { false };
+    bool myActivityListNeedRefresh { false };
     bool workListNeedRefresh { false };
     bool workListNeedReload { false };
     bool isHomeWork { false };

@@ -1,13 +1,20 @@
 #include "activities/works/ActivityWorkBaseViewController.h"
 
+#include "activities/ActivityDealService.h"
 #include "activities/ActivityWorkInfo.h"
+#include "activities/ActivityWorkSharePage.h"
 #include "activities/works/ActivityPhotoBrowser.h"
+#include "activities/works/ActivityWorkCell.h"
+#include "activities/works/WorkMarks.h"
 
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -19,6 +26,71 @@ void ActivityWorkBaseViewController::imageClickAction(View& tapped, const std::o
     if (!index || index->row < 0 || static_cast<std::size_t>(index->row) >= m_workArr.size())
         return;
     openWorkMedia(*this, m_workArr[static_cast<std::size_t>(index->row)], tapped);
+}
+
+void ActivityWorkBaseViewController::addRefreshControls(TableView& table)
+{
+    std::weak_ptr<ActivityWorkBaseViewController> weak = std::static_pointer_cast<ActivityWorkBaseViewController>(shared_from_this());
+    table.addHeader([weak] {
+        if (auto screen = weak.lock())
+            screen->tableHeaderRefresh();
+    });
+    table.addFooter([weak] {
+        if (auto screen = weak.lock())
+            screen->tableFooterLoad();
+    });
+}
+
+std::shared_ptr<ActivityWorkCell> ActivityWorkBaseViewController::dequeueWorkCell(TableView& tableView)
+{
+    auto cell = std::dynamic_pointer_cast<ActivityWorkCell>(tableView.dequeueReusableCellWithIdentifier(ActivityWorkCell::kNibName));
+    if (!cell) {
+        cell = ActivityWorkCell::fromNib();
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    }
+    return cell;
+}
+
+bool ActivityWorkBaseViewController::sendWorkMark(Json& work, bool collect, const Carrier& carrier)
+{
+    if (ActivityWorkInfo::isDone(work, collect ? ActivityWorkInfo::isCollectionKey : ActivityWorkInfo::isPraiseKey)) {
+        ToastChannel::show(collect ? "您已收藏过啦" : "您已经点过赞啦");
+        return false;
+    }
+    Json undo = collect ? WorkMarks::markCollected(work) : WorkMarks::markPraised(work);
+    // The service holds its delegate weakly: the carrier lives here until the request has it.
+    auto delegate = carrier({ { "undo", undo } });
+    auto service = std::make_shared<ActivityDealService>(delegate);
+    if (collect)
+        service->collect(json::member(work, "activityProductId"));
+    else
+        service->praise(json::member(work, "activityProductId"), json::member(work, "activityUserId"), json::member(work, "activityUserType"));
+    return true;
+}
+
+void ActivityWorkBaseViewController::shareWork(const Json& work, const std::optional<std::string>& title)
+{
+    std::weak_ptr<ActivityWorkBaseViewController> weak = std::static_pointer_cast<ActivityWorkBaseViewController>(shared_from_this());
+    ActivityWorkSharePage::request(work,
+        [weak, title](const Json& answer, const Json& shared) {
+            auto screen = weak.lock();
+            if (!screen || screen->hasBeenLeft())
+                return;
+            if (!ResponseEnvelope::hasSuccessResult(answer)) {
+                ToastChannel::show(json::text(answer, "failInfo"));
+                return;
+            }
+            Json values = ActivityWorkSharePage::shareArguments(shared, json::text(json::member(answer, "resultInfo"), "htmlUrl"));
+            if (title)
+                values["shareTitle"] = *title;
+            if (auto panel = AppSeams::shared().screens.make("ShareView", ScreenArgs(values)))
+                screen->presentViewController(panel, true);
+        },
+        [weak] {
+            auto screen = weak.lock();
+            if (screen && !screen->hasBeenLeft())
+                ToastChannel::show("数据获取失败，请检查网络连接");
+        });
 }
 
 void ActivityWorkBaseViewController::playVideo(const std::string& videoUrl, const std::string& videoName)

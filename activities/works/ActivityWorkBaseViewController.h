@@ -7,16 +7,24 @@
 
 #include "widgets/BaseViewController.h"
 
+#include "platform/ui/Button.h"
+
 #include "platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace vorlo {
 
+class ActivityWorkCell;
+class TableView;
 class ViewController;
+struct BaseServiceDelegate;
 
 class ActivityWorkBaseViewController : public BaseViewController, public ActivityImageClickDelegate {
 public:
@@ -37,6 +45,34 @@ public:
     std::int64_t curPage() const { return m_curPage; }
 
 protected:
+    // A delegate for one request that hands its answer back with what it was sent for.
+    using Carrier = std::function<std::shared_ptr<BaseServiceDelegate>(Json sent)>;
+
+    // The pull-down and the pull-up of the list.
+    virtual void tableHeaderRefresh() { }
+    virtual void tableFooterLoad() { }
+    // The list's pull-down header and pull-up footer, calling the two above while the screen exists.
+    void addRefreshControls(TableView& table);
+    // A reused work cell, or one from the layout.
+    static std::shared_ptr<ActivityWorkCell> dequeueWorkCell(TableView& tableView);
+    // The button tagged with `row` and sending its taps to `action` of this screen while it exists.
+    template<class Screen> void wireWorkButton(Button& button, int row, void (Screen::*action)(Button&))
+    {
+        std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
+        button.setTag(row);
+        button.removeTarget(this);
+        button.addTarget([weak, action](Control& sender) {
+            if (auto screen = weak.lock())
+                ((*screen).*action)(static_cast<Button&>(sender));
+        }, ControlEvent::TouchUpInside, this);
+    }
+    // A praise or a collect: refused with its toast when already done; otherwise marked on the work
+    // and in the cache and asked, the undo travelling with the request. True when asked.
+    static bool sendWorkMark(Json& work, bool collect, const Carrier& carrier);
+    // The work's share page, then the share panel with the work that was tapped (and `title` in
+    // place of the work's activity title when given); failures are told while the screen shows.
+    void shareWork(const Json& work, const std::optional<std::string>& title);
+
     // The rows: mutable copies of the works.
     Json m_workArr = Json::array();
     bool m_isThreadRunning { false };

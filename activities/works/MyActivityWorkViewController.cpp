@@ -69,15 +69,7 @@ void MyActivityWorkViewController::viewDidLoad()
     m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
     m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
-    std::weak_ptr<MyActivityWorkViewController> weak = self();
-    m_table->addHeader([weak] {
-        if (auto screen = weak.lock())
-            screen->tableHeaderRefresh();
-    });
-    m_table->addFooter([weak] {
-        if (auto screen = weak.lock())
-            screen->tableFooterLoad();
-    });
+    addRefreshControls(*m_table);
     view()->addSubview(m_table);
     m_modeCell = ActivityWorkCell::fromNib();
     showLoadingAnimation(true);
@@ -136,28 +128,16 @@ std::optional<double> MyActivityWorkViewController::heightForRowAtIndexPath(Tabl
 
 std::shared_ptr<TableViewCell> MyActivityWorkViewController::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<ActivityWorkCell>(tableView.dequeueReusableCellWithIdentifier(ActivityWorkCell::kNibName));
-    if (!cell) {
-        cell = ActivityWorkCell::fromNib();
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    }
+    auto cell = dequeueWorkCell(tableView);
     const Json* work = rowWork(indexPath.row);
     if (!work)
         return cell;
     cell->setMyWorkCellData(*work, indexPath, m_cellShowHeadView);
+    wireWorkButton(*cell->praiseButton, indexPath.row, &MyActivityWorkViewController::praiseAction);
+    wireWorkButton(*cell->commentButton, indexPath.row, &MyActivityWorkViewController::commentAction);
+    wireWorkButton(*cell->collectButton, indexPath.row, &MyActivityWorkViewController::collectAction);
+    wireWorkButton(*cell->shareButton, indexPath.row, &MyActivityWorkViewController::shareAction);
     std::weak_ptr<MyActivityWorkViewController> weak = self();
-    auto wire = [&](const std::shared_ptr<Button>& button, void (MyActivityWorkViewController::*action)(Button&)) {
-        button->setTag(indexPath.row);
-        button->removeTarget(this);
-        button->addTarget([weak, action](Control& sender) {
-            if (auto screen = weak.lock())
-                ((*screen).*action)(static_cast<Button&>(sender));
-        }, ControlEvent::TouchUpInside, this);
-    };
-    wire(cell->praiseButton, &MyActivityWorkViewController::praiseAction);
-    wire(cell->commentButton, &MyActivityWorkViewController::commentAction);
-    wire(cell->collectButton, &MyActivityWorkViewController::collectAction);
-    wire(cell->shareButton, &MyActivityWorkViewController::shareAction);
     cell->workHeadView->removeTarget(this);
     if (m_cellShowHeadView) {
         cell->workHeadView->setTag(indexPath.row);
@@ -182,15 +162,8 @@ void MyActivityWorkViewController::praiseAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (ActivityWorkInfo::isDone(*work, ActivityWorkInfo::isPraiseKey)) {
-        ToastChannel::show("您已经点过赞啦");
-        return;
-    }
-    Json undo = WorkMarks::markPraised(*work);
-    auto sent = carrier({ { "undo", undo } });
-    auto service = std::make_shared<ActivityDealService>(sent);
-    service->praise(json::member(*work, "activityProductId"), json::member(*work, "activityUserId"), json::member(*work, "activityUserType"));
-    WorkMarks::markWorkListForReload();
+    if (sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); }))
+        WorkMarks::markWorkListForReload();
 }
 
 void MyActivityWorkViewController::commentAction(Button& sender)
@@ -209,15 +182,8 @@ void MyActivityWorkViewController::collectAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (ActivityWorkInfo::isDone(*work, ActivityWorkInfo::isCollectionKey)) {
-        ToastChannel::show("您已收藏过啦");
-        return;
-    }
-    Json undo = WorkMarks::markCollected(*work);
-    auto sent = carrier({ { "undo", undo } });
-    auto service = std::make_shared<ActivityDealService>(sent);
-    service->collect(json::member(*work, "activityProductId"));
-    WorkMarks::markWorkListForReload();
+    if (sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); }))
+        WorkMarks::markWorkListForReload();
 }
 
 void MyActivityWorkViewController::shareAction(Button& sender)
@@ -225,25 +191,7 @@ void MyActivityWorkViewController::shareAction(Button& sender)
     const Json* work = rowWork(sender.tag());
     if (!work || json::integerValue(*work, "activityMakePublic") == 1)
         return;
-    std::weak_ptr<MyActivityWorkViewController> weak = self();
-    ActivityWorkSharePage::request(*work,
-        [weak](const Json& answer, const Json& shared) {
-            auto screen = weak.lock();
-            if (!screen || screen->hasLeft())
-                return;
-            if (!ResponseEnvelope::hasSuccessResult(answer)) {
-                showOwnWorksFailInfo(answer);
-                return;
-            }
-            const std::string htmlUrl = json::text(json::member(answer, "resultInfo"), "htmlUrl");
-            if (auto panel = AppSeams::shared().screens.make("ShareView", ScreenArgs(ActivityWorkSharePage::shareArguments(shared, htmlUrl))))
-                screen->presentViewController(panel, true);
-        },
-        [weak] {
-            auto screen = weak.lock();
-            if (screen && !screen->hasLeft())
-                ToastChannel::show(kNetworkFailure);
-        });
+    shareWork(*work, std::nullopt);
 }
 
 void MyActivityWorkViewController::activityTitleAction(Control& sender)

@@ -38,8 +38,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    void tableHeaderRefresh();
-    void tableFooterLoad();
+    void tableHeaderRefresh() override;
+    void tableFooterLoad() override;
     void loadPhotoData();
 
     // Cell buttons; the sender's tag is the row.

@@ -1,0 +1,828 @@
+#include "activities/page/ActivityWorkViewController.h"
+
+#include "activities/ActivityDealService.h"
+#include "activities/ActivityDetailService.h"
+#include "activities/ActivityMessageService.h"
+#include "activities/ActivityRequest.h"
+#include "activities/ActivityService.h"
+#include "activities/ActivityWorkInfo.h"
+#include "activities/ActivityWorkServoce.h"
+#include "activities/ActivityWorkSharePage.h"
+#include "activities/join/JoinActivityViewController.h"
+#include "activities/page/ActivityEmptyCell.h"
+#include "activities/page/ActivityWorkHeadView.h"
+#include "activities/works/ActivityWorkCell.h"
+#include "activities/works/ActivityWorkDetailViewController.h"
+#include "activities/works/MyActivityWorkViewController.h"
+#include "activities/works/WorkMarks.h"
+#include "albums/CarriedAnswer.h"
+
+#include "core/AppDelegate.h"
+#include "core/AppSeams.h"
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "widgets/ActivityFloorView.h"
+#include "widgets/FixWebViewString.h"
+#include "widgets/StringUtil.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/Image.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextMeasurer.h"
+
+#include <algorithm>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* kPageSentKey = "sentFor";
+constexpr double kPageNavigationBarBottom = 64;
+constexpr double kPageJoinBarHeight = 50;
+const Color kPageGroupedBackground = Color::rgb(239, 239, 244);
+
+Size pageScreenSize() { return Screen::main().bounds().size; }
+
+void showPageFailInfo(const Json& result) { ToastChannel::show(json::text(result, "failInfo")); }
+
+// Without a real page engine the description's height is its text measured at the view's width.
+std::string estimatedScrollHeight(const std::string& html, const std::string& script)
+{
+    if (script != "document.body.scrollHeight;")
+        return {};
+    const std::string text = StringUtil::flattenHTML(html, true);
+    const Size size = TextMeasurer::measure(text, Font::systemFont(16), pageScreenSize().width - 16, 0);
+    return toText(static_cast<long long>(size.height + 16));
+}
+
+}
+
+ActivityWorkViewController::ActivityWorkViewController(const Json& activityInfo)
+{
+    if (activityInfo.is_object())
+        m_activityMode = ActivityMode::initWithDic(activityInfo);
+}
+
+ActivityWorkViewController::~ActivityWorkViewController() = default;
+
+std::shared_ptr<ActivityWorkViewController> ActivityWorkViewController::self()
+{
+    return std::static_pointer_cast<ActivityWorkViewController>(shared_from_this());
+}
+
+std::shared_ptr<BaseServiceDelegate> ActivityWorkViewController::carrier(Json sent)
+{
+    return std::make_shared<CarriedAnswer>(std::static_pointer_cast<BaseServiceDelegate>(self()), kPageSentKey, std::move(sent));
+}
+
+bool ActivityWorkViewController::isMine(const Json& work) const
+{
+    return json::integerValue(work, "activityUserId") == json::integerValue(UserInfo::sharedUserInfo()->userId);
+}
+
+void ActivityWorkViewController::viewDidLoad()
+{
+    ActivityWorkBaseViewController::viewDidLoad();
+    showLoadingAnimation(true);
+    titleLabel()->setText(kPageName);
+    view()->setBackgroundColor(Color::whiteColor());
+    auto delegate = std::static_pointer_cast<BaseServiceDelegate>(self());
+    m_detailService = std::make_shared<ActivityDetailService>(delegate);
+    if (!m_activityMode) {
+        showLoadingAnimation(false);
+        ToastChannel::show(kNetworkFailure);
+        return;
+    }
+    preloadWebview();
+    m_workHeadView = std::make_shared<ActivityWorkHeadView>(*m_activityMode);
+    wireHeader();
+    m_tabButtonIndex = allWorksTab;
+    m_typeButtonIndex = 0;
+    buildTable();
+    if (m_joinBgView)
+        view()->bringSubviewToFront(m_joinBgView);
+    m_isThreadRunning = false;
+    m_curPage = 1;
+    m_isHeaderRefresh = false;
+    m_cellMode = ActivityWorkCell::fromNib();
+    m_sortType = 3;
+    addNavigationButtons();
+    tableHeaderRefresh();
+}
+
+void ActivityWorkViewController::wireHeader()
+{
+    std::weak_ptr<ActivityWorkViewController> weak = self();
+    auto wire = [&](const std::shared_ptr<Button>& button, void (ActivityWorkViewController::*action)(Button&)) {
+        button->addTarget([weak, action](Control& sender) {
+            if (auto screen = weak.lock())
+                ((*screen).*action)(static_cast<Button&>(sender));
+        }, ControlEvent::TouchUpInside, this);
+    };
+    for (const auto& tab : { m_workHeadView->tab1Button, m_workHeadView->tab2Button, m_workHeadView->tab3Button })
+        wire(tab, &ActivityWorkViewController::tabButtonClickAction);
+    for (const auto& type : { m_workHeadView->type1Button, m_workHeadView->type2Button, m_workHeadView->type3Button })
+        wire(type, &ActivityWorkViewController::typeButtonClickAction);
+}
+
+void ActivityWorkViewController::buildTable()
+{
+    const Size screen = pageScreenSize();
+    m_table = std::make_shared<TableView>(Rect { 0, 0, screen.width, isOver() ? screen.height : screen.height - kPageNavigationBarBottom },
+        TableViewStyle::Plain);
+    m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
+    m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
+    m_table->setTableHeaderView(m_workHeadView);
+    m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    addRefreshControls(*m_table);
+    view()->addSubview(m_table);
+}
+
+void ActivityWorkViewController::addNavigationButtons()
+{
+    const double w = pageScreenSize().width;
+    std::weak_ptr<ActivityWorkViewController> weak = self();
+    rightBtn()->setFrame({ w - 44, 0, 40, 40 });
+    rightBtn()->setImage(Image::imageNamed("my"), ControlState::Normal);
+    rightBtn()->addTarget([weak](Control&) {
+        if (auto screen = weak.lock())
+            screen->openMyWorks();
+    }, ControlEvent::TouchUpInside, this);
+    m_right2Btn = std::make_shared<Button>(ButtonType::Custom, Rect { w - 88, 0, 40, 40 });
+    m_right2Btn->setImage(Image::imageNamed("message"), ControlState::Normal);
+    m_right2Btn->addTarget([weak](Control&) {
+        if (auto screen = weak.lock())
+            screen->openMessages();
+    }, ControlEvent::TouchUpInside, this);
+    m_unReadCount = std::make_shared<Label>(Rect { 22, 0, 22, 12 });
+    m_unReadCount->setTextAlignment(TextAlignment::Center);
+    m_unReadCount->setTextColor(Color::whiteColor());
+    m_unReadCount->setFont(Font::systemFont(10));
+    m_unReadCount->setBackgroundColor(Color::rgb(255, 0, 0));
+    m_unReadCount->layer()->setCornerRadius(6);
+    m_unReadCount->setClipsToBounds(true);
+    m_unReadCount->setHidden(true);
+    m_right2Btn->addSubview(m_unReadCount);
+}
+
+void ActivityWorkViewController::viewWillAppear(bool animated)
+{
+    ActivityWorkBaseViewController::viewWillAppear(animated);
+    if (!m_table)
+        return;
+    rightBtn()->setHidden(false);
+    titleLabel()->setHidden(false);
+    if (auto navigation = navigationController(); navigation && m_right2Btn->superview().get() != navigation->navigationBar().get())
+        navigation->navigationBar()->addSubview(m_right2Btn);
+    m_right2Btn->setHidden(false);
+    askUnreadCount();
+    auto app = AppDelegate::shared();
+    if (!app)
+        return;
+    if (app->flags().workListNeedRefresh) {
+        app->flags().workListNeedRefresh = false;
+        resetList();
+        tableHeaderRefresh();
+    }
+    if (app->flags().workListNeedReload)
+        m_table->reloadData();
+}
+
+void ActivityWorkViewController::viewWillDisappear(bool animated)
+{
+    if (m_right2Btn) {
+        rightBtn()->setHidden(true);
+        m_right2Btn->setHidden(true);
+    }
+    ActivityWorkBaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kPageName);
+}
+
+void ActivityWorkViewController::viewDidDisappear(bool animated)
+{
+    ActivityWorkBaseViewController::viewDidDisappear(animated);
+    if (m_right2Btn) {
+        rightBtn()->setHidden(true);
+        m_right2Btn->setHidden(true);
+        titleLabel()->setHidden(true);
+    }
+}
+
+void ActivityWorkViewController::backClick()
+{
+    if (m_right2Btn)
+        m_right2Btn->removeFromSuperview();
+    ActivityWorkBaseViewController::backClick();
+}
+
+void ActivityWorkViewController::preloadWebview()
+{
+    if (!m_activityMode)
+        return;
+    if (!m_activityMode->activityDetails.empty()) {
+        addJoinButton();
+        m_preWebView = std::make_shared<WebView>(Rect { 0, 0, pageScreenSize().width, 1 });
+        m_preWebView->setDelegate(std::static_pointer_cast<WebViewDelegate>(self()));
+        m_preWebView->setUserInteractionEnabled(false);
+        const std::string html = FixWebViewString::fixImgWidth(m_activityMode->activityDetails);
+        if (m_scriptResponder)
+            m_preWebView->setScriptResponder(m_scriptResponder);
+        else
+            m_preWebView->setScriptResponder([html](const std::string& script) { return estimatedScrollHeight(html, script); });
+        m_preWebView->loadHTMLString(html, "");
+        return;
+    }
+    if (m_isDetailThreadRunning)
+        return;
+    m_isDetailThreadRunning = true;
+    m_detailService->getActivityDetailService(ActivityRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_activityMode->activityId);
+}
+
+void ActivityWorkViewController::webViewDidFinishLoad(WebView& webView)
+{
+    if (&webView != m_preWebView.get())
+        return;
+    const double w = pageScreenSize().width;
+    m_detailHeight = json::doubleValue(Json(webView.stringByEvaluatingJavaScriptFromString("document.body.scrollHeight;")));
+    webView.setFrame({ 0, 0, w, m_detailHeight + 50 });
+    m_isDetailInfoFinishLoad = true;
+    if (m_tabButtonIndex == detailsTab && m_table)
+        m_table->reloadData();
+}
+
+void ActivityWorkViewController::addJoinButton()
+{
+    const Size screen = pageScreenSize();
+    if (showsJoinBar() && !m_joinBgView) {
+        m_joinBgView = std::make_shared<View>(Rect { 0, screen.height - kPageJoinBarHeight - kPageNavigationBarBottom, screen.width, kPageJoinBarHeight });
+        m_joinBgView->setBackgroundColor(Color::whiteColor());
+        auto line = std::make_shared<View>(Rect { 0, 0, screen.width, 1 });
+        line->setBackgroundColor(kPageGroupedBackground);
+        m_joinBgView->addSubview(line);
+        m_joinButton = std::make_shared<Button>(ButtonType::Custom, Rect { 20, 7, screen.width - 40, 36 });
+        m_joinButton->setBackgroundColor(Color::rgb(246, 159, 26));
+        m_joinButton->layer()->setCornerRadius(18);
+        m_joinButton->setTitle("我要参加", ControlState::Normal);
+        m_joinButton->setTitleColor(Color::whiteColor(), ControlState::Normal);
+        m_joinButton->titleLabel()->setFont(Font::systemFont(15));
+        std::weak_ptr<ActivityWorkViewController> weak = self();
+        m_joinButton->addTarget([weak](Control&) {
+            if (auto screen = weak.lock())
+                screen->openJoin();
+        }, ControlEvent::TouchUpInside, this);
+        m_joinBgView->addSubview(m_joinButton);
+        view()->addSubview(m_joinBgView);
+    }
+    placePageButton();
+    if (m_joinBgView)
+        m_joinBgView->setHidden(m_tabButtonIndex == thirdTab);
+}
+
+void ActivityWorkViewController::placePageButton()
+{
+    if (!m_pageButton)
+        return;
+    const double bottom = view()->bounds().height() - (showsJoinBar() ? 100 : 50);
+    m_pageButton->setFrame({ pageScreenSize().width - 80, bottom, 70, 36 });
+}
+
+void ActivityWorkViewController::titlePageButton(long long page)
+{
+    if (m_pageButton)
+        m_pageButton->setTitle(format("%lu/%lu", static_cast<unsigned long>(page), static_cast<unsigned long>(m_totalPageNum)), ControlState::Normal);
+}
+
+void ActivityWorkViewController::resetList()
+{
+    m_workArr = Json::array();
+    m_loadedPageSet.clear();
+}
+
+void ActivityWorkViewController::endRefreshing()
+{
+    if (!m_table)
+        return;
+    m_table->headerEndRefreshing();
+    m_table->footerEndRefreshing();
+}
+
+void ActivityWorkViewController::tabButtonClickAction(Button& sender)
+{
+    if (m_isThreadRunning)
+        return;
+    m_tabButtonIndex = sender.tag();
+    m_workHeadView->updateTabButtonBackground(m_tabButtonIndex);
+    const bool details = m_tabButtonIndex == detailsTab;
+    if (details && !m_isDetailInfoFinishLoad)
+        preloadWebview();
+    m_workHeadView->hideTypeButtonView(m_tabButtonIndex != allWorksTab);
+    if (m_pageButton)
+        m_pageButton->setHidden(m_tabButtonIndex != allWorksTab);
+    if (auto header = m_table->header())
+        header->setHidden(details);
+    if (auto footer = m_table->footer())
+        footer->setHidden(details);
+    if (m_joinBgView)
+        m_joinBgView->setHidden(m_tabButtonIndex == thirdTab);
+    if (!details) {
+        resetList();
+        tableHeaderRefresh();
+    }
+    m_table->setTableHeaderView(m_workHeadView);
+    m_table->reloadData();
+}
+
+void ActivityWorkViewController::typeButtonClickAction(Button& sender)
+{
+    if (m_isThreadRunning)
+        return;
+    m_typeButtonIndex = sender.tag();
+    m_workHeadView->updateTypeButtonBackground(m_typeButtonIndex);
+    m_sortType = m_typeButtonIndex == 0 ? 0 : m_typeButtonIndex == 1 ? 1 : 4;
+    resetList();
+    tableHeaderRefresh();
+}
+
+void ActivityWorkViewController::tableHeaderRefresh()
+{
+    if (!m_table)
+        return;
+    if (!m_isGetDetailInfoSucessed)
+        preloadWebview();
+    if (m_tabButtonIndex == detailsTab || m_isThreadRunning) {
+        m_table->headerEndRefreshing();
+        return;
+    }
+    if (m_tabButtonIndex == allWorksTab) {
+        if (!m_loadedPageSet.empty()) {
+            m_curPage = m_loadedPageSet.front() - 1;
+            if (m_curPage < 0) {
+                m_table->headerEndRefreshing();
+                return;
+            }
+            if (m_curPage == 0) {
+                // Page 1 again replaces the whole list, the pages after it too.
+                m_curPage = 1;
+                resetList();
+            }
+        } else {
+            m_curPage = 1;
+        }
+    } else {
+        m_curPage = 1;
+        m_workArr = Json::array();
+    }
+    m_isHeaderRefresh = true;
+    loadPhotoData();
+}
+
+void ActivityWorkViewController::tableFooterLoad()
+{
+    if (!m_table)
+        return;
+    if (m_tabButtonIndex == detailsTab || m_isThreadRunning) {
+        m_table->footerEndRefreshing();
+        return;
+    }
+    m_isHeaderRefresh = false;
+    if (m_tabButtonIndex == allWorksTab) {
+        if (m_loadedPageSet.empty()) {
+            m_table->footerEndRefreshing();
+            return;
+        }
+        m_curPage = m_loadedPageSet.back() + 1;
+        if (m_curPage > m_totalPageNum) {
+            m_table->footerEndRefreshing();
+            return;
+        }
+    }
+    loadPhotoData();
+}
+
+void ActivityWorkViewController::loadPhotoData()
+{
+    if (m_isThreadRunning || !m_activityMode)
+        return;
+    m_isThreadRunning = true;
+    auto user = UserInfo::sharedUserInfo();
+    const Json sent = { { "tab", m_tabButtonIndex }, { "sortType", m_sortType }, { "page", m_curPage }, { "header", m_isHeaderRefresh } };
+    auto delegate = carrier(sent);
+    if (m_tabButtonIndex == allWorksTab) {
+        std::make_shared<ActivityWorkServoce>(delegate)->getWorkListService(ActivityRequest::deviceDigest(), user->account,
+            json::integerValue(user->userType), json::integerValue(user->userId), m_sortType, m_curPage, m_activityMode->activityId);
+    } else if (!isOver()) {
+        std::make_shared<ActivityService>(delegate)->activityHotRecommend(m_activityMode->activityId, m_curPage);
+    } else {
+        std::make_shared<ActivityWorkServoce>(delegate)->getAwardWorkListService(ActivityRequest::deviceDigest(), user->account,
+            json::integerValue(user->userType), json::integerValue(user->userId), ActivityWorkServoce::awardSortFlag, m_curPage,
+            m_activityMode->activityId);
+    }
+}
+
+void ActivityWorkViewController::askUnreadCount()
+{
+    if (!m_messageService)
+        m_messageService = std::make_shared<ActivityMessageService>(std::static_pointer_cast<BaseServiceDelegate>(self()));
+    std::optional<std::string> lastTime;
+    if (auto stored = UserDefaults::standard().objectForKey(StringUtil::activityMessageLastUpdateKey()); stored && stored->is_string())
+        lastTime = stored->get<std::string>();
+    m_messageService->getUnreadNewsCount(lastTime);
+}
+
+void ActivityWorkViewController::openJoin()
+{
+    if (!m_activityMode || !navigationController())
+        return;
+    navigationController()->pushViewController(
+        std::make_shared<JoinActivityViewController>(Json(m_activityMode->activityId), m_activityMode->activityType), true);
+}
+
+void ActivityWorkViewController::openMessages()
+{
+    m_unReadCount->setHidden(true);
+    if (!m_messageLastUpdateTime.empty())
+        UserDefaults::standard().setObject(m_messageLastUpdateTime, StringUtil::activityMessageLastUpdateKey());
+    AppSeams::shared().screens.push(*this, "ActivityMessageViewController");
+}
+
+void ActivityWorkViewController::openMyWorks()
+{
+    if (!m_activityMode || !navigationController())
+        return;
+    auto user = UserInfo::sharedUserInfo();
+    navigationController()->pushViewController(
+        std::make_shared<MyActivityWorkViewController>(user->userId, user->userType, Json(m_activityMode->activityId), true), true);
+}
+
+void ActivityWorkViewController::showFloorView()
+{
+    if (!m_floorView) {
+        m_floorView = ActivityFloorView::initWithFloorNumber(static_cast<int>(m_totalPageNum));
+        m_floorView->setDelegate(std::static_pointer_cast<ActivityFloorSelectDelegate>(self()));
+    }
+    m_floorView->show();
+}
+
+void ActivityWorkViewController::selectPageId(int page)
+{
+    if (m_isThreadRunning)
+        return;
+    m_curPage = page;
+    titlePageButton(page);
+    resetList();
+    m_isHeaderRefresh = false;
+    loadPhotoData();
+}
+
+void ActivityWorkViewController::scrollViewDidEndDecelerating(ScrollView&)
+{
+    if (m_tabButtonIndex != allWorksTab || !m_table)
+        return;
+    const auto visible = m_table->indexPathsForVisibleRows();
+    if (visible.empty())
+        return;
+    const Json* work = rowWork(visible.front().row);
+    titlePageButton(work ? std::max<long long>(1, json::integerValue(*work, "page")) : 1);
+}
+
+Json* ActivityWorkViewController::rowWork(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_workArr.size() || !m_workArr[static_cast<std::size_t>(row)].is_object())
+        return nullptr;
+    return &m_workArr[static_cast<std::size_t>(row)];
+}
+
+int ActivityWorkViewController::numberOfRowsInSection(TableView&, int)
+{
+    if (!isWorkTab() || m_noData)
+        return 1;
+    return static_cast<int>(m_workArr.size());
+}
+
+std::optional<double> ActivityWorkViewController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    if (!isWorkTab())
+        return m_isDetailInfoFinishLoad ? m_detailHeight : pageScreenSize().height / 4;
+    if (m_noData)
+        return emptyRowHeight;
+    const Json* work = rowWork(indexPath.row);
+    if (!work || !m_cellMode)
+        return 0.0;
+    return m_cellMode->caculateCellHeight(*work, false, isMine(*work));
+}
+
+std::shared_ptr<TableViewCell> ActivityWorkViewController::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    if (!isWorkTab()) {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        if (m_isDetailInfoFinishLoad && m_preWebView) {
+            if (m_activityView)
+                m_activityView->removeFromSuperview();
+            cell->contentView()->addSubview(m_preWebView);
+        } else {
+            if (!m_activityView)
+                m_activityView = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
+            m_activityView->setFrame({ (pageScreenSize().width - 20) / 2, 30, 20, 20 });
+            m_activityView->startAnimating();
+            cell->contentView()->addSubview(m_activityView);
+        }
+        return cell;
+    }
+    if (m_noData) {
+        if (!m_emptyCell)
+            m_emptyCell = ActivityEmptyCell::fromNib();
+        return m_emptyCell;
+    }
+    Json* work = rowWork(indexPath.row);
+    if (!work)
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+    auto cell = dequeueWorkCell(tableView);
+    cell->setData(*work, indexPath, false, isMine(*work));
+    wireWorkButton(*cell->praiseButton, indexPath.row, &ActivityWorkViewController::praiseAction);
+    wireWorkButton(*cell->commentButton, indexPath.row, &ActivityWorkViewController::commentAction);
+    wireWorkButton(*cell->collectButton, indexPath.row, &ActivityWorkViewController::collectAction);
+    wireWorkButton(*cell->shareButton, indexPath.row, &ActivityWorkViewController::shareAction);
+    wireWorkButton(*cell->userButton, indexPath.row, &ActivityWorkViewController::userAction);
+    cell->setDelegate(std::static_pointer_cast<ActivityImageClickDelegate>(self()));
+    return cell;
+}
+
+void ActivityWorkViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    if (!isWorkTab() || m_noData)
+        return;
+    Json* work = rowWork(indexPath.row);
+    if (!work || !navigationController())
+        return;
+    (*work)["isOver"] = m_activityMode->isOver;
+    navigationController()->pushViewController(std::make_shared<ActivityWorkDetailViewController>(*work), true);
+}
+
+void ActivityWorkViewController::praiseAction(Button& sender)
+{
+    Json* work = rowWork(sender.tag());
+    if (!work)
+        return;
+    if (isOver()) {
+        ToastChannel::show("活动已结束");
+        return;
+    }
+    sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); });
+}
+
+void ActivityWorkViewController::collectAction(Button& sender)
+{
+    Json* work = rowWork(sender.tag());
+    if (!work)
+        return;
+    sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); });
+}
+
+void ActivityWorkViewController::commentAction(Button& sender)
+{
+    Json* work = rowWork(sender.tag());
+    if (!work || !navigationController())
+        return;
+    (*work)["fromComment"] = true;
+    (*work)["isOver"] = m_activityMode->isOver;
+    navigationController()->pushViewController(std::make_shared<ActivityWorkDetailViewController>(*work), true);
+}
+
+void ActivityWorkViewController::shareAction(Button& sender)
+{
+    const Json* work = rowWork(sender.tag());
+    if (!work || json::integerValue(*work, "activityMakePublic") == 1)
+        return;
+    // The panel gets the work that was tapped, carried with the request, under the activity's title.
+    shareWork(*work, m_activityMode->activityTitle);
+}
+
+void ActivityWorkViewController::userAction(Button& sender)
+{
+    const Json* work = rowWork(sender.tag());
+    if (!work || !navigationController())
+        return;
+    navigationController()->pushViewController(std::make_shared<MyActivityWorkViewController>(json::member(*work, "activityUserId"),
+                                                   json::member(*work, "activityUserType"), json::member(*work, "activityId"), false),
+        true);
+}
+
+void ActivityWorkViewController::dataComplete(const Json& result, int tag)
+{
+    const Json& sent = json::member(result, kPageSentKey);
+    switch (tag) {
+    case ActivityDetailService::activityDetailTag:
+        detailAnswered(result);
+        return;
+    case ActivityWorkServoce::workListTag:
+        workListAnswered(result, sent);
+        return;
+    case ActivityWorkServoce::awardWorkListTag:
+    case ActivityService::hotRecommendTag:
+        m_isThreadRunning = false;
+        endRefreshing();
+        showLoadingAnimation(false);
+        // A page of a list the screen no longer shows counts no more.
+        if (json::integerValue(sent, "tab") != m_tabButtonIndex)
+            return;
+        if (!ResponseEnvelope::hasSuccessResult(result)) {
+            showPageFailInfo(result);
+            return;
+        }
+        tag == ActivityService::hotRecommendTag ? hotListAnswered(result) : awardListAnswered(result);
+        return;
+    case ActivityDealService::praiseTag:
+        markAnswered(result, false);
+        return;
+    case ActivityDealService::collectTag:
+        markAnswered(result, true);
+        return;
+    case ActivityMessageService::unreadCountTag:
+        unreadAnswered(result);
+        return;
+    default:
+        return;
+    }
+}
+
+void ActivityWorkViewController::detailAnswered(const Json& result)
+{
+    m_isDetailThreadRunning = false;
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        if (!hasBeenLeft())
+            showPageFailInfo(result);
+        return;
+    }
+    m_isGetDetailInfoSucessed = true;
+    const Json& info = json::member(result, "resultInfo");
+    if (info.is_object()) {
+        m_activityMode = ActivityMode::initWithDic(info);
+        preloadWebview();
+        addJoinButton();
+        if (m_workHeadView)
+            m_workHeadView->updateActivityInfo(*m_activityMode);
+        if (m_table)
+            m_table->setTableHeaderView(m_workHeadView);
+    }
+    if (m_tabButtonIndex == thirdTab && !isOver())
+        tableHeaderRefresh();
+    else if (m_table)
+        m_table->reloadData();
+}
+
+void ActivityWorkViewController::workListAnswered(const Json& result, const Json& sent)
+{
+    m_isThreadRunning = false;
+    endRefreshing();
+    showLoadingAnimation(false);
+    if (json::integerValue(sent, "tab") != m_tabButtonIndex || json::integerValue(sent, "sortType") != m_sortType)
+        return;
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        showPageFailInfo(result);
+        return;
+    }
+    const long long page = json::integerValue(sent, "page");
+    m_totalPageNum = json::integerValue(result, "pageNum");
+    if (m_totalPageNum >= 2) {
+        if (!m_pageButton) {
+            m_pageButton = std::make_shared<Button>(ButtonType::Custom);
+            m_pageButton->setBackgroundColor(Color::black().withAlpha(0.8));
+            m_pageButton->layer()->setCornerRadius(18);
+            m_pageButton->titleLabel()->setFont(Font::systemFont(14));
+            m_pageButton->setTitleColor(Color::whiteColor(), ControlState::Normal);
+            std::weak_ptr<ActivityWorkViewController> weak = self();
+            m_pageButton->addTarget([weak](Control&) {
+                if (auto screen = weak.lock())
+                    screen->showFloorView();
+            }, ControlEvent::TouchUpInside, this);
+            view()->addSubview(m_pageButton);
+            placePageButton();
+        }
+        titlePageButton(page);
+    }
+    Json kept = Json::array();
+    const long long me = json::integerValue(UserInfo::sharedUserInfo()->userId);
+    const Json& works = json::member(result, "resultInfo");
+    if (works.is_array())
+        for (const auto& work : works) {
+            if (!work.is_object())
+                continue;
+            const long long visibility = json::integerValue(work, "activityMakePublic");
+            if (visibility != 0 && !(visibility == 1 && json::integerValue(work, "activityUserId") == me))
+                continue;
+            Json row = work;
+            row["page"] = page;
+            kept.push_back(std::move(row));
+        }
+    const bool known = std::find(m_loadedPageSet.begin(), m_loadedPageSet.end(), page) != m_loadedPageSet.end();
+    if (json::boolValue(sent, "header")) {
+        kept.insert(kept.end(), m_workArr.begin(), m_workArr.end());
+        m_workArr = std::move(kept);
+        if (!known)
+            m_loadedPageSet.insert(m_loadedPageSet.begin(), page);
+    } else {
+        m_workArr.insert(m_workArr.end(), kept.begin(), kept.end());
+        if (!known)
+            m_loadedPageSet.push_back(page);
+    }
+    m_noData = m_workArr.empty();
+    m_table->reloadData();
+}
+
+void ActivityWorkViewController::awardListAnswered(const Json& result)
+{
+    const Json& works = json::member(result, "resultInfo");
+    if (works.is_array() && !works.empty()) {
+        ++m_curPage;
+        for (const auto& work : works)
+            if (work.is_object())
+                m_workArr.push_back(work);
+    }
+    m_noData = m_workArr.empty();
+    m_table->reloadData();
+}
+
+void ActivityWorkViewController::hotListAnswered(const Json& result)
+{
+    const Json& picks = json::member(result, "data1");
+    if (picks.is_array() && !picks.empty() && picks.front().is_object()) {
+        Json pick = picks.front();
+        pick["isEditorRecommand"] = "YES";
+        // A later page refreshes the pick in place; a first page without one has none to replace.
+        if (!m_workArr.empty() && json::text(m_workArr.front(), "isEditorRecommand") == "YES")
+            m_workArr.front() = std::move(pick);
+        else
+            m_workArr.insert(m_workArr.begin(), std::move(pick));
+    }
+    const Json& hot = json::member(result, "data3");
+    if (hot.is_array() && !hot.empty()) {
+        ++m_curPage;
+        for (const auto& work : hot) {
+            if (!work.is_object())
+                continue;
+            Json row = work;
+            row["activityRecommand"] = 1;
+            m_workArr.push_back(std::move(row));
+        }
+    }
+    m_noData = m_workArr.empty();
+    m_table->reloadData();
+}
+
+void ActivityWorkViewController::unreadAnswered(const Json& result)
+{
+    if (!ResponseEnvelope::hasSuccessResult(result) || !m_unReadCount)
+        return;
+    const Json& info = json::member(result, "resultInfo");
+    m_messageLastUpdateTime = json::text(info, "currentTime");
+    const long long count = json::integerValue(info, "unReadNum");
+    m_unReadCount->setHidden(count < 1);
+    if (count >= 1)
+        m_unReadCount->setText(count >= 1000 ? std::string("N") : std::to_string(count));
+}
+
+void ActivityWorkViewController::markAnswered(const Json& result, bool collect)
+{
+    if (!m_table)
+        return;
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        // The mark made before asking is undone: the server did not take it.
+        WorkMarks::undo(m_workArr, json::member(json::member(result, kPageSentKey), "undo"));
+        m_table->reloadData();
+        if (!hasBeenLeft())
+            showPageFailInfo(result);
+        return;
+    }
+    m_table->reloadData();
+    if (collect && !hasBeenLeft())
+        ToastChannel::show("已收藏至个人中心-我的空间");
+}
+
+void ActivityWorkViewController::dataFailed(const Json& error, int tag)
+{
+    m_isThreadRunning = false;
+    m_isDetailThreadRunning = false;
+    showLoadingAnimation(false);
+    endRefreshing();
+    if (tag == ActivityDealService::praiseTag || tag == ActivityDealService::collectTag) {
+        WorkMarks::undo(m_workArr, json::member(json::member(error, kPageSentKey), "undo"));
+        if (m_table)
+            m_table->reloadData();
+    }
+    if (!hasBeenLeft())
+        ToastChannel::show(kNetworkFailure);
+}
+
+}
