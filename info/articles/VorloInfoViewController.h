@@ -12,6 +12,8 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 

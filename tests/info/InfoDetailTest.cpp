@@ -399,8 +399,9 @@ TEST_F(InfoDetailTest, ANewCommentWaitsTwentySecondsAcrossPagesAndRestarts)
         }
         EXPECT_EQ(countOf("POST", "infor.do?save"), saves + (s.sent ? 1 : 0));
         EXPECT_EQ(showsTip(), s.tip);
-        if (s.toast)
+        if (s.toast) {
             EXPECT_TRUE(toasted(s.toast));
+        }
     }
     // A new page and a restart keep the time; Python's plistlib reads the record.
     navigation->popToRootViewController(false);

@@ -204,8 +204,9 @@ TEST_F(InfoListTest, AnswersThatBringNoRecordsKeepTheListAndThePage)
         EXPECT_EQ(list->infoGroupedArr().size(), c.cached ? 2u : 0u);
         EXPECT_EQ(list->page, 1);
         EXPECT_EQ(!env.toasts.empty(), c.toast != nullptr);
-        if (c.toast)
+        if (c.toast) {
             EXPECT_TRUE(toasted(c.toast));
+        }
         EXPECT_EQ(ListEmptyView::current() && ListEmptyView::current()->superview(), c.emptyPanel);
         navigation->popToRootViewController(false);
         env.runUntilIdle();

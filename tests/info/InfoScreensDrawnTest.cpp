@@ -4,6 +4,8 @@
 #include "tests/info/InfoFixture.h"
 #include "tests/support/SampleSchool.h"
 
+#include "app/drive/GalleryDriver.h"
+
 #include "info/articles/InfoListCell.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
@@ -14,7 +16,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
 
-#include <functional>
 
 namespace vorlo::test {
 namespace {
@@ -30,22 +31,9 @@ protected:
         server.serveFolder("pictures/", SampleSchool::defaultFolder() / "pictures");
         show(std::make_shared<ViewController>());
     }
-    bool picturesIn()
-    {
-        std::function<bool(const View&)> settled = [&](const View& view) {
-            if (auto picture = dynamic_cast<const ImageView*>(&view); picture && picture->isLoadingImage())
-                return false;
-            for (const auto& child : view.subviews())
-                if (!settled(*child))
-                    return false;
-            return true;
-        };
-        window->layoutIfNeeded();
-        return settled(*window);
-    }
     void drawSettled(const std::string& name)
     {
-        EXPECT_TRUE(env.runUntil([&] { return picturesIn(); }, seconds(30)));
+        EXPECT_TRUE(env.runUntil([&] { return GalleryDriver::settled(window); }, seconds(30)));
         draw(name);
     }
 };
