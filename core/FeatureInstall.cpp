@@ -7,6 +7,7 @@
 #include "classlife/ClasslifeInstall.h"
 #include "core/AppSeams.h"
 #include "home/HomeInstall.h"
+#include "info/InfoInstall.h"
 #include "mall/MallInstall.h"
 #include "notices/NoticesInstall.h"
 #include "photobook/PhotobookInstall.h"
@@ -27,6 +28,7 @@ void installFeatures(AppSeams& seams)
     installPhotobookFeature(seams);
     installClasslifeFeature(seams);
     installActivitiesFeature(seams);
+    installInfoFeature(seams);
 }
 
 }

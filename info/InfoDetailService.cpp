@@ -15,6 +15,13 @@ void InfoDetailService::collect(const std::string& imei, const Json& userId, con
     sendPostHttpByBody(Settings::value(SettingKey::baseUrl) + "static/addCollContent", tag, body);
 }
 
+void InfoDetailService::getShareUrl(const std::string& imei, std::int64_t inforId)
+{
+    auto user = UserInfo::sharedUserInfo();
+    Json body = { { "imei", imei }, { "inforId", inforId }, { "userId", user->userId }, { "userType", user->userType } };
+    sendPostHttpByBody(Settings::value(SettingKey::baseUrl) + "inforStatic/shareInfor", shareInfoTag, body);
+}
+
 void InfoDetailService::sharePhoto(const Json& photoId, const Json& type, const std::string& infoUrl, const std::string& videoLogoUrl,
     const std::string& time, const std::string& content)
 {

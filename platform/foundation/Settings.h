@@ -28,6 +28,7 @@ inline constexpr std::string_view qqAppKey = "qqAppKey";
 inline constexpr std::string_view wechatAppId = "wechatAppId";
 inline constexpr std::string_view wechatAppSecret = "wechatAppSecret";
 inline constexpr std::string_view shareDefaultUrl = "shareDefaultUrl";
+inline constexpr std::string_view shareTitle = "shareTitle";               // the title of a share given none
 inline constexpr std::string_view sinaAppKey = "sinaAppKey";
 inline constexpr std::string_view sinaRedirectUrl = "sinaRedirectUrl";
 inline constexpr std::string_view paymentUrlScheme = "paymentUrlScheme";

@@ -165,17 +165,21 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->m_presenting = presenter;
     auto view = controller->view();
     view->setFrame(window->bounds());
-    presenter->beginAppearanceTransition(false, animated);
+    const bool covers = controller->m_modalPresentationStyle == ModalPresentationStyle::FullScreen;
+    if (covers)
+        presenter->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     window->addSubview(view);
     std::weak_ptr<ViewController> weakPresenter = presenter;
-    presenter->runTransition(animated, presentationDuration, [weakPresenter, controller, completion] {
+    presenter->runTransition(animated, presentationDuration, [weakPresenter, controller, completion, covers] {
         auto presenter = weakPresenter.lock();
         if (!presenter)
             return;
-        if (presenter->m_view)
-            presenter->m_view->removeFromSuperview();
-        presenter->endAppearanceTransition();
+        if (covers) {
+            if (presenter->m_view)
+                presenter->m_view->removeFromSuperview();
+            presenter->endAppearanceTransition();
+        }
         controller->endAppearanceTransition();
         if (completion)
             completion();
@@ -194,12 +198,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         chain.push_back(c);
     auto top = chain.back();
     auto window = top->m_view ? top->m_view->window() : nullptr;
+    // The target's view is still beneath when its first presented screen kept it there.
+    const bool uncovers = chain.front()->m_modalPresentationStyle == ModalPresentationStyle::FullScreen;
     top->beginAppearanceTransition(false, animated);
-    target->beginAppearanceTransition(true, animated);
-    if (window)
+    if (uncovers)
+        target->beginAppearanceTransition(true, animated);
+    if (window && uncovers)
         window->insertSubviewBelow(target->view(), chain.front()->m_view);
     std::weak_ptr<ViewController> weakTarget = target;
-    target->runTransition(animated, presentationDuration, [weakTarget, chain, top, completion] {
+    target->runTransition(animated, presentationDuration, [weakTarget, chain, top, completion, uncovers] {
         auto target = weakTarget.lock();
         if (!target)
             return;
@@ -208,7 +215,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
                 c->m_view->removeFromSuperview();
         }
         top->endAppearanceTransition();
-        target->endAppearanceTransition();
+        if (uncovers)
+            target->endAppearanceTransition();
         for (auto& c : chain) {
             c->m_presenting.reset();
             c->m_presented.reset();

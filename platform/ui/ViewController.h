@@ -26,6 +26,10 @@ class TabBarController;
 
 // How a presented screen comes in: sliding up from the bottom, or fading in over the presenter.
 enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+// What a presented screen covers: the whole window, its presenter's view removed (full screen), or
+// the window with the presenter's view kept beneath it, which neither disappears nor appears again
+// (over full screen: a panel with a see-through background).
+enum class ModalPresentationStyle { FullScreen, OverFullScreen };
 
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
 public:
@@ -72,6 +76,8 @@ public:
     std::shared_ptr<ViewController> presentingViewController() const;
     ModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
     void setModalTransitionStyle(ModalTransitionStyle style) { m_modalTransitionStyle = style; }
+    ModalPresentationStyle modalPresentationStyle() const { return m_modalPresentationStyle; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { m_modalPresentationStyle = style; }
 
     virtual bool shouldAutorotate() const { return true; }
     virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMask::AllButUpsideDown; }
@@ -118,6 +124,7 @@ private:
     std::shared_ptr<TabBarItem> m_tabBarItem;
     bool m_hidesBottomBarWhenPushed { false };
     ModalTransitionStyle m_modalTransitionStyle { ModalTransitionStyle::CoverVertical };
+    ModalPresentationStyle m_modalPresentationStyle { ModalPresentationStyle::FullScreen };
     std::weak_ptr<ViewController> m_parent;
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::shared_ptr<ViewController> m_presented;

@@ -67,6 +67,16 @@ void WebView::tapLink(const std::string& url)
     start(request, WebViewNavigationType::LinkClicked, {}, {});
 }
 
+void WebView::loadFrame(const std::string& url)
+{
+    HttpRequest request;
+    request.setUrl(url);
+    m_requestedUrls.push_back(url);
+    if (auto delegate = m_delegate.lock(); delegate && !delegate->shouldStartLoadWithRequest(*this, request, WebViewNavigationType::Other))
+        return;
+    m_frameUrls.push_back(url);
+}
+
 void WebView::stopLoading()
 {
     m_loading = false;

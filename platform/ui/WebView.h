@@ -30,12 +30,22 @@ public:
     const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
     bool scalesPageToFit() const { return m_scalesPageToFit; }
     void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
+    // Media of the page plays inside it rather than full screen.
+    bool allowsInlineMediaPlayback() const { return m_allowsInlineMediaPlayback; }
+    void setAllowsInlineMediaPlayback(bool allows) { m_allowsInlineMediaPlayback = allows; }
+    // Media of the page waits for a tap before it plays.
+    bool mediaPlaybackRequiresUserAction() const { return m_mediaPlaybackRequiresUserAction; }
+    void setMediaPlaybackRequiresUserAction(bool required) { m_mediaPlaybackRequiresUserAction = required; }
 
     void loadRequest(const HttpRequest& request);
     // The request that stands for it is the base address, or "about:blank" without one.
     void loadHTMLString(const std::string& html, const std::string& baseUrl);
     // Test driver: the user taps a link in the page.
     void tapLink(const std::string& url);
+    // Test driver: the page itself starts a load (an embedded frame), of navigation type other. An
+    // allowed one is listed in frameUrls and leaves the page as it is.
+    void loadFrame(const std::string& url);
+    const std::vector<std::string>& frameUrls() const { return m_frameUrls; }
     void stopLoading();
     void reload();
 
@@ -61,6 +71,9 @@ private:
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::shared_ptr<ScrollView> m_scrollView { std::make_shared<ScrollView>() };
     bool m_scalesPageToFit { false };
+    bool m_allowsInlineMediaPlayback { false };
+    bool m_mediaPlaybackRequiresUserAction { true };
+    std::vector<std::string> m_frameUrls;
     std::optional<HttpRequest> m_request;
     std::string m_html;
     std::string m_baseUrl;

@@ -179,6 +179,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
     if (homework.load(m_folder))
         homework.install(server);
     installAnswers(server, "account.json");
+    installAnswers(server, "info.json");
 }
 
 void SampleSchool::installVideo(FakeSchoolServer& server) const

@@ -1,0 +1,51 @@
+#include "info/InfoInstall.h"
+
+#include "info/articles/VorloInfoDetailViewController.h"
+#include "info/articles/VorloInfoViewController.h"
+#include "info/share/ShareView.h"
+
+#include "core/AppSeams.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+#include <optional>
+
+namespace vorlo {
+
+namespace {
+
+std::optional<std::string> textOrNone(const Json& values, std::string_view key)
+{
+    const Json& value = json::member(values, key);
+    return value.is_string() ? std::optional<std::string>(value.get<std::string>()) : std::nullopt;
+}
+
+}
+
+void installInfoFeature(AppSeams& seams)
+{
+    // {"shareData": the page address, "shareTitle", "shareText", "shareLogoUrl" (each null for
+    // none), "shareType"}: the one panel, to be presented over the opener's screen.
+    seams.screens.registerScreenIfAbsent("ShareView", [](const ScreenArgs& args) {
+        auto panel = ShareView::instance();
+        panel->detach();
+        const Json& values = args.values;
+        panel->setShareData(json::text(values, "shareData"), textOrNone(values, "shareTitle"), textOrNone(values, "shareText"),
+            textOrNone(values, "shareLogoUrl"), json::integerValue(values, "shareType"));
+        return panel;
+    });
+    seams.gallery.add("ShareView",
+        { { "shareData", "{baseUrl}share/info/1" }, { "shareTitle", nullptr }, { "shareText", nullptr }, { "shareLogoUrl", "pictures/album1.jpg" },
+            { "shareType", 2 } },
+        ScreenGallery::EmptyByDesign);
+    // No values (the home page's quick entry).
+    seams.screens.registerScreenIfAbsent("VorloInfoViewController", [](const ScreenArgs&) { return std::make_shared<VorloInfoViewController>(); });
+    seams.gallery.add("VorloInfoViewController");
+    // {"inforId": the article id, "inforLogoUrl": its picture path} (the home page's banners, the zone).
+    seams.screens.registerScreenIfAbsent("VorloInfoDetailViewController", [](const ScreenArgs& args) {
+        return std::make_shared<VorloInfoDetailViewController>(json::integerValue(args.values, "inforId"), json::text(args.values, "inforLogoUrl"));
+    });
+    seams.gallery.add("VorloInfoDetailViewController", { { "inforId", 601 }, { "inforLogoUrl", "pictures/album2.jpg" } });
+}
+
+}
