@@ -468,9 +468,14 @@ TEST_F(AlbumListTest, AnOlderPagesAnswerNeverLandsInAReloadedList)
             ASSERT_TRUE(env.runUntil([&] { return list->isDelMode() && list->albumCount().size() == 2 && idle(); }, seconds(20)));
         }
         held->store(c.olderPageFirst ? 1 : 2);
+        const std::string pagesTarget = c.deleteMode ? "app/album/canUploadAlbum" : "album.do?list";
+        const std::string pagesMethod = c.deleteMode ? "POST" : "GET";
+        const std::size_t asked = requests(pagesMethod, pagesTarget);
         list->albumList()->footer()->beginRefreshing();
         list->albumList()->dragBy({ 0, 160 });
         EXPECT_EQ(list->page(), 1);
+        // The held request has reached the server before it is let go.
+        ASSERT_TRUE(env.runUntil([&] { return requests(pagesMethod, pagesTarget) == asked + 2; }, seconds(20)));
         ASSERT_TRUE(env.runUntil([&] { return BaseService::sharedClient()->inFlightCount() == 1; }, seconds(20)));
         env.runUntilIdle();
         server.releaseStalls();

@@ -410,6 +410,8 @@ TEST_F(CustomGridTest, AReloadTakesTheRowsWithItAndAnOlderPageNeverLandsInIt)
         grid->photoList()->dragBy({ 0, -200 });
         grid->photoList()->footer()->beginRefreshing();
         ASSERT_TRUE(waitForPage(before + 1));
+        // The held request has reached the server before it is let go.
+        ASSERT_TRUE(env.runUntil([&] { return pageRequests().size() == 3; }, seconds(20)));
         const std::vector<int> reloaded { 41, 42 };
         EXPECT_EQ(shownIds(), olderPageFirst ? std::vector<int> {} : reloaded);
         server.releaseStalls();
