@@ -37,6 +37,9 @@ namespace vorlo {
 namespace {
 
 constexpr const char* searchCountyCellIdentifier = "searchCountyCell";
+// The carried values of the list's requests.
+constexpr const char* kAskedLoad = "askedLoad";
+constexpr const char* kAskedPage = "askedPage";
 constexpr const char* searchNoMoreToast = "没有更多数据了";
 constexpr const char* searchEmptySearchToast = "请输入要搜索的关键字";
 constexpr const char* searchTipText = "暂时没有找到幼儿园\n换个城市或区县试试，或申请添加您的幼儿园";
@@ -327,20 +330,32 @@ void AddSchoolViewController::loadFirstPage()
     m_isSearchMode = false;
     m_listSpinner->setHidden(false);
     m_listSpinner->startAnimating();
-    m_schoolService->getSchoolList(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_cityId, m_countyId, m_curPage);
+    requestSchoolPage();
 }
 
 void AddSchoolViewController::loadMore()
 {
-    if (m_isSearchMode) {
-        // Search answers come whole: there is no further page.
+    if (m_isSearchMode || m_isLoading) {
+        // Search answers come whole, and a page under way (the first one too) comes first.
         m_tableView->footer()->endRefreshing();
         return;
     }
-    if (m_isLoading)
-        return;
+    requestSchoolPage();
+}
+
+// Each request of the list carries which one it was and the page it asked for: the list takes
+// only the answer of the latest one, so a page of an earlier filter, or a page asked before a
+// search, never lands in what the screen shows now.
+void AddSchoolViewController::requestSchoolPage()
+{
     m_isLoading = true;
+    m_schoolService->setParam({ { kAskedLoad, ++m_listLoads }, { kAskedPage, m_curPage } });
     m_schoolService->getSchoolList(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_cityId, m_countyId, m_curPage);
+}
+
+bool AddSchoolViewController::isLatestListRequest(const Json& answer) const
+{
+    return json::integerValue(answer, kAskedLoad) == m_listLoads;
 }
 
 void AddSchoolViewController::searchSchool(const std::string& text)
@@ -352,8 +367,10 @@ void AddSchoolViewController::searchSchool(const std::string& text)
     m_schoolList = Json::array();
     m_tableView->reloadData();
     m_isSearchMode = true;
+    m_isLoading = false;
     m_listSpinner->setHidden(false);
     m_listSpinner->startAnimating();
+    m_schoolService->setParam({ { kAskedLoad, ++m_listLoads } });
     m_schoolService->searchSchool(UserInfo::sharedUserInfo()->account, text);
 }
 
@@ -376,6 +393,9 @@ void AddSchoolViewController::dataComplete(const Json& result, int tag)
 
 void AddSchoolViewController::schoolPageAnswered(const Json& result)
 {
+    if (!isLatestListRequest(result))
+        return;
+    const long long asked = json::integerValue(result, kAskedPage);
     m_isLoading = false;
     m_listSpinner->stopAnimating();
     m_tableView->footer()->endRefreshing();
@@ -388,8 +408,8 @@ void AddSchoolViewController::schoolPageAnswered(const Json& result)
             m_schoolList.push_back(school);
         m_tipLabel->setHidden(true);
         m_tableView->reloadData();
-        ++m_curPage;
-    } else if (m_curPage == 1) {
+        m_curPage = static_cast<int>(asked) + 1;
+    } else if (asked == 1) {
         m_tipLabel->setHidden(false);
     } else {
         ToastChannel::show(searchNoMoreToast);
@@ -398,6 +418,8 @@ void AddSchoolViewController::schoolPageAnswered(const Json& result)
 
 void AddSchoolViewController::searchAnswered(const Json& result)
 {
+    if (!isLatestListRequest(result))
+        return;
     m_listSpinner->stopAnimating();
     ResponseEnvelope envelope(result);
     if (searchIsFailedEnvelope(envelope)) {
@@ -436,9 +458,11 @@ void AddSchoolViewController::countiesAnswered(const Json& result)
     placeCountyGrid();
 }
 
-void AddSchoolViewController::dataFailed(const Json&, int tag)
+void AddSchoolViewController::dataFailed(const Json& error, int tag)
 {
     // The request layer has told the user; each request puts its own waiting state back.
+    if ((tag == SchoolService::schoolListTag || tag == SchoolService::searchSchoolTag) && !isLatestListRequest(error))
+        return;
     switch (tag) {
     case SchoolService::schoolListTag:
         m_tableView->footer()->endRefreshing();

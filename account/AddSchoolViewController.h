@@ -113,6 +113,8 @@ private:
     void placeCountyGrid();
     void getAreaList();
     void loadFirstPage();
+    void requestSchoolPage();
+    bool isLatestListRequest(const Json& answer) const;
     void searchSchool(const std::string& text);
     void schoolPageAnswered(const Json& result);
     void searchAnswered(const Json& result);
@@ -128,6 +130,7 @@ private:
     int m_selectedCounty { 0 };
     bool m_isSearchMode { false };
     bool m_isLoading { false };
+    long long m_listLoads { 0 };
     bool m_isCountyGridShown { false };
     bool m_isCountyLoading { false };
     std::shared_ptr<SchoolService> m_schoolService;

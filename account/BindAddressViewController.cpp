@@ -94,8 +94,8 @@ const BindingAddress emailBinding {
     [](UserInfo& user, const std::string& email) {
         user.hasBindEmail = true;
         user.email = email;
-        // As the record shows it after every sign-in, so that the binding row reads the same.
-        user.emailForShow = UserInfo::emailMask(email);
+        // Characters 4 to 7 as "****", an address under 7 characters as it is: the phone's mask.
+        user.emailForShow = UserInfo::phoneMask(email);
     },
     [](Label& label, const UserInfo& user) {
         AttributedString text(format("邮箱%@（已绑定）", user.emailForShow));

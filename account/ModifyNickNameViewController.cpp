@@ -20,6 +20,13 @@
 
 namespace vorlo {
 
+namespace {
+
+// The carried value of a save: the nickname it sent.
+constexpr const char* kSentNickName = "sentNickName";
+
+}
+
 std::shared_ptr<ModifyNickNameViewController> ModifyNickNameViewController::initWithNickName(const std::string& nickName)
 {
     return std::make_shared<ModifyNickNameViewController>(nickName);
@@ -103,6 +110,8 @@ void ModifyNickNameViewController::updateUserInfo()
 {
     MemberDetailService::Profile profile = MemberDetailService::sessionProfile();
     profile.nickname = nickName->text();
+    // The answer stores the text that was sent, whatever the field holds by then.
+    m_memberService->setParam({ { kSentNickName, profile.nickname } });
     m_memberService->updateUserInfo(profile);
 }
 
@@ -118,7 +127,7 @@ void ModifyNickNameViewController::dataComplete(const Json& result, int tag)
     if (auto app = AppDelegate::shared())
         app->flags().isUserInfoNeedRefresh = true;
     auto user = UserInfo::sharedUserInfo();
-    std::string text = nickName->text();
+    const std::string text = json::text(result, kSentNickName);
     user->userNickName = text;
     if (!text.empty())
         user->userNickNameForShow = text;

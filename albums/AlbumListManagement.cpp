@@ -81,13 +81,16 @@ void AlbumListViewController::loadDeleteAlbumData()
     m_page = 1;
     m_albumData = Json::array();
     m_albumList->reloadData();
-    m_service->getCanUploadAlbum(m_page);
+    sendAlbumPage(true);
 }
 
-void AlbumListViewController::footerLoadDeleteAlbumData() { m_service->getCanUploadAlbum(m_page); }
+void AlbumListViewController::footerLoadDeleteAlbumData() { sendAlbumPage(true); }
 
 void AlbumListViewController::deletableAnswered(const Json& answer)
 {
+    const auto asked = askedAlbumPage(answer);
+    if (!asked)
+        return;
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
         ToastChannel::show(json::description(answer, "failInfo"));
@@ -95,7 +98,7 @@ void AlbumListViewController::deletableAnswered(const Json& answer)
     }
     const Json& page = listOf(answer);
     if (page.empty()) {
-        if (m_page == 1) {
+        if (*asked == 1) {
             showEmpty(noDeletableText, false);
             m_albumData = Json::array();
             m_albumCount = m_albumData;
@@ -106,10 +109,12 @@ void AlbumListViewController::deletableAnswered(const Json& answer)
         return;
     }
     ListEmptyView::dismissFromSuperView(view());
+    if (*asked == 1)
+        m_albumData = Json::array();
     for (const Json& album : page)
         m_albumData.push_back(album);
     m_albumCount = m_albumData;
-    if (m_page == 1) {
+    if (*asked == 1) {
         // The first page starts delete mode, or keeps it after a pull-down, with no album flagged.
         setManageImage("album-cancel");
         m_isDelMode = true;
@@ -117,7 +122,7 @@ void AlbumListViewController::deletableAnswered(const Json& answer)
         refreshCheck();
     }
     m_albumList->reloadData();
-    ++m_page;
+    m_page = *asked + 1;
 }
 
 std::vector<bool> AlbumListViewController::albumCheck() const

@@ -38,6 +38,10 @@ constexpr const char* listAnalyticsPage = "相册列表";
 
 std::int32_t toInt32(const Json& value) { return static_cast<std::int32_t>(json::integerValue(value)); }
 
+// The carried values of an album page request: the page it asked for and which request it was.
+constexpr const char* kAskedPage = "askedPage";
+constexpr const char* kAskedLoad = "askedLoad";
+
 }
 
 const Json& AlbumListViewController::listOf(const Json& answer)
@@ -205,8 +209,29 @@ void AlbumListViewController::InitData()
 void AlbumListViewController::loadList()
 {
     ListEmptyView::dismissFromSuperView(view());
+    sendAlbumPage(false);
+}
+
+// The albums of page m_page, or those the teacher may delete: the request carries the page, and
+// only the answer of the latest one counts.
+void AlbumListViewController::sendAlbumPage(bool deletable)
+{
+    m_albumPageOut = true;
+    m_service->setParam({ { kAskedPage, m_page }, { kAskedLoad, ++m_albumPageLoads } });
+    if (deletable) {
+        m_service->getCanUploadAlbum(m_page);
+        return;
+    }
     auto user = UserInfo::sharedUserInfo();
     m_service->getAlbum(PhotoService::deviceDigest(), user->userId, user->userType, m_page, user->schoolId);
+}
+
+std::optional<long long> AlbumListViewController::askedAlbumPage(const Json& answer)
+{
+    if (json::integerValue(answer, kAskedLoad) != m_albumPageLoads)
+        return std::nullopt;
+    m_albumPageOut = false;
+    return json::integerValue(answer, kAskedPage);
 }
 
 void AlbumListViewController::reloadList()
@@ -237,6 +262,9 @@ void AlbumListViewController::footerRefreshing()
     if (m_IsPrivateAlbum) {
         ++m_pageNo;
         sendCustomQuery();
+    } else if (m_albumPageOut) {
+        // A page is under way (the first one too): the next waits for it.
+        m_albumList->footerEndRefreshing();
     } else if (m_isDelMode) {
         footerLoadDeleteAlbumData();
     } else {
@@ -301,13 +329,16 @@ void AlbumListViewController::dataComplete(const Json& result, int tag)
 
 void AlbumListViewController::albumPageAnswered(const Json& answer)
 {
+    const auto asked = askedAlbumPage(answer);
+    if (!asked)
+        return;
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
         ToastChannel::show(json::description(answer, "failInfo"));
         return;
     }
     const Json& page = listOf(answer);
-    if (page.empty() && m_page > 1) {
+    if (page.empty() && *asked > 1) {
         ToastChannel::show(allLoadedText);
         return;
     }
@@ -316,14 +347,14 @@ void AlbumListViewController::albumPageAnswered(const Json& answer)
         m_albumData = Json::array();
     } else {
         auto user = UserInfo::sharedUserInfo();
-        if (m_page == 1) {
+        if (*asked == 1) {
             m_albumData = Json::array();
             DataManager::clearAlbumData(toInt32(user->userId), toInt32(user->schoolId));
             DataManager::insertAlbumData(page, toInt32(user->userId));
         }
         for (const Json& album : page)
             m_albumData.push_back(album);
-        ++m_page;
+        m_page = *asked + 1;
     }
     m_albumCount = m_albumData;
     m_isDelMode = false;
@@ -332,7 +363,7 @@ void AlbumListViewController::albumPageAnswered(const Json& answer)
     m_albumList->reloadData();
 }
 
-void AlbumListViewController::dataFailed(const Json&, int tag)
+void AlbumListViewController::dataFailed(const Json& error, int tag)
 {
     switch (tag) {
     case PhotoService::addAlbumTag:
@@ -344,7 +375,11 @@ void AlbumListViewController::dataFailed(const Json&, int tag)
         ToastChannel::show("数据获取失败，请检查网络连接！");
         break;
     case PhotoService::albumListTag:
-        ToastChannel::show("数据获取失败，请检查网络连接！");
+    case PhotoService::canUploadAlbumTag:
+        if (!askedAlbumPage(error))
+            return;
+        if (tag == PhotoService::albumListTag)
+            ToastChannel::show("数据获取失败，请检查网络连接！");
         break;
     case PhotoService::deleteAlbumTag:
         ToastChannel::show("删除失败，请稍后重试");

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,10 @@ public:
     void manageBtnClickAction();
     void loadDeleteAlbumData();
     void footerLoadDeleteAlbumData();
+    void sendAlbumPage(bool deletable);
+    // The page an answer (or failure) of the album pages asked for, when it is the latest
+    // request's; none for an older one, which counts no more.
+    std::optional<long long> askedAlbumPage(const Json& answer);
     void refreshCheck();
     void checkedChange(bool checked, int tag) override;
     void showDelPop(int count);
@@ -220,6 +225,8 @@ private:
     // Delete mode's flags, by album id: only albums on display count.
     std::set<std::string> m_checkedIds;
     long long m_page { 1 };
+    long long m_albumPageLoads { 0 };
+    bool m_albumPageOut { false };
     bool m_isDelMode { false };
     bool m_isDelEnable { true };
     bool m_IsPrivateAlbum { false };

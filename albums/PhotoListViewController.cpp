@@ -32,6 +32,9 @@ namespace vorlo {
 
 namespace {
 
+// The carried value that names a photo page request of a custom album.
+constexpr const char* kAskedPageLoad = "askedPageLoad";
+
 constexpr const char* kGridReuse = "PhotoCell";
 // The add cell has a pool of its own, so that it never takes over a photo's load under way.
 constexpr const char* kGridAddReuse = "PhotoAddCell";
@@ -232,6 +235,8 @@ std::shared_ptr<CollectionViewCell> PhotoListViewController::cellForItemAtIndexP
         return cell;
     }
     const std::size_t index = static_cast<std::size_t>(indexPath.item() - (add ? 1 : 0));
+    if (index >= photoCount())
+        return cell;
     const std::string url = m_isPrivateAlbum ? UserInfo::getOssImgUrl(m_customPhotos[index].logoUrl)
                                              : UserInfo::getImgUrl(json::member(m_classPhotos[index], "logoUrl"));
     cell->photo->setUserInteractionEnabled(true);
@@ -337,11 +342,26 @@ void PhotoListViewController::photoDetailClick(std::size_t index)
 
 void PhotoListViewController::reloadCustomAlbumPhotos()
 {
+    // The rows go with their records, so no cell is asked for a photo that has gone.
     m_customPhotos.clear();
-    m_customAblumPageNo = 1;
+    m_photoList->reloadData();
+    requestCustomPage(1);
+}
+
+// Each page request carries its number: only the answer of the latest request counts.
+void PhotoListViewController::requestCustomPage(std::int32_t page)
+{
+    m_customAblumPageNo = page;
     auto user = UserInfo::sharedUserInfo();
+    privateAlbumServ().setParam({ { kAskedPageLoad, ++m_customPageLoads } });
     privateAlbumServ().PrivateAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), m_customAblumPageNo);
+    m_customPageOut = true;
     hideDelPop();
+}
+
+bool PhotoListViewController::isLatestCustomPage(const Json& answer) const
+{
+    return json::integerValue(answer, kAskedPageLoad) == m_customPageLoads;
 }
 
 void PhotoListViewController::footerRefreshing()
@@ -350,10 +370,12 @@ void PhotoListViewController::footerRefreshing()
         loadList();
         return;
     }
-    ++m_customAblumPageNo;
-    auto user = UserInfo::sharedUserInfo();
-    privateAlbumServ().PrivateAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), m_customAblumPageNo);
-    hideDelPop();
+    // The next page waits until the page under way has come.
+    if (m_customPageOut) {
+        m_photoList->footerEndRefreshing();
+        return;
+    }
+    requestCustomPage(m_customAblumPageNo + 1);
 }
 
 void PhotoListViewController::headerRefreshing()
@@ -382,6 +404,11 @@ void PhotoListViewController::getAllPhoto()
 void PhotoListViewController::dataComplete(const Json& result, int tag)
 {
     m_photoList->footerEndRefreshing();
+    if (tag == PrivateAlbumService::photoListTag) {
+        if (!isLatestCustomPage(result))
+            return;
+        m_customPageOut = false;
+    }
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::description(result, "failInfo"));
         return;
@@ -419,8 +446,10 @@ void PhotoListViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void PhotoListViewController::dataFailed(const Json&, int)
+void PhotoListViewController::dataFailed(const Json& error, int tag)
 {
+    if (tag == PrivateAlbumService::photoListTag && isLatestCustomPage(error))
+        m_customPageOut = false;
     // The service has shown the transport failure's toast; the footer can be pulled again.
     m_photoList->footerEndRefreshing();
 }

@@ -191,6 +191,8 @@ private:
     bool photoSourceShowing() const;
     void photoSourceClosed();
     PrivateAlbumService& privateAlbumServ();
+    void requestCustomPage(std::int32_t page);
+    bool isLatestCustomPage(const Json& answer) const;
     std::shared_ptr<PhotoListViewController> self();
     std::shared_ptr<BaseServiceDelegate> serviceDelegate();
 
@@ -213,6 +215,8 @@ private:
     bool m_isDelMode { false };
     bool m_isDelEnable { true };
     std::int32_t m_customAblumPageNo { 1 };
+    long long m_customPageLoads { 0 };
+    bool m_customPageOut { false };
     long long m_page { 1 };
     std::int32_t m_completeNum { 0 };
     int m_sendBtState { SendNotSendable };

@@ -32,6 +32,14 @@ PhotoProgressView::PhotoProgressView(const Rect& frame)
     setBackgroundColor(Color::clear());
 }
 
+void PhotoProgressView::setProgress(float progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    setNeedsDisplay();
+}
+
 const Color& PhotoProgressView::trackTintColor()
 {
     if (!m_trackTintColor)

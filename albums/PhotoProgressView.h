@@ -17,7 +17,8 @@ public:
     explicit PhotoProgressView(const Rect& frame = {});
 
     float progress() const { return m_progress; }
-    void setProgress(float progress) { m_progress = progress; }
+    // A new value redraws the ring.
+    void setProgress(float progress);
     // Black at 70 % until set.
     const Color& trackTintColor();
     void setTrackTintColor(const Color& color) { m_trackTintColor = color; }

@@ -67,6 +67,8 @@ void VLAssetsViewController::viewDidLoad()
     m_photoList = std::make_shared<CollectionView>(Rect { 0, 0, screen.width, height - barHeight }, layout);
     m_photoList->setBackgroundColor(Color::whiteColor());
     m_photoList->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    // The cells' layouts, whoever opened the picker (a profile picture's crop flow registers none).
+    PhotoCell::registerLayouts();
     m_photoList->registerClass([this](const std::string&) { return PhotoCell::create({ 0, 0, m_photoItemWidth, m_photoItemWidth }); }, kReuse);
     m_photoList->setDataSource(std::dynamic_pointer_cast<CollectionViewDataSource>(shared_from_this()));
     m_photoList->setDelegate(std::dynamic_pointer_cast<CollectionViewDelegate>(shared_from_this()));
@@ -180,8 +182,8 @@ void VLAssetsViewController::selectItem(std::size_t index)
     }
     m_photoList->reloadData();
     updateCount();
-    if (m_allowsMultipleSelection)
-        updateOkButton();
+    // With a maximum of 1 too: otherwise a picker opened with nothing selected could never confirm.
+    updateOkButton();
 }
 
 void VLAssetsViewController::rightButtonClickAction()

@@ -15,6 +15,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 
+#include <utility>
+
 namespace vorlo {
 
 namespace {
@@ -51,6 +53,8 @@ std::string escapedUrl(std::string_view text)
 
 struct BaseService::Call : CallState {
     Transport transport { Transport::Plain };
+    // The carried values set for this request, merged into its answer or failure only.
+    Json param;
 };
 
 BaseService::BaseService(std::shared_ptr<BaseServiceDelegate> delegate)
@@ -224,6 +228,7 @@ void BaseService::send(HttpRequest request, RequestTagValue tag, Transport trans
     call->service = shared_from_this();
     call->delegate = m_delegate.lock();
     call->transport = transport;
+    call->param = std::exchange(m_param, Json());
     auto handle = std::make_shared<HttpClient::Handle>(0);
     HttpClient::Progress onProgress;
     if (progress)
@@ -259,10 +264,11 @@ void BaseService::finishPlain(const Call& call, const HttpResponse& response)
         fail(call, format("the answer is not an envelope (HTTP %d)", response.status()), true);
         return;
     }
-    if (m_param.is_object() && !RequestTag::keepsRawAnswer(call.tag)) {
+    if (call.param.is_object() && !RequestTag::keepsRawAnswer(call.tag)) {
+        Json carried = call.param;
         for (const auto& [key, value] : answer.items())
-            m_param[key] = value;
-        complete(call, m_param);
+            carried[key] = value;
+        complete(call, carried);
         return;
     }
     complete(call, answer);
@@ -297,9 +303,9 @@ void BaseService::fail(const Call& call, const std::string& description, bool to
 {
     Log::warning(baseServiceTag, format("request %d failed: %@", call.tag, description));
     Json error = description;
-    if (m_param.is_object()) {
-        m_param["error"] = description;
-        error = m_param;
+    if (call.param.is_object()) {
+        error = call.param;
+        error["error"] = description;
     }
     if (call.delegate)
         call.delegate->dataFailed(error, call.tag);
@@ -314,6 +320,7 @@ void BaseService::failWithoutSending(RequestTagValue tag, const std::string& des
     call->tag = tag;
     call->service = shared_from_this();
     call->delegate = m_delegate.lock();
+    call->param = std::exchange(m_param, Json());
     RunLoop::main().post([call, description] { call->service->fail(*call, description, false); });
 }
 

@@ -50,7 +50,8 @@ public:
     void setDelegate(std::shared_ptr<BaseServiceDelegate> delegate) { m_delegate = delegate; }
     // The tag of the most recent request.
     RequestTagValue objectTag() const { return m_objectTag; }
-    // Context delivered in place of the answer, with the answer's top-level keys merged in.
+    // Context of the next request only: delivered in place of its answer, with the answer's
+    // top-level keys merged in (or with "error" on a failure); sending takes it.
     const Json& param() const { return m_param; }
     void setParam(Json param) { m_param = std::move(param); }
 

@@ -189,22 +189,36 @@ void VLDynamicView::updateData()
         return;
     m_batchPage = 0;
     m_isThreadRunning = true;
+    const int kind = m_dynamicType;
     HttpRequestData request;
-    request.data["type"] = m_dynamicType;
+    request.data["type"] = kind;
     std::weak_ptr<VLDynamicView> weak = std::static_pointer_cast<VLDynamicView>(shared_from_this());
     VLBaseRequest::requestDictionaryWithPostURL("app/homePage/dynamicList", request.data,
-        [weak](const Json& answer) {
+        [weak, kind](const Json& answer) {
             if (auto self = weak.lock())
-                self->listAnswered(answer);
+                self->listAnswered(answer, kind);
         },
-        [weak] {
+        [weak, kind] {
             if (auto self = weak.lock())
-                self->listFailed();
+                self->listFailed(kind);
         });
 }
 
-void VLDynamicView::listAnswered(const Json& answer)
+// An answer for a kind that is no longer the one chosen asks for the chosen one instead.
+bool VLDynamicView::stillChosen(int kind)
 {
+    m_isThreadRunning = false;
+    if (kind == m_dynamicType)
+        return true;
+    updateData();
+    return false;
+}
+
+void VLDynamicView::listAnswered(const Json& answer, int kind)
+{
+    if (!stillChosen(kind))
+        return;
+    m_entriesKind = kind;
     const Json& list = json::member(answer, "resultInfo");
     const bool ok = ResponseEnvelope::hasSuccessResult(answer);
     if (ok && list.is_array() && !list.empty()) {
@@ -222,13 +236,14 @@ void VLDynamicView::listAnswered(const Json& answer)
                 ToastChannel::show(failInfo);
         }
     }
-    m_isThreadRunning = false;
     m_contentTable->reloadData();
 }
 
-void VLDynamicView::listFailed()
+void VLDynamicView::listFailed(int kind)
 {
-    m_isThreadRunning = false;
+    if (!stillChosen(kind))
+        return;
+    m_entriesKind = kind;
     m_allEntries = Json::array();
     m_shownEntries = Json::array();
     m_contentTable->reloadData();
@@ -313,11 +328,11 @@ std::shared_ptr<TableViewCell> VLDynamicView::cellForRowAtIndexPath(TableView& t
 {
     if (&tableView == m_tabTable.get())
         return tabCell(tableView, indexPath.row);
-    const char* identifier = m_dynamicType == 0 ? VLDynamicCell::kAlbumIdentifier : VLDynamicCell::kCommonIdentifier;
+    const char* identifier = m_entriesKind == 0 ? VLDynamicCell::kAlbumIdentifier : VLDynamicCell::kCommonIdentifier;
     auto cell = std::dynamic_pointer_cast<VLDynamicCell>(tableView.dequeueReusableCellWithIdentifier(identifier, indexPath));
     if (cell) {
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-        cell->setData(json::at(m_shownEntries, static_cast<std::size_t>(indexPath.row)), m_dynamicType);
+        cell->setData(json::at(m_shownEntries, static_cast<std::size_t>(indexPath.row)), m_entriesKind);
     }
     return cell;
 }
@@ -339,7 +354,7 @@ void VLDynamicView::didSelectRowAtIndexPath(TableView& tableView, const IndexPat
 {
     if (&tableView == m_contentTable.get()) {
         if (auto delegate = m_delegate.lock())
-            delegate->dynamicItemClickAction(json::at(m_shownEntries, static_cast<std::size_t>(indexPath.row)), m_dynamicType);
+            delegate->dynamicItemClickAction(json::at(m_shownEntries, static_cast<std::size_t>(indexPath.row)), m_entriesKind);
         return;
     }
     // While a list loads the whole tab strip waits.

@@ -69,8 +69,9 @@ public:
 
 private:
     void build();
-    void listAnswered(const Json& answer);
-    void listFailed();
+    void listAnswered(const Json& answer, int kind);
+    void listFailed(int kind);
+    bool stillChosen(int kind);
     void redAnswered(const Json& answer);
     void showEmptyList();
     void hideEmptyList();
@@ -86,6 +87,9 @@ private:
     Json m_shownEntries = Json::array();
     int m_selectedRow { 0 };
     int m_dynamicType { 0 };
+    // The kind the listed entries are of: a tap opens an entry as its own kind, also while the
+    // list of a newly chosen kind is on its way.
+    int m_entriesKind { 0 };
     int m_batchPage { 0 };
     bool m_isThreadRunning { false };
     Json m_currentTime = "";

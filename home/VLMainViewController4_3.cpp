@@ -425,7 +425,7 @@ void VLMainViewController4_3::dynamicItemClickAction(const Json& item, int dynam
     const Json& id = json::member(item, "originalId");
     switch (dynamicType) {
     case 0:
-        openScreen("SchoolPhotoListViewController", Json { { "albumId", id }, { "albumName", "Vorlo相册" }, { "calssIds", nullptr } });
+        openScreen("SchoolPhotoListViewController", Json { { "albumId", id }, { "albumName", "Vorlo相册" }, { "classIds", nullptr } });
         break;
     case 1:
         openScreen("VLHomeworkDetailViewController", Json { { "data", id }, { "senderId", nullptr }, { "classId", json::member(item, "classId") } });

@@ -4,16 +4,16 @@
 #include "core/MD5.h"
 #include "core/UserInfo.h"
 
-#include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Url.h"
 
 namespace vorlo {
 
 std::string RankService::userRankPath(const std::string& imei, const std::string& userId, const std::string& userType,
     const std::string& schoolId)
 {
-    return format("member.do?currentScore&imei=%@&userId=%@&userType=%@&schoolId=%@", imei, userId, userType, schoolId);
+    return "member.do?currentScore&" + Url::queryString({ { "imei", imei }, { "userId", userId }, { "userType", userType }, { "schoolId", schoolId } });
 }
 
 void RankService::userRank(const std::string& imei, const std::string& userId, const std::string& userType, const std::string& schoolId)

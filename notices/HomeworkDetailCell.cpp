@@ -160,7 +160,8 @@ void HomeworkDetailCell::setData(const Json& record, int index, int userType)
     const Rect content = m_content->frame();
     if (index == 0) {
         fillPost(record);
-        m_content->setFrame({ content.x(), kHomeworkContentY, content.width(), content.height() });
+        // A post without text (pictures only) takes no room for it, whatever row the cell held before.
+        m_content->setFrame({ content.x(), kHomeworkContentY, content.width(), text.empty() ? 0 : content.height() });
     } else {
         fillAnswer(record, index, userType);
         m_content->setFrame(text.empty() ? Rect { content.x(), kHomeworkContentY - 10, content.width(), 0 } : Rect { content.x(), kHomeworkContentY, content.width(), content.height() });

@@ -35,6 +35,8 @@ namespace vorlo {
 namespace {
 
 constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+// The carried value that names a list request.
+constexpr const char* kAskedLoad = "askedLoad";
 constexpr double kOneDay = 86400;
 
 std::string today() { return DateFormatter("yyyy-MM-dd").stringFromDate(Date::now()); }
@@ -126,7 +128,9 @@ std::optional<std::string> HomeworkViewController::lastRecordTime() const
 
 void HomeworkViewController::getData(bool firstPage)
 {
-    if (isThreadRunning)
+    // A further page waits for the one under way; a first page goes at once, and the answer of
+    // whatever was asked before it no longer counts.
+    if (isThreadRunning && !firstPage)
         return;
     isThreadRunning = true;
     DateFormatter formatter(kTimeFormat);
@@ -139,6 +143,7 @@ void HomeworkViewController::getData(bool firstPage)
         m_lastPagingTime = formatter.stringFromDate(lastDate->adding(-kOneDay));
     }
     auto user = UserInfo::sharedUserInfo();
+    m_homeworkService->setParam({ { kAskedLoad, ++m_listLoads } });
     m_homeworkService->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, Json(selectClassId), user->schoolId,
         m_lastPagingTime);
 }
@@ -156,11 +161,16 @@ void HomeworkViewController::showEmptyView()
     ListEmptyView::setTitleText(kEmptyText);
 }
 
+bool HomeworkViewController::isLatestLoad(const Json& answer) const
+{
+    return json::integerValue(answer, kAskedLoad) == m_listLoads;
+}
+
 void HomeworkViewController::dataComplete(const Json& result, int tag)
 {
-    isThreadRunning = false;
-    if (tag != GetHomeworkListService::listTag)
+    if (tag != GetHomeworkListService::listTag || !isLatestLoad(result))
         return;
+    isThreadRunning = false;
     showLoadingAnimation(false);
     const long long code = json::integerValue(result, "result");
     const bool parsed = result.is_object();
@@ -201,11 +211,11 @@ void HomeworkViewController::dataComplete(const Json& result, int tag)
         showEmptyView();
 }
 
-void HomeworkViewController::dataFailed(const Json&, int tag)
+void HomeworkViewController::dataFailed(const Json& error, int tag)
 {
-    isThreadRunning = false;
-    if (tag != GetHomeworkListService::listTag)
+    if (tag != GetHomeworkListService::listTag || !isLatestLoad(error))
         return;
+    isThreadRunning = false;
     showLoadingAnimation(false);
     if (m_timeLine)
         m_timeLine->setHidden(true);

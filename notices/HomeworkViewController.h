@@ -88,6 +88,8 @@ public:
     const std::string& lastPagingTime() const { return m_lastPagingTime; }
 
 private:
+    // Whether an answer (or failure) of the list is that of the latest request.
+    bool isLatestLoad(const Json& answer) const;
     std::weak_ptr<HomeworkViewController> weakSelf();
     // Takes every pending row out of the groups (and the groups left with none).
     void removePendingRows();
@@ -105,6 +107,7 @@ private:
     bool m_isFinishLoad { false };
     bool m_isDelegate { false };
     long m_reportedTaskId { 0 };
+    long long m_listLoads { 0 };
     std::string m_lastPagingTime;
     PendingTaskReports::Observers m_observers;
 };

@@ -148,7 +148,8 @@ void VLHomeworkDetailViewController::viewDidLoad()
 void VLHomeworkDetailViewController::viewWillAppear(bool animated)
 {
     InteractionBaseViewController::viewWillAppear(animated);
-    showLoadingAnimation(true);
+    // Back from the read records or the player the box shows only while a load is still out.
+    showLoadingAnimation(m_loadsOut > 0);
     AnalyticsClient::shared().beginLogPageView(kPageName);
 }
 
@@ -214,6 +215,7 @@ void VLHomeworkDetailViewController::requestPost()
     HttpRequestData request;
     request.data["homeworkId"] = m_homeworkId;
     isThreadRunning = true;
+    loadStarted();
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/homeworkDetail", request.data,
         [weak](const Json& answer) {
@@ -229,14 +231,27 @@ void VLHomeworkDetailViewController::requestPost()
 void VLHomeworkDetailViewController::requestAnswers()
 {
     auto user = UserInfo::sharedUserInfo();
+    loadStarted();
     service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, m_homeworkId, user->classId, user->schoolId,
         user->babyId, page);
+}
+
+void VLHomeworkDetailViewController::loadStarted()
+{
+    ++m_loadsOut;
+    showLoadingAnimation(true);
+}
+
+void VLHomeworkDetailViewController::loadEnded()
+{
+    if (m_loadsOut > 0 && --m_loadsOut == 0)
+        showLoadingAnimation(false);
 }
 
 void VLHomeworkDetailViewController::postAnswered(const Json* answer)
 {
     isThreadRunning = false;
-    showLoadingAnimation(false);
+    loadEnded();
     if (!NoticeRequest::accepted(answer))
         return;
     const Json& record = json::member(*answer, "resultInfo");
@@ -259,11 +274,11 @@ void VLHomeworkDetailViewController::tableFooterLoad() { requestAnswers(); }
 void VLHomeworkDetailViewController::answersAnswered(const Json& answer)
 {
     isThreadRunning = false;
+    loadEnded();
     const long long result = json::integerValue(answer, "result");
     if (ResponseEnvelope::hasSuccessResult(answer)) {
         m_homeworkTable->headerEndRefreshing();
         m_homeworkTable->footerEndRefreshing();
-        showLoadingAnimation(false);
         const Json& records = json::member(answer, "resultInfo");
         if (records.is_array() && !records.empty()) {
             if (page == 1)
@@ -278,7 +293,6 @@ void VLHomeworkDetailViewController::answersAnswered(const Json& answer)
                 ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", "TOAST_NO_MORE_DATA"));
         }
     } else if (result == 5) {
-        showLoadingAnimation(false);
         ToastChannel::show(kSignedElsewhere);
     }
     if (!m_homeworkData.empty())
@@ -623,8 +637,10 @@ void VLHomeworkDetailViewController::dataFailed(const Json& error, int tag)
     m_homeworkTable->footerEndRefreshing();
     if (tag == GetHomeworkDetailService::commentTag)
         m_isCommentSending = false;
-    if (tag == GetHomeworkDetailService::detailTag)
+    if (tag == GetHomeworkDetailService::detailTag) {
         isThreadRunning = false;
+        loadEnded();
+    }
     if (tag == GetHomeworkDetailService::praiseTag || tag == GetHomeworkDetailService::shareTag || tag == GetHomeworkDetailService::commentTag)
         undo(error);
 }

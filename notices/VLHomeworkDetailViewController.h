@@ -145,6 +145,9 @@ private:
     void requestPost();
     void requestAnswers();
     void postAnswered(const Json* answer);
+    // The loading box shows while a load of the post or of an answer page is out.
+    void loadStarted();
+    void loadEnded();
     void answersAnswered(const Json& answer);
     void commentAnswered(const Json& answer);
     void shieldAnswered(const Json* answer, const Json& context);
@@ -175,6 +178,7 @@ private:
     long long m_cursorLocation { 0 };
     long long m_changedTextViewHeight { 0 };
     int m_isScreen { 0 };
+    int m_loadsOut { 0 };
     int m_replyType { 0 };
     std::shared_ptr<InputTextView> m_inputTextView;
     std::shared_ptr<TableView> m_homeworkTable;

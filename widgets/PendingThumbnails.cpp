@@ -9,10 +9,11 @@
 #include "platform/media/Asset.h"
 #include "platform/media/AssetRepresentation.h"
 #include "platform/media/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/ImageLoader.h"
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <variant>
 
 namespace vorlo {
@@ -42,6 +43,10 @@ std::shared_ptr<Image> thumbnailOf(const Source& source, double maxSide)
     return ImageUtils::scaleImageToLogo(Image::contentsOfFile(std::get<std::filesystem::path>(source)));
 }
 
+// The address of an uploaded picture's thumbnail.
+std::string uploadedUrl(const VLBackgroundTaskData& item) { return UserInfo::getImgUrl(Json(item.thumbnailOssUrl)); }
+
+// An uploaded picture is its thumbnail as the image cache holds it; the placeholder until then.
 Job jobOf(const std::shared_ptr<VLBackgroundTask>& task)
 {
     Job job { task, {} };
@@ -49,9 +54,8 @@ Job jobOf(const std::shared_ptr<VLBackgroundTask>& task)
         if (item->dataType != VLBackgroundTaskData::Picture)
             continue;
         if (item->uploadSuccess) {
-            ImageView loader;
-            loader.setImageWithURL(UserInfo::getImgUrl(Json(item->thumbnailOssUrl)), Image::imageNamed("user-logo"));
-            job.sources.emplace_back(loader.image() ? loader.image() : Image::imageNamed("user-logo"));
+            auto cached = ImageLoader::shared().cachedImage(uploadedUrl(*item));
+            job.sources.emplace_back(cached ? cached : Image::imageNamed("user-logo"));
         } else if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&item->asset); asset && *asset) {
             const Asset& held = **asset;
             job.sources.emplace_back(std::make_shared<Asset>(held.file(), held.url(), held.type(), held.date()));
@@ -67,6 +71,36 @@ Job jobOf(const std::shared_ptr<VLBackgroundTask>& task)
 }
 
 void PendingThumbnails::make(const std::vector<std::shared_ptr<VLBackgroundTask>>& tasks, std::function<void()> applied)
+{
+    makeRound(tasks, applied);
+    // Uploaded thumbnails the cache does not hold yet: once they have all loaded (or failed), a
+    // newer round takes them, if no other round has started meanwhile.
+    std::vector<std::string> missing;
+    for (const auto& task : tasks)
+        for (const auto& item : task->contentArr)
+            if (item->dataType == VLBackgroundTaskData::Picture && item->uploadSuccess && !ImageLoader::shared().cachedImage(uploadedUrl(*item)))
+                missing.push_back(uploadedUrl(*item));
+    if (missing.empty())
+        return;
+    const unsigned round = *m_round;
+    std::weak_ptr<unsigned> current = m_round;
+    std::vector<std::weak_ptr<VLBackgroundTask>> held(tasks.begin(), tasks.end());
+    auto waiting = std::make_shared<std::size_t>(missing.size());
+    for (const auto& url : missing) {
+        ImageLoader::shared().load(url, [this, current, round, held, waiting, applied](std::shared_ptr<Image>, ImageLoader::Source) {
+            auto latest = current.lock();
+            if (--*waiting > 0 || !latest || *latest != round)
+                return;
+            std::vector<std::shared_ptr<VLBackgroundTask>> alive;
+            for (const auto& task : held)
+                if (auto locked = task.lock())
+                    alive.push_back(std::move(locked));
+            makeRound(alive, applied);
+        });
+    }
+}
+
+void PendingThumbnails::makeRound(const std::vector<std::shared_ptr<VLBackgroundTask>>& tasks, const std::function<void()>& applied)
 {
     std::vector<Job> jobs;
     for (const auto& task : tasks)
@@ -90,7 +124,7 @@ void PendingThumbnails::make(const std::vector<std::shared_ptr<VLBackgroundTask>
             }
             return made;
         },
-        [current, round, applied = std::move(applied)](Made made) {
+        [current, round, applied](Made made) {
             auto latest = current.lock();
             if (!latest || *latest != round)
                 return;

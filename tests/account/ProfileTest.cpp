@@ -483,6 +483,30 @@ TEST_F(ProfileTest, ASavedNicknameCarriesTheNewAreaAndReachesTheSessionAndThePro
     EXPECT_EQ(updates().size(), 1u) << "the profile does not send the editor's answer again";
 }
 
+// An edit made while the save is out changes nothing of what the answer stores: the session, the
+// profile and its next save carry the nickname that was sent.
+TEST_F(ProfileTest, TheSavedNicknameIsTheOneSentNotAnEditMadeMeanwhile)
+{
+    auto screen = openProfile(0);
+    FakeSchoolServer::Answer held = ok();
+    held.stall = true;
+    m_server.answer("POST", updatePath, held);
+    m_server.clearRequests();
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    editor->nickName->setText("小明妈妈");
+    tap(*editor->saveButton);
+    waitForRequests(updatePath, 1);
+    editor->nickName->setText("未发送的字");
+    m_server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return top() == screen; }));
+    auto user = UserInfo::sharedUserInfo();
+    EXPECT_EQ(user->userNickName, "小明妈妈");
+    EXPECT_EQ(user->userNickNameForShow, "小明妈妈");
+    EXPECT_EQ(screen->nickname->text(), "小明妈妈");
+    EXPECT_EQ(screen->newNickname(), "小明妈妈");
+}
+
 TEST_F(ProfileTest, TheAvatarGoesToStorageThenToTheServerAndFailsCleanlyAtEachStep)
 {
     auto& pop = usePhotoPopDouble();

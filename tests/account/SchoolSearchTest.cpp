@@ -19,6 +19,10 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "widgets/ActivityView.h"
+#include "core/BaseService.h"
+
+#include <mutex>
+#include <set>
 
 namespace vorlo::test {
 namespace {
@@ -246,6 +250,112 @@ TEST_F(SchoolSearchFlow, PagesAppendUntilAnEmptyPageAndTheGuardHoldsOneRequest)
     EXPECT_EQ(screen->schoolList().size(), 3u);
     EXPECT_EQ(screen->curPage(), 3);
     EXPECT_TRUE(screen->tipLabel()->isHidden());
+}
+
+// Two requests of the list out at once, their answers held and let go in both orders: what shows
+// is the answer of what was asked last, never a page of the filter before it, nor a search answer
+// in the filter's list, nor the filter's page in the search's list.
+TEST_F(SchoolSearchFlow, OnlyTheAnswerOfWhatWasAskedLastShows)
+{
+    struct Held {
+        std::mutex lock;
+        std::set<std::string> keys;
+    };
+    auto held = std::make_shared<Held>();
+    auto name = [](long long county, long long page, int i) { return "园" + std::to_string(county) + "-" + std::to_string(page) + "-" + std::to_string(i); };
+    server.respond("POST", schoolListPath, [held, name](const FakeSchoolServer::Request& request) {
+        const Json body = request.json();
+        const long long county = json::integerValue(body, "countyId");
+        const long long page = json::integerValue(body, "currentPage");
+        Json schools = Json::array({ schoolEntry(1, name(county, page, 1)), schoolEntry(2, name(county, page, 2)) });
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "school", schools } } } });
+        std::lock_guard guard(held->lock);
+        answer.stall = held->keys.count("list " + std::to_string(county) + " " + std::to_string(page)) > 0;
+        return answer;
+    });
+    server.respond("POST", searchPath, [held](const FakeSchoolServer::Request&) {
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ schoolEntry(9, "蓝天幼儿园") }) } });
+        std::lock_guard guard(held->lock);
+        answer.stall = held->keys.count("search") > 0;
+        return answer;
+    });
+    auto shownNames = [](const AddSchoolViewController& screen) {
+        std::vector<std::string> names;
+        for (const Json& school : screen.schoolList())
+            names.push_back(json::text(school, "school_name"));
+        return names;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(AddSchoolViewController&)> first;
+        std::string firstKey;
+        std::function<void(AddSchoolViewController&)> second;
+        std::string secondKey;
+        std::vector<std::string> shown;
+    };
+    auto chooseCounty = [this](AddSchoolViewController& screen) {
+        tap(*screen.btnCounty());
+        auto cell = screen.countyGrid()->cellForItemAtIndexPath(IndexPath::forItem(2, 0));
+        ASSERT_TRUE(cell);
+        tap(*cell);
+    };
+    const std::vector<Case> cases {
+        { "a load-more, then a county", [this](AddSchoolViewController& screen) { pullFooter(screen); }, "list 0 2", chooseCounty, "list 102 1",
+            { name(102, 1, 1), name(102, 1, 2) } },
+        { "a search, then a county", [this](AddSchoolViewController& screen) { search(screen, "蓝天"); }, "search", chooseCounty, "list 102 1",
+            { name(102, 1, 1), name(102, 1, 2) } },
+        { "a county, then a search", chooseCounty, "list 102 1", [this](AddSchoolViewController& screen) { search(screen, "蓝天"); }, "search",
+            { "蓝天幼儿园" } },
+    };
+    for (const Case& c : cases) {
+        for (const bool firstAnswersFirst : { true, false }) {
+            SCOPED_TRACE(std::string(c.what) + (firstAnswersFirst ? ", its answer first" : ", its answer last"));
+            {
+                std::lock_guard guard(held->lock);
+                held->keys.clear();
+            }
+            auto screen = open();
+            ASSERT_EQ(shownNames(*screen), (std::vector<std::string> { name(0, 1, 1), name(0, 1, 2) }));
+            {
+                std::lock_guard guard(held->lock);
+                held->keys = { firstAnswersFirst ? c.secondKey : c.firstKey };
+            }
+            const std::size_t asked = bodies(schoolListPath).size() + bodies(searchPath).size();
+            c.first(*screen);
+            c.second(*screen);
+            // The held request has reached the server before it is let go.
+            ASSERT_TRUE(env.runUntil([&] { return bodies(schoolListPath).size() + bodies(searchPath).size() == asked + 2; }, seconds(20)));
+            ASSERT_TRUE(env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 1; }, seconds(20)));
+            env.runUntilIdle();
+            server.releaseStalls();
+            ASSERT_TRUE(env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(20)));
+            env.runUntilIdle();
+            EXPECT_EQ(shownNames(*screen), c.shown);
+            EXPECT_TRUE(screen->listSpinner()->isHidden());
+            EXPECT_FALSE(screen->isLoading());
+            navigation->popToRootViewController(false);
+            env.runUntilIdle();
+        }
+    }
+}
+
+// A footer pull while the first page is out asks for nothing: page 1 goes once.
+TEST_F(SchoolSearchFlow, AFooterPullDuringTheFirstLoadAsksNothing)
+{
+    auto held = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "school", Json::array({ schoolEntry(1, "阳光幼儿园") }) } } } });
+    held.stall = true;
+    server.answer("POST", schoolListPath, held);
+    auto screen = AddSchoolViewController::initWithFlag(false);
+    show(screen);
+    ASSERT_TRUE(env.runUntil([&] { return bodies(schoolListPath).size() == 1; }, seconds(20)));
+    pullFooter(*screen);
+    EXPECT_FALSE(screen->tableView()->footer()->isRefreshing());
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(20)));
+    env.runUntilIdle();
+    EXPECT_EQ(bodies(schoolListPath).size(), 1u);
+    EXPECT_EQ(screen->schoolList().size(), 1u);
+    EXPECT_EQ(screen->curPage(), 2);
 }
 
 TEST_F(SchoolSearchFlow, AnEmptyFirstPageShowsTheTipInstead)

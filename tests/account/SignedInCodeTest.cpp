@@ -524,7 +524,7 @@ TEST_F(SignedInCodeTest, WithoutABoundPhoneTheScreenBindsByInsertAndAFailedBindE
     EXPECT_EQ(lastToast(), L("kVorloToastStringValideSecurityCode"));
 }
 
-TEST_F(SignedInCodeTest, TheEmailFieldKeepsItsLimitAndTheBoundAddressIsMaskedAsAfterALogin)
+TEST_F(SignedInCodeTest, TheEmailFieldKeepsItsLimitAndTheBoundAddressHidesItsFourthToSeventhCharacters)
 {
     checkCodes(emailCodePath, "ecode", { "member/emailBind/insert" });
     auto screen = show(BindEmailViewController::create());
@@ -540,7 +540,10 @@ TEST_F(SignedInCodeTest, TheEmailFieldKeepsItsLimitAndTheBoundAddressIsMaskedAsA
     screen->phoneTextField->resignFirstResponder();
     nav()->popViewController(false);
 
-    for (const char* address : { "a@b.cn", "ab@c.cn", "ab@c.com", "parent.zhang@mail.cn" }) {
+    // The bound address shows its 4th to 7th characters as "****"; one under 7 characters as it is.
+    const std::pair<const char*, const char*> masks[] = { { "a@b.cn", "a@b.cn" }, { "ab@c.cn", "ab@****" }, { "ab@c.com", "ab@****m" },
+        { "parent.zhang@mail.cn", "par****zhang@mail.cn" } };
+    for (const auto& [address, mask] : masks) {
         SCOPED_TRACE(address);
         UserInfo::sharedUserInfo()->hasBindEmail = false;
         auto bind = show(BindEmailViewController::create());
@@ -551,13 +554,13 @@ TEST_F(SignedInCodeTest, TheEmailFieldKeepsItsLimitAndTheBoundAddressIsMaskedAsA
         bind->codeTextField->setText(serverCode(emailCodePath));
         bind->setPasswordClickAction();
         ASSERT_TRUE(waitFor([&] { return UserInfo::sharedUserInfo()->hasBindEmail; }));
-        std::string shown = UserInfo::sharedUserInfo()->emailForShow;
-        UserInfo afterLogin;
-        afterLogin.parseUserInfo({ { "email", address } });
-        EXPECT_EQ(shown, afterLogin.emailForShow);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->emailForShow, mask);
         EXPECT_EQ(UserInfo::sharedUserInfo()->email, address);
         m_env.advanceBy(seconds(1));
         clearToasts();
+        auto bound = show(BindEmailViewController::create());
+        EXPECT_EQ(bound->phoneNumber->text(), std::string("邮箱") + mask + "（已绑定）");
+        nav()->popViewController(false);
     }
     auto changeScreen = show(BindEmailViewController::create());
     EXPECT_EQ(changeScreen->actionType(), 4026);

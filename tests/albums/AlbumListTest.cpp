@@ -6,6 +6,7 @@
 #include "albums/SelectAlbumViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/BaseService.h"
 #include "core/DataManager.h"
 #include "core/FeatureInstall.h"
 #include "core/NetworkActivityIndicator.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -432,6 +434,67 @@ TEST_F(AlbumListTest, DeleteModeFlagsAlbumsOnDisplayAndSendsTheirIdsInOrder)
     EXPECT_EQ(server.requestsTo("GET", "album.do?delete").back().queryValue("albumIds"), "22");
     EXPECT_EQ(env.toasts.size(), toasts);
     EXPECT_EQ(list->rightBtn()->backgroundImageForState(ControlState::Normal), Image::imageNamed("album-manage"));
+}
+
+// A pull-down while the next page is out: whichever answer comes first, the list (and, for the
+// class albums, the cache) holds page 1 alone, and the next pull asks for page 2 again. Both the
+// class albums and the delete mode's albums.
+TEST_F(AlbumListTest, AnOlderPagesAnswerNeverLandsInAReloadedList)
+{
+    struct Case {
+        bool deleteMode;
+        bool olderPageFirst;
+    };
+    for (const Case c : { Case { false, true }, Case { false, false }, Case { true, true }, Case { true, false } }) {
+        SCOPED_TRACE(std::to_string(c.deleteMode) + " " + std::to_string(c.olderPageFirst));
+        auto held = std::make_shared<std::atomic<long long>>(0);
+        const std::vector<Json> classPages { Json::array({ album(11, "大一班"), album(12, "大二班"), album(13, "小班") }), Json::array({ album(14, "中班") }) };
+        const std::vector<Json> deletablePages { Json::array({ album(21, "甲"), album(22, "乙") }), Json::array({ album(23, "丙") }) };
+        auto pageAnswer = [held](const std::vector<Json>& pages, long long page) {
+            Answer answer = Answer::envelope(envelope(page >= 1 && static_cast<std::size_t>(page) <= pages.size() ? pages[page - 1] : Json::array()));
+            answer.stall = page == held->load();
+            return answer;
+        };
+        server.respond("GET", "album.do?list", [=](const FakeSchoolServer::Request& request) {
+            return pageAnswer(classPages, std::stoll(request.queryValue("page").value_or("1")));
+        });
+        server.respond("POST", "app/album/canUploadAlbum", [=](const FakeSchoolServer::Request& request) {
+            return pageAnswer(deletablePages, json::integerValue(request.json(), "currentPage"));
+        });
+        open();
+        if (c.deleteMode) {
+            list->manageBtnClickAction();
+            choose(1);
+            ASSERT_TRUE(env.runUntil([&] { return list->isDelMode() && list->albumCount().size() == 2 && idle(); }, seconds(20)));
+        }
+        held->store(c.olderPageFirst ? 1 : 2);
+        const std::string pagesTarget = c.deleteMode ? "app/album/canUploadAlbum" : "album.do?list";
+        const std::string pagesMethod = c.deleteMode ? "POST" : "GET";
+        const std::size_t asked = requests(pagesMethod, pagesTarget);
+        list->albumList()->footer()->beginRefreshing();
+        list->albumList()->dragBy({ 0, 160 });
+        EXPECT_EQ(list->page(), 1);
+        // The held request has reached the server before it is let go.
+        ASSERT_TRUE(env.runUntil([&] { return requests(pagesMethod, pagesTarget) == asked + 2; }, seconds(20)));
+        ASSERT_TRUE(env.runUntil([&] { return BaseService::sharedClient()->inFlightCount() == 1; }, seconds(20)));
+        env.runUntilIdle();
+        server.releaseStalls();
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(20)));
+        env.runUntilIdle();
+        std::vector<long long> ids;
+        for (const Json& shown : list->albumCount())
+            ids.push_back(json::integerValue(shown, "id"));
+        const std::vector<long long> firstPage = c.deleteMode ? std::vector<long long> { 21, 22 } : std::vector<long long> { 11, 12, 13 };
+        EXPECT_EQ(ids, firstPage);
+        EXPECT_EQ(list->page(), 2);
+        EXPECT_EQ(list->isDelMode(), c.deleteMode);
+        if (!c.deleteMode)
+            EXPECT_EQ(sqlite("select albumId from album_info order by albumId;"), "11\n12\n13\n");
+        navigation->popToRootViewController(false);
+        list.reset();
+        env.runUntilIdle();
+    }
 }
 
 TEST_F(AlbumListTest, NoDeletableAlbumShowsTheEmptyViewAndStaysOutOfTheMode)

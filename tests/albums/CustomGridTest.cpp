@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -357,6 +361,73 @@ TEST_F(CustomGridTest, DeletingSendsTheIdsInGridOrderAndStartsAgainFromPageOne)
     grid->photoList()->footer()->beginRefreshing();
     ASSERT_TRUE(waitForPage(5));
     EXPECT_EQ(test::formOf(pageRequests().back())["page"], "2");
+}
+
+// The page-1 reload after a batch empties the grid's rows with its records at once; while it is out
+// a load-more pull asks for nothing, and an answer of a page asked before the reload never lands in
+// the new list, whether it comes before the reload's answer or after it.
+TEST_F(CustomGridTest, AReloadTakesTheRowsWithItAndAnOlderPageNeverLandsInIt)
+{
+    struct Pages {
+        std::mutex lock;
+        std::map<int, std::vector<int>> ids;
+        std::set<int> held;
+    };
+    auto pages = std::make_shared<Pages>();
+    server.respond("POST", photosPath, [pages](const FakeSchoolServer::Request& request) {
+        std::lock_guard guard(pages->lock);
+        const int page = std::atoi(test::formOf(request).value("page", "0").c_str());
+        Json photos = Json::array();
+        for (int id : pages->ids[page])
+            photos.push_back(test::customPhoto(id));
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "completeNum", 3 }, { "photos", photos } } } });
+        answer.stall = pages->held.count(page) > 0;
+        return answer;
+    });
+    auto shownIds = [&] {
+        std::vector<int> ids;
+        for (const auto& photo : grid->customPhotos())
+            ids.push_back(photo.photoId);
+        return ids;
+    };
+    for (const bool olderPageFirst : { true, false }) {
+        SCOPED_TRACE(olderPageFirst);
+        {
+            std::lock_guard guard(pages->lock);
+            pages->ids = { { 1, { 31, 32, 33 } }, { 2, { 34, 35 } } };
+            pages->held.clear();
+        }
+        open();
+        const std::size_t before = answered(PrivateAlbumService::photoListTag);
+        {
+            std::lock_guard guard(pages->lock);
+            pages->ids[1] = { 41, 42 };
+            pages->held = { olderPageFirst ? 1 : 2 };
+        }
+        grid->photoList()->footer()->beginRefreshing();
+        grid->finishedUpload("", true);
+        EXPECT_EQ(photoItems(*grid), 0) << "the rows went with the records";
+        grid->photoList()->dragBy({ 0, -200 });
+        grid->photoList()->footer()->beginRefreshing();
+        ASSERT_TRUE(waitForPage(before + 1));
+        // The held request has reached the server before it is let go.
+        ASSERT_TRUE(env.runUntil([&] { return pageRequests().size() == 3; }, seconds(20)));
+        const std::vector<int> reloaded { 41, 42 };
+        EXPECT_EQ(shownIds(), olderPageFirst ? std::vector<int> {} : reloaded);
+        server.releaseStalls();
+        ASSERT_TRUE(waitForPage(before + 2));
+        EXPECT_EQ(shownIds(), reloaded);
+        EXPECT_EQ(photoItems(*grid), 2);
+        ASSERT_TRUE(env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(20)));
+        std::vector<std::string> asked;
+        for (const auto& request : pageRequests())
+            asked.push_back(test::formOf(request).value("page", ""));
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, (std::vector<std::string> { "1", "1", "2" })) << "the first page, the pull, the reload, and nothing while it is out";
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+        server.clearRequests();
+    }
 }
 
 TEST_F(CustomGridTest, ATapOpensTheBrowserOverTheLoadedPhotosAtTheirIndex)

@@ -129,7 +129,9 @@ TEST(PhotoProgressView, RingDrawnAtItsProgress)
         bool rightFilled;
     };
     for (const Case c : { Case { 0.0001f, true, false }, Case { 0.25f, true, true }, Case { 0.2f, true, false }, Case { 1, true, true } }) {
+        const auto shown = View::displayGeneration();
         ring->setProgress(c.progress);
+        EXPECT_NE(View::displayGeneration(), shown) << "the window redraws the ring at " << c.progress;
         auto surface = ViewRenderer::render(*ring, 1);
         const Rgba top = pixel(surface, 30, 4);
         const Rgba right = pixel(surface, 56, 30);

@@ -195,5 +195,31 @@ TEST_F(PhotoServiceTest, PraiseCarriesThePhotoThroughAnswersAndFailures)
     EXPECT_TRUE(recorder->events.back().value.contains("error"));
 }
 
+// The photo a praise carries belongs to that request: the service's next answers, of whatever
+// request, come as the server sent them, and a praise and a list request out together keep theirs.
+TEST_F(PhotoServiceTest, APraisesPhotoComesOnlyWithThatPraisesAnswer)
+{
+    server.respond("POST", "album.do", [](const FakeSchoolServer::Request&) {
+        return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", "ok" } });
+    });
+    server.respond("GET", "album.do", [](const FakeSchoolServer::Request&) {
+        return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } });
+    });
+    auto service = std::make_shared<PhotoService>(recorder);
+    service->savePraise("d", 7, 1, 517, 3, "44", 5);
+    service->getAlbum("d", 7, 1, 1, 3);
+    ASSERT_TRUE(env.runUntil([&] { return recorder->events.size() == 2; }, seconds(20)));
+    service->getAlbum("d", 7, 1, 2, 3);
+    ASSERT_TRUE(env.runUntil([&] { return recorder->events.size() == 3; }, seconds(20)));
+    for (const auto& event : recorder->events) {
+        SCOPED_TRACE(event.tag);
+        EXPECT_TRUE(event.complete);
+        if (event.tag == PhotoService::praiseTag)
+            EXPECT_EQ(event.value, (Json { { "localPhotoId", 517 }, { "result", 0 }, { "resultInfo", "ok" } }));
+        else
+            EXPECT_EQ(event.value, (Json { { "result", 0 }, { "resultInfo", Json::array() } }));
+    }
+}
+
 }
 }

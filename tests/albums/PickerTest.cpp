@@ -182,6 +182,38 @@ TEST_F(PickerTest, MaximumPreselectedPhotosOkAndClear)
     EXPECT_EQ(navigation->topViewController(), screen);
 }
 
+// Every crop flow through the library opens the picker with a maximum of 1 and nothing selected
+// (from a screen that has shown no photo grid of its own): the grid shows the photos, a finger's tap on a photo enables OK, and OK through the window delivers it, as with a larger
+// maximum; a second tap takes the photo back out and OK goes grey again.
+TEST_F(PickerTest, AFingerSelectsAndConfirmsUpToEachMaximum)
+{
+    const std::string url = library.add(1000, 1000);
+    for (const long long max : { 1LL, 9LL }) {
+        SCOPED_TRACE(max);
+        recorder->calls.clear();
+        auto picker = openPicker(max, true);
+        ASSERT_TRUE(picker);
+        env.advanceBy(seconds(1));
+        auto tap = [&](const View& view) { window->tapAt(view.convertPoint(view.bounds().center(), window.get())); };
+        // The photo's cell as the grid shows it now (a reload hands out cells anew).
+        auto photo = [&] { return picker->photoList()->cellForItemAtIndexPath(IndexPath::forItem(static_cast<int>(indexOf(*picker, url)), 0)); };
+        ASSERT_TRUE(photo()) << "the grid shows the photo";
+        EXPECT_FALSE(picker->okButton()->isEnabled());
+        tap(*photo());
+        EXPECT_TRUE(picker->isSelected(url));
+        EXPECT_TRUE(picker->okButton()->isEnabled());
+        tap(*photo());
+        EXPECT_FALSE(picker->isSelected(url));
+        EXPECT_FALSE(picker->okButton()->isEnabled());
+        tap(*photo());
+        tap(*picker->okButton());
+        ASSERT_TRUE(env.runUntil([&] { return recorder->calls.size() >= 2; }, seconds(20)));
+        EXPECT_EQ(recorder->calls, (std::vector<std::string> { "complete 1", "ok 1" }));
+        env.advanceBy(seconds(1));
+        EXPECT_EQ(navigation->topViewController(), screen);
+    }
+}
+
 TEST_F(PickerTest, AGoneAssetIsLeftOutWithAToastAndNoneFoundKeepsThePicker)
 {
     const std::string kept = library.add(1000, 1000);

@@ -298,3 +298,39 @@ TEST_F(DynamicSection, SizesFollowTheScreenWidth)
         EXPECT_DOUBLE_EQ(VLDynamicCell::pictureSize(c.tab), (c.screen.width - c.tab - 3 * c.margin) / 3);
     }
 }
+
+// A finger on an entry while the list of a newly chosen kind is on its way opens the entry as the
+// kind it was listed under; once the new list is in, its entries open as the new kind.
+TEST_F(DynamicSection, AnEntryOpensAsTheKindItWasListedUnder)
+{
+    answer("homeRed", ok(Json::object()));
+    m_server.respond("POST", "app/homePage/dynamicList", [](const test::FakeSchoolServer::Request& request) {
+        const int kind = request.json().value("type", -1);
+        Json list = entries(2);
+        for (Json& entry : list)
+            entry["originalId"] = kind * 100 + entry["originalId"].get<int>();
+        auto answer = test::FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", list } });
+        answer.stall = kind != 0;
+        return answer;
+    });
+    auto section = make();
+    auto window = show(section);
+    ASSERT_TRUE(settle());
+    auto tap = [&](TableView& table, int row) {
+        auto cell = table.cellForRowAtIndexPath(IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        window->tapAt(cell->convertPoint(cell->bounds().center(), window.get()));
+    };
+    tap(*section->tabTable(), 3);
+    ASSERT_TRUE(env.runUntil([&] { return countOf("dynamicList") == 2; }));
+    EXPECT_EQ(section->dynamicType(), 3);
+    tap(*section->contentTable(), 1);
+    m_server.releaseStalls();
+    ASSERT_TRUE(settle());
+    tap(*section->contentTable(), 1);
+    ASSERT_EQ(m_delegate->taps.size(), 2u);
+    EXPECT_EQ(m_delegate->taps[0].first["originalId"], 2);
+    EXPECT_EQ(m_delegate->taps[0].second, 0);
+    EXPECT_EQ(m_delegate->taps[1].first["originalId"], 302);
+    EXPECT_EQ(m_delegate->taps[1].second, 3);
+}

@@ -13,6 +13,8 @@
 #include "home/VLMainGiftView.h"
 #include "home/VLMainScoreRankView.h"
 #include "home/VLMainServiceView.h"
+#include "albums/AlbumsInstall.h"
+#include "albums/SchoolPhotoListViewController.h"
 #include "widgets/StringUtil.h"
 #include "tests/support/Drawings.h"
 
@@ -274,7 +276,7 @@ TEST_F(VLMainViewController4_3Test, SectionCallbacksOpenTheirScreens)
         Json values;
     };
     const std::vector<Case> cases {
-        { [&] { page->dynamicItemClickAction(item, 0); }, "SchoolPhotoListViewController", { { "albumId", 321 }, { "albumName", "Vorlo相册" }, { "calssIds", nullptr } } },
+        { [&] { page->dynamicItemClickAction(item, 0); }, "SchoolPhotoListViewController", { { "albumId", 321 }, { "albumName", "Vorlo相册" }, { "classIds", nullptr } } },
         { [&] { page->dynamicItemClickAction(item, 1); }, "VLHomeworkDetailViewController", { { "data", 321 }, { "senderId", nullptr }, { "classId", 5 } } },
         { [&] { page->dynamicItemClickAction(item, 2); }, "CookBookDetailController", { { "recipeID", "321" } } },
         { [&] { page->dynamicItemClickAction(item, 3); }, "NoticeDetailViewController", { { "obj", 321 } } },
@@ -364,6 +366,33 @@ TEST_F(VLMainViewController4_3Test, TheActivitySectionHoldsBackWhatIsBelowAndAnE
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back().className, "RankViewController");
     EXPECT_EQ(opened.back().values, Json({ { "showScoreRank", true } }));
+}
+
+// An album of the dynamics opens with no classes, so it is visible to everybody: also to a
+// teacher with a class, before its cover record has said anything.
+TEST_F(VLMainViewController4_3Test, AnAlbumTappedInTheDynamicsIsVisibleToATeacherWithAClass)
+{
+    AppSeams::reset();
+    installAlbumsFeature(AppSeams::shared());
+    signIn(1, "dynamic", "", 5);
+    scriptHeader(envelope(Json::array()), envelope(infoItems(1)));
+    answer("app/homePage/homeRed", envelope(Json::object()));
+    answer("app/homePage/dynamicList", envelope(Json::array({ { { "originalId", 321 }, { "name", "王老师" }, { "formatTime", "今天" },
+                                                     { "title", "春游" }, { "content", "" }, { "thumbnail", "" } } })));
+    auto page = showPage();
+    ASSERT_TRUE(env.runUntil([&] {
+        return page->buildStage() == VLMainViewController4_3::BuildStage::Complete && page->dynamicView()
+            && !page->dynamicView()->shownEntries().empty() && !page->dynamicView()->isThreadRunning();
+    }));
+    auto& dynamics = *page->dynamicView();
+    page->scrollView()->setContentOffset({ 0, dynamics.frame().y() - page->scrollView()->contentInset().top });
+    auto row = dynamics.contentTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(row);
+    m_window->tapAt(row->convertPoint(row->bounds().center(), m_window.get()));
+    auto album = std::dynamic_pointer_cast<SchoolPhotoListViewController>(m_navigation->topViewController());
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->classIds(), std::optional<std::string>("all"));
+    EXPECT_TRUE(album->currentAlbumIsVisibleToBindClass());
 }
 
 }

@@ -94,4 +94,12 @@ TEST_F(RankingRow, UserRankGetsTheCurrentScoreWithTag3033)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/member.do");
     EXPECT_EQ(requests[0].query, "currentScore&imei=d1g35t&userId=2001&userType=0&schoolId=101");
+
+    // Values that a query would break apart travel encoded and read back whole.
+    service->userRank("d 1&g", "20=01", "0#", "一园");
+    ASSERT_TRUE(env.runUntil([&] { return recorder->answers.size() == 2; }));
+    const auto encoded = m_server.requestsTo("GET", "member.do?currentScore").at(1);
+    const std::pair<const char*, const char*> values[] = { { "imei", "d 1&g" }, { "userId", "20=01" }, { "userType", "0#" }, { "schoolId", "一园" } };
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(encoded.queryValue(key), value) << key;
 }

@@ -13,6 +13,7 @@
 #include "core/VLBackgroundTask.h"
 #include "widgets/EmojiTextLabel.h"
 #include "widgets/InputTextView.h"
+#include "widgets/VLLoadingAnimationView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -601,6 +602,67 @@ TEST_F(HomeworkDetailFlowTest, TheListAndTheHomePageOpenTheDetailByName)
         EXPECT_EQ(detail->page, 1);
         EXPECT_EQ(detail->delegate(), list);
     }
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+// The loading box shows while a load of the screen is out, also when the screen comes back into
+// view, and goes when the last load is in; back from a screen on top with nothing out it stays away.
+TEST_F(HomeworkDetailFlowTest, TheLoadingBoxShowsOnlyWhileALoadIsOut)
+{
+    scriptDetail(Json::array({ answerRecord(71) }));
+    auto detail = open(kTeacherId, 1);
+    auto boxShown = [&] { return detail->loadingAnimationView() && detail->loadingAnimationView()->superview() != nullptr; };
+    auto backFromAScreenOnTop = [&] {
+        navigation->pushViewController(std::make_shared<ViewController>(), false);
+        navigation->popViewController(false);
+    };
+    EXPECT_FALSE(boxShown());
+    backFromAScreenOnTop();
+    EXPECT_FALSE(boxShown()) << "nothing is out";
+
+    for (const bool refused : { false, true }) {
+        SCOPED_TRACE(refused);
+        Answer page = Answer::envelope(refused ? Json { { "result", 2 }, { "failInfo", "忙" } }
+                                               : Json { { "result", 0 }, { "resultInfo", Json::array({ answerRecord(72) }) } });
+        page.stall = true;
+        server.answer("GET", "homework.do?detail", page);
+        const auto asked = countOf("GET", "homework.do?detail");
+        detail->homeworkTable()->dragBy({ 0, 160 });
+        ASSERT_TRUE(waitFor([&] { return countOf("GET", "homework.do?detail") == asked + 1; }));
+        EXPECT_TRUE(boxShown());
+        backFromAScreenOnTop();
+        EXPECT_TRUE(boxShown()) << "the pulled page is still out";
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !boxShown(); }));
+        backFromAScreenOnTop();
+        EXPECT_FALSE(boxShown());
+    }
+}
+
+// A pending answer's picture that has been uploaded shows its thumbnail once it has loaded.
+TEST_F(HomeworkDetailFlowTest, AnUploadedPictureOfAPendingAnswerShowsItsThumbnail)
+{
+    signInParent();
+    UserInfo::sharedUserInfo()->imgBaseUrl = server.baseUrl();
+    auto task = pendingAnswer({ writeJpeg("new.jpg", 300, 300) }, true);
+    auto uploaded = std::make_shared<VLBackgroundTaskData>();
+    uploaded->dataType = VLBackgroundTaskData::Picture;
+    uploaded->uploadSuccess = true;
+    uploaded->content = "homework/uploaded.jpg";
+    uploaded->thumbnailOssUrl = "pic/uploaded-thumb.png";
+    task->contentArr.insert(task->contentArr.begin() + 1, uploaded);
+    scriptDetail(Json::array());
+    servePicture("uploaded-thumb.png", 120, 80);
+    auto detail = open(0, 0);
+    ASSERT_TRUE(waitFor([&] { return task->localThumbnailArr.size() == 2 && task->localThumbnailArr[0]->size() == Size { 120, 80 }; }))
+        << "the placeholder stays";
+    EXPECT_LE(task->localThumbnailArr[1]->size().width, 135.0) << "the new picture is scaled as before";
+    EXPECT_EQ(shownPictures(*pendingRow(*detail, 0)->bgImageView), task->localThumbnailArr);
 }
 
 }

@@ -2,6 +2,7 @@
 // pending rows of the queue's homework tasks and the queue's reports.
 #include "tests/notices/HomeworkFixture.h"
 
+#include "core/BaseService.h"
 #include "widgets/ListEmptyView.h"
 
 #include "platform/foundation/JsonReaders.h"
@@ -233,6 +234,49 @@ TEST_F(HomeworkListTest, OnlyATeacherWithTheEditRightGetsThePublishButton)
             EXPECT_EQ(form->selectClassId, 5);
             EXPECT_EQ(form->delegate.lock(), std::static_pointer_cast<PublishRefreshDelegate>(list));
         }
+    }
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+// Back on the list while its next page is out: the first page is asked at once, and whichever answer
+// comes first, the list ends as that first page alone; the later page never shows as the list.
+TEST_F(HomeworkListTest, AFirstPageAskedWhileALaterPageIsOutIsTheWholeList)
+{
+    auto held = std::make_shared<std::atomic<int>>(0); // 1: the first page is held, 2: the later page
+    server.respond("GET", "homework.do?list", [held](const FakeSchoolServer::Request& request) {
+        const bool later = request.queryValue("date").value_or("") < "2015-05-12";
+        Json record = { { "id", later ? 201 : 101 }, { "publishId", kTeacherId }, { "publishDate", later ? "2015-05-01 09:00:00" : "2015-05-12 10:00:00" },
+            { "title", later ? "旧作业" : "新作业" }, { "teacherName", "王" }, { "teacherLogo", "/logo/t.jpg" }, { "submitNum", 1 } };
+        Answer answer = Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ record }) } });
+        answer.stall = held->load() == (later ? 2 : 1);
+        return answer;
+    });
+    for (const int hold : { 1, 2 }) {
+        SCOPED_TRACE(hold == 1 ? "the first page answers last" : "the later page answers last");
+        held->store(0);
+        auto list = openList();
+        ASSERT_EQ(list->homeworkData().size(), 1u);
+        held->store(hold);
+        const std::size_t asked = pagingDates().size();
+        list->homeworkTable()->footer()->beginRefreshing();
+        navigation->pushViewController(std::make_shared<ViewController>(), false);
+        navigation->popViewController(false);
+        ASSERT_TRUE(waitFor([&] { return pagingDates().size() == asked + 2; })) << "the first page goes while the later one is out";
+        ASSERT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() == 1; }));
+        env.runUntilIdle();
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning && BaseService::sharedClient()->inFlightCount() == 0; }));
+        env.runUntilIdle();
+        ASSERT_EQ(list->homeworkData().size(), 1u);
+        EXPECT_EQ(list->homeworkData()[0].publishDate, "2015-05-12");
+        EXPECT_EQ(list->homeworkTable()->numberOfRowsInSection(0), 1);
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
     }
 }
 

@@ -664,6 +664,23 @@ TEST_F(OlderHomeworkRowTest, EachReaderSeesTheButtonsTheirRightsGive)
     ViewRenderer::writePng(*cell, test::drawingPath("oldnotice/homework-row.png"), 2);
 }
 
+// A post without text measures the same in a fresh cell and in one that held a long answer before.
+TEST_F(OlderHomeworkRowTest, APostWithoutTextTakesNoRoomForItInAReusedRow)
+{
+    Json post = { { "publishId", 2002 }, { "teacherName", "王老师" }, { "teacherLogo", "" }, { "title", "画一棵树" }, { "content", "" },
+        { "publishDateNew", "05-12 17:00" }, { "browseNum", 7 }, { "urls", "" } };
+    auto fresh = std::make_shared<HomeworkDetailCell>();
+    fresh->setData(post, 0, 1);
+    auto reused = std::make_shared<HomeworkDetailCell>();
+    reused->setData(answer(78, 1, std::string(300, 'x')), 1, 1);
+    ASSERT_GT(reused->contentLabel()->frame().height(), 40);
+    reused->setData(post, 0, 1);
+    for (const auto& cell : { fresh, reused }) {
+        EXPECT_EQ(cell->contentLabel()->frame().height(), 0);
+        EXPECT_EQ(cell->cellHeight(), 102 + 5 + 20);
+    }
+}
+
 TEST_F(OlderHomeworkRowTest, AReusedRowLoadsItsOwnAnswersPicture)
 {
     servePicture("wide.png", 400, 200);
