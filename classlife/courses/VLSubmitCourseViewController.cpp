@@ -29,6 +29,22 @@ void VLSubmitCourseViewController::viewDidLoad()
     CourseFormScreen::viewDidLoad();
     if (!activityView)
         activityView = ActivityView::initWithShow(false);
+    // The block sits below the box from the start, not only after the first change.
+    updateContentViewFrame(false, {});
+}
+
+void VLSubmitCourseViewController::textViewDidChange(TextView& textView)
+{
+    CourseFormScreen::textViewDidChange(textView);
+    if (&textView == textViewContent.get())
+        updateContentViewFrame(false, textView.selectedRange());
+}
+
+void VLSubmitCourseViewController::selectEmotionName(const std::string& name)
+{
+    CourseFormScreen::selectEmotionName(name);
+    if (curTextView == textViewContent)
+        updateContentViewFrame(false, textViewContent->selectedRange());
 }
 
 void VLSubmitCourseViewController::sendBtnClick()

@@ -25,6 +25,9 @@ public:
     VLSubmitCourseViewController();
 
     void viewDidLoad() override;
+    // The course limits, then the content box refitted to the content's text.
+    void textViewDidChange(TextView& textView) override;
+    void selectEmotionName(const std::string& name) override;
     void sendBtnClick() override;
     void publishCourseWithoutPictures();
     void addToBackgroudTaskList();

@@ -74,6 +74,11 @@ TEST_F(CourseScreensDrawnTest, TheListTheDetailAndTheFormShowTheSampleCourses)
     form->tapBegin();
     env.advanceBy(seconds(1));
     draw("course-publish");
+    // A long text: the box grows and the pictures' block follows it.
+    type(*form->textViewContent, std::string(12, '\n') + "请家长陪孩子一起唱。");
+    env.advanceBy(seconds(1));
+    EXPECT_GT(form->textViewContent->frame().height(), 170);
+    draw("course-publish-long");
 }
 
 }
