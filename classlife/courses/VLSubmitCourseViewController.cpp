@@ -20,13 +20,13 @@ std::shared_ptr<VLSubmitCourseViewController> VLSubmitCourseViewController::init
 }
 
 VLSubmitCourseViewController::VLSubmitCourseViewController()
-    : CourseFormScreen(kPageName)
+    : PostFormScreen(kPageName, kCourseForm)
 {
 }
 
 void VLSubmitCourseViewController::viewDidLoad()
 {
-    CourseFormScreen::viewDidLoad();
+    PostFormScreen::viewDidLoad();
     if (!activityView)
         activityView = ActivityView::initWithShow(false);
     // The block sits below the box from the start, not only after the first change.
@@ -35,21 +35,21 @@ void VLSubmitCourseViewController::viewDidLoad()
 
 void VLSubmitCourseViewController::textViewDidChange(TextView& textView)
 {
-    CourseFormScreen::textViewDidChange(textView);
+    PostFormScreen::textViewDidChange(textView);
     if (&textView == textViewContent.get())
         updateContentViewFrame(false, textView.selectedRange());
 }
 
 void VLSubmitCourseViewController::selectEmotionName(const std::string& name)
 {
-    CourseFormScreen::selectEmotionName(name);
+    PostFormScreen::selectEmotionName(name);
     if (curTextView == textViewContent)
         updateContentViewFrame(false, textViewContent->selectedRange());
 }
 
 void VLSubmitCourseViewController::sendBtnClick()
 {
-    if (!CourseFormSteps::prepare(*this))
+    if (!prepareSend())
         return;
     if (!photoArr.empty() || !videoArr.empty())
         addToBackgroudTaskList();
@@ -59,7 +59,7 @@ void VLSubmitCourseViewController::sendBtnClick()
 
 void VLSubmitCourseViewController::publishCourseWithoutPictures()
 {
-    CourseFormSteps::postDirectly(*this, { { "title", txtTitle }, { "content", txtContent }, { "classId", selectClassId } });
+    postDirectly({ { "title", txtTitle }, { "content", txtContent }, { "classId", selectClassId } });
 }
 
 void VLSubmitCourseViewController::addToBackgroudTaskList()
