@@ -164,9 +164,20 @@ void PostFormSteps::fillFromObject(VLModifyViewController& form, const Json& obj
 }
 
 template<class Base, class Service>
+void PostFormScreen<Base, Service>::queueTask(const std::shared_ptr<VLBackgroundTask>& task)
+{
+    if (this->activityView)
+        this->activityView->stop();
+    this->isThreadRunning = false;
+    PublishFormSteps::queue(*this, task);
+}
+
+template<class Base, class Service>
 void PostFormScreen<Base, Service>::viewDidLoad()
 {
     Base::viewDidLoad();
+    if (!this->activityView)
+        this->activityView = ActivityView::initWithShow(false);
     if (!m_dealService)
         m_dealService = std::make_shared<Service>(
             std::static_pointer_cast<BaseServiceDelegate>(std::dynamic_pointer_cast<PostFormScreen>(this->shared_from_this())));

@@ -94,6 +94,27 @@ public:
 protected:
     bool prepareSend() { return PostFormSteps::prepare(m_kind, *this); }
     void postDirectly(const Json& body) { PostFormSteps::postDirectly(m_kind, *this, body); }
+    // Queues the form's task: the overlay down, the send over, the opener told, the form closed.
+    void queueTask(const std::shared_ptr<VLBackgroundTask>& task);
+    // A modify form's send: the pending publication it was opened on leaves the queue; true when
+    // the change goes through the queue (a new video, a kept or a new picture).
+    template<class Form = Base>
+    bool sendsChangeThroughQueue()
+    {
+        Form& form = *this;
+        this->dropPendingTask();
+        return !form.videoArr.empty() || !form.changePhotoArr.empty() || !form.photoArr.empty();
+    }
+    // A modify form's set-up after its base's: the hints of the filled editors, the pending media.
+    template<class Form = Base>
+    void showKeptContent()
+    {
+        Form& form = *this;
+        for (const auto& editor : { form.textViewTitle, form.textViewContent })
+            if (editor)
+                form.updateHint(*editor);
+        this->showPendingMedia();
+    }
     // A modify form filled from a pending publication; `id` is the post the task changes, if any.
     template<class Form = Base>
     void fillFromTask(const VLBackgroundTask& task, const Json& id, const std::string& copyFolder, const std::string& copyPrefix)

@@ -1,7 +1,6 @@
 #include "classlife/courses/VLModifyCourseViewController.h"
 
 #include "core/VLBackgroundTask.h"
-#include "widgets/ActivityView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
@@ -35,20 +34,14 @@ std::shared_ptr<VLModifyCourseViewController> VLModifyCourseViewController::init
 void VLModifyCourseViewController::viewDidLoad()
 {
     PostFormScreen::viewDidLoad();
-    if (!activityView)
-        activityView = ActivityView::initWithShow(false);
-    for (const auto& editor : { textViewTitle, textViewContent })
-        if (editor)
-            updateHint(*editor);
-    showPendingMedia();
+    showKeptContent();
 }
 
 void VLModifyCourseViewController::sendBtnClick()
 {
     if (!prepareSend())
         return;
-    dropPendingTask();
-    if (!videoArr.empty() || !changePhotoArr.empty() || !photoArr.empty())
+    if (sendsChangeThroughQueue())
         addToBackgroudTaskList();
     else
         publishCourseWithoutPictures();
@@ -69,10 +62,7 @@ void VLModifyCourseViewController::addToBackgroudTaskList()
     auto task = PublishFormSteps::makeTask(*this, VLBackgroundTask::Course, keptPictures());
     task->taskTitle = txtTitle;
     task->courseId = detailId;
-    if (activityView)
-        activityView->stop();
-    isThreadRunning = false;
-    PublishFormSteps::queue(*this, task);
+    queueTask(task);
 }
 
 }

@@ -1,7 +1,6 @@
 #include "classlife/courses/VLSubmitCourseViewController.h"
 
 #include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
 #include "widgets/PublishFormSteps.h"
 
 #include "platform/foundation/Bundle.h"
@@ -27,8 +26,6 @@ VLSubmitCourseViewController::VLSubmitCourseViewController()
 void VLSubmitCourseViewController::viewDidLoad()
 {
     PostFormScreen::viewDidLoad();
-    if (!activityView)
-        activityView = ActivityView::initWithShow(false);
     // The block sits below the box from the start, not only after the first change.
     updateContentViewFrame(false, {});
 }
@@ -66,10 +63,7 @@ void VLSubmitCourseViewController::addToBackgroudTaskList()
 {
     auto task = PublishFormSteps::makeTask(*this, VLBackgroundTask::Course);
     task->taskTitle = txtTitle;
-    if (activityView)
-        activityView->stop();
-    isThreadRunning = false;
-    PublishFormSteps::queue(*this, task);
+    queueTask(task);
 }
 
 }

@@ -1,7 +1,6 @@
 #include "classlife/recipes/VLPublishRecipeViewController.h"
 
 #include "core/VLBackgroundTask.h"
-#include "widgets/ActivityView.h"
 #include "widgets/PublishFormSteps.h"
 
 #include "platform/foundation/Bundle.h"
@@ -18,13 +17,6 @@ VLPublishRecipeViewController::VLPublishRecipeViewController()
 {
     strTitle = Bundle::localizedString("kVorloTitleStringPublishRecipe", "发布食谱");
     actionType = 5;
-}
-
-void VLPublishRecipeViewController::viewDidLoad()
-{
-    PostFormScreen::viewDidLoad();
-    if (!activityView)
-        activityView = ActivityView::initWithShow(false);
 }
 
 void VLPublishRecipeViewController::sendBtnClick()
@@ -46,10 +38,7 @@ void VLPublishRecipeViewController::addToBackgroudTaskList()
 {
     auto task = PublishFormSteps::makeTask(*this, VLBackgroundTask::Recipe);
     task->taskTitle = txtTitle;
-    if (activityView)
-        activityView->stop();
-    isThreadRunning = false;
-    PublishFormSteps::queue(*this, task);
+    queueTask(task);
 }
 
 }

@@ -25,7 +25,6 @@ public:
     static std::shared_ptr<VLPublishRecipeViewController> initWithTitle(const std::string& title);
     VLPublishRecipeViewController();
 
-    void viewDidLoad() override;
     void sendBtnClick() override;
     void publishRecipeWithoutPictures();
     void addToBackgroudTaskList();

@@ -1,7 +1,6 @@
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
 
 #include "core/VLBackgroundTask.h"
-#include "widgets/ActivityView.h"
 #include "widgets/PublishFormSteps.h"
 
 #include "platform/foundation/Bundle.h"
@@ -35,20 +34,14 @@ std::shared_ptr<VLRecipeMotifyViewController> VLRecipeMotifyViewController::init
 void VLRecipeMotifyViewController::viewDidLoad()
 {
     PostFormScreen::viewDidLoad();
-    if (!activityView)
-        activityView = ActivityView::initWithShow(false);
-    for (const auto& editor : { textViewTitle, textViewContent })
-        if (editor)
-            updateHint(*editor);
-    showPendingMedia();
+    showKeptContent();
 }
 
 void VLRecipeMotifyViewController::sendBtnClick()
 {
     if (!prepareSend())
         return;
-    dropPendingTask();
-    if (!videoArr.empty() || !changePhotoArr.empty() || !photoArr.empty())
+    if (sendsChangeThroughQueue())
         addToBackgroudTaskList();
     else
         publishRecipeWithoutPictures();
@@ -66,10 +59,7 @@ void VLRecipeMotifyViewController::addToBackgroudTaskList()
     auto task = PublishFormSteps::makeTask(*this, VLBackgroundTask::Recipe, keptPictures(), PublishFormSteps::KeptOrder::AfterNew);
     task->taskTitle = txtTitle;
     task->recipeId = detailId;
-    if (activityView)
-        activityView->stop();
-    isThreadRunning = false;
-    PublishFormSteps::queue(*this, task);
+    queueTask(task);
 }
 
 }

@@ -1,12 +1,12 @@
 #include "classlife/recipes/VLRecipeViewController.h"
 
+#include "classlife/PostListSupport.h"
 #include "classlife/recipes/CookBookDetailController.h"
 #include "classlife/recipes/GetRecipeListService.h"
 #include "classlife/recipes/VLPublishRecipeViewController.h"
 #include "classlife/recipes/VLRecipeCell.h"
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
 #include "notices/NoticeRequest.h"
-#include "notices/PendingTaskReports.h"
 
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
@@ -62,15 +62,8 @@ void VLRecipeViewController::viewDidLoad()
     m_foodTable->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
     m_foodTable->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
     view()->addSubview(m_foodTable);
+    PostListSupport::addRefreshing(*m_foodTable, weakSelf());
     auto weak = weakSelf();
-    m_foodTable->addHeader([weak] {
-        if (auto s = weak.lock())
-            s->tableHeaderRefresh();
-    });
-    m_foodTable->addFooter([weak] {
-        if (auto s = weak.lock())
-            s->tableFooterLoad();
-    });
     loadLocalTask();
     view()->setBackgroundColor(Color::rgb(236, 236, 236));
     m_curPage = 1;
@@ -190,23 +183,12 @@ void VLRecipeViewController::loadLocalTask()
 
 void VLRecipeViewController::dealbackgroundTaskResultInfo(const Json& object)
 {
-    auto report = PendingTaskReports::parse(object);
-    if (!report || report->taskType != VLBackgroundTask::Recipe)
-        return;
-    auto at = std::find_if(m_localTaskArr.begin(), m_localTaskArr.end(), [&](const TaskPtr& task) { return task->taskId == report->taskId; });
-    if (report->failed) {
-        if (at != m_localTaskArr.end()) {
-            (*at)->isFailed = true;
-            (*at)->isComplete = false;
-            m_foodTable->reloadData();
-        }
-        return;
-    }
-    if (at != m_localTaskArr.end()) {
-        m_localTaskArr.erase(at);
+    bool dropped = false;
+    const auto report = PostListSupport::followReport(m_localTaskArr, VLBackgroundTask::Recipe, object, &dropped);
+    if (report == PostListSupport::Report::Failed || dropped)
         m_foodTable->reloadData();
-    }
-    tableHeaderRefresh();
+    if (report == PostListSupport::Report::Done)
+        tableHeaderRefresh();
 }
 
 int VLRecipeViewController::numberOfSectionsInTableView(TableView&) { return hasPendingSection() ? 2 : 1; }
@@ -236,13 +218,7 @@ std::shared_ptr<TableViewCell> VLRecipeViewController::cellForRowAtIndexPath(Tab
     if (!cell)
         cell = VLRecipeCell::fromNib();
     const auto row = static_cast<std::size_t>(indexPath.row);
-    auto weak = weakSelf();
-    auto bind = [weak](void (VLRecipeViewController::*method)(Button&)) {
-        return [weak, method](Control& sender) {
-            if (auto self = weak.lock())
-                (self.get()->*method)(static_cast<Button&>(sender));
-        };
-    };
+    auto bind = [weak = weakSelf()](void (VLRecipeViewController::*method)(Button&)) { return PostListSupport::action(weak, method); };
     // A filled row gets its actions anew, for its own row and kind.
     for (const auto& button : { cell->modifyBtn, cell->deleteBtn, cell->reSend }) {
         button->setTag(indexPath.row);
@@ -313,7 +289,7 @@ void VLRecipeViewController::deleteButtonAction(Button& sender)
         auto at = std::find_if(rows.begin(), rows.end(), [&](const Json& r) { return json::integerValue(r, "foodId") == json::integerValue(recipeId); });
         if (at == rows.end())
             return;
-        Json context = { { "deletedRecipe", *at }, { "deletedIndex", at - rows.begin() } };
+        Json context = PostListSupport::deletedRow(*at, static_cast<std::size_t>(at - rows.begin()));
         rows.erase(at);
         self->m_foodTable->reloadData();
         // Each delete has its own service, so that its answer names the recipe it was for.
@@ -327,10 +303,10 @@ void VLRecipeViewController::deleteButtonAction(Button& sender)
 
 void VLRecipeViewController::restoreRecipe(const Json& context)
 {
-    const Json& object = json::member(context, "deletedRecipe");
-    if (!object.is_object())
+    auto restored = PostListSupport::rowToRestore(context, m_recipeArr.size());
+    if (!restored)
         return;
-    const auto index = std::min(static_cast<std::size_t>(std::max<long long>(0, json::integerValue(context, "deletedIndex"))), m_recipeArr.size());
+    const auto& [object, index] = *restored;
     m_recipeArr.insert(m_recipeArr.begin() + static_cast<std::ptrdiff_t>(index), object);
     ListEmptyView::dismissFromSuperView(view());
     m_foodTable->reloadData();
@@ -360,12 +336,8 @@ VLRecipeViewController::TaskPtr VLRecipeViewController::pendingAt(const Button& 
 
 void VLRecipeViewController::retryButtonClickAction(Button& sender)
 {
-    auto task = pendingAt(sender);
-    if (!task || !task->isFailed)
-        return;
-    VLBackgroundTaskManager::sharedInstance()->retryTask(task->taskId);
-    task->isFailed = false;
-    m_foodTable->reloadData();
+    if (PostListSupport::resend(pendingAt(sender)))
+        m_foodTable->reloadData();
 }
 
 void VLRecipeViewController::taskDeleteButtonAction(Button& sender)
@@ -373,19 +345,17 @@ void VLRecipeViewController::taskDeleteButtonAction(Button& sender)
     auto task = pendingAt(sender);
     if (!task || !task->isFailed)
         return;
-    auto card = std::make_shared<PopDialogView>(std::nullopt, recipeText("TOAST_DELETE_RECIPE"), recipeText("BTN_TEXT_CANCEL"), recipeText("BTN_TEXT_OK"));
     auto weak = weakSelf();
-    std::weak_ptr<VLBackgroundTask> weakTask = task;
-    card->rightBlock = [weak, weakTask] {
-        auto self = weak.lock();
-        auto chosen = weakTask.lock();
-        if (!self || !chosen)
-            return;
-        std::erase(self->m_localTaskArr, chosen);
-        VLBackgroundTaskManager::sharedInstance()->deleteTask(chosen->taskId);
-        self->m_foodTable->reloadData();
-    };
-    card->show();
+    PostListSupport::confirmTaskDelete(task, std::nullopt, recipeText("TOAST_DELETE_RECIPE"), recipeText("BTN_TEXT_CANCEL"), recipeText("BTN_TEXT_OK"),
+        false,
+        [weak]() -> std::vector<TaskPtr>* {
+            auto self = weak.lock();
+            return self ? &self->m_localTaskArr : nullptr;
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->m_foodTable->reloadData();
+        });
 }
 
 void VLRecipeViewController::taskModifyButtonAction(Button& sender)

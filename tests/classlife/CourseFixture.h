@@ -18,6 +18,8 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 
@@ -137,6 +139,16 @@ protected:
         ADD_FAILURE() << "the tap at " << frame.midX() << "," << frame.midY() << " reached " << (hit ? hit->debugText() : std::string("nothing"))
                       << (view.isHidden() ? " (the view is hidden)" : "");
         return false;
+    }
+    // A property list as Python's plistlib reads it.
+    Json plistRead(const std::filesystem::path& file)
+    {
+        auto out = env.root() / "plist.json";
+        const std::string command = "python3 -c \"import plistlib,json,sys; print(json.dumps(plistlib.load(open(sys.argv[1],'rb'))))\" '" + file.string()
+            + "' > '" + out.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        return Json::parse(in, nullptr, false);
     }
     // True once no picture view of the window is still loading.
     bool picturesIn()

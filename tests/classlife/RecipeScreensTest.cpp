@@ -15,7 +15,9 @@
 #include "classlife/recipes/VLRecipeViewController.h"
 
 #include "core/VLBackgroundTaskManager.h"
+#include "widgets/ImageUtils.h"
 #include "widgets/InputTextView.h"
+#include "widgets/VorloNoticeBaseViewController.h"
 #include "widgets/ListEmptyView.h"
 
 #include "platform/foundation/Bundle.h"
@@ -347,6 +349,118 @@ TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole
     ImageView tapped;
     detail->imageClickAction(tapped, IndexPath::forRow(0, 0));
     EXPECT_TRUE(playerArgs.empty());
+}
+
+TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
+{
+    // Video stills as the video layer gives them.
+    ImageUtils::setVideoStillMaker([](const std::filesystem::path& file) { return VideoAsset::firstFrame(file); });
+    auto failPuts = std::make_shared<std::atomic<bool>>(false);
+    scriptStorage([failPuts](int) { return Answer::text("", "text/plain", *failPuts ? 500 : 200); });
+    // A teacher with the recipe right, from the home page: the registry's entry without values.
+    auto list = std::dynamic_pointer_cast<VLRecipeViewController>(AppSeams::shared().screens.make("VLRecipeViewController"));
+    ASSERT_TRUE(list);
+    navigation->pushViewController(list, false);
+    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning && list->recipeArr().size() == 3; }));
+
+    // Text only: directly, then page 1 again.
+    ASSERT_TRUE(tapOn(*list->rightBtn()));
+    auto form = top<VLPublishRecipeViewController>();
+    ASSERT_TRUE(form);
+    type(*form->textViewTitle, "周二午餐");
+    type(*form->textViewContent, "红烧鸡腿");
+    const std::size_t pages = countOf("POST", "app/garden/getFoodList");
+    ASSERT_TRUE(tapOn(*form->rightBtn()));
+    ASSERT_TRUE(waitFor([&] { return top<VLRecipeViewController>() == list && countOf("POST", "app/garden/getFoodList") == pages + 1; }));
+    EXPECT_TRUE(toasted("发布成功"));
+    EXPECT_EQ(bodiesTo("app/garden/foodAdd").back()["content"], "红烧鸡腿");
+    EXPECT_EQ(bodiesTo("app/garden/getFoodList").back()["pageIndex"], 1);
+
+    // A recorded video: a pending row with its play mark; the video's PUT fails: "发送失败".
+    ASSERT_TRUE(tapOn(*list->rightBtn()));
+    form = top<VLPublishRecipeViewController>();
+    ASSERT_TRUE(form);
+    type(*form->textViewContent, "做水果沙拉");
+    form->didFinishRecorde(recordedVideo(), "salad.mp4", 3);
+    *failPuts = true;
+    ASSERT_TRUE(tapOn(*form->rightBtn()));
+    ASSERT_TRUE(waitFor([&] { return top<VLRecipeViewController>() == list && list->localTaskArr().size() == 1; }));
+    auto task = list->localTaskArr().front();
+    ASSERT_TRUE(waitFor([&] { return task->isFailed; }));
+    env.runUntilIdle();
+    auto pending = rowOf(*list, 0, 0);
+    EXPECT_FALSE(pending->playImage->isHidden());
+    EXPECT_EQ(pending->sending->text(), "发送失败");
+    EXPECT_EQ(countOf("POST", "app/garden/foodAdd"), 1u);
+    // Resend: "发送中" at once; done: the row goes and page 1 comes again.
+    *failPuts = false;
+    const std::size_t before = countOf("POST", "app/garden/getFoodList");
+    ASSERT_TRUE(tapOn(*pending->reSend));
+    EXPECT_EQ(rowOf(*list, 0, 0)->sending->text(), "发送中");
+    ASSERT_TRUE(waitFor([&] { return list->localTaskArr().empty() && countOf("POST", "app/garden/getFoodList") > before; }));
+    const Json added = bodiesTo("app/garden/foodAdd").back();
+    EXPECT_EQ(added["photoType"], 1);
+    EXPECT_FALSE(json::text(added, "videoLogoUrl").empty());
+    EXPECT_EQ(bodiesTo("app/garden/getFoodList").back()["pageIndex"], 1);
+
+    // A parent opens the recipe from the home page, praises twice: +1 once, two requests.
+    navigation->popToRootViewController(false);
+    signInParent();
+    auto detail = std::dynamic_pointer_cast<CookBookDetailController>(
+        AppSeams::shared().screens.make("CookBookDetailController", Json { { "recipeID", "601" } }));
+    ASSERT_TRUE(detail);
+    navigation->pushViewController(detail, false);
+    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
+    ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 2));
+    EXPECT_EQ(detail->dataSource().front().praiseNum, "5");
+    // A comment; another at 19 seconds is refused; at 20 it goes.
+    auto comment = [&](const std::string& text) {
+        type(*detail->inputTextView()->textView(), text);
+        ASSERT_TRUE(tapOn(*detail->inputTextView()->sendBtn()));
+    };
+    comment("好吃");
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/foodSaveReply", 1));
+    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->isThreadRunning(); }));
+    const Json stored = plistRead(VorloNoticeBaseViewController::commentTimePath());
+    const std::string key = "foodComment0_3003_601";
+    ASSERT_TRUE(stored.contains(key)) << stored.dump();
+    EXPECT_EQ(stored[key], static_cast<long long>(Clock::current().secondsSince1970()));
+    env.advanceBy(seconds(19));
+    env.toasts.clear();
+    comment("太快");
+    EXPECT_EQ(countOf("POST", "app/garden/foodSaveReply"), 1u);
+    ASSERT_FALSE(env.toasts.empty());
+    EXPECT_NE(std::find(detail->commentTips().begin(), detail->commentTips().end(), env.toasts.back()), detail->commentTips().end());
+    env.advanceBy(seconds(1));
+    detail->inputTextView()->textView()->setText("");
+    // The second one answers the first comment.
+    detail->table()->scrollToRowAtIndexPath(IndexPath::forRow(0, 2), TableViewScrollPosition::Middle, false);
+    detail->table()->layoutIfNeeded();
+    auto first = std::dynamic_pointer_cast<VLCourseListCell>(detail->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 2)));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(tapOn(*first->replyButton));
+    comment("谢谢老师");
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/foodSaveReply", 2));
+    const auto replies = bodiesTo("app/garden/foodSaveReply");
+    EXPECT_FALSE(replies.front().contains("replyId"));
+    EXPECT_EQ(replies.back()["replyId"], 71);
+    EXPECT_EQ(replies.back()["foodId"], "601");
+
+    // The publisher hides the comment: "isOpen" "0", "type" 1, and it stays hidden.
+    navigation->popToRootViewController(false);
+    signInTeacher(kFoodRights);
+    detail = openDetail();
+    detail->table()->scrollToRowAtIndexPath(IndexPath::forRow(0, 2), TableViewScrollPosition::Middle, false);
+    detail->table()->layoutIfNeeded();
+    first = std::dynamic_pointer_cast<VLCourseListCell>(detail->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 2)));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(tapOn(*first->openButton));
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/replyShieldOpen", 1));
+    env.runUntilIdle();
+    EXPECT_EQ(detail->listArray().front().isOpen, "0");
+    VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
 }
 
 TEST_F(RecipeScreensTest, TheScreensShowTheSampleRecipes)
