@@ -3,6 +3,9 @@
 #include "classlife/courses/VLCourseController.h"
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
+#include "classlife/recipes/CookBookDetailController.h"
+#include "classlife/recipes/VLPublishRecipeViewController.h"
+#include "classlife/recipes/VLRecipeViewController.h"
 
 #include "core/AppSeams.h"
 
@@ -29,6 +32,23 @@ void installClasslifeFeature(AppSeams& seams)
         return std::make_shared<VLCourseDetailController>(json::member(args.values, "courseID"));
     });
     seams.gallery.add("VLCourseDetailController", { { "courseID", 801 } });
+    // No values (the home page's quick entry, the parents' score task).
+    seams.screens.registerScreenIfAbsent("VLRecipeViewController", [](const ScreenArgs&) { return std::make_shared<VLRecipeViewController>(); });
+    seams.gallery.add("VLRecipeViewController");
+    // {"recipeID"}, the id as text (the home page's updates).
+    seams.screens.registerScreenIfAbsent("CookBookDetailController", [](const ScreenArgs& args) {
+        auto detail = std::make_shared<CookBookDetailController>();
+        detail->setRecipeID(json::text(args.values, "recipeID"));
+        return detail;
+    });
+    seams.gallery.add("CookBookDetailController", { { "recipeID", "601" } });
+    // No values (the teachers' score task), the opener told of the outcome.
+    seams.screens.registerScreenIfAbsent("VLPublishRecipeViewController", [](const ScreenArgs& args) {
+        auto form = VLPublishRecipeViewController::initWithTitle("");
+        form->delegate = args.opener<PublishRefreshDelegate>();
+        return form;
+    });
+    seams.gallery.add("VLPublishRecipeViewController", Json::object(), ScreenGallery::EmptyByDesign);
 }
 
 }

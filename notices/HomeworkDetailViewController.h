@@ -8,7 +8,7 @@
 //     navigation->pushViewController(detail, true);
 #pragma once
 
-#include "notices/RefreshCellHeghtDelegate.h"
+#include "widgets/RefreshCellHeghtDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "widgets/EmotionSelectDelegate.h"

@@ -7,8 +7,8 @@
 //     cell->setFrame({ 0, 0, width, cell->cellHeight() });
 #pragma once
 
-#include "notices/RefreshCellHeghtDelegate.h"
-#include "notices/RowPicture.h"
+#include "widgets/RefreshCellHeghtDelegate.h"
+#include "widgets/RowPicture.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewCell.h"

@@ -6,7 +6,7 @@
 //     navigation->pushViewController(std::make_shared<VorloNoticeViewController>(), true);
 #pragma once
 
-#include "notices/RefreshCellHeghtDelegate.h"
+#include "widgets/RefreshCellHeghtDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "widgets/InteractionBaseViewController.h"

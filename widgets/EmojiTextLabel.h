@@ -72,6 +72,13 @@ public:
     // A pattern compiled case-insensitive, once per run and shared by all labels; null when it does
     // not compile.
     static std::shared_ptr<const Regex> compiledPattern(const std::string& pattern);
+    // The app's bracketed codes ("[微笑]": ASCII letters and digits or characters U+4E00 to U+9FA5
+    // between square brackets), the pattern that most labels are given.
+    static constexpr const char* kBracketCodePattern = R"(\[[a-zA-Z0-9\u4e00-\u9fa5]+\])";
+    // The matches of `pattern` in `units` (the text as UTF-16): the bracketed codes are read by a
+    // plain scan, giving what the compiled pattern would; any other pattern goes to the engine.
+    static std::vector<RegexMatch> emotionMatches(const Regex& pattern, const std::u16string& units);
+    static std::vector<RegexMatch> bracketCodeMatches(const std::u16string& units);
     // "/:" and one to eight printable ASCII characters other than "/", compiled once per run.
     static std::shared_ptr<const Regex> defaultEmojiRegularExpression();
     // "emotionImage.plist", read once per run (an empty dictionary when missing).

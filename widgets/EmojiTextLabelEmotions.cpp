@@ -63,6 +63,47 @@ void splitAtEmotions(const std::u16string& units, const std::vector<RegexMatch>&
 
 }
 
+namespace {
+
+// A character of a bracketed code's name. The pattern is compiled case-insensitive, so the engine
+// also takes the two characters whose case folds into the ASCII letters: U+017F and U+212A.
+bool isCodeNameUnit(char16_t unit)
+{
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9')
+        || (unit >= 0x4E00 && unit <= 0x9FA5) || unit == 0x017F || unit == 0x212A;
+}
+
+}
+
+std::vector<RegexMatch> EmojiTextLabel::bracketCodeMatches(const std::u16string& units)
+{
+    std::vector<RegexMatch> found;
+    const std::size_t size = units.size();
+    for (std::size_t at = 0; at < size; ++at) {
+        if (units[at] != u'[')
+            continue;
+        std::size_t end = at + 1;
+        while (end < size && isCodeNameUnit(units[end]))
+            ++end;
+        if (end > at + 1 && end < size && units[end] == u']') {
+            found.push_back(RegexMatch { TextRange { at, end + 1 - at }, {} });
+            at = end;
+        } else {
+            // No bracket lies between: the next code can start at `end` at the earliest.
+            at = end - 1;
+        }
+    }
+    return found;
+}
+
+std::vector<RegexMatch> EmojiTextLabel::emotionMatches(const Regex& pattern, const std::u16string& units)
+{
+    static const std::string bracketed = std::string("(?i)") + kBracketCodePattern;
+    if (pattern.pattern() == bracketed)
+        return bracketCodeMatches(units);
+    return pattern.allMatches(toUtf8(units));
+}
+
 std::shared_ptr<const Regex> EmojiTextLabel::compiledPattern(const std::string& pattern)
 {
     static std::map<std::string, std::shared_ptr<const Regex>> cache;
@@ -92,11 +133,11 @@ std::shared_ptr<const Json> EmojiTextLabel::emojiDictionary()
 AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
     bool prefixSearch, const Font& font, std::int64_t& matches)
 {
-    std::vector<RegexMatch> found = pattern.allMatches(text);
+    std::u16string units = toUtf16(text);
+    std::vector<RegexMatch> found = emotionMatches(pattern, units);
     matches = std::int64_t(found.size());
     if (found.empty())
         return AttributedString(text);
-    std::u16string units = toUtf16(text);
     AttributedString out;
     // The text between pictures goes in as the UTF-16 it already is.
     splitAtEmotions(
@@ -109,11 +150,11 @@ AttributedString EmojiTextLabel::attributedTextWithEmotions(const std::string& t
 std::string EmojiTextLabel::plainTextWithEmotions(const std::string& text, const Regex& pattern, const Json* dictionary,
     bool prefixSearch, std::int64_t& matches)
 {
-    std::vector<RegexMatch> found = pattern.allMatches(text);
+    std::u16string units = toUtf16(text);
+    std::vector<RegexMatch> found = emotionMatches(pattern, units);
     matches = std::int64_t(found.size());
     if (found.empty())
         return text;
-    std::u16string units = toUtf16(text);
     std::u16string shown;
     shown.reserve(units.size());
     splitAtEmotions(

@@ -58,7 +58,7 @@ std::shared_ptr<Image> PublishFormSteps::listPicture(const VLMediaFormViewContro
 }
 
 std::shared_ptr<VLBackgroundTask> PublishFormSteps::makeTask(const VLMediaFormViewController& form, long type,
-    const std::vector<KeptPicture>& kept)
+    const std::vector<KeptPicture>& kept, KeptOrder order)
 {
     auto user = UserInfo::sharedUserInfo();
     auto task = VLBackgroundTask::create();
@@ -68,13 +68,17 @@ std::shared_ptr<VLBackgroundTask> PublishFormSteps::makeTask(const VLMediaFormVi
     auto text = taskItem(VLBackgroundTaskData::Text);
     text->content = form.txtContent;
     task->contentArr.push_back(text);
-    for (const KeptPicture& picture : kept) {
-        auto stored = taskItem(VLBackgroundTaskData::Picture);
-        stored->content = picture.name;
-        stored->thumbnailOssUrl = picture.thumbnail;
-        stored->uploadSuccess = true;
-        task->contentArr.push_back(stored);
-    }
+    auto addKept = [&] {
+        for (const KeptPicture& picture : kept) {
+            auto stored = taskItem(VLBackgroundTaskData::Picture);
+            stored->content = picture.name;
+            stored->thumbnailOssUrl = picture.thumbnail;
+            stored->uploadSuccess = true;
+            task->contentArr.push_back(stored);
+        }
+    };
+    if (order == KeptOrder::BeforeNew)
+        addKept();
     for (const PickedPhoto& photo : form.photoArr) {
         auto picture = taskItem(VLBackgroundTaskData::Picture);
         if (const auto* asset = std::get_if<std::shared_ptr<Asset>>(&photo))
@@ -83,6 +87,8 @@ std::shared_ptr<VLBackgroundTask> PublishFormSteps::makeTask(const VLMediaFormVi
             picture->asset = std::filesystem::path(std::get<std::string>(photo));
         task->contentArr.push_back(picture);
     }
+    if (order == KeptOrder::AfterNew)
+        addKept();
     for (const auto& file : form.videoArr) {
         auto video = taskItem(VLBackgroundTaskData::Video);
         video->fileName = file.string();

@@ -37,11 +37,13 @@ public:
     // The pending row's picture: the first new picture (bounded for upload, or a camera picture cut
     // to the face), else the new video's first frame; none without new media.
     static std::shared_ptr<Image> listPicture(const VLMediaFormViewController& form);
-    // A task of `type`: a text item, the kept pictures (already uploaded), the new pictures and the
-    // new video, the sender from the session, the form's class, the list text and picture. The
-    // caller adds its title and ids.
+    // Where the kept pictures go among the task's items.
+    enum class KeptOrder { BeforeNew, AfterNew };
+    // A task of `type`: a text item, the kept pictures (already uploaded) and the new pictures in
+    // `order`, the new video, the sender from the session, the form's class, the list text and
+    // picture. The caller adds its title and ids.
     static std::shared_ptr<VLBackgroundTask> makeTask(const VLMediaFormViewController& form, long type,
-        const std::vector<KeptPicture>& kept = {});
+        const std::vector<KeptPicture>& kept = {}, KeptOrder order = KeptOrder::BeforeNew);
     // Queues the task, tells the opener and closes the form.
     static void queue(VLMediaFormViewController& form, const std::shared_ptr<VLBackgroundTask>& task);
 

@@ -183,6 +183,8 @@ void VLMediaFormViewController::initUiView()
 
     numOfphotoFromCamera = 0;
     photoItemWidth = (w - 30) / 3;
+    // The grid is as tall as its add cell from the start.
+    updateViewsFrameByPhotoAmount(shownCellCount());
     if (grid) {
         PhotoCell::registerLayouts();
         grid->registerClass([](const std::string&) { return PhotoCell::create({}); }, "PhotoCell");

@@ -1,5 +1,6 @@
 #include "classlife/courses/VLCourseController.h"
 
+#include "classlife/PostListSupport.h"
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLCourseViewCell.h"
@@ -74,15 +75,7 @@ void VLCourseController::viewDidLoad()
     auto observers = PendingTaskReports::observe(weakSelf());
     m_taskObserver = std::move(observers.report);
     m_restartObserver = std::move(observers.restart);
-    auto weak = weakSelf();
-    m_tableView->addHeader([weak] {
-        if (auto s = weak.lock())
-            s->tableHeaderRefresh();
-    });
-    m_tableView->addFooter([weak] {
-        if (auto s = weak.lock())
-            s->tableFooterLoad();
-    });
+    PostListSupport::addRefreshing(*m_tableView, weakSelf());
 }
 
 void VLCourseController::viewWillAppear(bool animated)
@@ -211,20 +204,16 @@ void VLCourseController::loadLocalTask()
 
 void VLCourseController::dealbackgroundTaskResultInfo(const Json& object)
 {
-    auto report = PendingTaskReports::parse(object);
-    if (!report || report->taskType != VLBackgroundTask::Course)
-        return;
-    auto at = std::find_if(m_localTaskArr.begin(), m_localTaskArr.end(), [&](const TaskPtr& task) { return task->taskId == report->taskId; });
-    if (report->failed) {
-        if (at != m_localTaskArr.end()) {
-            (*at)->isFailed = true;
-            m_tableView->reloadData();
-        }
-        return;
+    switch (PostListSupport::followReport(m_localTaskArr, VLBackgroundTask::Course, object)) {
+    case PostListSupport::Report::Failed:
+        m_tableView->reloadData();
+        break;
+    case PostListSupport::Report::Done:
+        tableHeaderRefresh();
+        break;
+    case PostListSupport::Report::Ignored:
+        break;
     }
-    if (at != m_localTaskArr.end())
-        m_localTaskArr.erase(at);
-    tableHeaderRefresh();
 }
 
 void VLCourseController::dealbackgroundTaskRestartInfo() { loadLocalTask(); }
@@ -252,13 +241,7 @@ std::shared_ptr<TableViewCell> VLCourseController::cellForRowAtIndexPath(TableVi
     if (!cell)
         cell = VLCourseViewCell::fromNib();
     auto row = static_cast<std::size_t>(indexPath.row);
-    auto weak = weakSelf();
-    auto bind = [weak](void (VLCourseController::*method)(Button&)) {
-        return [weak, method](Control& sender) {
-            if (auto self = weak.lock())
-                (self.get()->*method)(static_cast<Button&>(sender));
-        };
-    };
+    auto bind = [weak = weakSelf()](void (VLCourseController::*method)(Button&)) { return PostListSupport::action(weak, method); };
     // Each button acts for its row's kind only, also in a row view reused from the other section.
     for (const auto& button : { cell->revampButton, cell->deleteButton, cell->retryButton }) {
         button->setTag(indexPath.row);
@@ -319,7 +302,7 @@ std::optional<Json> VLCourseController::removeCourse(const Json& courseId)
     for (std::size_t i = 0; i < m_dataSource.size(); ++i) {
         if (!sameCourse(m_dataSource[i].courseId, courseId))
             continue;
-        Json context = { { "deletedCourse", m_array[i] }, { "deletedIndex", i } };
+        Json context = PostListSupport::deletedRow(m_array[i], i);
         m_dataSource.erase(m_dataSource.begin() + static_cast<std::ptrdiff_t>(i));
         m_array.erase(m_array.begin() + static_cast<std::ptrdiff_t>(i));
         return context;
@@ -329,10 +312,10 @@ std::optional<Json> VLCourseController::removeCourse(const Json& courseId)
 
 void VLCourseController::restoreCourse(const Json& context)
 {
-    const Json& object = json::member(context, "deletedCourse");
-    if (!object.is_object())
+    auto restored = PostListSupport::rowToRestore(context, m_dataSource.size());
+    if (!restored)
         return;
-    const auto index = std::min(static_cast<std::size_t>(std::max<long long>(0, json::integerValue(context, "deletedIndex"))), m_dataSource.size());
+    const auto& [object, index] = *restored;
     m_dataSource.insert(m_dataSource.begin() + static_cast<std::ptrdiff_t>(index), CourseModel::initWithDictionary(object));
     m_array.insert(m_array.begin() + static_cast<std::ptrdiff_t>(index), object);
     ListEmptyView::dismissFromSuperView(m_tableView);
@@ -389,12 +372,8 @@ VLCourseController::TaskPtr VLCourseController::pendingAt(const Button& sender) 
 
 void VLCourseController::retryButtonClickAction(Button& sender)
 {
-    auto task = pendingAt(sender);
-    if (!task || task->isComplete || !task->isFailed)
-        return;
-    VLBackgroundTaskManager::sharedInstance()->retryTask(task->taskId);
-    task->isFailed = false;
-    m_tableView->reloadData();
+    if (PostListSupport::resend(pendingAt(sender)))
+        m_tableView->reloadData();
 }
 
 void VLCourseController::taskDeleteButtonAction(Button& sender)
@@ -402,20 +381,17 @@ void VLCourseController::taskDeleteButtonAction(Button& sender)
     auto task = pendingAt(sender);
     if (!task || (!task->isComplete && !task->isFailed))
         return;
-    auto card = std::make_shared<PopDialogView>(std::string("提示"), courseText("TOAST_DELETE_NOTICE"), courseText("BTN_TEXT_OK"),
-        courseText("BTN_TEXT_CANCEL"));
     auto weak = weakSelf();
-    std::weak_ptr<VLBackgroundTask> weakTask = task;
-    card->leftBlock = [weak, weakTask] {
-        auto self = weak.lock();
-        auto chosen = weakTask.lock();
-        if (!self || !chosen)
-            return;
-        std::erase(self->m_localTaskArr, chosen);
-        VLBackgroundTaskManager::sharedInstance()->deleteTask(chosen->taskId);
-        self->m_tableView->reloadData();
-    };
-    card->show();
+    PostListSupport::confirmTaskDelete(task, std::string("提示"), courseText("TOAST_DELETE_NOTICE"), courseText("BTN_TEXT_OK"),
+        courseText("BTN_TEXT_CANCEL"), true,
+        [weak]() -> std::vector<TaskPtr>* {
+            auto self = weak.lock();
+            return self ? &self->m_localTaskArr : nullptr;
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->m_tableView->reloadData();
+        });
 }
 
 void VLCourseController::taskRevampButtonAction(Button& sender)

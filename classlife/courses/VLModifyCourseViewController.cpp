@@ -1,7 +1,6 @@
 #include "classlife/courses/VLModifyCourseViewController.h"
 
 #include "core/VLBackgroundTask.h"
-#include "widgets/ActivityView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
@@ -10,18 +9,8 @@
 
 namespace vorlo {
 
-namespace {
-
-std::vector<std::string> partsOf(const Json& object, const char* key)
-{
-    const std::string joined = json::text(object, key);
-    return joined.empty() ? std::vector<std::string> {} : split(joined, ",");
-}
-
-}
-
 VLModifyCourseViewController::VLModifyCourseViewController()
-    : CourseFormScreen(kPageName)
+    : PostFormScreen(kPageName, kCourseForm)
 {
     strTitle = Bundle::localizedString("kVorloTitleStringModifyCourse", "修改课程");
     actionType = 8;
@@ -30,64 +19,29 @@ VLModifyCourseViewController::VLModifyCourseViewController()
 std::shared_ptr<VLModifyCourseViewController> VLModifyCourseViewController::initWithObj(const Json& object, const Json& courseId)
 {
     auto form = std::make_shared<VLModifyCourseViewController>();
-    if (!object.is_object())
-        return form;
-    form->contentDic = object;
-    form->txtTitle = json::text(object, "sendTitle");
-    form->txtContent = json::text(object, "content");
-    form->detailId = json::isNull(courseId) ? Json() : courseId;
-    // Empty entries of "url" are no pictures: they go with their thumbnails.
-    const auto urls = partsOf(object, "url");
-    const auto thumbnails = partsOf(object, "thumbnailUrl");
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        if (urls[i].empty())
-            continue;
-        form->selectImageUrl.push_back(urls[i]);
-        form->thumbnailUrlArr.push_back(i < thumbnails.size() ? thumbnails[i] : std::string());
-    }
-    // Only a cover that is there makes a video course.
-    if (std::string cover = json::text(object, "videoLogoUrl"); !cover.empty()) {
-        form->selectVideoUrl = { cover };
-        form->thumbnailUrlArr.clear();
-    }
+    PostFormSteps::fillFromObject(*form, object, courseId, false);
     return form;
 }
 
 std::shared_ptr<VLModifyCourseViewController> VLModifyCourseViewController::initWithTask(const std::shared_ptr<VLBackgroundTask>& task)
 {
     auto form = std::make_shared<VLModifyCourseViewController>();
-    if (!task)
-        return form;
-    Json object = VLBackgroundTask::convertTaskDataToDictionary(*task);
-    form->contentDic = object;
-    form->txtTitle = task->taskTitle;
-    form->txtContent = task->firstTextShowInList;
-    // A change keeps the course it changes; a new course resubmits as a new one, to its class.
-    form->detailId = json::isNull(task->courseId) ? Json() : task->courseId;
-    form->selectClassId = task->recieveClassId;
-    form->takePendingItems(task->taskId, task->contentArr, "courseEdit", "course");
-    // The text is the one the list shows.
-    form->txtContent = task->firstTextShowInList;
+    if (task)
+        form->fillFromTask(*task, task->courseId, "courseEdit", "course");
     return form;
 }
 
 void VLModifyCourseViewController::viewDidLoad()
 {
-    CourseFormScreen::viewDidLoad();
-    if (!activityView)
-        activityView = ActivityView::initWithShow(false);
-    for (const auto& editor : { textViewTitle, textViewContent })
-        if (editor)
-            updateHint(*editor);
-    showPendingMedia();
+    PostFormScreen::viewDidLoad();
+    showKeptContent();
 }
 
 void VLModifyCourseViewController::sendBtnClick()
 {
-    if (!CourseFormSteps::prepare(*this))
+    if (!prepareSend())
         return;
-    dropPendingTask();
-    if (!videoArr.empty() || !changePhotoArr.empty() || !photoArr.empty())
+    if (sendsChangeThroughQueue())
         addToBackgroudTaskList();
     else
         publishCourseWithoutPictures();
@@ -100,7 +54,7 @@ void VLModifyCourseViewController::publishCourseWithoutPictures()
     if (!json::isNull(selectClassId))
         values["classId"] = selectClassId;
     values.update(keptVideoParameters());
-    CourseFormSteps::postDirectly(*this, values);
+    postDirectly(values);
 }
 
 void VLModifyCourseViewController::addToBackgroudTaskList()
@@ -108,10 +62,7 @@ void VLModifyCourseViewController::addToBackgroudTaskList()
     auto task = PublishFormSteps::makeTask(*this, VLBackgroundTask::Course, keptPictures());
     task->taskTitle = txtTitle;
     task->courseId = detailId;
-    if (activityView)
-        activityView->stop();
-    isThreadRunning = false;
-    PublishFormSteps::queue(*this, task);
+    queueTask(task);
 }
 
 }

@@ -8,7 +8,8 @@
 //     form->delegate = list;
 #pragma once
 
-#include "classlife/courses/CourseFormScreen.h"
+#include "classlife/PostFormScreen.h"
+#include "classlife/courses/CourseDealService.h"
 
 #include "widgets/VLModifyViewController.h"
 
@@ -19,7 +20,7 @@ namespace vorlo {
 
 class VLBackgroundTask;
 
-class VLModifyCourseViewController : public CourseFormScreen<VLModifyViewController> {
+class VLModifyCourseViewController : public PostFormScreen<VLModifyViewController, CourseDealService> {
 public:
     static constexpr const char* kPageName = "修改课程";
 

@@ -1,7 +1,6 @@
 #include "classlife/courses/VLSubmitCourseViewController.h"
 
 #include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
 #include "widgets/PublishFormSteps.h"
 
 #include "platform/foundation/Bundle.h"
@@ -20,20 +19,34 @@ std::shared_ptr<VLSubmitCourseViewController> VLSubmitCourseViewController::init
 }
 
 VLSubmitCourseViewController::VLSubmitCourseViewController()
-    : CourseFormScreen(kPageName)
+    : PostFormScreen(kPageName, kCourseForm)
 {
 }
 
 void VLSubmitCourseViewController::viewDidLoad()
 {
-    CourseFormScreen::viewDidLoad();
-    if (!activityView)
-        activityView = ActivityView::initWithShow(false);
+    PostFormScreen::viewDidLoad();
+    // The block sits below the box from the start, not only after the first change.
+    updateContentViewFrame(false, {});
+}
+
+void VLSubmitCourseViewController::textViewDidChange(TextView& textView)
+{
+    PostFormScreen::textViewDidChange(textView);
+    if (&textView == textViewContent.get())
+        updateContentViewFrame(false, textView.selectedRange());
+}
+
+void VLSubmitCourseViewController::selectEmotionName(const std::string& name)
+{
+    PostFormScreen::selectEmotionName(name);
+    if (curTextView == textViewContent)
+        updateContentViewFrame(false, textViewContent->selectedRange());
 }
 
 void VLSubmitCourseViewController::sendBtnClick()
 {
-    if (!CourseFormSteps::prepare(*this))
+    if (!prepareSend())
         return;
     if (!photoArr.empty() || !videoArr.empty())
         addToBackgroudTaskList();
@@ -43,17 +56,14 @@ void VLSubmitCourseViewController::sendBtnClick()
 
 void VLSubmitCourseViewController::publishCourseWithoutPictures()
 {
-    CourseFormSteps::postDirectly(*this, { { "title", txtTitle }, { "content", txtContent }, { "classId", selectClassId } });
+    postDirectly({ { "title", txtTitle }, { "content", txtContent }, { "classId", selectClassId } });
 }
 
 void VLSubmitCourseViewController::addToBackgroudTaskList()
 {
     auto task = PublishFormSteps::makeTask(*this, VLBackgroundTask::Course);
     task->taskTitle = txtTitle;
-    if (activityView)
-        activityView->stop();
-    isThreadRunning = false;
-    PublishFormSteps::queue(*this, task);
+    queueTask(task);
 }
 
 }

@@ -7,7 +7,8 @@
 //     form->delegate = list;
 #pragma once
 
-#include "classlife/courses/CourseFormScreen.h"
+#include "classlife/PostFormScreen.h"
+#include "classlife/courses/CourseDealService.h"
 
 #include "widgets/VLPublishViewController.h"
 
@@ -16,7 +17,7 @@
 
 namespace vorlo {
 
-class VLSubmitCourseViewController : public CourseFormScreen<VLPublishViewController> {
+class VLSubmitCourseViewController : public PostFormScreen<VLPublishViewController, CourseDealService> {
 public:
     static constexpr const char* kPageName = "发布课程";
 
@@ -25,6 +26,9 @@ public:
     VLSubmitCourseViewController();
 
     void viewDidLoad() override;
+    // The course limits, then the content box refitted to the content's text.
+    void textViewDidChange(TextView& textView) override;
+    void selectEmotionName(const std::string& name) override;
     void sendBtnClick() override;
     void publishCourseWithoutPictures();
     void addToBackgroudTaskList();

@@ -14,9 +14,13 @@
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <mutex>
 
 namespace vorlo::test {
@@ -135,6 +139,30 @@ protected:
         ADD_FAILURE() << "the tap at " << frame.midX() << "," << frame.midY() << " reached " << (hit ? hit->debugText() : std::string("nothing"))
                       << (view.isHidden() ? " (the view is hidden)" : "");
         return false;
+    }
+    // A property list as Python's plistlib reads it.
+    Json plistRead(const std::filesystem::path& file)
+    {
+        auto out = env.root() / "plist.json";
+        const std::string command = "python3 -c \"import plistlib,json,sys; print(json.dumps(plistlib.load(open(sys.argv[1],'rb'))))\" '" + file.string()
+            + "' > '" + out.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        return Json::parse(in, nullptr, false);
+    }
+    // True once no picture view of the window is still loading.
+    bool picturesIn()
+    {
+        std::function<bool(const View&)> settled = [&](const View& view) {
+            if (auto picture = dynamic_cast<const ImageView*>(&view); picture && picture->isLoadingImage())
+                return false;
+            for (const auto& child : view.subviews())
+                if (!settled(*child))
+                    return false;
+            return true;
+        };
+        window->layoutIfNeeded();
+        return settled(*window);
     }
     bool toasted(const std::string& text) const { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); }
     std::vector<std::shared_ptr<VLBackgroundTask>> queued() const

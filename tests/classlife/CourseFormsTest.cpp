@@ -11,6 +11,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 
 namespace vorlo::test {
@@ -74,6 +76,60 @@ TEST_F(CourseFormsTest, TheLimitsCutAtThirtyAndFiveThousandWithoutSplittingAPair
     form->selectEmotionName("[微笑]");
     EXPECT_EQ(utf16Length(form->textViewContent->text()), 5000u);
     EXPECT_EQ(env.toasts.back(), "课程内容最多输入5000字");
+}
+
+TEST_F(CourseFormsTest, ThePublishFormsContentBoxGrowsWithItsTextAndKeepsTheCaretInView)
+{
+    struct Case {
+        const char* name;
+        Size screen;
+        int lines;
+        bool caretAtStart;
+        bool scrolls;
+    };
+    for (const Case& c : { Case { "one line at 414", { 414, 736 }, 1, false, false }, Case { "one line on the short screen", { 320, 480 }, 1, false, true },
+             Case { "forty lines at 320", { 320, 568 }, 40, false, true }, Case { "forty lines, typing at the start", { 375, 667 }, 40, true, false },
+             Case { "forty lines at 414", { 414, 736 }, 40, false, true } }) {
+        SCOPED_TRACE(c.name);
+        Screen::main().setSize(c.screen);
+        show(std::make_shared<ViewController>());
+        auto form = push(VLSubmitCourseViewController::initWithTitle("", Json()));
+        TextView& box = *form->textViewContent;
+        ScrollView& scroll = *form->scrollView;
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += (i ? "\n" : "") + std::string("第") + std::to_string(i) + "行";
+        type(box, text);
+        if (c.caretAtStart) {
+            box.setSelectedRange({ 0, 0 });
+            type(box, "a");
+        }
+        env.advanceBy(seconds(1));
+        const double height = std::max(170.0, box.contentSize().height);
+        EXPECT_DOUBLE_EQ(box.frame().height(), height);
+        const Rect inScroll = box.convertRect(box.bounds(), &scroll);
+        EXPECT_DOUBLE_EQ(form->bottowVIew->frame().y(), inScroll.maxY() + 50);
+        if (height > 170)
+            EXPECT_DOUBLE_EQ(scroll.contentSize().height, form->bottowVIew->frame().maxY() + 298 + 50);
+        // The caret ends above the keyboard and the emotion bar, or the form stays at its top.
+        const double caretBottom = inScroll.y() + box.caretRect().maxY() - scroll.contentOffset().y;
+        if (c.scrolls)
+            EXPECT_DOUBLE_EQ(caretBottom, c.screen.height - 64 - 298 - 50);
+        else
+            EXPECT_EQ(scroll.contentOffset().y, 0);
+        // A photo reloads the grid, whose fixed frames keep the block below the grown box.
+        form->selectComplete(std::vector<PickedPhoto> { photo(1) }, SelectPhotoPopDelegrate::resultLibrary);
+        form->photoList.lock()->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(form->bottowVIew->frame().y(), inScroll.maxY() + 50);
+        // The finger reaches the box's last line.
+        const Rect lastLine = box.convertRect(box.caretRect(), nullptr);
+        if (c.lines > 1 && !c.caretAtStart) {
+            auto hit = window->tapAt({ lastLine.midX() + 20, lastLine.midY() });
+            EXPECT_EQ(hit.get(), &box);
+        }
+        navigation->popViewController(false);
+        env.runUntilIdle();
+    }
 }
 
 TEST_F(CourseFormsTest, TwoTapsSendOnceAndTheClassIsTheSessionsForNoneOrZero)

@@ -69,15 +69,6 @@ protected:
         detail.table()->layoutIfNeeded();
         return std::dynamic_pointer_cast<VLCourseListCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(row, VLCourseDetailController::kCommentSection)));
     }
-    Json plistRead(const std::filesystem::path& file)
-    {
-        auto out = env.root() / "plist.json";
-        const std::string command = "python3 -c \"import plistlib,json,sys; print(json.dumps(plistlib.load(open(sys.argv[1],'rb'))))\" '" + file.string()
-            + "' > '" + out.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::ifstream in(out);
-        return Json::parse(in, nullptr, false);
-    }
 };
 
 TEST_F(CourseMainRoadTest, PagesPublishesQueuesAndComments)

@@ -2,7 +2,7 @@
 // detail with its comments and the publish form. The pictures go into the test's sandbox (and into
 // the folder COURSE_SHOTS names, when set, for a person to look at).
 #include "tests/classlife/CourseFixture.h"
-#include "tests/support/SampleCourses.h"
+#include "tests/support/SamplePosts.h"
 #include "tests/support/SampleSchool.h"
 
 #include "classlife/courses/VLSubmitCourseViewController.h"
@@ -22,24 +22,10 @@ protected:
     CourseScreensDrawnTest()
     {
         server.clearScripts();
-        SampleCourses courses;
+        SamplePosts courses = SamplePosts::courses();
         EXPECT_TRUE(courses.load(SampleSchool::defaultFolder()));
         courses.install(server);
         server.serveFolder("pictures/", SampleSchool::defaultFolder() / "pictures");
-    }
-    // True once no picture view of the window is still loading.
-    bool picturesIn()
-    {
-        std::function<bool(const View&)> settled = [&](const View& view) {
-            if (auto picture = dynamic_cast<const ImageView*>(&view); picture && picture->isLoadingImage())
-                return false;
-            for (const auto& child : view.subviews())
-                if (!settled(*child))
-                    return false;
-            return true;
-        };
-        window->layoutIfNeeded();
-        return settled(*window);
     }
     void draw(const std::string& name)
     {
@@ -74,6 +60,11 @@ TEST_F(CourseScreensDrawnTest, TheListTheDetailAndTheFormShowTheSampleCourses)
     form->tapBegin();
     env.advanceBy(seconds(1));
     draw("course-publish");
+    // A long text: the box grows and the pictures' block follows it.
+    type(*form->textViewContent, std::string(12, '\n') + "请家长陪孩子一起唱。");
+    env.advanceBy(seconds(1));
+    EXPECT_GT(form->textViewContent->frame().height(), 170);
+    draw("course-publish-long");
 }
 
 }

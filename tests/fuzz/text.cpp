@@ -74,6 +74,9 @@ void readEmotions(const std::string& text)
         check(shownCount == measuredCount);
         check(shown.units() == toUtf16(measured));
     }
+    // The plain scan of the bracketed codes finds what the engine finds.
+    const std::u16string units = toUtf16(text);
+    check(EmojiTextLabel::bracketCodeMatches(units) == bracketed->allMatches(toUtf8(units)));
     ConvertToCommonEmoticonsHelper::convertToCommonEmoticons(text);
     ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(text);
 }

@@ -55,11 +55,6 @@ protected:
         void publishInBackgroundTassk() override { ++background; }
     };
 
-    struct Recording : CaptureRecordingDelegate {
-        bool done { false };
-        void didFinishRecording(CaptureSession&, const std::filesystem::path&, const MediaError*) override { done = true; }
-    };
-
     HomeworkFixture()
     {
         signInTeacher(kHomeworkRights);
@@ -177,22 +172,6 @@ protected:
         auto path = env.root() / ("camera" + std::to_string(++m_files) + ".jpg");
         writeBytes(path, picture(width, height)->jpegData(0.5));
         return path.string();
-    }
-    // A short real MP4 from the media layer's camera.
-    std::filesystem::path recordedVideo()
-    {
-        auto session = CaptureSession::create();
-        session->startRunning();
-        auto events = std::make_shared<Recording>();
-        auto path = env.root() / "answer.mp4";
-        session->startRecording(path, events);
-        env.advanceBy(milliseconds(500));
-        session->stopRecording();
-        EXPECT_TRUE(env.runUntil([&] { return events->done; }, seconds(120)));
-        session->stopRunning();
-        EXPECT_TRUE(VideoAsset::probe(path)) << path;
-        EXPECT_TRUE(VideoAsset::firstFrame(path)) << path;
-        return path;
     }
 
     void type(TextView& view, const std::string& text)

@@ -22,7 +22,9 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/CairoSurface.h"
+#include "platform/media/CaptureSession.h"
 #include "platform/media/Image.h"
+#include "platform/media/VideoAsset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -149,6 +151,28 @@ protected:
     bool waitForRequests(const std::string& method, const std::string& target, std::size_t count)
     {
         return waitFor([&] { return countOf(method, target) >= count; });
+    }
+
+    struct Recording : CaptureRecordingDelegate {
+        bool done { false };
+        void didFinishRecording(CaptureSession&, const std::filesystem::path&, const MediaError*) override { done = true; }
+    };
+
+    // A short real MP4 from the media layer's camera.
+    std::filesystem::path recordedVideo()
+    {
+        auto session = CaptureSession::create();
+        session->startRunning();
+        auto events = std::make_shared<Recording>();
+        auto path = env.root() / "answer.mp4";
+        session->startRecording(path, events);
+        env.advanceBy(milliseconds(500));
+        session->stopRecording();
+        EXPECT_TRUE(env.runUntil([&] { return events->done; }, seconds(120)));
+        session->stopRunning();
+        EXPECT_TRUE(VideoAsset::probe(path)) << path;
+        EXPECT_TRUE(VideoAsset::firstFrame(path)) << path;
+        return path;
     }
 
     // The app's two-button card now showing, if any.

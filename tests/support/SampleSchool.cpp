@@ -4,7 +4,7 @@
 #include "tests/support/SampleActivityPage.h"
 #include "tests/support/SampleAlbums.h"
 #include "tests/support/SampleCoupons.h"
-#include "tests/support/SampleCourses.h"
+#include "tests/support/SamplePosts.h"
 #include "tests/support/SampleHomeSections.h"
 #include "tests/support/SampleHomework.h"
 #include "tests/support/SamplePhotobook.h"
@@ -165,8 +165,10 @@ void SampleSchool::install(FakeSchoolServer& server) const
         coupons.install(server);
     installSampleVideoFiles(server, m_folder);
     SamplePhotobook::install(server, m_folder);
-    if (SampleCourses courses; courses.load(m_folder))
+    if (SamplePosts courses = SamplePosts::courses(); courses.load(m_folder))
         courses.install(server);
+    if (SamplePosts recipes = SamplePosts::recipes(); recipes.load(m_folder))
+        recipes.install(server);
     installSampleActivities(server, m_folder);
     installSampleActivityPage(server, m_folder);
     SampleAlbums albums;

@@ -122,6 +122,35 @@ TEST(EmojiTextLabel, EveryPatternMatchCountsKnownOrNot)
     }
 }
 
+TEST(EmojiTextLabel, TheBracketScanFindsWhatTheCompiledPatternFinds)
+{
+    auto compiled = EmojiTextLabel::compiledPattern(kAppPattern);
+    ASSERT_TRUE(compiled);
+    auto same = [&](const std::u16string& units) { return EmojiTextLabel::bracketCodeMatches(units) == compiled->allMatches(toUtf8(units)); };
+    for (const char* text : { "", "[", "]", "[]", "[a]", "[[a]]", "[a[b]", "[a]]", "[微笑][鼓掌]", "前[微笑]后[", "[a b]", "[A9z]", "[\xF0\x9F\x98\x80]",
+             "[a\xF0\x9F\x98\x80]", "[\xE4\xB8\x80\xE9\xBE\xA5]", "[\xE4\xB7\xBF]", "[\xE9\xBE\xA6]", "[[[]]]", "[微笑", "a]b[c]d[]" }) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(same(toUtf16(text)));
+    }
+    // Every character of the basic plane (and one of each other plane) as a code's name, alone and
+    // beside an ASCII letter: the case-insensitive engine takes a few beyond the written ranges.
+    std::vector<char32_t> outside;
+    for (char32_t c = 0; c < 0x110000; c += c < 0x10000 ? 1 : 0x10000) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        std::u16string units = u"[";
+        if (c < 0x10000) {
+            units.push_back(static_cast<char16_t>(c));
+        } else {
+            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+        if (!same(units + u"]") || !same(units + u"a]"))
+            outside.push_back(c);
+    }
+    EXPECT_TRUE(outside.empty()) << "first differing character U+" << std::hex << static_cast<unsigned>(outside.front());
+}
+
 TEST(EmojiTextLabel, TheDefaultPatternFindsTheShortestKnownPrefix)
 {
     ScreenEnvironment env;

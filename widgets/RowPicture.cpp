@@ -1,4 +1,4 @@
-#include "notices/RowPicture.h"
+#include "widgets/RowPicture.h"
 
 #include "core/UserInfo.h"
 #include "widgets/ImageUtils.h"

@@ -1,0 +1,370 @@
+#include "classlife/OlderPostListController.h"
+
+#include "classlife/courses/CourseCell.h"
+
+#include "core/AppSeams.h"
+#include "core/BaseService.h"
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "widgets/ListEmptyView.h"
+#include "widgets/PopDialogView.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace vorlo {
+
+namespace {
+
+std::string olderText(const char* key) { return Bundle::localizedString(key, key); }
+
+}
+
+OlderPostListController::OlderPostListController(const Kind& kind)
+    : m_kind(kind)
+{
+}
+
+OlderPostListController::~OlderPostListController() = default;
+
+std::weak_ptr<OlderPostListController> OlderPostListController::weakSelf()
+{
+    return std::static_pointer_cast<OlderPostListController>(shared_from_this());
+}
+
+void OlderPostListController::viewDidLoad()
+{
+    InteractionBaseViewController::viewDidLoad();
+    if (!m_service)
+        m_service = makeService();
+    initUiView();
+}
+
+void OlderPostListController::initUiView()
+{
+    InteractionBaseViewController::initUiView();
+    if (userType == 1 && m_kind.editRight())
+        showSendButton();
+    if (json::isNull(selectClassId))
+        selectClassId = UserInfo::sharedUserInfo()->classId;
+    titleLabel()->setText(olderText(m_kind.titleKey));
+    const Size screen = Screen::main().bounds().size;
+    m_table = std::make_shared<TableView>(Rect { 0, 5, screen.width, screen.height - 44 });
+    m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    auto self = weakSelf().lock();
+    m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    view()->addSubview(m_table);
+    m_courseData = Json::array();
+    auto weak = weakSelf();
+    auto refresh = [weak](const Notification&) {
+        if (auto screen = weak.lock())
+            screen->refreshTableViewCell();
+    };
+    m_becomeActive = NotificationCenter::defaultCenter().addObserver(Application::DidBecomeActiveNotification, refresh);
+    m_resignActive = NotificationCenter::defaultCenter().addObserver(Application::WillResignActiveNotification, refresh);
+    getData();
+}
+
+void OlderPostListController::viewWillAppear(bool animated)
+{
+    InteractionBaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(m_kind.pageName);
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(false, false);
+}
+
+void OlderPostListController::viewWillDisappear(bool animated)
+{
+    InteractionBaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(m_kind.pageName);
+    m_becomeActive = {};
+    m_resignActive = {};
+}
+
+void OlderPostListController::getData()
+{
+    if (isThreadRunning || !m_service)
+        return;
+    isThreadRunning = true;
+    const int cursor = m_courseData.empty() ? 0 : json::intValue(m_courseData.back(), m_kind.idKey);
+    askPage(*m_service, cursor);
+}
+
+void OlderPostListController::footerRefreshing()
+{
+    m_table->footerEndRefreshing();
+    getData();
+}
+
+void OlderPostListController::attachFooter()
+{
+    if (m_table->footer())
+        return;
+    auto weak = weakSelf();
+    m_table->addFooter([weak] {
+        if (auto screen = weak.lock())
+            screen->footerRefreshing();
+    });
+}
+
+void OlderPostListController::refreshContentList(const Json&)
+{
+    m_courseData = Json::array();
+    m_table->reloadData();
+    isReturnRefresh = true;
+    finishedRefreshCell = false;
+    getData();
+}
+
+void OlderPostListController::dataComplete(const Json& result, int tag)
+{
+    if (tag == m_kind.listTag) {
+        pageAnswered(result);
+        return;
+    }
+    if (tag != m_kind.deleteTag)
+        return;
+    if (ResponseEnvelope::hasSuccessResult(result)) {
+        m_table->reloadData();
+        return;
+    }
+    // Refused: the row comes back where it stood, so that the table and the rows agree.
+    const Json& row = json::member(result, "deletedRow");
+    if (row.is_object()) {
+        const auto index = std::min(static_cast<std::size_t>(std::max<long long>(0, json::integerValue(result, "deletedIndex"))), m_courseData.size());
+        m_courseData.insert(m_courseData.begin() + static_cast<std::ptrdiff_t>(index), row);
+        lastPicIndex = caculateLastPicIndex(m_courseData, "url");
+        m_table->reloadData();
+    }
+    if (json::integerValue(result, "result") == 5)
+        ToastChannel::show(kSignedElsewhere);
+    else if (std::string why = json::text(result, "failInfo"); !why.empty())
+        ToastChannel::show(why);
+}
+
+void OlderPostListController::pageAnswered(const Json& result)
+{
+    isThreadRunning = false;
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        if (json::integerValue(result, "result") == 5)
+            ToastChannel::show(kSignedElsewhere);
+        else if (m_courseData.empty())
+            showNoDataTipImage();
+        return;
+    }
+    Json page = Json::array();
+    if (const Json& records = json::member(result, "resultInfo"); records.is_array())
+        for (const Json& record : records)
+            if (record.is_object())
+                page.push_back(record);
+    if (page.empty()) {
+        m_table->removeFooter();
+        if (!m_courseData.empty())
+            ToastChannel::show(olderText("TOAST_NO_MORE_DATA"));
+        else
+            showNoDataTipImage();
+        m_table->reloadData();
+        return;
+    }
+    removeNoDataTipImage();
+    const bool first = m_courseData.empty();
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        Json row = page[i];
+        row["open"] = first && i == 0 ? 1 : 0;
+        m_courseData.push_back(row);
+    }
+    lastPicIndex = caculateLastPicIndex(m_courseData, "url");
+    attachFooter();
+    m_table->reloadData();
+}
+
+void OlderPostListController::dataFailed(const Json& error, int tag)
+{
+    if (tag == m_kind.listTag)
+        isThreadRunning = false;
+    if (tag == m_kind.deleteTag && json::member(error, "deletedRow").is_object())
+        dataComplete(Json { { "result", -1 }, { "deletedRow", json::member(error, "deletedRow") }, { "deletedIndex", json::member(error, "deletedIndex") } },
+            m_kind.deleteTag);
+    ToastChannel::show(kNetworkFailure);
+}
+
+void OlderPostListController::showNoDataTipImage()
+{
+    const Size screen = Screen::main().bounds().size;
+    ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
+    ListEmptyView::setTitleText(m_kind.emptyText);
+}
+
+int OlderPostListController::numberOfRowsInSection(TableView&, int) { return static_cast<int>(m_courseData.size()); }
+
+void OlderPostListController::configureCell(CourseCell& cell, int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_courseData.size())
+        return;
+    fillRow(cell, m_courseData[static_cast<std::size_t>(row)], row);
+    const Rect frame = cell.frame();
+    cell.setFrame({ frame.x(), frame.y(), m_table ? m_table->bounds().width() : frame.width(), double(cell.cellHeight()) });
+}
+
+std::shared_ptr<TableViewCell> OlderPostListController::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<CourseCell>(tableView.dequeueReusableCellWithIdentifier(CourseCell::kReuseIdentifier));
+    if (!cell)
+        cell = std::make_shared<CourseCell>();
+    cell->delegate = std::static_pointer_cast<RefreshCellHeghtDelegate>(weakSelf().lock());
+    auto weak = weakSelf();
+    auto bind = [weak](void (OlderPostListController::*method)(Button&)) {
+        return [weak, method](Control& sender) {
+            if (auto self = weak.lock())
+                (self.get()->*method)(static_cast<Button&>(sender));
+        };
+    };
+    // A reused row keeps one action per button, for its own row.
+    for (const auto& [button, method] : { std::pair { cell->btnOpen, &OlderPostListController::btnOpenAction },
+             std::pair { cell->btnTitle, &OlderPostListController::btnOpenAction }, std::pair { cell->btnModify, &OlderPostListController::btnModifyAction },
+             std::pair { cell->btnDelete, &OlderPostListController::btnDeleteAction } }) {
+        button->setTag(indexPath.row);
+        button->removeTarget(nullptr);
+        button->addTarget(bind(method), ControlEvent::TouchUpInside);
+    }
+    auto& picture = cell->picture();
+    picture->setTag(indexPath.row);
+    picture->setUserInteractionEnabled(true);
+    for (auto old : std::vector(picture->gestureRecognizers()))
+        picture->removeGestureRecognizer(old);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget([weak](GestureRecognizer& gesture) {
+        auto self = weak.lock();
+        if (auto tapped = gesture.view(); self && tapped)
+            self->tapImage(*tapped);
+    });
+    picture->addGestureRecognizer(tap);
+    configureCell(*cell, indexPath.row);
+    return cell;
+}
+
+std::optional<double> OlderPostListController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= m_courseData.size() || json::intValue(m_courseData[row], "open") != 1)
+        return CourseCell::kFoldedHeight;
+    // The measuring row tells nobody about its picture.
+    if (!m_measuring)
+        m_measuring = std::make_shared<CourseCell>();
+    configureCell(*m_measuring, indexPath.row);
+    return m_measuring->cellHeight();
+}
+
+void OlderPostListController::btnOpenAction(Button& sender)
+{
+    const auto row = static_cast<std::size_t>(sender.tag());
+    if (row >= m_courseData.size())
+        return;
+    Json& record = m_courseData[row];
+    record["open"] = json::intValue(record, "open") == 1 ? 0 : 1;
+    m_table->reloadRowsAtIndexPaths({ IndexPath::forRow(sender.tag(), 0) }, TableViewRowAnimation::Automatic);
+    m_table->reloadData();
+}
+
+void OlderPostListController::btnDeleteAction(Button& sender)
+{
+    const auto row = static_cast<std::size_t>(sender.tag());
+    if (row >= m_courseData.size())
+        return;
+    // The post is the one tapped, whatever rows move before the confirmation.
+    const Json id = json::member(m_courseData[row], m_kind.idKey);
+    auto card = std::make_shared<PopDialogView>(std::nullopt, olderText(m_kind.deleteTextKey), olderText("BTN_TEXT_OK"), olderText("BTN_TEXT_CANCEL"));
+    auto weak = weakSelf();
+    card->leftBlock = [weak, id] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto& rows = self->m_courseData;
+        auto at = std::find_if(rows.begin(), rows.end(), [&](const Json& r) { return json::integerValue(r, self->m_kind.idKey) == json::integerValue(id); });
+        if (at == rows.end())
+            return;
+        const Json context = { { "deletedRow", *at }, { "deletedIndex", at - rows.begin() } };
+        rows.erase(at);
+        self->lastPicIndex = self->caculateLastPicIndex(rows, "url");
+        self->m_table->reloadData();
+        // Each delete has its own service, so that its answer names the row it was for.
+        auto request = self->makeService();
+        request->setParam(context);
+        self->askDelete(*request, id);
+    };
+    card->show();
+}
+
+void OlderPostListController::btnModifyAction(Button& sender)
+{
+    const auto row = static_cast<std::size_t>(sender.tag());
+    if (row < m_courseData.size())
+        pushPage(makeModifyPage(m_courseData[row]));
+}
+
+void OlderPostListController::sendBtnClick() { pushPage(makePublishPage()); }
+
+void OlderPostListController::pushPage(const std::shared_ptr<ViewController>& page)
+{
+    if (page && navigationController())
+        navigationController()->pushViewController(page, true);
+}
+
+void OlderPostListController::tapImage(View& picture)
+{
+    const auto row = static_cast<std::size_t>(picture.tag());
+    if (row >= m_courseData.size())
+        return;
+    BrowserPhoto photo;
+    photo.url = UserInfo::getImgUrl(json::member(m_courseData[row], "url"));
+    if (auto view = std::dynamic_pointer_cast<ImageView>(picture.shared_from_this()))
+        photo.setSrcImageView(view);
+    if (const auto& show = AppSeams::shared().showPhotoBrowser)
+        show({ photo }, 0, false);
+}
+
+void OlderPostListController::contentDetailRefresh(int index)
+{
+    if (index != lastPicIndex && !cellAtIndexHasPicture(index))
+        return;
+    // The cell may be telling from inside a layout pass: the table reloads on the next turn.
+    auto weak = weakSelf();
+    RunLoop::main().post([weak] {
+        if (auto self = weak.lock())
+            self->m_table->reloadData();
+    });
+    if (pictureRowRefreshed(index)) {
+        RunLoop::main().post([weak] {
+            if (auto self = weak.lock())
+                self->refreshCellWithPicture();
+        });
+    }
+}
+
+void OlderPostListController::refreshCellWithPicture()
+{
+    if (finishedRefreshCell)
+        return;
+    refreshTableViewCell();
+    finishedRefreshCell = true;
+}
+
+void OlderPostListController::refreshTableViewCell()
+{
+    if (m_table)
+        reloadPictureRows(*m_table, static_cast<std::int32_t>(m_courseData.size()), "刷新Cell");
+}
+
+}

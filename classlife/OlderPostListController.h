@@ -1,0 +1,109 @@
+// OlderPostListController: the older course and recipe lists: the rows after the last row's id a
+// page at a time (the "course.do" or "food.do" list), each row folding and unfolding in place to
+// show its text and picture (the first row of the first page starts unfolded), the sender's modify
+// and delete, and the rows laid out again as their pictures arrive. The kind names the requests and
+// texts; no screen of the app opens these lists.
+#pragma once
+
+#include "core/BaseServiceDelegate.h"
+#include "widgets/InteractionBaseViewController.h"
+#include "widgets/PublishRefreshDelegate.h"
+#include "widgets/RefreshCellHeghtDelegate.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <memory>
+#include <optional>
+
+namespace vorlo {
+
+class BaseService;
+class Button;
+class CourseCell;
+class TableView;
+
+class OlderPostListController : public InteractionBaseViewController,
+                                public TableViewDataSource,
+                                public TableViewDelegate,
+                                public PublishRefreshDelegate,
+                                public RefreshCellHeghtDelegate,
+                                public BaseServiceDelegate {
+public:
+    static constexpr const char* kSignedElsewhere = "此账号已在其他手机登录，请退出重新登录！";
+    static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
+
+    struct Kind {
+        const char* pageName;
+        const char* titleKey;
+        const char* emptyText;
+        const char* idKey;
+        const char* deleteTextKey;
+        bool (*editRight)();
+        int listTag;
+        int deleteTag;
+    };
+
+    explicit OlderPostListController(const Kind& kind);
+    ~OlderPostListController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void initUiView() override;
+
+    void sendBtnClick() override;
+    void getData();
+    void footerRefreshing();
+    void tableFooterLoad() { footerRefreshing(); }
+    void btnOpenAction(Button& sender);
+    void btnDeleteAction(Button& sender);
+    void btnModifyAction(Button& sender);
+    void tapImage(View& picture);
+    void refreshTableViewCell();
+
+    // PublishRefreshDelegate
+    void refreshContentList(const Json& contentDic) override;
+    // RefreshCellHeghtDelegate
+    void contentDetailRefresh(int index) override;
+    // BaseServiceDelegate
+    void dataComplete(const Json& result, int tag) override;
+    void dataFailed(const Json& error, int tag) override;
+
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+    const Json& courseData() const { return m_courseData; }
+    const std::shared_ptr<TableView>& table() const { return m_table; }
+
+protected:
+    // The kind's list page after `cursor` (0 first) and delete, through the screen's service.
+    virtual std::shared_ptr<BaseService> makeService() = 0;
+    virtual void askPage(BaseService& service, int cursor) = 0;
+    virtual void askDelete(BaseService& service, const Json& id) = 0;
+    virtual void fillRow(CourseCell& cell, const Json& row, int index) = 0;
+    virtual std::shared_ptr<ViewController> makePublishPage() = 0;
+    virtual std::shared_ptr<ViewController> makeModifyPage(const Json& row) = 0;
+
+    std::weak_ptr<OlderPostListController> weakSelf();
+
+private:
+    void pageAnswered(const Json& result);
+    void showNoDataTipImage();
+    void attachFooter();
+    void refreshCellWithPicture();
+    void configureCell(CourseCell& cell, int row);
+    void pushPage(const std::shared_ptr<ViewController>& page);
+
+    const Kind& m_kind;
+    Json m_courseData = Json::array();
+    std::shared_ptr<TableView> m_table;
+    std::shared_ptr<BaseService> m_service;
+    std::shared_ptr<CourseCell> m_measuring;
+    ObserverToken m_becomeActive;
+    ObserverToken m_resignActive;
+};
+
+}

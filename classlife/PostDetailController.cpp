@@ -1,0 +1,575 @@
+#include "classlife/PostDetailController.h"
+
+#include "classlife/courses/CourseDetailModel.h"
+#include "classlife/courses/VLCourseDetailCell.h"
+#include "classlife/courses/VLCourseListCell.h"
+#include "classlife/recipes/CookbookModel.h"
+#include "notices/PendingTaskReports.h"
+
+#include "core/AppSeams.h"
+#include "core/BaseService.h"
+#include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "core/VLBackgroundTaskManager.h"
+#include "core/VLBaseRequest.h"
+#include "widgets/CommentBarSizing.h"
+#include "widgets/GetRelationString.h"
+#include "widgets/InputTextView.h"
+#include "widgets/PopDialogView.h"
+#include "widgets/VLHeaderViewCell.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+namespace vorlo {
+
+namespace {
+
+std::string detailText(const char* key) { return Bundle::localizedString(key, key); }
+
+Json withCommon(const Json& values)
+{
+    Json body = HttpRequestData().data;
+    for (const auto& [key, value] : values.items())
+        body[key] = value;
+    return body;
+}
+
+}
+
+template<class Model>
+PostDetailController<Model>::PostDetailController(const PostDetailKind& kind, Json postId)
+    : m_kind(kind)
+    , m_postId(std::move(postId))
+{
+}
+
+template<class Model>
+PostDetailController<Model>::~PostDetailController() = default;
+
+template<class Model>
+std::weak_ptr<PostDetailController<Model>> PostDetailController<Model>::weakSelf()
+{
+    return std::static_pointer_cast<PostDetailController>(shared_from_this());
+}
+
+template<class Model>
+bool PostDetailController<Model>::isShown() const
+{
+    return navigationController() != nullptr || presentingViewController() != nullptr;
+}
+
+template<class Model>
+void PostDetailController<Model>::post(const char* path, const Json& values, std::function<void(PostDetailController&, const Json*)> done)
+{
+    auto weak = weakSelf();
+    VLBaseRequest::requestDictionaryWithPostURL(path, withCommon(values),
+        [weak, done](const Json& answer) {
+            if (auto self = weak.lock())
+                done(*self, &answer);
+        },
+        [weak, done] {
+            if (auto self = weak.lock())
+                done(*self, nullptr);
+        });
+}
+
+template<class Model>
+void PostDetailController<Model>::viewDidLoad()
+{
+    VorloNoticeBaseViewController::viewDidLoad();
+    titleLabel()->setText(m_kind.title);
+    view()->setBackgroundColor(Color::whiteColor());
+    m_dataSource.clear();
+    m_listArray.clear();
+    Size screen = Screen::main().bounds().size;
+    auto table = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - topInset - restingBarHeight });
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    auto self = weakSelf().lock();
+    table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    setTable(table);
+    view()->addSubview(table);
+    view()->bringSubviewToFront(inputTextView());
+    setIsThreadRunning(false);
+    m_page = 1;
+    detailData();
+    reload();
+    setHintText(kHint);
+    inputTextView()->placeHolderLabel()->setText(kHint);
+    showLoadingAnimation(true);
+    auto weak = weakSelf();
+    m_taskObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification, [weak](const Notification& n) {
+        if (auto s = weak.lock())
+            s->dealbackgroundTaskResultInfo(n.object);
+    });
+    table->addHeader([weak] {
+        if (auto s = weak.lock())
+            s->tableHeaderRefresh();
+    });
+    table->addFooter([weak] {
+        if (auto s = weak.lock())
+            s->tableFooterLoad();
+    });
+    loadCommentTimeDic();
+    auto user = UserInfo::sharedUserInfo();
+    setCommentTimeTag(format(m_kind.commentTimeFormat, user->userType, user->userId, m_postId));
+}
+
+template<class Model>
+void PostDetailController<Model>::viewWillAppear(bool animated)
+{
+    VorloNoticeBaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(m_kind.title);
+}
+
+template<class Model>
+void PostDetailController<Model>::viewWillDisappear(bool animated)
+{
+    VorloNoticeBaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(m_kind.title);
+}
+
+template<class Model>
+void PostDetailController<Model>::reload()
+{
+    if (table())
+        table()->reloadData();
+}
+
+template<class Model>
+void PostDetailController<Model>::detailData()
+{
+    post(m_kind.detailPath, { { m_kind.idKey, m_postId } }, [](PostDetailController& self, const Json* answer) { self.detailAnswered(answer); });
+}
+
+template<class Model>
+void PostDetailController<Model>::detailAnswered(const Json* answer)
+{
+    showLoadingAnimation(false);
+    if (!isShown())
+        return;
+    if (!answer) {
+        ToastChannel::show(kNetworkFailure);
+        return;
+    }
+    const Json& info = json::member(*answer, "resultInfo");
+    if (ResponseEnvelope::hasSuccessResult(*answer) && info.is_object()) {
+        m_dictionary = info;
+        m_dataSource = { Model::initWithDictionary(info) };
+        const Model& model = m_dataSource.front();
+        m_readAmount = json::integerValue(Json(model.readAmount));
+        m_notReadAmount = json::integerValue(Json(model.notReadAmount));
+        auto user = UserInfo::sharedUserInfo();
+        m_showEditButton = json::integerValue(user->userType) == 1 && json::integerValue(Json(model.senderId)) == json::integerValue(user->userId);
+    } else {
+        ToastChannel::show(json::text(*answer, "failInfo"));
+    }
+    reload();
+    commentListData();
+}
+
+template<class Model>
+void PostDetailController<Model>::tableHeaderRefresh()
+{
+    m_page = 1;
+    commentListData();
+}
+
+template<class Model>
+void PostDetailController<Model>::tableFooterLoad()
+{
+    commentListData();
+}
+
+template<class Model>
+void PostDetailController<Model>::commentListData()
+{
+    if (isThreadRunning()) {
+        table()->footerEndRefreshing();
+        table()->headerEndRefreshing();
+        return;
+    }
+    setIsThreadRunning(true);
+    const int asked = m_page;
+    post(m_kind.commentListPath, { { m_kind.idKey, m_postId }, { "pageIndex", asked } },
+        [asked](PostDetailController& self, const Json* answer) { self.commentsAnswered(asked, answer); });
+}
+
+template<class Model>
+void PostDetailController<Model>::commentsAnswered(int askedPage, const Json* answer)
+{
+    setIsThreadRunning(false);
+    table()->footerEndRefreshing();
+    table()->headerEndRefreshing();
+    if (!isShown())
+        return;
+    if (!answer) {
+        ToastChannel::show(kNetworkFailure);
+        return;
+    }
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
+        ToastChannel::show(json::text(*answer, "failInfo"));
+        reload();
+        return;
+    }
+    // A page counts only while it is still the one to come.
+    if (askedPage != m_page)
+        return;
+    const Json& records = json::member(*answer, "resultInfo");
+    std::vector<VLCommentListModel> page;
+    if (records.is_array())
+        for (const Json& record : records)
+            if (record.is_object())
+                page.push_back(VLCommentListModel::modelWithDic(record));
+    if (!page.empty()) {
+        if (askedPage == 1)
+            m_listArray.clear();
+        ++m_page;
+        m_listArray.insert(m_listArray.end(), page.begin(), page.end());
+    } else if (!m_listArray.empty()) {
+        ToastChannel::show(detailText("TOAST_NO_MORE_DATA"));
+    }
+    reload();
+}
+
+template<class Model>
+std::string PostDetailController<Model>::writerName() const
+{
+    auto user = UserInfo::sharedUserInfo();
+    if (json::integerValue(user->userType) != 0)
+        return user->userName;
+    return user->isVirtualSchoolAccount ? user->userNickNameForShow : GetRelationString::getRelationString();
+}
+
+template<class Model>
+void PostDetailController<Model>::sendBtnClicked()
+{
+    if (!commentIntervalElapsed())
+        return;
+    std::optional<std::string> trimmed = CommentBarSizing::commentToSend(*inputTextView(), kCommentLimit);
+    if (!trimmed)
+        return;
+    const std::string typed = inputTextView()->textView()->text();
+    Json values = { { m_kind.idKey, m_postId }, { "content", typed } };
+    m_pendingReply.reset();
+    const auto index = static_cast<std::size_t>(submitCommentIndex());
+    if (submitCommentType() == 1 && index < m_listArray.size()) {
+        VLCommentListModel& comment = m_listArray[index];
+        values["replyId"] = comment.a_id;
+        m_pendingReply = PendingReply { comment.a_id, index, typed };
+        comment.reply.insert(comment.reply.begin(), Json { { "content", *trimmed }, { "nickname", writerName() } });
+    }
+    post(m_kind.saveReplyPath, values, [](PostDetailController& self, const Json* answer) { self.sendAnswered(answer); });
+    tapBegin();
+    inputTextView()->textView()->setText("");
+    VorloNoticeBaseViewController::textViewDidChange(*inputTextView()->textView());
+    reload();
+}
+
+template<class Model>
+void PostDetailController<Model>::undoReply()
+{
+    if (!m_pendingReply)
+        return;
+    PendingReply reply = *m_pendingReply;
+    m_pendingReply.reset();
+    if (reply.index < m_listArray.size() && m_listArray[reply.index].a_id == reply.commentId && !m_listArray[reply.index].reply.empty())
+        m_listArray[reply.index].reply.erase(m_listArray[reply.index].reply.begin());
+    // The text comes back for another try, unless something new was typed meanwhile.
+    auto textView = inputTextView()->textView();
+    if (textView->text().empty()) {
+        textView->setText(reply.text);
+        VorloNoticeBaseViewController::textViewDidChange(*textView);
+    }
+}
+
+template<class Model>
+void PostDetailController<Model>::sendAnswered(const Json* answer)
+{
+    const bool accepted = answer && ResponseEnvelope::hasSuccessResult(*answer);
+    if (accepted) {
+        rememberCommentTime();
+        m_pendingReply.reset();
+    }
+    if (!isShown())
+        return;
+    if (!accepted) {
+        ToastChannel::show(answer ? json::text(*answer, "failInfo") : std::string(kNetworkFailure));
+        undoReply();
+        reload();
+        return;
+    }
+    m_page = 1;
+    m_dataSource.clear();
+    m_listArray.clear();
+    detailData();
+    reload();
+}
+
+template<class Model>
+bool PostDetailController<Model>::shouldChangeTextInRange(TextView& textView, TextRange, const std::string& text)
+{
+    if (text == "\n") {
+        textView.resignFirstResponder();
+        return false;
+    }
+    if (!text.empty() && utf16Length(textView.text()) > kCommentLimit) {
+        ToastChannel::show(kTypingLimitToast);
+        return false;
+    }
+    return true;
+}
+
+template<class Model>
+void PostDetailController<Model>::commentReplyButtonClick(Button& sender)
+{
+    setSubmitCommentIndex(sender.tag());
+    setSubmitCommentType(1);
+    inputTextView()->textView()->becomeFirstResponder();
+}
+
+template<class Model>
+void PostDetailController<Model>::commentIsOpenButtonClick(Button& sender)
+{
+    const auto index = static_cast<std::size_t>(sender.tag());
+    if (index >= m_listArray.size())
+        return;
+    VLCommentListModel& comment = m_listArray[index];
+    const std::string previous = comment.isOpen;
+    comment.isOpen = json::integerValue(Json(previous)) == 1 ? "0" : "1";
+    const Json context = { { "row", index }, { "id", comment.a_id }, { "previous", previous } };
+    post("app/garden/replyShieldOpen", { { "serviceId", comment.a_id }, { "isOpen", comment.isOpen }, { "type", m_kind.shieldType } },
+        [context](PostDetailController& self, const Json* answer) { self.shieldAnswered(context, answer); });
+    table()->reloadSections({ kCommentSection }, TableViewRowAnimation::Automatic);
+}
+
+template<class Model>
+void PostDetailController<Model>::shieldAnswered(const Json& context, const Json* answer)
+{
+    if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+        return;
+    if (!isShown())
+        return;
+    ToastChannel::show(answer ? json::text(*answer, "failInfo") : std::string(kNetworkFailure));
+    // The flip goes back, on the comment it was made on.
+    const auto index = static_cast<std::size_t>(json::integerValue(context, "row"));
+    if (index < m_listArray.size() && m_listArray[index].a_id == json::member(context, "id"))
+        m_listArray[index].isOpen = json::text(context, "previous");
+    table()->reloadSections({ kCommentSection }, TableViewRowAnimation::Automatic);
+}
+
+template<class Model>
+void PostDetailController<Model>::revampButtonAction(Button&)
+{
+    auto form = makeModifyForm();
+    if (form && navigationController())
+        navigationController()->pushViewController(form, true);
+}
+
+template<class Model>
+void PostDetailController<Model>::deleteButtonAction(Button&)
+{
+    if (m_deleting)
+        return;
+    if (!m_deleteService)
+        m_deleteService = makeDeleteService();
+    auto card = std::make_shared<PopDialogView>(std::nullopt, detailText(m_kind.deleteTextKey), detailText(m_kind.cancelKey), detailText(m_kind.okKey));
+    auto weak = weakSelf();
+    card->rightBlock = [weak] {
+        auto self = weak.lock();
+        if (!self || self->m_deleting || !self->m_deleteService)
+            return;
+        self->m_deleting = true;
+        self->sendDelete(*self->m_deleteService);
+    };
+    card->show();
+}
+
+template<class Model>
+void PostDetailController<Model>::dataComplete(const Json& result, int tag)
+{
+    if (tag != m_kind.deleteTag)
+        return;
+    m_deleting = false;
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        if (isShown())
+            ToastChannel::show(json::text(result, "failInfo"));
+        return;
+    }
+    postDeleted();
+    m_dataSource.clear();
+    reload();
+    if (navigationController())
+        navigationController()->popViewController(true);
+}
+
+template<class Model>
+void PostDetailController<Model>::dataFailed(const Json&, int tag)
+{
+    if (tag == m_kind.deleteTag)
+        m_deleting = false;
+    if (isShown())
+        ToastChannel::show(kNetworkFailure);
+}
+
+template<class Model>
+void PostDetailController<Model>::dealbackgroundTaskResultInfo(const Json& object)
+{
+    auto report = PendingTaskReports::parse(object);
+    if (!report || report->taskType != m_kind.taskType || report->failed)
+        return;
+    m_dataSource.clear();
+    m_listArray.clear();
+    m_page = 1;
+    detailData();
+    reload();
+}
+
+template<class Model>
+void PostDetailController<Model>::imageClickAction(ImageView& view, const IndexPath& indexPath)
+{
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= m_dataSource.size())
+        return;
+    const Model& record = m_dataSource[row];
+    if (json::integerValue(Json(record.photoType)) == 1) {
+        if (record.url.empty())
+            return;
+        auto player = AppSeams::shared().screens.make("PlayViewController",
+            Json { { "videoFileURL", UserInfo::getOssImgUrl(record.url) }, { "videoFileName", record.url } });
+        if (player)
+            presentViewController(player, true);
+        return;
+    }
+    std::vector<BrowserPhoto> photos;
+    auto source = std::static_pointer_cast<ImageView>(view.shared_from_this());
+    for (const auto& part : split(record.url, ",")) {
+        BrowserPhoto photo;
+        photo.url = UserInfo::getImgUrl(Json(part));
+        photo.setSrcImageView(source);
+        photos.push_back(std::move(photo));
+    }
+    if (auto& show = AppSeams::shared().showActivityPhotoBrowser)
+        show(std::move(photos), view.tag(), false);
+}
+
+template<class Model>
+int PostDetailController<Model>::numberOfSectionsInTableView(TableView&)
+{
+    return 3;
+}
+
+template<class Model>
+int PostDetailController<Model>::numberOfRowsInSection(TableView&, int section)
+{
+    return static_cast<int>(section == kCommentSection ? m_listArray.size() : m_dataSource.size());
+}
+
+template<class Model>
+std::optional<double> PostDetailController<Model>::heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    switch (indexPath.section) {
+    case kContentSection:
+        if (!m_cell)
+            m_cell = VLCourseDetailCell::fromNib();
+        return fillContent(*m_cell, row < m_dataSource.size() ? &m_dataSource[row] : nullptr, indexPath);
+    case kHeaderSection:
+        return json::integerValue(UserInfo::sharedUserInfo()->userType) == 1 && m_kind.editsPosts() ? 100 : 40;
+    default: {
+        auto cell = std::dynamic_pointer_cast<VLCourseListCell>(cellForRowAtIndexPath(tableView, indexPath));
+        return cell ? cell->cellHeight() : 0;
+    }
+    }
+}
+
+template<class Model>
+std::shared_ptr<TableViewCell> PostDetailController<Model>::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    auto weak = weakSelf();
+    auto bind = [weak](void (PostDetailController::*method)(Button&)) {
+        return [weak, method](Control& sender) {
+            if (auto self = weak.lock())
+                (self.get()->*method)(static_cast<Button&>(sender));
+        };
+    };
+    switch (indexPath.section) {
+    case kContentSection: {
+        auto cell = std::dynamic_pointer_cast<VLCourseDetailCell>(tableView.dequeueReusableCellWithIdentifier(VLCourseDetailCell::kNibName));
+        if (!cell)
+            cell = VLCourseDetailCell::fromNib();
+        m_cell = cell;
+        cell->delegate = std::static_pointer_cast<CourseCellDelegate>(weak.lock());
+        fillContent(*cell, row < m_dataSource.size() ? &m_dataSource[row] : nullptr, indexPath);
+        for (const auto& button : { cell->deleteButton, cell->reviseButton, cell->praiseButton }) {
+            button->setTag(indexPath.row);
+            button->removeTarget(nullptr);
+        }
+        cell->deleteButton->addTarget(bind(&PostDetailController::deleteButtonAction), ControlEvent::TouchUpInside);
+        cell->reviseButton->addTarget(bind(&PostDetailController::revampButtonAction), ControlEvent::TouchUpInside);
+        wireContent(*cell, indexPath);
+        return cell;
+    }
+    case kHeaderSection: {
+        auto cell = std::dynamic_pointer_cast<VLHeaderViewCell>(tableView.dequeueReusableCellWithIdentifier(VLHeaderViewCell::layoutName));
+        if (!cell) {
+            VLHeaderViewCell::registerLayout();
+            auto objects = Nib::load(VLHeaderViewCell::layoutName, nullptr);
+            cell = objects.empty() ? nullptr : std::dynamic_pointer_cast<VLHeaderViewCell>(objects.front());
+        }
+        if (cell && row < m_dataSource.size())
+            fillHeader(*cell, m_dataSource[row]);
+        return cell;
+    }
+    default: {
+        auto cell = std::dynamic_pointer_cast<VLCourseListCell>(tableView.dequeueReusableCellWithIdentifier(VLCourseListCell::kNibName));
+        if (!cell)
+            cell = VLCourseListCell::fromNib();
+        if (row >= m_listArray.size())
+            return cell;
+        cell->setData(&m_listArray[row], m_showEditButton);
+        cell->setFrame({ 0, 0, Screen::main().size().width, static_cast<double>(cell->cellHeight()) });
+        cell->openButton->setTag(indexPath.row);
+        cell->openButton->removeTarget(nullptr);
+        if (m_showEditButton)
+            cell->openButton->addTarget(bind(&PostDetailController::commentIsOpenButtonClick), ControlEvent::TouchUpInside);
+        cell->replyButton->setTag(indexPath.row);
+        cell->replyButton->removeTarget(nullptr);
+        cell->replyButton->addTarget(bind(&PostDetailController::commentReplyButtonClick), ControlEvent::TouchUpInside);
+        return cell;
+    }
+    }
+}
+
+template<class Model>
+void PostDetailController<Model>::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    if (indexPath.section != kHeaderSection || m_dataSource.empty())
+        return;
+    auto user = UserInfo::sharedUserInfo();
+    if (json::integerValue(user->userType) == 0 || user->isVirtualSchoolAccount || !m_kind.editsPosts())
+        return;
+    auto records = AppSeams::shared().screens.make("NoticeBrowseRecordViewController",
+        Json { { "contentId", m_postId }, { "browseType", m_kind.browseType }, { "readAmount", m_readAmount }, { "notReadAmount", m_notReadAmount } });
+    if (records && navigationController())
+        navigationController()->pushViewController(records, true);
+}
+
+template class PostDetailController<CourseDetailModel>;
+template class PostDetailController<CookbookModel>;
+
+}

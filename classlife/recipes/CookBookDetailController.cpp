@@ -1,0 +1,107 @@
+#include "classlife/recipes/CookBookDetailController.h"
+
+#include "classlife/courses/VLCourseDetailCell.h"
+#include "classlife/recipes/GetRecipeListService.h"
+#include "classlife/recipes/VLRecipeMotifyViewController.h"
+#include "notices/NoticeRequest.h"
+
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "core/UserPermission.h"
+#include "core/VLBackgroundTask.h"
+#include "widgets/VLHeaderViewCell.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/ui/Button.h"
+
+namespace vorlo {
+
+const PostDetailKind CookBookDetailController::kind { kTitle, "app/garden/foodDetail", "app/garden/getFoodCommentList",
+    "app/garden/foodSaveReply", "foodId", 1, 3, "TOAST_DELETE_RECIPE", "BTN_TEXT_CANCEL", "BTN_TEXT_OK", VLBackgroundTask::Recipe,
+    "foodComment%@_%@_%@", &UserPermission::hasFoodEditPermission, GetRecipeListService::deleteTag };
+
+CookBookDetailController::CookBookDetailController()
+    : PostDetailController(kind, Json(""))
+{
+}
+
+void CookBookDetailController::setRecipeID(const std::string& recipeID)
+{
+    m_recipeID = recipeID;
+    setPostId(Json(recipeID));
+}
+
+void CookBookDetailController::tableHeaderRefresh()
+{
+    // The recipe itself first; its answer asks for the first comment page.
+    resetPage();
+    detailData();
+}
+
+double CookBookDetailController::fillContent(VLCourseDetailCell& cell, const CookbookModel* model, const IndexPath& indexPath)
+{
+    return cell.setRepicModel(model, indexPath);
+}
+
+void CookBookDetailController::fillHeader(VLHeaderViewCell& cell, const CookbookModel& model) { cell.setFoodmodel(model); }
+
+void CookBookDetailController::wireContent(VLCourseDetailCell& cell, const IndexPath&)
+{
+    std::weak_ptr<CookBookDetailController> weak = std::static_pointer_cast<CookBookDetailController>(shared_from_this());
+    cell.praiseButton->addTarget([weak](Control& sender) {
+        if (auto self = weak.lock())
+            self->praiseButtonAction(static_cast<Button&>(sender));
+    }, ControlEvent::TouchUpInside);
+}
+
+void CookBookDetailController::praiseButtonAction(Button&)
+{
+    Json undo;
+    if (!records().empty() && json::integerValue(Json(records().front().isPraise)) != 1) {
+        CookbookModel& model = records().front();
+        undo = { { "isPraise", model.isPraise }, { "praiseNum", model.praiseNum } };
+        model.isPraise = "1";
+        model.praiseNum = std::to_string(json::integerValue(Json(model.praiseNum)) + 1);
+        reload();
+    }
+    // A second praise changes nothing on the page; it is asked all the same.
+    post("app/garden/foodPraise", { { "foodId", postId() } },
+        [undo](PostDetailController& self, const Json* answer) { static_cast<CookBookDetailController&>(self).praiseAnswered(undo, answer); });
+}
+
+void CookBookDetailController::praiseAnswered(const Json& undo, const Json* answer)
+{
+    const bool accepted = answer && ResponseEnvelope::hasSuccessResult(*answer);
+    if (!isShown())
+        return;
+    if (!accepted) {
+        ToastChannel::show(answer ? json::text(*answer, "failInfo") : std::string(kNetworkFailure));
+        // The praise shown before the answer goes back.
+        if (undo.is_object() && !records().empty()) {
+            records().front().isPraise = json::text(undo, "isPraise");
+            records().front().praiseNum = json::text(undo, "praiseNum");
+        }
+    }
+    reload();
+}
+
+std::shared_ptr<BaseService> CookBookDetailController::makeDeleteService()
+{
+    return std::make_shared<GetRecipeListService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
+}
+
+void CookBookDetailController::sendDelete(BaseService& service)
+{
+    auto user = UserInfo::sharedUserInfo();
+    static_cast<GetRecipeListService&>(service).deleteRecipe(NoticeRequest::deviceDigest(), user->userId, user->userType, postId());
+}
+
+std::shared_ptr<ViewController> CookBookDetailController::makeModifyForm()
+{
+    auto form = VLRecipeMotifyViewController::initWithObj(dictionary(), postId());
+    form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
+    return form;
+}
+
+}

@@ -1,0 +1,372 @@
+#include "classlife/recipes/VLRecipeViewController.h"
+
+#include "classlife/PostListSupport.h"
+#include "classlife/recipes/CookBookDetailController.h"
+#include "classlife/recipes/GetRecipeListService.h"
+#include "classlife/recipes/VLPublishRecipeViewController.h"
+#include "classlife/recipes/VLRecipeCell.h"
+#include "classlife/recipes/VLRecipeMotifyViewController.h"
+#include "notices/NoticeRequest.h"
+
+#include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "core/UserPermission.h"
+#include "core/VLBackgroundTask.h"
+#include "core/VLBackgroundTaskManager.h"
+#include "core/VLBaseRequest.h"
+#include "widgets/ListEmptyView.h"
+#include "widgets/PopDialogView.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+namespace vorlo {
+
+namespace {
+
+std::string recipeText(const char* key) { return Bundle::localizedString(key, key); }
+
+}
+
+VLRecipeViewController::VLRecipeViewController() = default;
+VLRecipeViewController::~VLRecipeViewController() = default;
+
+std::weak_ptr<VLRecipeViewController> VLRecipeViewController::weakSelf()
+{
+    return std::static_pointer_cast<VLRecipeViewController>(shared_from_this());
+}
+
+void VLRecipeViewController::viewDidLoad()
+{
+    InteractionBaseViewController::viewDidLoad();
+    initUiView();
+    if (userType == 1 && UserPermission::hasFoodEditPermission())
+        showSendButton();
+    titleLabel()->setText(recipeText("kVorloTitleStringRecipe"));
+    const Size screen = Screen::main().bounds().size;
+    m_foodTable = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - 64 });
+    m_foodTable->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_foodTable->setShowsVerticalScrollIndicator(false);
+    m_foodTable->setBackgroundColor(Color::rgb(236, 236, 236));
+    auto self = weakSelf().lock();
+    m_foodTable->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    m_foodTable->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    view()->addSubview(m_foodTable);
+    PostListSupport::addRefreshing(*m_foodTable, weakSelf());
+    auto weak = weakSelf();
+    loadLocalTask();
+    view()->setBackgroundColor(Color::rgb(236, 236, 236));
+    m_curPage = 1;
+    loadData();
+    showLoadingAnimation(true);
+    m_taskObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification, [weak](const Notification& n) {
+        if (auto s = weak.lock())
+            s->dealbackgroundTaskResultInfo(n.object);
+    });
+}
+
+void VLRecipeViewController::viewWillAppear(bool animated)
+{
+    InteractionBaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(kPageName);
+    m_foodTable->reloadData();
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(false, false);
+}
+
+void VLRecipeViewController::viewWillDisappear(bool animated)
+{
+    InteractionBaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kPageName);
+}
+
+void VLRecipeViewController::tableHeaderRefresh()
+{
+    m_curPage = 1;
+    loadData();
+}
+
+void VLRecipeViewController::tableFooterLoad() { loadData(); }
+
+void VLRecipeViewController::endRefreshing()
+{
+    isThreadRunning = false;
+    m_foodTable->headerEndRefreshing();
+    m_foodTable->footerEndRefreshing();
+    showLoadingAnimation(false);
+}
+
+void VLRecipeViewController::loadData()
+{
+    if (isThreadRunning) {
+        m_foodTable->headerEndRefreshing();
+        m_foodTable->footerEndRefreshing();
+        return;
+    }
+    isThreadRunning = true;
+    HttpRequestData request;
+    request.data["pageIndex"] = m_curPage;
+    const int asked = m_curPage;
+    auto weak = weakSelf();
+    VLBaseRequest::requestDictionaryWithPostURL("app/garden/getFoodList", request.data,
+        [weak, asked](const Json& answer) {
+            if (auto self = weak.lock())
+                self->pageAnswered(asked, answer);
+        },
+        [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->endRefreshing();
+            ToastChannel::show(kNetworkFailure);
+        });
+}
+
+void VLRecipeViewController::pageAnswered(int askedPage, const Json& answer)
+{
+    endRefreshing();
+    if (!ResponseEnvelope::hasSuccessResult(answer)) {
+        ToastChannel::show(json::text(answer, "failInfo"));
+        return;
+    }
+    // A page counts only while it is still the one to come.
+    if (askedPage != m_curPage)
+        return;
+    Json rows = Json::array();
+    if (const Json& records = json::member(answer, "resultInfo"); records.is_array())
+        for (const Json& record : records)
+            if (record.is_object())
+                rows.push_back(record);
+    if (rows.empty()) {
+        if (askedPage != 1) {
+            ToastChannel::show(kNoMoreData);
+            return;
+        }
+        m_recipeArr = Json::array();
+        m_foodTable->reloadData();
+        // Pending rows stand where the empty-list panel would cover them.
+        if (m_localTaskArr.empty()) {
+            ListEmptyView::dismissFromSuperView(view());
+            ListEmptyView::show(view()->bounds(), view());
+            ListEmptyView::setTitleText(kEmptyText);
+        }
+        return;
+    }
+    if (askedPage == 1)
+        m_recipeArr = Json::array();
+    for (const Json& row : rows)
+        m_recipeArr.push_back(row);
+    ListEmptyView::dismissFromSuperView(view());
+    m_foodTable->reloadData();
+    ++m_curPage;
+}
+
+void VLRecipeViewController::loadLocalTask()
+{
+    auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Recipe);
+    m_localTaskArr = tasks ? *tasks : std::vector<TaskPtr> {};
+    if (m_localTaskArr.empty())
+        return;
+    ListEmptyView::dismissFromSuperView(view());
+    m_foodTable->reloadData();
+}
+
+void VLRecipeViewController::dealbackgroundTaskResultInfo(const Json& object)
+{
+    bool dropped = false;
+    const auto report = PostListSupport::followReport(m_localTaskArr, VLBackgroundTask::Recipe, object, &dropped);
+    if (report == PostListSupport::Report::Failed || dropped)
+        m_foodTable->reloadData();
+    if (report == PostListSupport::Report::Done)
+        tableHeaderRefresh();
+}
+
+int VLRecipeViewController::numberOfSectionsInTableView(TableView&) { return hasPendingSection() ? 2 : 1; }
+
+int VLRecipeViewController::numberOfRowsInSection(TableView&, int section)
+{
+    if (section != recipeSection())
+        return static_cast<int>(m_localTaskArr.size());
+    return static_cast<int>(m_recipeArr.size());
+}
+
+std::optional<double> VLRecipeViewController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    if (indexPath.section != recipeSection())
+        return VLRecipeCell::kOwnHeight;
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= m_recipeArr.size())
+        return 0;
+    if (!m_measuring)
+        m_measuring = VLRecipeCell::fromNib();
+    return m_measuring->returnCellHeight(m_recipeArr[row], indexPath, userType);
+}
+
+std::shared_ptr<TableViewCell> VLRecipeViewController::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<VLRecipeCell>(tableView.dequeueReusableCellWithIdentifier(VLRecipeCell::kNibName));
+    if (!cell)
+        cell = VLRecipeCell::fromNib();
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    auto bind = [weak = weakSelf()](void (VLRecipeViewController::*method)(Button&)) { return PostListSupport::action(weak, method); };
+    // A filled row gets its actions anew, for its own row and kind.
+    for (const auto& button : { cell->modifyBtn, cell->deleteBtn, cell->reSend }) {
+        button->setTag(indexPath.row);
+        button->removeTarget(nullptr);
+    }
+    if (indexPath.section != recipeSection()) {
+        if (row < m_localTaskArr.size())
+            cell->setData(*m_localTaskArr[row], indexPath);
+        cell->modifyBtn->addTarget(bind(&VLRecipeViewController::taskModifyButtonAction), ControlEvent::TouchUpInside);
+        cell->deleteBtn->addTarget(bind(&VLRecipeViewController::taskDeleteButtonAction), ControlEvent::TouchUpInside);
+        cell->reSend->addTarget(bind(&VLRecipeViewController::retryButtonClickAction), ControlEvent::TouchUpInside);
+        return cell;
+    }
+    if (row < m_recipeArr.size())
+        cell->setData(m_recipeArr[row], indexPath, userType);
+    cell->modifyBtn->addTarget(bind(&VLRecipeViewController::modifyButtonAction), ControlEvent::TouchUpInside);
+    cell->deleteBtn->addTarget(bind(&VLRecipeViewController::deleteButtonAction), ControlEvent::TouchUpInside);
+    return cell;
+}
+
+void VLRecipeViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.section != recipeSection() || row >= m_recipeArr.size() || !navigationController())
+        return;
+    auto detail = std::make_shared<CookBookDetailController>();
+    detail->setRecipeID(json::text(m_recipeArr[row], "foodId"));
+    navigationController()->pushViewController(detail, true);
+}
+
+void VLRecipeViewController::sendBtnClick()
+{
+    auto form = VLPublishRecipeViewController::initWithTitle(recipeText("kVorloTitleStringPublishRecipe"));
+    form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
+    if (navigationController())
+        navigationController()->pushViewController(form, true);
+}
+
+void VLRecipeViewController::openModify(const Json& object, const Json& recipeId)
+{
+    auto form = VLRecipeMotifyViewController::initWithObj(object, recipeId);
+    form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
+    if (navigationController())
+        navigationController()->pushViewController(form, true);
+}
+
+void VLRecipeViewController::modifyButtonAction(Button& sender)
+{
+    const auto row = static_cast<std::size_t>(sender.tag());
+    if (row < m_recipeArr.size())
+        openModify(m_recipeArr[row], json::member(m_recipeArr[row], "foodId"));
+}
+
+void VLRecipeViewController::deleteButtonAction(Button& sender)
+{
+    const auto row = static_cast<std::size_t>(sender.tag());
+    if (row >= m_recipeArr.size())
+        return;
+    // The recipe is the one tapped, whatever rows move before the confirmation.
+    const Json recipeId = json::member(m_recipeArr[row], "foodId");
+    auto card = std::make_shared<PopDialogView>(std::nullopt, recipeText("TOAST_DELETE_RECIPE"), recipeText("BTN_TEXT_CANCEL"), recipeText("BTN_TEXT_OK"));
+    auto weak = weakSelf();
+    card->rightBlock = [weak, recipeId] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto& rows = self->m_recipeArr;
+        auto at = std::find_if(rows.begin(), rows.end(), [&](const Json& r) { return json::integerValue(r, "foodId") == json::integerValue(recipeId); });
+        if (at == rows.end())
+            return;
+        Json context = PostListSupport::deletedRow(*at, static_cast<std::size_t>(at - rows.begin()));
+        rows.erase(at);
+        self->m_foodTable->reloadData();
+        // Each delete has its own service, so that its answer names the recipe it was for.
+        auto request = std::make_shared<GetRecipeListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
+        request->setParam(context);
+        auto user = UserInfo::sharedUserInfo();
+        request->deleteRecipe(NoticeRequest::deviceDigest(), user->userId, user->userType, recipeId);
+    };
+    card->show();
+}
+
+void VLRecipeViewController::restoreRecipe(const Json& context)
+{
+    auto restored = PostListSupport::rowToRestore(context, m_recipeArr.size());
+    if (!restored)
+        return;
+    const auto& [object, index] = *restored;
+    m_recipeArr.insert(m_recipeArr.begin() + static_cast<std::ptrdiff_t>(index), object);
+    ListEmptyView::dismissFromSuperView(view());
+    m_foodTable->reloadData();
+}
+
+void VLRecipeViewController::dataComplete(const Json& result, int tag)
+{
+    if (tag != GetRecipeListService::deleteTag || ResponseEnvelope::hasSuccessResult(result))
+        return;
+    // Refused: the recipe comes back where it stood.
+    restoreRecipe(result);
+    ToastChannel::show(json::text(result, "failInfo"));
+}
+
+void VLRecipeViewController::dataFailed(const Json& error, int tag)
+{
+    if (tag == GetRecipeListService::deleteTag)
+        restoreRecipe(error);
+    ToastChannel::show(kNetworkFailure);
+}
+
+VLRecipeViewController::TaskPtr VLRecipeViewController::pendingAt(const Button& sender) const
+{
+    const auto row = static_cast<std::size_t>(sender.tag());
+    return row < m_localTaskArr.size() ? m_localTaskArr[row] : nullptr;
+}
+
+void VLRecipeViewController::retryButtonClickAction(Button& sender)
+{
+    if (PostListSupport::resend(pendingAt(sender)))
+        m_foodTable->reloadData();
+}
+
+void VLRecipeViewController::taskDeleteButtonAction(Button& sender)
+{
+    auto task = pendingAt(sender);
+    if (!task || !task->isFailed)
+        return;
+    auto weak = weakSelf();
+    PostListSupport::confirmTaskDelete(task, std::nullopt, recipeText("TOAST_DELETE_RECIPE"), recipeText("BTN_TEXT_CANCEL"), recipeText("BTN_TEXT_OK"),
+        false,
+        [weak]() -> std::vector<TaskPtr>* {
+            auto self = weak.lock();
+            return self ? &self->m_localTaskArr : nullptr;
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->m_foodTable->reloadData();
+        });
+}
+
+void VLRecipeViewController::taskModifyButtonAction(Button& sender)
+{
+    auto task = pendingAt(sender);
+    if (!task || !task->isFailed)
+        return;
+    auto form = VLRecipeMotifyViewController::initWithTask(task);
+    form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
+    if (navigationController())
+        navigationController()->pushViewController(form, true);
+}
+
+}
