@@ -194,7 +194,7 @@ void MyZoneViewController::buildHeadView()
 
     m_noDataBackView = std::make_shared<View>(Rect { 0, 0, 200, 150 });
     auto empty = std::make_shared<ImageView>(Rect { 60, 0, 80, 80 });
-    empty->setImage(Image::imageNamed("zone-no-data"));
+    empty->setImage(Image::imageNamed("zone-no-data-tip"));
     m_noDataBackView->addSubview(empty);
     auto emptyText = std::make_shared<Label>(Rect { 0, 95, 200, 40 });
     emptyText->setText("还没有记录哦，快去发布吧");

@@ -1,6 +1,7 @@
 #include "tests/support/SampleSchool.h"
 
 #include "tests/support/SampleActivities.h"
+#include "tests/support/SampleZone.h"
 #include "tests/support/SampleAlbums.h"
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleCourses.h"
@@ -167,6 +168,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
     if (SampleCourses courses; courses.load(m_folder))
         courses.install(server);
     installSampleActivities(server, m_folder);
+    installSampleZone(server, m_folder);
     SampleAlbums albums;
     if (albums.load(m_folder, m_uploads.empty() ? Sandbox::root() / "sample-storage" : m_uploads)) {
         albums.addMyAlbumPhotos(SamplePhotobook::myAlbumPhotos(m_folder));
