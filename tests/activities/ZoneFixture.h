@@ -16,7 +16,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaAuthorization.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 

@@ -11,8 +11,6 @@
 
 #include "platform/media/AmrCodec.h"
 #include "platform/media/WavFile.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ProgressView.h"
 
 namespace vorlo::test {
 namespace {
