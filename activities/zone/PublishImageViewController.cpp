@@ -151,8 +151,11 @@ void PublishImageViewController::leaveAfterSave()
     PublishTextViewController::leaveAfterSave();
     if (!m_isFromFirstPage)
         return;
+    // The selected tab's navigation, or the one the screen was on when there is no tab bar.
     auto app = AppDelegate::shared();
-    auto current = app ? app->getCurrentNavController() : nav;
+    auto current = app ? app->getCurrentNavController() : nullptr;
+    if (!current)
+        current = nav;
     if (current)
         current->pushViewController(std::make_shared<MyZoneViewController>(), false);
 }

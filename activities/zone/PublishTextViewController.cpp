@@ -282,7 +282,9 @@ void PublishTextViewController::dataFailed(const Json&, int) { failSubmission(kN
 
 void PublishTextViewController::leaveAfterSave()
 {
-    if (auto nav = navigationController())
+    // Only this screen goes: a screen pushed above it meanwhile stays.
+    auto nav = navigationController();
+    if (nav && nav->topViewController() == shared_from_this())
         nav->popViewController(true);
 }
 

@@ -55,6 +55,12 @@ inline std::string fileText(const std::filesystem::path& path)
     return { std::istreambuf_iterator<char>(in), {} };
 }
 
+// A publish screen's opener that counts the posts it was told of.
+struct PublishCount : ZoneContentPublishDelegate {
+    int published { 0 };
+    void publishComplete() override { ++published; }
+};
+
 class ZoneFixture : public ActivityFixture {
 protected:
     ZoneFixture()

@@ -14,11 +14,6 @@
 namespace vorlo::test {
 namespace {
 
-struct PublishCount : ZoneContentPublishDelegate {
-    int published { 0 };
-    void publishComplete() override { ++published; }
-};
-
 class ZoneVoicePostTest : public ZoneFixture {
 protected:
     std::shared_ptr<PublishVoiceViewController> openVoice()
