@@ -154,7 +154,10 @@ void MyZoneViewController::buildHeadView()
     m_userLogo->layer()->setBorderWidth(3);
     m_userLogo->layer()->setBorderColor(UITool::colorByLevel(user->levelLB));
     m_userLogo->setContentMode(ContentMode::ScaleAspectFill);
-    m_userLogo->setImageWithURL(UserInfo::getImgUrl(Json(user->logoUrl())), Image::imageNamed("user-logo"));
+    if (user->logoUrl().empty())
+        m_userLogo->setImage(Image::imageNamed("user-logo"));
+    else
+        m_userLogo->setImageWithURL(UserInfo::getImgUrl(Json(user->logoUrl())), Image::imageNamed("user-logo"));
     m_headView->addSubview(m_userLogo);
     m_userName = std::make_shared<Label>(Rect { 100, logoTop + 8, width - 110, 24 });
     m_userName->setFont(Font::boldSystemFont(17));

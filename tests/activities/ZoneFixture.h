@@ -13,6 +13,7 @@
 #include "core/RecordeVideoDelegate.h"
 #include "core/SelectPhotoPopDelegrate.h"
 
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaAuthorization.h"
@@ -92,14 +93,8 @@ protected:
         storage = env.root() / "storage";
         std::filesystem::create_directories(storage);
         server.keepUploads("storage/", storage);
+        signEveryName();
         const std::string base = server.baseUrl();
-        server.respond("POST", kSign, [base](const FakeSchoolServer::Request& request) {
-            Json urls = Json::object();
-            const Json body = request.json();
-            for (const auto& key : json::member(body, "keys"))
-                urls[json::text(key, "name")] = base + "storage" + json::text(key, "name");
-            return Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
-        });
         // Object storage is the fake server too: voice posts download from it.
         ::setenv("VORLO_OSS_BASE_URL", base.substr(0, base.size() - 1).c_str(), 1);
         Settings::reload();
@@ -115,6 +110,18 @@ protected:
         ::unsetenv("VORLO_OSS_BASE_URL");
     }
 
+    // The signing answers every requested name with an address under "storage/".
+    void signEveryName()
+    {
+        const std::string base = server.baseUrl();
+        server.respond("POST", kSign, [base](const FakeSchoolServer::Request& request) {
+            Json urls = Json::object();
+            const Json body = request.json();
+            for (const auto& key : json::member(body, "keys"))
+                urls[json::text(key, "name")] = base + "storage" + json::text(key, "name");
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
+        });
+    }
     std::shared_ptr<MyZoneViewController> openZone()
     {
         auto zone = std::make_shared<MyZoneViewController>();

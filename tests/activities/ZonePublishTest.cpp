@@ -174,13 +174,7 @@ TEST_F(ZonePublishTest, AVideoPostFromTheFeedRecordsFifteenSecondsAndUploadsVide
     EXPECT_FALSE(overlayShown(*video->progress));
     EXPECT_TRUE(server.requestsTo("PUT", "storage/zone/shortVideo20260612.mp4").empty());
 
-    server.respond("POST", kSign, [base](const FakeSchoolServer::Request& request) {
-        Json urls = Json::object();
-        const Json body = request.json();
-        for (const auto& key : json::member(body, "keys"))
-            urls[json::text(key, "name")] = base + "storage" + json::text(key, "name");
-        return Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
-    });
+    signEveryName();
     tap(*video->rightBtn());
     ASSERT_TRUE(waitForPosts(kZoneSave, 1));
     const Json keys = posts(kSign).back().json()["keys"];
