@@ -11,6 +11,7 @@
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
 #include "activities/works/MyActivityWorkViewController.h"
+#include "activities/zone/ZoneInstall.h"
 
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
@@ -53,6 +54,7 @@ void installActivitiesFeature(AppSeams& seams)
             browser->setIsShowBars(isShowBars);
             browser->show();
         };
+    installZoneScreens(seams);
     if (!seams.clearActivityCache)
         seams.clearActivityCache = [] { ActivityCacheInfo::sharedInstance().clearCacheInfo(); };
 }

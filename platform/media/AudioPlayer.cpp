@@ -39,11 +39,12 @@ bool AudioPlayer::play()
 {
     if (m_playing)
         return true;
-    if (m_duration <= 0)
+    if (m_duration <= 0 || AudioSession::shared().isInterrupted())
         return false;
     if (m_offset >= m_duration)
         m_offset = 0;
     m_playing = true;
+    AudioSession::shared().addInterruptionObserver(weak_from_this());
     m_startedAt = Clock::current().now();
     schedule();
     return true;
@@ -61,6 +62,25 @@ void AudioPlayer::pause()
 void AudioPlayer::stop()
 {
     pause();
+}
+
+void AudioPlayer::interruptionBegan()
+{
+    if (!m_playing)
+        return;
+    pause();
+    m_interrupted = true;
+    if (auto delegate = m_delegate.lock())
+        delegate->audioPlayerBeginInterruption(*this);
+}
+
+void AudioPlayer::interruptionEnded(bool shouldResume)
+{
+    if (!m_interrupted)
+        return;
+    m_interrupted = false;
+    if (auto delegate = m_delegate.lock())
+        delegate->audioPlayerEndInterruption(*this, shouldResume);
 }
 
 void AudioPlayer::setCurrentTime(double seconds)

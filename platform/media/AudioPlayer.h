@@ -1,5 +1,6 @@
 // AudioPlayer: plays a WAV file against the run loop's clock: play, pause, stop, the duration, the
-// current time, and the finished callback on the main loop when the end is reached.
+// current time, and the finished callback on the main loop when the end is reached. An interruption
+// of the audio session pauses it and tells the delegate.
 //
 //     auto player = AudioPlayer::create(path, &error);   // null for a file that is not a WAV
 //     player->setDelegate(self);
@@ -8,6 +9,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/MediaError.h"
 
 #include <filesystem>
@@ -20,9 +22,12 @@ class AudioPlayer;
 struct AudioPlayerDelegate {
     virtual ~AudioPlayerDelegate() = default;
     virtual void audioPlayerDidFinishPlaying(AudioPlayer&, bool /*successfully*/) { }
+    // Playing was paused by an interruption / the interruption is over.
+    virtual void audioPlayerBeginInterruption(AudioPlayer&) { }
+    virtual void audioPlayerEndInterruption(AudioPlayer&, bool /*shouldResume*/) { }
 };
 
-class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
+class AudioPlayer : public std::enable_shared_from_this<AudioPlayer>, public AudioInterruptionObserver {
 public:
     static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& path, MediaError* error = nullptr);
     ~AudioPlayer();
@@ -46,6 +51,9 @@ public:
     // Moves the playing position (clamped to the file); playing goes on from there.
     void setCurrentTime(double seconds);
 
+    void interruptionBegan() override;
+    void interruptionEnded(bool shouldResume) override;
+
 private:
     AudioPlayer(std::filesystem::path path, double duration);
 
@@ -58,6 +66,7 @@ private:
     double m_offset { 0 };
     Duration m_startedAt { 0 };
     bool m_playing { false };
+    bool m_interrupted { false };
     RunLoop::TaskId m_endTask { 0 };
     std::weak_ptr<AudioPlayerDelegate> m_delegate;
 };

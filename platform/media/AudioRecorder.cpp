@@ -71,13 +71,14 @@ bool AudioRecorder::record()
 {
     if (m_recording)
         return true;
-    if (!AudioSession::shared().allowsRecording()) {
+    if (!AudioSession::shared().allowsRecording() || AudioSession::shared().isInterrupted()) {
         Log::error("AudioRecorder", "the audio session's category does not record");
         return false;
     }
     if (!m_writer.isOpen() && !prepareToRecord())
         return false;
     m_recording = true;
+    AudioSession::shared().addInterruptionObserver(weak_from_this());
     m_resumedAt = Clock::current().now();
     m_framesBeforeResume = m_frames;
     std::weak_ptr<AudioRecorder> weak = weak_from_this();
@@ -146,6 +147,25 @@ void AudioRecorder::finishRecording()
         if (auto delegate = self->m_delegate.lock())
             delegate->audioRecorderDidFinishRecording(*self, true);
     });
+}
+
+void AudioRecorder::interruptionBegan()
+{
+    if (!m_recording)
+        return;
+    pause();
+    m_interrupted = true;
+    if (auto delegate = m_delegate.lock())
+        delegate->audioRecorderBeginInterruption(*this);
+}
+
+void AudioRecorder::interruptionEnded(bool shouldResume)
+{
+    if (!m_interrupted)
+        return;
+    m_interrupted = false;
+    if (auto delegate = m_delegate.lock())
+        delegate->audioRecorderEndInterruption(*this, shouldResume);
 }
 
 double AudioRecorder::currentTime()

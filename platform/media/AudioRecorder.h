@@ -1,7 +1,8 @@
 // AudioRecorder: records sound into a 16-bit PCM WAV file (8 kHz mono unless told otherwise) as the
 // run loop's clock passes, with level meters. The samples come from a settable source (silence by
 // default, and always silence while the microphone is not allowed). Recording needs the shared
-// audio session in a category that records.
+// audio session in a category that records. An interruption of the session pauses a recording and
+// tells the delegate; it is the delegate's to resume or stop when the interruption ends.
 //
 //     auto recorder = AudioRecorder::create(path, {});
 //     recorder->setMeteringEnabled(true);
@@ -12,6 +13,7 @@
 //     recorder->stop();          // delegate: audioRecorderDidFinishRecording(recorder, true)
 #pragma once
 
+#include "platform/media/AudioSession.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/WavFile.h"
 #include "platform/media/WavWriter.h"
@@ -29,9 +31,12 @@ struct AudioSampleSource;
 struct AudioRecorderDelegate {
     virtual ~AudioRecorderDelegate() = default;
     virtual void audioRecorderDidFinishRecording(AudioRecorder&, bool /*successfully*/) { }
+    // The recording was paused by an interruption / the interruption is over.
+    virtual void audioRecorderBeginInterruption(AudioRecorder&) { }
+    virtual void audioRecorderEndInterruption(AudioRecorder&, bool /*shouldResume*/) { }
 };
 
-class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
+class AudioRecorder : public std::enable_shared_from_this<AudioRecorder>, public AudioInterruptionObserver {
 public:
     // The quietest level the meters report, in decibels below full scale.
     static constexpr float silentPower = -160;
@@ -68,6 +73,9 @@ public:
     float peakPower(int channel) const;
     float averagePower(int channel) const;
 
+    void interruptionBegan() override;
+    void interruptionEnded(bool shouldResume) override;
+
 private:
     AudioRecorder(std::filesystem::path path, PcmFormat format);
 
@@ -84,6 +92,7 @@ private:
     bool m_prepared { false };
     bool m_recording { false };
     bool m_metering { false };
+    bool m_interrupted { false };
     Duration m_resumedAt { 0 };
     std::uint64_t m_framesBeforeResume { 0 };
     std::uint64_t m_frames { 0 };

@@ -7,6 +7,7 @@
 #include "platform/media/WavFile.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VoiceSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,6 @@ using namespace vorlo;
 using namespace vorlo::test;
 
 namespace {
-
-// A sine tone of a given amplitude (0 to 1 of full scale).
-struct ToneSource : AudioSampleSource {
-    explicit ToneSource(double amplitude, double frequency = 400)
-        : amplitude(amplitude)
-        , frequency(frequency)
-    {
-    }
-    void fill(std::span<std::int16_t> samples, const PcmFormat& format) override
-    {
-        for (auto& s : samples) {
-            double t = double(position++) / format.sampleRate;
-            s = std::int16_t(std::lround(amplitude * 32767 * std::sin(2 * std::numbers::pi * frequency * t)));
-        }
-    }
-    double amplitude;
-    double frequency;
-    std::uint64_t position { 0 };
-};
 
 struct FinishRecorder : AudioRecorderDelegate, AudioPlayerDelegate {
     int recorderFinished { 0 };
@@ -320,4 +302,58 @@ TEST_F(AudioTest, PermissionRequestsAnswerAtOnceWhenDeterminedAndLaterWhenAsked)
     std::optional<bool> restricted;
     MediaAuthorization::requestAccess(MediaAccess::Camera, [&](bool g) { restricted = g; });
     EXPECT_EQ(restricted, false);
+}
+
+// What an interruption of the session does: it pauses the recorders and players that run, each
+// told once, and tells them its end; nothing starts while it lasts; one that has not started, or
+// has gone, hears nothing.
+TEST_F(AudioTest, InterruptionsPauseAndTellRecordersAndPlayers)
+{
+    struct Heard : AudioRecorderDelegate, AudioPlayerDelegate {
+        std::vector<std::string> events;
+        void audioRecorderBeginInterruption(AudioRecorder&) override { events.push_back("recorder began"); }
+        void audioRecorderEndInterruption(AudioRecorder&, bool resume) override { events.push_back(resume ? "recorder resume" : "recorder end"); }
+        void audioPlayerBeginInterruption(AudioPlayer&) override { events.push_back("player began"); }
+        void audioPlayerEndInterruption(AudioPlayer&, bool resume) override { events.push_back(resume ? "player resume" : "player end"); }
+    };
+    auto heard = std::make_shared<Heard>();
+    auto played = recordFor(3.0);
+    env.runUntilIdle();
+    auto player = AudioPlayer::create(played);
+    auto idle = AudioPlayer::create(played);
+    ASSERT_TRUE(player && idle);
+    player->setDelegate(heard);
+    idle->setDelegate(heard);
+    ASSERT_TRUE(player->play());
+    auto recorder = AudioRecorder::create(env.root() / "second.wav", {});
+    recorder->setDelegate(heard);
+    ASSERT_TRUE(recorder->record());
+    env.advanceBy(vorlo::seconds(1));
+
+    auto& session = AudioSession::shared();
+    session.beginInterruption();
+    session.beginInterruption();
+    env.runUntilIdle();
+    EXPECT_EQ(heard->events, (std::vector<std::string> { "player began", "recorder began" }));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(session.isActive());
+    EXPECT_FALSE(idle->play());
+    EXPECT_FALSE(recorder->record());
+    env.advanceBy(vorlo::seconds(5));
+    EXPECT_DOUBLE_EQ(player->currentTime(), 1.0);
+    EXPECT_DOUBLE_EQ(recorder->currentTime(), 1.0);
+
+    session.endInterruption(true);
+    env.runUntilIdle();
+    EXPECT_EQ(heard->events, (std::vector<std::string> { "player began", "recorder began", "player resume", "recorder resume" }));
+    ASSERT_TRUE(player->play());
+
+    // The recorder has gone; a second interruption reaches the player alone.
+    recorder.reset();
+    heard->events.clear();
+    session.beginInterruption();
+    session.endInterruption(false);
+    env.runUntilIdle();
+    EXPECT_EQ(heard->events, (std::vector<std::string> { "player began", "player end" }));
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/SampleActivities.h"
 #include "tests/support/SampleActivityPage.h"
+#include "tests/support/SampleZone.h"
 #include "tests/support/SampleAlbums.h"
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SamplePosts.h"
@@ -171,6 +172,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
         recipes.install(server);
     installSampleActivities(server, m_folder);
     installSampleActivityPage(server, m_folder);
+    installSampleZone(server, m_folder);
     SampleAlbums albums;
     if (albums.load(m_folder, m_uploads.empty() ? Sandbox::root() / "sample-storage" : m_uploads)) {
         albums.addMyAlbumPhotos(SamplePhotobook::myAlbumPhotos(m_folder));

@@ -1,0 +1,184 @@
+// MyZoneViewController: the signed-in user's zone: the posts published and the items collected, in
+// the server's order, in sections of neighbouring posts of one day, page by page. A post can be
+// praised, deleted or shared; pictures open the browser, videos the player, articles their page;
+// voice posts play in place (downloaded once into "zoneVoice"). The kind filter shows one kind, and
+// the six-item menu of the right button opens the publish screens, after which the feed reloads.
+//
+//     navigation->pushViewController(std::make_shared<MyZoneViewController>(), true);
+#pragma once
+
+#include "activities/ZoneContentPublishDelegate.h"
+#include "activities/zone/MyZoneTableViewCell.h"
+#include "activities/zone/ZoneTypeSelectView.h"
+
+#include "core/BaseServiceDelegate.h"
+#include "widgets/BaseViewController.h"
+#include "widgets/ScreenTimer.h"
+
+#include "platform/media/AudioPlayer.h"
+#include "platform/ui/PopMenuView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vorlo {
+
+class Button;
+class FileDownload;
+class ImageView;
+class Label;
+class TableView;
+class View;
+
+class MyZoneViewController : public BaseViewController,
+                             public TableViewDataSource,
+                             public TableViewDelegate,
+                             public BaseServiceDelegate,
+                             public ZoneCellActionDelegate,
+                             public ZoneTypeSelectViewDelegate,
+                             public ZoneContentPublishDelegate,
+                             public PopMenuViewDelegate,
+                             public AudioPlayerDelegate {
+public:
+    static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
+    static constexpr const char* kVoiceFailure = "获取语音数据失败";
+    static constexpr double nibHeadHeight = 210;
+
+    MyZoneViewController();
+    ~MyZoneViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void backClick() override;
+    void rightButtonClickAction() override { showPopView(); }
+
+    void refresh();
+    void loadMore();
+    void showPopView();
+    void hideMenuView();
+    void selectTypeAction();
+
+    // The head view's height for a screen width.
+    static double headHeightForWidth(double width);
+
+    int numberOfSectionsInTableView(TableView& tableView) override;
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
+    std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
+    void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+    void dataComplete(const Json& result, int tag) override;
+    void dataFailed(const Json& error, int tag) override;
+
+    void praiseAction(const IndexPath& indexPath) override;
+    void shareAction(const IndexPath& indexPath) override;
+    void deleteAction(const IndexPath& indexPath) override;
+    void playAudioAction(const IndexPath& indexPath) override;
+    void imageTapAction(const IndexPath& indexPath, GestureRecognizer& gesture) override;
+    void typeDidSelected(long long type, const std::string& title) override;
+    void publishComplete() override;
+    void popMenuViewSelectIndex(int index) override;
+    void popMenuViewTap() override;
+    void audioPlayerDidFinishPlaying(AudioPlayer& player, bool successfully) override;
+    void audioPlayerBeginInterruption(AudioPlayer& player) override;
+
+    // Voice playback.
+    void stopAudio();
+    void updatePlayingIndexPath(const Json& postId);
+
+    long long curPage() const { return m_curPage; }
+    long long curContentType() const { return m_curContentType; }
+    bool isThreadRunning() const { return m_isThreadRunning; }
+    bool isDealThreadRunning() const { return m_isDealThreadRunning; }
+    bool isAudioPlaying() const { return m_isAudioPlaying; }
+    const std::optional<IndexPath>& audioIndexPath() const { return m_audioIndexPath; }
+    const Json& zoneContentTempArr() const { return m_zoneContentTempArr; }
+    const Json& zoneContentArr() const { return m_zoneContentArr; }
+    long long totalCount() const { return m_totalCount; }
+    const std::shared_ptr<TableView>& table() const { return m_table; }
+    const std::shared_ptr<View>& headView() const { return m_headView; }
+    const std::shared_ptr<Label>& allRecord() const { return m_allRecord; }
+    const std::shared_ptr<Label>& labelType() const { return m_labelType; }
+    const std::shared_ptr<Button>& btnSelectType() const { return m_btnSelectType; }
+    const std::shared_ptr<View>& noDataBackView() const { return m_noDataBackView; }
+    const std::shared_ptr<ZoneTypeSelectView>& typeView() const { return m_typeView; }
+    const std::shared_ptr<PopMenuView>& popMenu() const { return m_jkpop; }
+    const std::shared_ptr<AudioPlayer>& player() const { return m_player; }
+
+private:
+    std::shared_ptr<MyZoneViewController> self();
+    std::shared_ptr<BaseServiceDelegate> carrier(Json sent);
+    void buildHeadView();
+    void sendSearch();
+    void listAnswered(const Json& result);
+    void praiseAnswered(const Json& result);
+    void deleteAnswered(const Json& result);
+    void shareAnswered(const Json& answer, const Json& postId);
+    void confirmDelete(const Json& postId);
+    void showNoDataBackView();
+    void hideNoDataBackView();
+    void rebuildSections();
+    // The rows of the post with this id, and the first of them.
+    std::optional<IndexPath> rowOfPost(const Json& postId) const;
+    MyZoneTableViewCell& sizingCell(ZoneCellStyle style);
+    void openPublishScreen(int index);
+
+    void downloadAudioFileAndPlay(const std::string& url, const std::string& infoUrl);
+    void startPlayAudio(const std::filesystem::path& path);
+    void updateAudioPlayProgress();
+    void audioProgressTick();
+    void updateAudioState(bool isPlaying, bool isLoading, long long progress);
+    void markPlayingRow();
+    void endPlayback();
+
+    long long m_curPage { 0 };
+    long long m_curContentType { -1 };
+    bool m_isThreadRunning { false };
+    bool m_isDealThreadRunning { false };
+    bool m_refreshWanted { false };
+    Json m_zoneContentTempArr = Json::array();
+    Json m_zoneContentArr = Json::array();
+    long long m_totalCount { 0 };
+
+    std::shared_ptr<TableView> m_table;
+    std::shared_ptr<View> m_headView;
+    std::shared_ptr<ImageView> m_userLogo;
+    std::shared_ptr<Label> m_userName;
+    std::shared_ptr<Label> m_schoolName;
+    std::shared_ptr<Label> m_allRecord;
+    std::shared_ptr<Button> m_btnSelectType;
+    std::shared_ptr<Label> m_labelType;
+    std::shared_ptr<View> m_noDataBackView;
+    std::shared_ptr<MyZoneTableViewCell> m_zoneItemCell;
+    std::shared_ptr<MyZoneTableViewCell> m_zoneItemTextCell;
+    std::shared_ptr<MyZoneTableViewCell> m_zoneItemVoiceCell;
+    std::shared_ptr<ZoneTypeSelectView> m_typeView;
+    std::shared_ptr<Button> m_backView;
+    std::shared_ptr<PopMenuView> m_jkpop;
+
+    // Playback follows the playing post by its id; the row is found again whenever the rows change.
+    std::shared_ptr<AudioPlayer> m_player;
+    ScreenTimer m_timer;
+    long long m_progressCounter { 0 };
+    bool m_isAudioPlaying { false };
+    std::optional<IndexPath> m_audioIndexPath;
+    Json m_audioPostId;
+    Json m_pendingIdlePostId;
+    struct AudioMark {
+        bool isPlaying { false };
+        bool isLoading { false };
+        long long progress { 0 };
+    } m_audioMark;
+    std::shared_ptr<FileDownload> m_download;
+};
+
+}

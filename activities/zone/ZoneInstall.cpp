@@ -1,0 +1,45 @@
+#include "activities/zone/ZoneInstall.h"
+
+#include "activities/zone/MyZoneViewController.h"
+#include "activities/zone/PublishImageViewController.h"
+#include "activities/zone/PublishLocationViewController.h"
+#include "activities/zone/PublishVideoViewController.h"
+
+#include "core/AppSeams.h"
+#include "core/ScreenArgs.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+void installZoneScreens(AppSeams& seams)
+{
+    // No values: the person centre opens the signed-in user's zone.
+    seams.screens.registerScreenIfAbsent("MyZoneViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<MyZoneViewController>();
+    });
+    seams.gallery.add("MyZoneViewController");
+    // {"addressSearch": the place name}; the place search as opener, which passes the save on.
+    seams.screens.registerScreenIfAbsent("PublishLocationViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto place = std::make_shared<PublishLocationViewController>(json::text(args.values, "addressSearch"));
+        place->setDelegate(args.opener<ZoneContentPublishDelegate>());
+        return place;
+    });
+    seams.gallery.add("PublishLocationViewController", { { "addressSearch", "阳光实验幼儿园" } }, ScreenGallery::EmptyByDesign);
+    if (!seams.centerMenuScreens.contains(CenterMenuScreen::Kind::PublishImage))
+        seams.centerMenuScreens[CenterMenuScreen::Kind::PublishImage] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
+            auto photo = std::make_shared<PublishImageViewController>();
+            photo->setImagePickerType(screen.imagePickerType);
+            photo->setIsFromFirstPage(screen.fromFirstPage);
+            return photo;
+        };
+    if (!seams.centerMenuScreens.contains(CenterMenuScreen::Kind::PublishVideo))
+        seams.centerMenuScreens[CenterMenuScreen::Kind::PublishVideo] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
+            auto video = std::make_shared<PublishVideoViewController>(screen.uploadType);
+            video->setImagePickerType(screen.imagePickerType);
+            video->setIsFromFirstPage(screen.fromFirstPage);
+            return video;
+        };
+}
+
+}

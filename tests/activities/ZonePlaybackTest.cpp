@@ -1,0 +1,218 @@
+// Voice posts played in the feed: an AMR post is fetched once (the row loading meanwhile), turned
+// into the WAV that GStreamer's own decoder makes of it, played with its progress each second and
+// back to idle at its end; a tap on the playing post stops it, another post switches; a ".wav" post
+// plays as downloaded; a partial download resumes with "Range"; a failed download and a name that
+// is no plain file name say "获取语音数据失败"; the playing mark follows its post by id.
+#include "tests/activities/ZoneFixture.h"
+
+#include "tests/support/VoiceSamples.h"
+
+#include "activities/AudioUtil.h"
+
+#include "platform/media/AmrCodec.h"
+#include "platform/media/WavFile.h"
+
+namespace vorlo::test {
+namespace {
+
+constexpr const char* kAmrPath = "/storage/zone/zonevoice1.amr";
+constexpr const char* kWavPath = "/storage/zone/zonevoice2.wav";
+
+class ZonePlaybackTest : public ZoneFixture {
+protected:
+    ZonePlaybackTest()
+    {
+        const auto tone = [](double seconds) {
+            ToneSource source(0.5, 440);
+            std::vector<std::int16_t> samples(std::size_t(seconds * 8000));
+            source.fill(samples, {});
+            return samples;
+        };
+        std::filesystem::create_directories(storage / "zone");
+        amr = AmrCodec::encode(tone(4.5));
+        std::ofstream(storage / "zone/zonevoice1.amr", std::ios::binary).write(reinterpret_cast<const char*>(amr.data()), std::streamsize(amr.size()));
+        WavFile::write(storage / "zone/zonevoice2.wav", {}, tone(4));
+    }
+
+    // Posts 21 (AMR), 22 (WAV) and 23 (text) on one day, 24 (AMR, missing in storage) the day before.
+    void scriptFeed(Json extra = Json::array())
+    {
+        Json feed = Json::array({ zonePost(21, 3, "2026-06-12 10:00:00", { { "info_url", kAmrPath } }),
+            zonePost(22, 3, "2026-06-12 09:00:00", { { "info_url", kWavPath } }), zonePost(23, 0, "2026-06-12 08:00:00"),
+            zonePost(24, 3, "2026-06-11 08:00:00", { { "info_url", "/storage/zone/missing.amr" } }) });
+        for (const auto& post : extra)
+            feed.push_back(post);
+        server.answer("POST", kZoneList, zonePage(feed, long(feed.size())));
+    }
+    void tapPlay(MyZoneViewController& zone, int section, int index) { tap(*row(zone, section, index)->locationControl); }
+    const Json& post(MyZoneViewController& zone, int section, int index) { return shownPost(zone, section, index); }
+    static bool idle(const Json& shown)
+    {
+        return !json::boolValue(shown, "isPlaying") && !json::boolValue(shown, "isLoading") && json::integerValue(shown, "playProgress") == 0;
+    }
+    std::filesystem::path voice(const std::string& name) const { return Sandbox::documents() / "zoneVoice" / name; }
+
+    std::vector<std::uint8_t> amr;
+};
+
+TEST_F(ZonePlaybackTest, AnAmrPostIsFetchedOnceDecodedAndPlayedWithItsProgress)
+{
+    scriptFeed();
+    FakeSchoolServer::Answer held = FakeSchoolServer::Answer::text(std::string(amr.begin(), amr.end()), "audio/amr");
+    held.stall = true;
+    server.answer("GET", "storage/zone/zonevoice1.amr", held);
+    auto zone = openZone();
+    tapPlay(*zone, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return gets("storage/zone/zonevoice1.amr").size() == 1; }));
+    env.runUntilIdle();
+    EXPECT_TRUE(json::boolValue(post(*zone, 0, 0), "isLoading"));
+    auto cell = row(*zone, 0, 0);
+    EXPECT_FALSE(cell->indicator->isHidden());
+    EXPECT_TRUE(cell->videoIcon->isHidden());
+    draw("zone-voice-loading");
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    EXPECT_EQ(post(*zone, 0, 0)["playProgress"], 1);
+    EXPECT_TRUE(json::boolValue(post(*zone, 0, 0), "isPlaying"));
+
+    // The download became our WAV, the AMR file went; it matches the reference decoder's samples.
+    EXPECT_FALSE(std::filesystem::exists(voice("storagezonezonevoice1.amr")));
+    auto ours = WavFile::read(voice("storagezonezonevoice1.wav"));
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->format, (PcmFormat { 8000, 1, 16 }));
+    auto reference = referenceAmrDecode(storage / "zone/zonevoice1.amr", env.root() / "reference.wav");
+    ASSERT_TRUE(reference);
+    EXPECT_GE(bestCorrelation(ours->samples, *reference, 400), 0.99);
+
+    // Progress once a second, 100 once at most a second is left; the tick after it shows idle while
+    // the last half second sounds, and the end of the file ends playing.
+    const long long expected[] = { 22, 44, 100 };
+    for (long long percent : expected) {
+        env.advanceBy(seconds(1));
+        EXPECT_EQ(post(*zone, 0, 0)["playProgress"], percent);
+        EXPECT_TRUE(json::boolValue(post(*zone, 0, 0), "isPlaying"));
+    }
+    EXPECT_NEAR(row(*zone, 0, 0)->progressView->progress(), 1.0, 1e-9);
+    env.advanceBy(seconds(1));
+    EXPECT_TRUE(idle(post(*zone, 0, 0)));
+    EXPECT_TRUE(zone->isAudioPlaying());
+    env.advanceBy(milliseconds(500));
+    EXPECT_FALSE(zone->isAudioPlaying());
+    EXPECT_FALSE(zone->audioIndexPath());
+    EXPECT_TRUE(idle(post(*zone, 0, 0)));
+
+    // A second play finds the WAV: no download, no loading mark.
+    tapPlay(*zone, 0, 0);
+    EXPECT_TRUE(zone->isAudioPlaying());
+    EXPECT_EQ(gets("storage/zone/zonevoice1.amr").size(), 1u);
+}
+
+TEST_F(ZonePlaybackTest, ATapStopsThePlayingPostAndAnotherSwitchesAWavPlaysAsDownloaded)
+{
+    scriptFeed();
+    auto zone = openZone();
+    // The WAV post downloads and plays under its own name, unconverted.
+    tapPlay(*zone, 0, 1);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    EXPECT_TRUE(std::filesystem::exists(voice("storagezonezonevoice2.wav")));
+    EXPECT_EQ(fileText(voice("storagezonezonevoice2.wav")), fileText(storage / "zone/zonevoice2.wav"));
+    EXPECT_DOUBLE_EQ(zone->player()->duration(), 4.0);
+    // The playing post tapped: stopped, not started again.
+    tapPlay(*zone, 0, 1);
+    EXPECT_FALSE(zone->isAudioPlaying());
+    EXPECT_TRUE(idle(post(*zone, 0, 1)));
+    env.runUntilIdle();
+    EXPECT_FALSE(zone->isAudioPlaying());
+
+    // Another post while one plays: the first back to idle, the second playing.
+    tapPlay(*zone, 0, 1);
+    ASSERT_TRUE(zone->isAudioPlaying());
+    tapPlay(*zone, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying() && zone->audioIndexPath() == IndexPath::forRow(0, 0); }));
+    EXPECT_TRUE(idle(post(*zone, 0, 1)));
+    EXPECT_TRUE(json::boolValue(post(*zone, 0, 0), "isPlaying"));
+}
+
+TEST_F(ZonePlaybackTest, APartialDownloadResumesWithRange)
+{
+    scriptFeed();
+    constexpr std::size_t kept = 1000;
+    std::filesystem::create_directories(Sandbox::documents() / "zoneVoiceTemp");
+    std::ofstream(Sandbox::documents() / "zoneVoiceTemp" / "storagezonezonevoice1.amr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(amr.data()), std::streamsize(kept));
+    const std::string rest(amr.begin() + kept, amr.end());
+    const std::size_t total = amr.size();
+    server.respond("GET", "storage/zone/zonevoice1.amr", [rest, total](const FakeSchoolServer::Request&) {
+        auto answer = FakeSchoolServer::Answer::text(rest, "audio/amr", 206);
+        answer.headers.set("Content-Range", "bytes " + std::to_string(kept) + "-" + std::to_string(total - 1) + "/" + std::to_string(total));
+        return answer;
+    });
+    auto zone = openZone();
+    tapPlay(*zone, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    const auto requests = gets("storage/zone/zonevoice1.amr");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers.value("Range"), "bytes=1000-");
+    auto ours = WavFile::read(voice("storagezonezonevoice1.wav"));
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->samples, *AmrCodec::decode(amr));
+}
+
+TEST_F(ZonePlaybackTest, FailedDownloadsAndNamesThatAreNoPlainFileSayTheVoiceFailed)
+{
+    scriptFeed(Json::array({ zonePost(25, 3, "2026-06-10 08:00:00", { { "info_url", "/zone/a b.amr" } }),
+        zonePost(26, 3, "2026-06-10 07:00:00", { { "info_url", "/../" } }), zonePost(27, 3, "2026-06-10 06:00:00", { { "info_url", "/./" } }),
+        zonePost(28, 3, "2026-06-10 05:00:00", { { "info_url", "/zone/声音.amr" } }) }));
+    auto zone = openZone();
+    tapPlay(*zone, 1, 0);
+    ASSERT_TRUE(waitFor([&] { return toasted(MyZoneViewController::kVoiceFailure); }));
+    env.runUntilIdle();
+    EXPECT_TRUE(idle(post(*zone, 1, 0)));
+    EXPECT_EQ(zone->audioIndexPath(), IndexPath::forRow(0, 1));
+    const std::size_t before = server.requests().size();
+    for (int index = 0; index < 4; ++index) {
+        env.toasts.clear();
+        tapPlay(*zone, 2, index);
+        EXPECT_EQ(env.toasts, std::vector<std::string> { MyZoneViewController::kVoiceFailure }) << index;
+        EXPECT_TRUE(idle(post(*zone, 2, index))) << index;
+    }
+    EXPECT_EQ(server.requests().size(), before);
+    EXPECT_FALSE(zone->isAudioPlaying());
+}
+
+TEST_F(ZonePlaybackTest, ThePlayingMarkFollowsItsPostById)
+{
+    scriptFeed();
+    server.answer("POST", kZoneDelete, ok());
+    AppSeams::shared().showPopDialog = [](const AppSeams::ConfirmDialog& dialog) { dialog.rightAction(); };
+    auto zone = openZone();
+    tapPlay(*zone, 0, 1);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    // Deleting the post above moves the playing one up a row: the mark goes with it.
+    tap(*row(*zone, 0, 0)->btnDel);
+    ASSERT_TRUE(waitForPosts(kZoneDelete, 1));
+    ASSERT_TRUE(waitFor([&] { return !zone->isDealThreadRunning(); }));
+    EXPECT_EQ(zone->audioIndexPath(), IndexPath::forRow(0, 0));
+    env.advanceBy(seconds(1));
+    EXPECT_EQ(json::integerValue(post(*zone, 0, 0), "id"), 22);
+    EXPECT_EQ(post(*zone, 0, 0)["playProgress"], 25);
+
+    // A refresh whose first page no longer holds the playing post: no row is marked.
+    server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(23, 0, "2026-06-12 08:00:00"),
+        zonePost(22, 3, "2026-06-11 09:00:00", { { "info_url", kWavPath } }) }), 2));
+    zone->table()->headerBeginRefreshing();
+    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 2 && !zone->isThreadRunning(); }));
+    env.advanceBy(seconds(1));
+    EXPECT_EQ(zone->audioIndexPath(), IndexPath::forRow(0, 1));
+    EXPECT_EQ(post(*zone, 1, 0)["playProgress"], 50);
+    EXPECT_TRUE(idle(post(*zone, 0, 0)));
+    server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(23, 0, "2026-06-12 08:00:00") }), 1));
+    zone->typeDidSelected(0, "文本");
+    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 1 && !zone->isThreadRunning(); }));
+    env.advanceBy(seconds(1));
+    EXPECT_FALSE(zone->audioIndexPath());
+    EXPECT_TRUE(idle(post(*zone, 0, 0)));
+}
+
+}
+}
