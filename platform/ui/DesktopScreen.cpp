@@ -245,7 +245,8 @@ void DesktopScreen::handle(const SDL_Event& event)
     case SDL_MOUSEWHEEL: {
         // A notch away from the person shows what lies above.
         double sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        scrollWheel({ event.wheel.x * WheelStep * sign, -event.wheel.y * WheelStep * sign });
+        Point delta { event.wheel.preciseX * WheelStep * sign, -event.wheel.preciseY * WheelStep * sign };
+        scrollWheel(at(event.wheel.mouseX, event.wheel.mouseY), delta);
         break;
     }
     case SDL_TEXTINPUT:
@@ -285,12 +286,10 @@ void DesktopScreen::release(Point point)
         window->touchUp(point);
 }
 
-void DesktopScreen::scrollWheel(Point delta)
+void DesktopScreen::scrollWheel(Point point, Point delta)
 {
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
     if (auto window = shownWindow())
-        window->scrollWheel({ x / m_scale, y / m_scale }, delta);
+        window->scrollWheel(point, delta);
     m_forceRedraw = true;
 }
 

@@ -77,7 +77,7 @@ private:
     void press(Point point);
     void move(Point point);
     void release(Point point);
-    void scrollWheel(Point delta);
+    void scrollWheel(Point point, Point delta);
     void typeText(const std::string& text);
     void pressKey(int key);
     void followTextInput();
