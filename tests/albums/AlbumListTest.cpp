@@ -654,6 +654,8 @@ TEST_F(AlbumListTest, ParentRenamesByAPressOfOneSecondAndReachesTheProducts)
     ASSERT_TRUE(env.runUntil([&] { return list->customAlbumArr().size() == 1 && idle(); }, seconds(20)));
     auto press = std::dynamic_pointer_cast<LongPressGestureRecognizer>(cell(0)->gestureRecognizers().at(0));
     ASSERT_TRUE(press);
+    // The empty-list panel of the empty answer covers the albums until the tab is chosen again.
+    list->titleClick(2);
     // A finger held on the album's picture.
     auto shownIn = cell(0)->window();
     ASSERT_TRUE(shownIn);
