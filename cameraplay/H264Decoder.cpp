@@ -5,7 +5,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 
-#include <cstring>
+#include <cairo.h>
 
 namespace vorlo {
 
@@ -13,8 +13,7 @@ namespace {
 
 constexpr const char* pipelineDescription = "appsrc name=src is-live=true format=time do-timestamp=true "
                                             "caps=video/x-h264,stream-format=byte-stream ! h264parse ! avdec_h264 ! "
-                                            "videoconvert ! video/x-raw,format=BGRA ! appsink name=sink sync=false "
-                                            "max-buffers=2 drop=true emit-signals=true";
+                                            "appsink name=sink sync=false max-buffers=2 drop=true emit-signals=true";
 // What may wait for the decoder before the oldest bytes are dropped.
 constexpr guint64 maxQueuedBytes = 16u << 20;
 
@@ -76,19 +75,54 @@ void H264Decoder::stop()
     m_pipeline = nullptr;
 }
 
+GstSample* H264Decoder::newestSample(std::uint64_t* number) const
+{
+    std::lock_guard lock(m_mutex);
+    if (number)
+        *number = m_newestNumber;
+    return m_newest ? gst_sample_ref(m_newest) : nullptr;
+}
+
 SurfacePtr H264Decoder::newestPicture() const
 {
-    GstSample* sample = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_newest)
-            sample = gst_sample_ref(m_newest);
-    }
+    GstSample* sample = newestSample(nullptr);
     if (!sample)
         return nullptr;
-    SurfacePtr surface = GstSupport::surfaceOfSample(sample);
+    int width = 0, height = 0;
+    SurfacePtr surface;
+    if (VideoFrameConverter::sampleSize(sample, &width, &height)) {
+        VideoFrameConverter converter;
+        surface = converter.convert(sample, width, height);
+    }
     gst_sample_unref(sample);
     return surface;
+}
+
+SurfacePtr H264Decoder::pictureAt(int width, int height) const
+{
+    std::uint64_t number = 0;
+    GstSample* sample = newestSample(&number);
+    if (!sample)
+        return nullptr;
+    std::lock_guard lock(m_shownMutex);
+    bool fresh = m_shown && m_shownNumber == number && cairo_image_surface_get_width(m_shown.get()) == width
+        && cairo_image_surface_get_height(m_shown.get()) == height;
+    if (!fresh) {
+        m_shown = m_shownConverter.convert(sample, width, height);
+        m_shownNumber = number;
+    }
+    gst_sample_unref(sample);
+    return m_shown;
+}
+
+bool H264Decoder::pictureSize(int* width, int* height) const
+{
+    GstSample* sample = newestSample(nullptr);
+    if (!sample)
+        return false;
+    bool known = VideoFrameConverter::sampleSize(sample, width, height);
+    gst_sample_unref(sample);
+    return known;
 }
 
 GstFlowReturn H264Decoder::onSample(GstElement* sink, gpointer self)
@@ -106,6 +140,7 @@ void H264Decoder::takeSample(GstSample* sample)
         std::lock_guard lock(m_mutex);
         previous = m_newest;
         m_newest = sample;
+        ++m_newestNumber;
     }
     if (previous)
         gst_sample_unref(previous);

@@ -26,6 +26,8 @@ LiveStream::LiveStream(int index, std::weak_ptr<IPlayerListenerWithIndex> listen
 {
     m_reader.setFrameCallback([this](const DhavFrameInfo& info, const std::uint8_t* frame) { frameArrived(info, frame); });
     m_decoder.setPictureCallback([this] {
+        if (m_pictureHandler)
+            m_pictureHandler();
         if (!m_firstPictureReported.exchange(true))
             notify([this](IPlayerListenerWithIndex& listener) { listener.onStreamPlayed(m_index); });
     });

@@ -50,7 +50,11 @@ public:
     bool isSoundOn() const { return m_soundOn; }
     std::uint64_t audioFramesPlayed() const { return m_audioFrames.load(); }
 
+    // Runs on a decoder thread after each new picture; set before open().
+    void setPictureHandler(std::function<void()> handler) { m_pictureHandler = std::move(handler); }
     SurfacePtr newestPicture() const { return m_decoder.newestPicture(); }
+    SurfacePtr pictureAt(int width, int height) const { return m_decoder.pictureAt(width, height); }
+    bool pictureSize(int* width, int* height) const { return m_decoder.pictureSize(width, height); }
     std::uint64_t pictureCount() const { return m_decoder.pictureCount(); }
 
 private:
@@ -73,6 +77,7 @@ private:
     CDHAVStream m_reader;
     H264Decoder m_decoder;
     std::atomic<bool> m_firstPictureReported { false };
+    std::function<void()> m_pictureHandler;
     std::atomic<bool> m_soundOn { false };
     std::atomic<std::uint64_t> m_audioFrames { 0 };
 };

@@ -4,11 +4,14 @@
 #include "cameraplay/LiveStream.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/media/JpegCodec.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cairo.h>
+#include <cmath>
 #include <fstream>
 
 namespace vorlo {
@@ -20,8 +23,26 @@ constexpr double snapshotQuality = 0.9;
 
 }
 
+struct PlayWindow::DisplayRequest {
+    std::weak_ptr<View> view;
+    std::atomic<bool> pending { false };
+
+    // Decoder threads: posts one mark at a time to the main loop.
+    static void ask(const std::shared_ptr<DisplayRequest>& request)
+    {
+        if (request->pending.exchange(true))
+            return;
+        RunLoop::main().post([request] {
+            request->pending = false;
+            if (auto view = request->view.lock())
+                view->setNeedsDisplay();
+        });
+    }
+};
+
 PlayWindow::PlayWindow(const Rect& frame)
     : View(frame)
+    , m_displayRequest(std::make_shared<DisplayRequest>())
 {
     setBackgroundColor(Color::black());
     m_tap = std::make_shared<TapGestureRecognizer>();
@@ -41,9 +62,11 @@ void PlayWindow::init(int maxWinCount, int defaultWinCount, int viewType)
         stopVideoAsync(index);
     m_cells.resize(static_cast<std::size_t>(count));
     m_viewType = viewType;
-    // The recognizer needs the window as a shared view, which it is only once constructed.
+    // The recognizer and the display marks need the window as a shared view, which it is only once
+    // constructed.
     if (gestureRecognizers().empty())
         addGestureRecognizer(m_tap);
+    m_displayRequest->view = weak_from_this();
 }
 
 PlayWindow::Cell* PlayWindow::cell(int index)
@@ -85,6 +108,7 @@ void PlayWindow::playVideoAsync(int index)
         Log::warning(playWindowTag, "encrypted cameras are not supported; playing without the key");
     auto stream = std::make_shared<LiveStream>(index, std::static_pointer_cast<IPlayerListenerWithIndex>(m_listener.lock()));
     stream->setSoundOn(target->soundOn);
+    stream->setPictureHandler([request = m_displayRequest] { DisplayRequest::ask(request); });
     target->stream = stream;
     KitTaskQueue::shared().post([stream, url = target->camera->rtspURL()] { stream->open(url); });
 }
@@ -171,20 +195,24 @@ void PlayWindow::touched()
 void PlayWindow::drawRect(cairo_t* cr, const Rect& rect) const
 {
     (void)rect;
-    SurfacePtr picture = newestPicture(0);
-    if (!picture)
-        return;
-    int width = cairo_image_surface_get_width(picture.get());
-    int height = cairo_image_surface_get_height(picture.get());
-    if (width <= 0 || height <= 0)
+    const Cell* shown = cell(0);
+    int width = 0, height = 0;
+    if (!shown || !shown->stream || !shown->stream->pictureSize(&width, &height) || width <= 0 || height <= 0)
         return;
     Rect area = bounds();
-    double scale = std::min(area.size.width / width, area.size.height / height);
-    double x = (area.size.width - width * scale) / 2;
-    double y = (area.size.height - height * scale) / 2;
+    double fit = std::min(area.size.width / width, area.size.height / height);
+    Size size { width * fit, height * fit };
+    // The picture is converted at the size it takes on the device (never above its own).
+    double deviceWidth = size.width, deviceHeight = size.height;
+    cairo_user_to_device_distance(cr, &deviceWidth, &deviceHeight);
+    int pixelsWide = std::clamp(static_cast<int>(std::lround(std::fabs(deviceWidth))), 1, width);
+    int pixelsHigh = std::clamp(static_cast<int>(std::lround(std::fabs(deviceHeight))), 1, height);
+    SurfacePtr picture = shown->stream->pictureAt(pixelsWide, pixelsHigh);
+    if (!picture)
+        return;
     cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, (area.size.width - size.width) / 2, (area.size.height - size.height) / 2);
+    cairo_scale(cr, size.width / pixelsWide, size.height / pixelsHigh);
     cairo_set_source_surface(cr, picture.get(), 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);

@@ -1,7 +1,9 @@
 // PlayWindow: the camera kit's play window: a view of cells, each playing one RTSP camera. Play and
 // stop return at once; the stream opens and closes on the kit's task thread, frames are read and
-// decoded on the kit's threads, and the view draws each cell's newest picture. The listener hears
-// about the first picture, state codes and touches, from the kit's threads.
+// decoded on the kit's threads, and the view draws each cell's newest picture: each new picture marks
+// the view for display from the main loop (one mark waits at a time), and the picture is converted
+// for drawing at the size it is shown. The listener hears about the first picture, state codes and
+// touches, from the kit's threads.
 //
 //     auto window = std::make_shared<PlayWindow>(frame);
 //     window->init(1, 1, 1);
@@ -81,6 +83,9 @@ private:
     const Cell* cell(int index) const;
     void touched();
 
+    // Marks the window for display, from the main loop, once for each run of new pictures.
+    struct DisplayRequest;
+    std::shared_ptr<DisplayRequest> m_displayRequest;
     std::vector<Cell> m_cells { Cell {} };
     std::weak_ptr<IEventListener> m_listener;
     std::shared_ptr<TapGestureRecognizer> m_tap;

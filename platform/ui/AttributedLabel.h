@@ -71,6 +71,7 @@ public:
     void touchesCancelled();
     using View::touchesBegan;
     using View::touchesEnded;
+    using View::touchesCancelled;
     // A whole tap; true when a link took it (otherwise the tap goes on to the views below).
     bool tap(Point point);
     // The link under the finger now, if any.

@@ -78,17 +78,70 @@ ControlStates Control::state() const
 
 void Control::tap(Point location)
 {
+    if (beginTouch(location))
+        endTouch(location);
+}
+
+bool Control::beginTouch(Point location)
+{
+    (void)location;
+    m_tracking = false;
     if (!m_enabled)
+        return false;
+    auto keep = shared_from_this();
+    m_tracking = true;
+    m_touchInside = true;
+    setHighlighted(true);
+    if (sendsTouchDownOnPress())
+        sendActions(ControlEvent::TouchDown);
+    return true;
+}
+
+void Control::moveTouch(Point location)
+{
+    if (!m_tracking)
         return;
-    handleTap(location);
+    auto keep = shared_from_this();
+    bool inside = isInsideForTouch(location);
+    if (inside != m_touchInside) {
+        m_touchInside = inside;
+        setHighlighted(inside);
+        sendActions(inside ? ControlEvent::TouchDragEnter : ControlEvent::TouchDragExit);
+    }
+    sendActions(inside ? ControlEvent::TouchDragInside : ControlEvent::TouchDragOutside);
+}
+
+void Control::endTouch(Point location)
+{
+    if (!m_tracking)
+        return;
+    auto keep = shared_from_this();
+    m_touchInside = isInsideForTouch(location);
+    m_tracking = false;
+    setHighlighted(false);
+    if (m_touchInside)
+        handleTap(location);
+    else
+        sendActions(ControlEvent::TouchUpOutside);
+}
+
+void Control::cancelTouch()
+{
+    if (!m_tracking)
+        return;
+    auto keep = shared_from_this();
+    m_tracking = false;
+    setHighlighted(false);
+    sendActions(ControlEvent::TouchCancel);
+}
+
+bool Control::isInsideForTouch(Point location) const
+{
+    return bounds().insetBy(-TouchInsideMargin, -TouchInsideMargin).contains(location);
 }
 
 void Control::handleTap(Point)
 {
-    auto keep = shared_from_this();
-    setHighlighted(true);
-    sendActions(ControlEvent::TouchDown);
-    setHighlighted(false);
     sendActions(ControlEvent::TouchUpInside);
 }
 

@@ -1,6 +1,10 @@
 // Control: a view that sends actions to its targets when events happen. Targets are kept per event
-// in the order they were added; sendActions(event) calls them, which is how a test presses a
-// control. tap() is a finger's tap: touch down, then touch up inside (controls refine it).
+// in the order they were added; sendActions(event) calls them. A finger on the control (the window
+// delivers it) is tracked: down highlights it and sends touch down; moving sends drag inside or
+// outside, with drag exit and drag enter as it leaves or comes back within a margin around the
+// bounds (highlighted only while inside); lifting inside does what a tap does (handleTap: touch up
+// inside), lifting outside sends touch up outside, and a cancel sends touch cancel. tap() is a
+// press and release at one point.
 //
 //     button->addTarget(this, &BaseViewController::backClick, ControlEvent::TouchUpInside);
 //     button->sendActions(ControlEvent::TouchUpInside);
@@ -91,12 +95,28 @@ public:
     void tap(Point location);
     void tap() { tap(bounds().center()); }
 
+    // The phases of a finger on the control (bounds coordinates). beginTouch answers false for a
+    // disabled control, which then takes no part in the touch.
+    bool beginTouch(Point location);
+    void moveTouch(Point location);
+    void endTouch(Point location);
+    void cancelTouch();
+    bool isTracking() const { return m_tracking; }
+    bool isTouchInside() const { return m_touchInside; }
+
+    // How far beyond its bounds (points) a finger still counts as inside the control.
+    static constexpr double TouchInsideMargin = 70;
+
 protected:
-    // What a tap does; the default highlights, sends touch down, unhighlights and sends touch up inside.
+    // What a press released inside does; the default sends touch up inside.
     virtual void handleTap(Point location);
+    // Whether the press sends touch down as it starts (a control that sends its own says no).
+    virtual bool sendsTouchDownOnPress() const { return true; }
     virtual void stateDidChange() { }
 
 private:
+    bool isInsideForTouch(Point location) const;
+
     struct Target {
         TargetId id;
         ControlEvents events;
@@ -109,6 +129,8 @@ private:
     bool m_enabled { true };
     bool m_selected { false };
     bool m_highlighted { false };
+    bool m_tracking { false };
+    bool m_touchInside { false };
     ControlContentHorizontalAlignment m_horizontalAlignment { ControlContentHorizontalAlignment::Center };
     ControlContentVerticalAlignment m_verticalAlignment { ControlContentVerticalAlignment::Center };
 };

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -20,13 +19,6 @@
 namespace vorlo {
 
 namespace {
-
-// How far a pressed finger moves before the press becomes a drag, in points.
-constexpr double kTouchSlop = 8;
-// The positions a release velocity is measured over; a finger that rested longer releases still.
-constexpr Duration kVelocityWindow = milliseconds(100);
-// Slower releases (points per second) end as a still drag, without a fling.
-constexpr double kMinimumFlingSpeed = 50;
 
 bool anyAnimationRunning(const View& view)
 {
@@ -57,15 +49,6 @@ void releaseVideo()
     // The last user also closes what the window system's support opened (its message-bus link).
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
         SDL_Quit();
-}
-
-std::shared_ptr<ScrollView> scrollViewUnder(const std::shared_ptr<View>& hit)
-{
-    for (auto view = hit; view; view = view->superview()) {
-        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled())
-            return scroll;
-    }
-    return nullptr;
 }
 
 }
@@ -252,13 +235,20 @@ void DesktopScreen::handle(const SDL_Event& event)
             press(at(event.button.x, event.button.y));
         break;
     case SDL_MOUSEMOTION:
-        if (m_touch.down)
+        if (m_mouseDown)
             move(at(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && m_touch.down)
+        if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown)
             release(at(event.button.x, event.button.y));
         break;
+    case SDL_MOUSEWHEEL: {
+        // A notch away from the person shows what lies above.
+        double sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        Point delta { event.wheel.preciseX * WheelStep * sign, -event.wheel.preciseY * WheelStep * sign };
+        scrollWheel(at(event.wheel.mouseX, event.wheel.mouseY), delta);
+        break;
+    }
     case SDL_TEXTINPUT:
         typeText(event.text.text);
         break;
@@ -276,66 +266,31 @@ void DesktopScreen::handle(const SDL_Event& event)
 
 void DesktopScreen::press(Point point)
 {
-    auto window = shownWindow();
-    m_touch = {};
-    m_touch.down = true;
-    m_touch.start = point;
-    m_touch.samples.emplace_back(Clock::current().now(), point);
-    if (window) {
-        m_touch.scrollView = scrollViewUnder(window->hitTest(point));
+    m_mouseDown = true;
+    m_forceRedraw = true;
+    if (auto window = shownWindow())
         window->touchDown(point);
-    }
 }
 
 void DesktopScreen::move(Point point)
 {
-    Duration now = Clock::current().now();
-    m_touch.samples.emplace_back(now, point);
-    // One position from before the velocity window stays, as where the window's movement starts.
-    while (m_touch.samples.size() > 2 && now - m_touch.samples[1].first >= kVelocityWindow)
-        m_touch.samples.pop_front();
-    auto scroll = m_touch.scrollView.lock();
-    if (!scroll)
-        return;
-    Point translation { point.x - m_touch.start.x, point.y - m_touch.start.y };
-    if (!m_touch.dragging && std::hypot(translation.x, translation.y) > kTouchSlop) {
-        m_touch.dragging = true;
-        scroll->beginDrag();
-    }
-    if (m_touch.dragging)
-        scroll->moveDrag(translation);
+    if (auto window = shownWindow())
+        window->touchMove(point);
 }
 
 void DesktopScreen::release(Point point)
 {
-    move(point);
-    Touch touch = std::move(m_touch);
-    m_touch = {};
+    m_mouseDown = false;
     m_forceRedraw = true;
     if (auto window = shownWindow())
         window->touchUp(point);
-    if (!touch.dragging) {
-        if (auto window = shownWindow())
-            window->tapAt(touch.start);
-        return;
-    }
-    auto scroll = touch.scrollView.lock();
-    if (!scroll)
-        return;
-    // The velocity over the last moments of the drag, from the last position the finger had when
-    // they began; none when it rested before letting go.
-    Duration now = Clock::current().now();
-    auto anchor = touch.samples.begin();
-    for (auto it = touch.samples.begin(); it != touch.samples.end() && now - it->first >= kVelocityWindow; ++it)
-        anchor = it;
-    Point velocity;
-    if (now > anchor->first) {
-        double elapsed = toSeconds(now - anchor->first);
-        velocity = { (point.x - anchor->second.x) / elapsed, (point.y - anchor->second.y) / elapsed };
-        if (std::hypot(velocity.x, velocity.y) < kMinimumFlingSpeed)
-            velocity = {};
-    }
-    scroll->endDrag(velocity);
+}
+
+void DesktopScreen::scrollWheel(Point point, Point delta)
+{
+    if (auto window = shownWindow())
+        window->scrollWheel(point, delta);
+    m_forceRedraw = true;
 }
 
 void DesktopScreen::typeText(const std::string& text)

@@ -1,8 +1,10 @@
 // DesktopScreen: the phone's screen on a desktop, for a person to look at and touch. It is a window
 // of the main screen's size times its scale that shows a view tree as ViewRenderer draws it, and it
-// turns the mouse and the keyboard into the phone's touches and typing: a click taps, a press that
-// moves drags the scroll view under it (and flings it on a quick release), typed text, Backspace
-// and Return go to the first responder as the phone's keyboard sends them.
+// turns the mouse and the keyboard into the phone's touches and typing: the left button is a finger
+// (its press, moves and release are the window's touch phases, so a click taps, a hold holds and a
+// press that moves drags the scroll view under it and flings it on a quick release), the wheel
+// scrolls the scroll view under the pointer, typed text, Backspace and Return go to the first
+// responder as the phone's keyboard sends them.
 //
 // Frames are ticks on the main run loop, which keeps its own timers and clock. Each tick takes the
 // window system's events and presents a new frame only when something changed: the views' display
@@ -20,18 +22,15 @@
 #include "platform/media/CairoSurface.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace vorlo {
 
-class ScrollView;
 class View;
 class Window;
 
@@ -41,6 +40,8 @@ public:
     // second of quiet, ten, until the next event or change.
     static constexpr Duration FrameInterval = Duration(16667);
     static constexpr Duration IdleFrameInterval = milliseconds(100);
+    // How far one notch of the wheel scrolls, in points.
+    static constexpr double WheelStep = 40;
 
     // Opens the window and starts its frames on the main run loop. `window` is the tree to show;
     // without one the application's key window shows, whichever it is at each frame. Null, with
@@ -76,21 +77,12 @@ private:
     void press(Point point);
     void move(Point point);
     void release(Point point);
+    void scrollWheel(Point point, Point delta);
     void typeText(const std::string& text);
     void pressKey(int key);
     void followTextInput();
     bool needsPresent(const Window* window) const;
     void present(Window& window);
-
-    // A finger on the glass: where it went down, the scroll view under it, whether it drags, and
-    // its recent positions on the clock for the release velocity.
-    struct Touch {
-        bool down { false };
-        bool dragging { false };
-        Point start;
-        std::weak_ptr<ScrollView> scrollView;
-        std::deque<std::pair<Duration, Point>> samples;
-    };
 
     SDL_Window* m_sdlWindow { nullptr };
     std::shared_ptr<Window> m_window;
@@ -105,7 +97,7 @@ private:
     int m_quietFrames { 0 };
     bool m_textInputActive { false };
     Rect m_textInputRect;
-    Touch m_touch;
+    bool m_mouseDown { false };
 };
 
 }

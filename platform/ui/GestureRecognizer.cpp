@@ -29,12 +29,24 @@ bool GestureRecognizer::tryBegin(Point location)
     return true;
 }
 
+void GestureRecognizer::fail()
+{
+    if (m_state == GestureState::Possible)
+        m_state = GestureState::Failed;
+}
+
 void GestureRecognizer::setState(GestureState state)
 {
+    // Beginning, or ending at once for a gesture that is over as soon as it is seen, recognises it.
+    bool recognizes = state == GestureState::Began || (state == GestureState::Ended && m_state == GestureState::Possible);
     m_state = state;
     if (state == GestureState::Possible || state == GestureState::Failed)
         return;
     auto keep = shared_from_this();
+    if (recognizes && m_recognitionHandler) {
+        auto handler = m_recognitionHandler;
+        handler(*this);
+    }
     auto actions = m_actions;
     for (auto& action : actions)
         action(*this);

@@ -1,6 +1,9 @@
 // GestureRecognizer: the base of the gestures attached to a view. It keeps its state and its
 // actions (called in the order added) and asks its delegate before it takes a touch or begins.
-// Tests drive the concrete gestures through their own calls (tap, pan steps, press and release).
+// The window hands it the phases of a finger that goes down on its view or inside it (touchBegan,
+// touchMoved, touchEnded, touchCancelled); a gesture that recognises takes the touch from the
+// others and, unless it says otherwise (cancelsTouchesInView), from the view under the finger.
+// The concrete gestures also keep their own direct calls (tap, pan steps, press and release).
 #pragma once
 
 #include "platform/foundation/Geometry.h"
@@ -53,16 +56,28 @@ public:
     // Where the gesture is, in `view`'s coordinates (the attached view's when null).
     Point locationInView(const View* view) const;
 
+    // The phases of the finger, in the attached view's coordinates, as the window delivers them.
+    // Unless a gesture refines them, it ignores touches.
+    virtual void touchBegan(Point location) { (void)location; }
+    virtual void touchMoved(Point location) { (void)location; }
+    virtual void touchEnded(Point location) { (void)location; }
+    virtual void touchCancelled() { }
+    // Another gesture or a scroll took the touch: a gesture that has not begun fails.
+    virtual void fail();
+
 protected:
     // The checks before a gesture starts at `location` (attached view's coordinates): attached,
     // enabled, the delegate takes the touch and lets it begin. Fails the gesture otherwise.
     bool tryBegin(Point location);
     void moveTo(Point location) { m_location = location; }
+    // Back to Possible for a new touch, without calling the actions.
+    void resetState() { m_state = GestureState::Possible; }
     // Enters `state` and calls the actions for every state but Possible and Failed.
     void setState(GestureState state);
 
 private:
     friend class View;
+    friend class Window;
 
     std::vector<Action> m_actions;
     GestureState m_state { GestureState::Possible };
@@ -71,6 +86,8 @@ private:
     std::weak_ptr<GestureRecognizerDelegate> m_delegate;
     std::weak_ptr<View> m_view;
     Point m_location;
+    // Set by the window while a finger it delivers is down: told when this gesture recognises.
+    std::function<void(GestureRecognizer&)> m_recognitionHandler;
 };
 
 }

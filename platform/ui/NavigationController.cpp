@@ -26,6 +26,8 @@ void NavigationController::loadView()
     view->setBackgroundColor(Color::whiteColor());
     setView(view);
     view->addSubview(m_navigationBar);
+    // The back swipe starts at the screen's left edge, as the platform's does.
+    m_popGesture->setStartEdgeWidth(20);
     view->addGestureRecognizer(m_popGesture);
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<NavigationController>(weak.lock()); };

@@ -22,17 +22,28 @@ public:
     // Only for walking the chain while its members are held.
     virtual Responder* nextResponder() const { return nullptr; }
 
-    // A finger went down on, or was lifted from, the view the touches began on. Unless overridden,
-    // passed on to the next responder.
+    // A finger went down on, moved over or was lifted from the view the touches began on, or the
+    // touch was taken from it (a gesture or a scroll took it). Unless overridden, passed on to the
+    // next responder.
     virtual void touchesBegan(const Touches& touches)
     {
         if (auto* next = nextResponder())
             next->touchesBegan(touches);
     }
+    virtual void touchesMoved(const Touches& touches)
+    {
+        if (auto* next = nextResponder())
+            next->touchesMoved(touches);
+    }
     virtual void touchesEnded(const Touches& touches)
     {
         if (auto* next = nextResponder())
             next->touchesEnded(touches);
+    }
+    virtual void touchesCancelled(const Touches& touches)
+    {
+        if (auto* next = nextResponder())
+            next->touchesCancelled(touches);
     }
 };
 

@@ -117,8 +117,8 @@ void ScrollView::moveByFinger(Point from, Point translation, int steps)
     steps = std::max(steps, 1);
     // The content moves against the finger; without bouncing it stops at the edges.
     Point to { from.x - translation.x, from.y - translation.y };
-    bool canX = m_contentSize.width > bounds().width() || m_alwaysBounceHorizontal;
-    bool canY = m_contentSize.height > bounds().height() || m_alwaysBounceVertical || !canX;
+    bool canX = canScrollHorizontally();
+    bool canY = canScrollVertically() || !canX;
     if (!canX)
         to.x = from.x;
     if (!canY)
@@ -127,6 +127,16 @@ void ScrollView::moveByFinger(Point from, Point translation, int steps)
         Point next = interpolate(from, to, static_cast<double>(i) / steps);
         setContentOffset(m_bounces ? next : clampedOffset(next));
     }
+}
+
+bool ScrollView::canScrollHorizontally() const
+{
+    return m_contentSize.width > bounds().width() || m_alwaysBounceHorizontal;
+}
+
+bool ScrollView::canScrollVertically() const
+{
+    return m_contentSize.height > bounds().height() || m_alwaysBounceVertical;
 }
 
 void ScrollView::endDragging(Point restTarget, bool fling)

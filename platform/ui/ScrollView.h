@@ -1,6 +1,7 @@
 // ScrollView: a view whose bounds origin (the content offset) moves over a larger content, with
-// insets, paging, bouncing at the edges and zooming one subview. Touches are not simulated: the test
-// drivers dragBy, flingBy and pinch make the calls a finger would, in the platform's order.
+// insets, paging, bouncing at the edges and zooming one subview. A finger through the window drags it
+// (beginDrag, moveDrag, endDrag); the test drivers dragBy, flingBy and pinch make the calls a finger
+// would, in the platform's order.
 //
 //     scroll->setContentSize({ 375, 2000 });
 //     scroll->dragBy({ 0, -120 });            // finger moves up 120 points: content scrolls down
@@ -58,6 +59,10 @@ public:
     bool scrollsToTop() const { return m_scrollsToTop; }
     void setScrollsToTop(bool scrolls) { m_scrollsToTop = scrolls; }
 
+    // Whether a finger can move the content that way: it is larger than the view, or bounces always.
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
     bool isZooming() const { return m_zooming; }
@@ -79,7 +84,7 @@ public:
     // A drag released with `velocity` (points per second): deceleration to the projected offset
     // (a page boundary when paging), kept inside the edges.
     void flingBy(Point translation, Point velocity, int steps = 4);
-    // A finger held down and moved live (a mouse on the desktop): beginDrag, then moveDrag with the
+    // A finger held down and moved live (the window's touches): beginDrag, then moveDrag with the
     // translation since the press for each move, then endDrag with the release velocity (points
     // per second; zero for a still release), which ends as dragBy or flingBy would.
     void beginDrag();

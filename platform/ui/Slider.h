@@ -44,6 +44,8 @@ public:
 protected:
     // A tap moves the thumb to the tapped place.
     void handleTap(Point location) override;
+    // A press sends touch down as its slide starts, on release.
+    bool sendsTouchDownOnPress() const override { return false; }
 
 private:
     double m_value { 0 };

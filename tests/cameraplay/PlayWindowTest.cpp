@@ -5,7 +5,11 @@
 #include "cameraplay/PlayWindow.h"
 
 #include "platform/media/JpegCodec.h"
+#include "platform/ui/DesktopScreen.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/rtsp/RtspTestServer.h"
 
@@ -17,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace vorlo;
@@ -200,4 +205,72 @@ TEST_F(PlayWindowFixture, SoundOnRoutesTheAudioFramesToTheOutputAndMutedItStops)
     window->playAudio(0);
     ASSERT_TRUE(waitAudio(muted + 5));
     EXPECT_TRUE(window->isAudioOn(0));
+}
+
+namespace {
+
+// The share of pixels in the middle row of a picture that are not black.
+double litShare(const SurfacePtr& picture)
+{
+    if (!picture)
+        return 0;
+    cairo_surface_flush(picture.get());
+    int width = cairo_image_surface_get_width(picture.get());
+    const auto* row = cairo_image_surface_get_data(picture.get())
+        + static_cast<std::size_t>(cairo_image_surface_get_height(picture.get()) / 2) * cairo_image_surface_get_stride(picture.get());
+    int lit = 0;
+    for (int x = 0; x < width; ++x)
+        lit += (row[x * 4] | row[x * 4 + 1] | row[x * 4 + 2]) > 16 ? 1 : 0;
+    return width > 0 ? static_cast<double>(lit) / width : 0;
+}
+
+}
+
+TEST_F(PlayWindowFixture, EachNewPictureIsPresentedByTheDesktopWindowAndAStoppedOneShowsNothingNew)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const Size screenSize = Screen::main().size();
+    const double screenScale = Screen::main().scale();
+    Screen::main().set({ 570, 322 }, 1);
+    auto shown = std::make_shared<Window>(Rect { 0, 0, 570, 322 });
+    window->setFrame(shown->bounds());
+    shown->addSubview(window);
+    shown->makeKeyAndVisible();
+    std::string error;
+    auto screen = DesktopScreen::open("vorlo", shown, &error);
+    ASSERT_TRUE(screen) << error;
+
+    test::RtspTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    window->addCamera(cameraFor(server.url()), 0);
+    window->playVideoAsync(0);
+    ASSERT_TRUE(listener->waitFor(RecordingListener::played));
+    auto waitPicture = [&](std::uint64_t count) {
+        auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (window->pictureCount(0) < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return window->pictureCount(0) >= count;
+    };
+    env.advanceBy(DesktopScreen::IdleFrameInterval);
+    // Nothing but the pictures changes in the window: each new one is presented at the next frame.
+    const int presents = screen->presentCount();
+    for (int picture = 0; picture < 2; ++picture) {
+        ASSERT_TRUE(waitPicture(window->pictureCount(0) + 1));
+        env.advanceBy(DesktopScreen::IdleFrameInterval);
+    }
+    EXPECT_GE(screen->presentCount(), presents + 2);
+    EXPECT_GT(litShare(screen->windowPixels()), 0.5) << "the window shows the picture";
+    std::filesystem::path drawn = env.root() / "live.png";
+    EXPECT_TRUE(ViewRenderer::writePng(*shown, drawn, 1));
+
+    window->stopVideoAsync(0);
+    KitTaskQueue::shared().flush();
+    env.runUntilIdle();
+    env.advanceBy(DesktopScreen::IdleFrameInterval);
+    const int stopped = screen->presentCount();
+    env.advanceBy(seconds(2));
+    EXPECT_EQ(screen->presentCount(), stopped) << "no present while nothing moves";
+    screen.reset();
+    unsetenv("SDL_VIDEODRIVER");
+    Screen::main().set(screenSize, screenScale);
 }

@@ -46,6 +46,21 @@ public:
         event.motion.y = pixel(point.y);
         SDL_PushEvent(&event);
     }
+    // Notches of the wheel with the pointer at `point`; positive y turns it away from the person.
+    void wheel(Point point, double notchesX, double notchesY)
+    {
+        SDL_Event event {};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = m_windowId;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        event.wheel.x = static_cast<Sint32>(notchesX);
+        event.wheel.y = static_cast<Sint32>(notchesY);
+        event.wheel.preciseX = static_cast<float>(notchesX);
+        event.wheel.preciseY = static_cast<float>(notchesY);
+        event.wheel.mouseX = pixel(point.x);
+        event.wheel.mouseY = pixel(point.y);
+        SDL_PushEvent(&event);
+    }
     void type(const char* text)
     {
         SDL_Event event {};

@@ -5,6 +5,8 @@
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -110,6 +112,98 @@ TEST_F(DesktopScreenTest, APressThatMovesDragsTheTableAndAQuickReleaseFlingsIt)
         screen.reset();
         table->removeFromSuperview();
     }
+}
+
+TEST_F(DesktopScreenTest, AHeldButtonShowsItsPressUntilTheRelease)
+{
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame({ 100, 200, 120, 44 });
+    button->setBackgroundImage(Image::imageWithColor(Color::rgb(40, 120, 220)), ControlState::Normal);
+    button->setBackgroundImage(Image::imageWithColor(Color::rgb(200, 30, 30)), ControlState::Highlighted);
+    window->addSubview(button);
+    std::vector<std::string> sent;
+    button->addTarget([&](Control&) { sent.push_back("down"); }, ControlEvent::TouchDown);
+    button->addTarget([&](Control&) { sent.push_back("up-inside"); }, ControlEvent::TouchUpInside);
+    button->addTarget([&](Control&) { sent.push_back("up-outside"); }, ControlEvent::TouchUpOutside);
+    open(window);
+    nextFrame();
+    auto colourAt = [&](Point point) {
+        auto shown = screen->windowPixels();
+        auto* row = cairo_image_surface_get_data(shown.get()) + static_cast<int>(point.y * 2) * cairo_image_surface_get_stride(shown.get());
+        auto* pixel = row + static_cast<int>(point.x * 2) * 4;
+        return std::vector<int> { pixel[2], pixel[1], pixel[0] };
+    };
+
+    events->press({ 160, 222 });
+    env.advanceBy(seconds(1));
+    EXPECT_TRUE(button->isHighlighted());
+    EXPECT_EQ(colourAt({ 110, 210 }), (std::vector { 200, 30, 30 })) << "the window shows the press";
+    EXPECT_EQ(sent, (std::vector<std::string> { "down" }));
+    events->release({ 160, 222 });
+    nextFrame();
+    EXPECT_EQ(colourAt({ 110, 210 }), (std::vector { 40, 120, 220 }));
+    EXPECT_EQ(sent, (std::vector<std::string> { "down", "up-inside" }));
+
+    // Pressed, dragged far off and released there: touch up outside, no tap.
+    sent.clear();
+    events->press({ 160, 222 });
+    nextFrame();
+    events->moveTo({ 160, 500 });
+    nextFrame();
+    EXPECT_FALSE(button->isHighlighted());
+    events->release({ 160, 500 });
+    nextFrame();
+    EXPECT_EQ(sent, (std::vector<std::string> { "down", "up-outside" }));
+}
+
+TEST_F(DesktopScreenTest, AHoldLongPressesAndAMovedReleaseOutsideAScrollViewTapsNothing)
+{
+    auto card = addSampleContent(*window);
+    int taps = 0;
+    card->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; }));
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    std::vector<GestureState> states;
+    press->addTarget([&](GestureRecognizer& g) { states.push_back(g.state()); });
+    card->addGestureRecognizer(press);
+    open(window);
+
+    events->press({ 100, 140 });
+    env.advanceBy(milliseconds(600));
+    EXPECT_EQ(states, (std::vector { GestureState::Began }));
+    events->release({ 100, 140 });
+    nextFrame();
+    EXPECT_EQ(states, (std::vector { GestureState::Began, GestureState::Ended }));
+    EXPECT_EQ(taps, 0);
+
+    // A press that moves 40 points over the card and is let go: no tap at its start.
+    events->press({ 100, 140 });
+    nextFrame();
+    events->moveTo({ 140, 140 });
+    nextFrame();
+    events->release({ 140, 140 });
+    nextFrame();
+    EXPECT_EQ(taps, 0);
+    events->click({ 100, 140 });
+    nextFrame();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(DesktopScreenTest, TheWheelScrollsTheListUnderThePointer)
+{
+    auto rows = std::make_shared<SampleRows>(60);
+    auto table = rows->makeTable(window->bounds());
+    window->addSubview(table);
+    open(window);
+    events->wheel({ 180, 400 }, 0, -3);
+    nextFrame();
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 3 * DesktopScreen::WheelStep);
+    events->wheel({ 180, 400 }, 0, 1);
+    nextFrame();
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 2 * DesktopScreen::WheelStep);
+    events->wheel({ 180, 400 }, 0, 5);
+    nextFrame();
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 0) << "bounced back at the top";
+    EXPECT_TRUE(rows->selected.empty());
 }
 
 TEST_F(DesktopScreenTest, TypedTextReachesTheFocusedTextField)

@@ -1,0 +1,35 @@
+// VideoFrameConverter: turns a decoded video sample (any raw layout GStreamer knows, such as the
+// decoder's own I420 planes) into an opaque BGRA surface of the size asked for, scaling and
+// converting in one pass. It keeps its converter while the sample's layout and the size stay the
+// same. Not thread-safe: one owner calls it.
+//
+//     VideoFrameConverter converter;
+//     SurfacePtr shown = converter.convert(sample, 750, 422);
+#pragma once
+
+#include "platform/media/CairoSurface.h"
+
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+namespace vorlo {
+
+class VideoFrameConverter {
+public:
+    VideoFrameConverter() = default;
+    ~VideoFrameConverter();
+    VideoFrameConverter(const VideoFrameConverter&) = delete;
+    VideoFrameConverter& operator=(const VideoFrameConverter&) = delete;
+
+    // The sample's picture size in pixels; false when its caps name none.
+    static bool sampleSize(GstSample* sample, int* width, int* height);
+    // Null when the sample is not raw video or the size is empty.
+    SurfacePtr convert(GstSample* sample, int width, int height);
+
+private:
+    GstVideoConverter* m_converter { nullptr };
+    GstVideoInfo m_in {};
+    GstVideoInfo m_out {};
+};
+
+}
