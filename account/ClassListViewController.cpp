@@ -149,7 +149,7 @@ int ClassListViewController::numberOfRowsInSection(TableView&, int) { return sta
 std::shared_ptr<TableViewCell> ClassListViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath)
 {
     auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath);
-    cell->textLabel()->setText(json::description(json::at(m_tableData, indexPath.row), "className"));
+    cell->textLabel()->setText(json::text(json::at(m_tableData, indexPath.row), "className"));
     return cell;
 }
 

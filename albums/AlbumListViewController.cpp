@@ -427,7 +427,7 @@ std::string AlbumListViewController::displayName(const Json& album)
 {
     const Json& edited = json::member(UserInfo::sharedUserInfo()->albumVisibleClassDic(), format("albumName%@", json::description(album, "id")));
     const std::string name = json::description(edited);
-    return edited.is_null() || name.empty() ? json::description(album, "name") : name;
+    return edited.is_null() || name.empty() ? json::text(album, "name") : name;
 }
 
 bool AlbumListViewController::hasNewPhoto(const Json& album)
@@ -457,7 +457,7 @@ void AlbumListViewController::configureKindergartenCell(AlbumCell& cell, int row
     }
     cell.photo->setImageWithURL(UserInfo::getImgUrl(json::member(album, "logo")), Image::imageNamed("default-image-small"));
     const std::string name = displayName(album);
-    cell.readNum->setText(format("共%@张", json::description(album, "photoNumber")));
+    cell.readNum->setText(format("共%@张", json::text(album, "photoNumber")));
     if (hasNewPhoto(album)) {
         cell.title->setTitle(format("  %@", name), ControlState::Normal);
         cell.title->setImage(Image::imageNamed("photo_new"), ControlState::Normal);

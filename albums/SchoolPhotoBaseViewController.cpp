@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vorlo {
 
@@ -161,7 +162,7 @@ void SchoolPhotoBaseViewController::photoPageFailed()
 
 std::string SchoolPhotoBaseViewController::dayKey(const Json& record)
 {
-    return utf16Prefix(json::description(record, "createTime"), dayLength);
+    return utf16Prefix(json::text(record, "createTime"), dayLength);
 }
 
 Json SchoolPhotoBaseViewController::daySections(const Json& records)
@@ -197,10 +198,13 @@ void SchoolPhotoBaseViewController::sortZoneContentData(const Json& page, bool i
     if (!m_zoneContentTempArr.is_array())
         m_zoneContentTempArr = Json::array();
     if (page.is_array()) {
+        // Only records are kept: each is marked and read by key.
+        Json records = Json::array();
+        std::copy_if(page.begin(), page.end(), std::back_inserter(records), [](const Json& each) { return each.is_object(); });
         if (insertToFirst)
-            m_zoneContentTempArr.insert(m_zoneContentTempArr.begin(), page.begin(), page.end());
+            m_zoneContentTempArr.insert(m_zoneContentTempArr.begin(), records.begin(), records.end());
         else
-            m_zoneContentTempArr.insert(m_zoneContentTempArr.end(), page.begin(), page.end());
+            m_zoneContentTempArr.insert(m_zoneContentTempArr.end(), records.begin(), records.end());
     }
     m_zoneContentArr = daySections(m_zoneContentTempArr);
 }
@@ -331,7 +335,7 @@ void SchoolPhotoBaseViewController::toggleSelection(const IndexPath& indexPath)
     if (!items.is_array() || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size())
         return;
     Json& item = items[static_cast<std::size_t>(indexPath.row)];
-    const bool wasChecked = item.value("check", false);
+    const bool wasChecked = json::boolValue(item, "check");
     item["check"] = !wasChecked;
     const Json id = json::member(item, "id");
     if (wasChecked) {
@@ -340,7 +344,7 @@ void SchoolPhotoBaseViewController::toggleSelection(const IndexPath& indexPath)
     } else {
         if (std::find(m_selectPhotoIds.begin(), m_selectPhotoIds.end(), id) == m_selectPhotoIds.end())
             m_selectPhotoIds.push_back(id);
-        day["check"] = std::all_of(items.begin(), items.end(), [](const Json& each) { return each.value("check", false); });
+        day["check"] = std::all_of(items.begin(), items.end(), [](const Json& each) { return json::boolValue(each, "check"); });
     }
     m_photoTable->reloadData();
     updateDelPop();
@@ -385,7 +389,7 @@ void SchoolPhotoBaseViewController::resetSelectState()
         for (Json& item : items) {
             if (selected(item))
                 item["check"] = true;
-            all = all && item.value("check", false);
+            all = all && json::boolValue(item, "check");
         }
         if (all)
             day["check"] = true;

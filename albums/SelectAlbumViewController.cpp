@@ -108,9 +108,9 @@ std::shared_ptr<TableViewCell> SelectAlbumViewController::cellForRowAtIndexPath(
         return cell;
     const Json& album = m_zoneContentArr[static_cast<std::size_t>(indexPath.row)];
     cell->albumLogo->setImageWithURL(UserInfo::getImgUrl(json::member(album, "logo")), Image::imageNamed("default-image-small"));
-    cell->albumName->setTitle(json::description(album, "name"), ControlState::Normal);
+    cell->albumName->setTitle(json::text(album, "name"), ControlState::Normal);
     cell->albumName->setImage(AlbumListViewController::hasNewPhoto(album) ? Image::imageNamed("photo_new") : nullptr, ControlState::Normal);
-    cell->num->setText(format("共%@张", json::description(album, "photoNumber")));
+    cell->num->setText(format("共%@张", json::text(album, "photoNumber")));
     cell->selectIcon->setImage(Image::imageNamed(indexPath.row == m_selectIndex ? "choose_02" : "choose_01"));
     return cell;
 }

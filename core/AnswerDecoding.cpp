@@ -1,30 +1,41 @@
 #include "core/AnswerDecoding.h"
 
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vorlo {
 
-Json AnswerDecoding::parse(std::string_view body)
-{
-    return Json::parse(body.begin(), body.end(), nullptr, false);
-}
+namespace {
 
-Json AnswerDecoding::percentDecodedStrings(Json value)
+Json decodedBelow(Json value, int depth)
 {
     if (value.is_string()) {
         const auto& raw = value.get_ref<const std::string&>();
         if (raw.find('%') == std::string::npos)
             return value;
         std::string decoded = percentDecode(raw);
-        return isValidUtf8(decoded) ? Json(std::move(decoded)) : value;
+        return AnswerDecoding::isValidUtf8(decoded) ? Json(std::move(decoded)) : value;
     }
-    if (value.is_structured()) {
+    // parse() gives nothing deeper; a value built elsewhere keeps its deeper levels as they are.
+    if (value.is_structured() && depth < json::maxDepth) {
         for (auto& element : value)
-            element = percentDecodedStrings(std::move(element));
+            element = decodedBelow(std::move(element), depth + 1);
     }
     return value;
+}
+
+}
+
+Json AnswerDecoding::parse(std::string_view body)
+{
+    return json::parse(body);
+}
+
+Json AnswerDecoding::percentDecodedStrings(Json value)
+{
+    return decodedBelow(std::move(value), 0);
 }
 
 bool AnswerDecoding::isValidUtf8(std::string_view text)

@@ -13,7 +13,8 @@ class AnswerDecoding {
 public:
     AnswerDecoding() = delete;
 
-    // The JSON value of the body, or a discarded value when it is not JSON (or not UTF-8).
+    // The JSON value of the body, or a discarded value when it is not JSON (or not UTF-8) or nests
+    // deeper than json::maxDepth.
     static Json parse(std::string_view body);
     // The value with each text percent-decoded; a text whose decoded bytes are not UTF-8 stays raw.
     static Json percentDecodedStrings(Json value);

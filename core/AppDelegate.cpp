@@ -16,10 +16,12 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "widgets/BaseUINavigationController.h"
+#include "widgets/CappedDecode.h"
 #include "widgets/FixWebViewString.h"
 #include "widgets/ImageUtilsScreen.h"
 #include "widgets/SignedInUser.h"
@@ -119,6 +121,11 @@ void AppDelegate::installSeams()
     });
     FixWebViewString::setScreenWidthSource([] { return Screen::main().size().width; });
     ImageUtilsScreen::set(Screen::main().size(), Screen::main().scale());
+    // Every downloaded or disk-cached picture is decoded no larger than the display cap.
+    ImageLoader::shared().setDecoder([](const std::string& bytes, const std::string& url) {
+        std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        return CappedDecode::decodedImageWithData(data, ImageLoader::scaleOfUrl(url));
+    });
 
     // The publish-task queue, unless a test has put a double in its place.
     auto& seams = AppSeams::shared();

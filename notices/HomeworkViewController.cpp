@@ -227,7 +227,7 @@ void HomeworkViewController::sortHomeworkData(const Json& records)
     const bool freshList = m_homeworkData.empty();
     std::vector<HomeworkDayGroup> page;
     for (const Json& record : records) {
-        const std::string day = utf16Prefix(json::description(record, "publishDate"), 10);
+        const std::string day = utf16Prefix(json::text(record, "publishDate"), 10);
         if (!page.empty() && page.back().publishDate == day) {
             page.back().item.emplace_back(record);
             continue;

@@ -254,6 +254,8 @@ void ReleaseNoticeViewController::dataComplete(const Json& result, int tag)
         if (!ResponseEnvelope::hasSuccessResult(result) || !classes.is_array())
             return;
         for (Json record : classes) {
+            if (!record.is_object())
+                continue;
             record["selectState"] = 1;
             classData.push_back(record);
         }

@@ -111,11 +111,11 @@ double VLNoticeCell::caculateCellHeight(const Json& notice)
         m_retryButton->setHidden(true);
         const Json& logo = json::member(notice, "userLogoUrl");
         showAvatar(json::description(logo), !json::isNull(logo), json::integerValue(notice, "level"));
-        m_title->setText(json::description(notice, "title"));
+        m_title->setText(json::text(notice, "title"));
         m_topIcon->setHidden(json::integerValue(notice, "isTop") != 0);
         if (hasPicture)
             m_image->setImageWithURL(UserInfo::getImgUrl(picture), cellImage("default-dym-image"));
-        m_time->setText(format("%@  浏览量 %ld", json::description(notice, "formatTime"), json::integerValue(notice, "browseTimes")));
+        m_time->setText(format("%@  浏览量 %ld", json::text(notice, "formatTime"), json::integerValue(notice, "browseTimes")));
     }
     m_image->setHidden(!hasPicture);
     double previewTop = hasPicture ? m_image->frame().maxY() + 10 : m_image->frame().y();

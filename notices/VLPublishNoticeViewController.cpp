@@ -272,6 +272,8 @@ void VLPublishNoticeViewController::dataComplete(const Json& result, int tag)
     if (!ResponseEnvelope::hasSuccessResult(result) || !classes.is_array())
         return;
     for (Json record : classes) {
+        if (!record.is_object())
+            continue;
         record["selectState"] = 1;
         m_classData.push_back(record);
     }

@@ -72,7 +72,7 @@ void VLCameraCell::setData(const Json& camera, const std::string& curTime)
 {
     CameraRecord record(camera);
     cameraName->setText(record.cameraName());
-    auto text = [&](const char* key) { return json::description(camera, key); };
+    auto text = [&](const char* key) { return json::text(camera, key); };
     openTime->setText(format("%@-%@\t\t\t%@%@%@", text("aStartTime"), text("aEndTime"),
         StringUtil::videoTime(json::member(camera, "bStartTime"), json::member(camera, "bEndTime")),
         StringUtil::videoTimeSec(json::member(camera, "cStartTime"), json::member(camera, "cEndTime")),

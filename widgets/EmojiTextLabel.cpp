@@ -4,6 +4,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
 #include "platform/ui/text/Utf16.h"
+#include "widgets/LineNameScan.h"
 #include "widgets/UITool.h"
 
 #include <nlohmann/json.hpp>
@@ -37,10 +38,15 @@ bool mayHoldWebAddress(std::u16string_view text)
     return false;
 }
 
+// A pattern runs as its regular expression, with the matcher's work bounded, unless it has a scan
+// that finds the same in linear time.
+using LinkScan = std::vector<TextRange> (*)(std::u16string_view text);
+
 struct LinkPattern {
     std::shared_ptr<const Regex> regex;
     int type;
     MatchPossible possible;
+    LinkScan scan { nullptr };
 };
 
 // In the order they run: web address, reply-line name, spaced name, e-mail, at-name, topic.
@@ -49,8 +55,8 @@ const std::vector<LinkPattern>& linkPatterns()
     static const std::vector<LinkPattern> patterns {
         { compiled(R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|(www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))"), 0,
             mayHoldWebAddress },
-        { compiled("\n.+\\:"), 2, [](std::u16string_view text) { return has(text, u'\n') && has(text, u':'); } },
-        { compiled(" .+\\: "), 3, [](std::u16string_view text) { return has(text, u' ') && has(text, u':'); } },
+        { compiled("\n.+\\:"), 2, [](std::u16string_view text) { return has(text, u'\n') && has(text, u':'); }, &LineNameScan::replyLineNames },
+        { compiled(" .+\\: "), 3, [](std::u16string_view text) { return has(text, u' ') && has(text, u':'); }, &LineNameScan::spacedNames },
         { compiled(R"([A-Z0-9a-z\._%+-]+@([A-Za-z0-9-]+\.)+[A-Za-z]{2,4})"), 1, [](std::u16string_view text) { return has(text, u'@'); } },
         { compiled(R"(@[\u4e00-\u9fa5\w\-]+)"), 4, [](std::u16string_view text) { return has(text, u'@'); } },
         { compiled(R"(#([\u4e00-\u9fa5\w\-]+)#)"), 5, [](std::u16string_view text) { return has(text, u'#'); } },
@@ -142,6 +148,14 @@ void EmojiTextLabel::setEmojiText(const std::string& text, const std::vector<std
 std::vector<TextCheckingResult> EmojiTextLabel::collectLinks(const AttributedString& shown) const
 {
     std::vector<TextCheckingResult> links;
+    // The ranges taken so far, by start: an overlap test costs a look-up, not a walk of all links.
+    std::map<std::size_t, std::size_t> taken;
+    auto overlapsTaken = [&taken](TextRange range) {
+        auto after = taken.lower_bound(range.location);
+        if (after != taken.end() && after->first < range.end())
+            return true;
+        return after != taken.begin() && std::prev(after)->second > range.location;
+    };
     std::string utf8;
     const auto& patterns = linkPatterns();
     std::size_t first = m_disableThreeCommon ? kCommonPatterns : 0;
@@ -151,13 +165,19 @@ std::vector<TextCheckingResult> EmojiTextLabel::collectLinks(const AttributedStr
             continue;
         if (utf8.empty())
             utf8 = toUtf8(shown.units());
-        for (const RegexMatch& match : patterns[p].regex->allMatches(utf8)) {
-            bool overlaps = std::any_of(links.begin(), links.end(),
-                [&](const TextCheckingResult& link) { return link.range.intersects(match.range); });
-            if (overlaps || match.range.length == 0)
+        std::vector<TextRange> found;
+        if (patterns[p].scan) {
+            found = patterns[p].scan(shown.units());
+        } else {
+            for (const RegexMatch& match : patterns[p].regex->boundedMatches(utf8))
+                found.push_back(match.range);
+        }
+        for (TextRange range : found) {
+            if (range.length == 0 || overlapsTaken(range))
                 continue;
-            std::string replacement = linkPrefixes()[std::size_t(patterns[p].type)] + textIn(shown.units(), match.range);
-            links.push_back(TextCheckingResult::correctionCheckingResult(match.range, std::move(replacement)));
+            taken.emplace(range.location, range.end());
+            std::string replacement = linkPrefixes()[std::size_t(patterns[p].type)] + textIn(shown.units(), range);
+            links.push_back(TextCheckingResult::correctionCheckingResult(range, std::move(replacement)));
         }
     }
     return links;

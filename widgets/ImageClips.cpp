@@ -124,7 +124,9 @@ void ImageClips::startDownload()
 {
     m_downloads = std::make_unique<HttpClient>();
     std::weak_ptr<ImageClips> weakSelf = std::static_pointer_cast<ImageClips>(shared_from_this());
-    m_downloads->send(HttpRequest(HttpMethod::Get, UserInfo::getImgUrl(Json(m_imgUrl))), [weakSelf](const HttpResponse& answer) {
+    HttpRequest request(HttpMethod::Get, UserInfo::getImgUrl(Json(m_imgUrl)));
+    request.setAnswerKind(HttpAnswerKind::Picture);
+    m_downloads->send(std::move(request), [weakSelf](const HttpResponse& answer) {
         auto self = weakSelf.lock();
         if (!self)
             return;

@@ -1,5 +1,6 @@
 #include "widgets/ToastPopup.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/ui/AnimationGroup.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Drawing.h"
@@ -41,7 +42,7 @@ ToastPopup::ToastPopup(const Rect& frame)
 
 void ToastPopup::initWithText(const std::string& text)
 {
-    setText(text);
+    setText(shownText(text));
     sizeToFit();
 }
 

@@ -25,7 +25,7 @@ public:
     static std::shared_ptr<ToastPopup> popupWithText(const std::string& text);
     explicit ToastPopup(const Rect& frame = {});
 
-    // Text, then sizeToFit: ready to show.
+    // Text (cut as shownText cuts it), then sizeToFit: ready to show.
     void initWithText(const std::string& text);
 
     const Color& popupColor() const { return m_popupColor; }

@@ -80,6 +80,7 @@ void FileDownload::begin()
     m_self = shared_from_this();
     m_offset = downloadHeldBytes(m_temporary);
     HttpRequest request(HttpMethod::Get, m_url);
+    request.setAnswerKind(HttpAnswerKind::File);
     if (m_offset > 0)
         request.headers().set("Range", "bytes=" + std::to_string(m_offset) + "-");
     std::weak_ptr<FileDownload> weak = m_self;

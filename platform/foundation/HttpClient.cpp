@@ -1,12 +1,14 @@
 #include "platform/foundation/HttpClient.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -43,6 +45,15 @@ HttpError errorKind(CURLcode code)
     }
 }
 
+// A positive whole number of bytes from the settings, else `fallback`.
+std::size_t boundSetting(std::string_view key, std::size_t fallback)
+{
+    std::string text = Settings::value(key);
+    std::size_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : fallback;
+}
+
 bool sendsBody(HttpMethod method)
 {
     return method != HttpMethod::Get && method != HttpMethod::Head;
@@ -75,6 +86,10 @@ struct HttpClient::Call {
     // What a capped synchronous GET keeps of the body, and whether it follows redirects.
     std::size_t maxBody { std::numeric_limits<std::size_t>::max() };
     bool followsRedirects { false };
+    // Whether a body past maxBody fails the request (an answer over its bound) rather than being
+    // cut, and whether it did.
+    bool failsPastMaxBody { false };
+    bool pastMaxBody { false };
 
     ~Call()
     {
@@ -100,8 +115,12 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     const std::size_t n = size * count;
     auto& body = call->response.body();
     const std::size_t room = call->maxBody - body.size();
-    body.append(data, std::min(n, room));
     call->touch();
+    if (n > room && call->failsPastMaxBody) {
+        call->pastMaxBody = true;
+        return 0;
+    }
+    body.append(data, std::min(n, room));
     if (n > room) {
         // Taking less than was given stops the transfer.
         call->response.setTruncated(true);
@@ -196,6 +215,8 @@ bool HttpClient::Call::configure(bool synchronous)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body().data());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body().size()));
     }
+    if (failsPastMaxBody && maxBody < static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
     if (followsRedirects) {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
@@ -228,6 +249,10 @@ HttpResponse HttpClient::Call::result(CURLcode code)
     out.setStatus(static_cast<int>(status));
     if (code == CURLE_WRITE_ERROR && out.truncated())
         return out;
+    if (pastMaxBody || code == CURLE_FILESIZE_EXCEEDED) {
+        Log::info(kLogTag, "answer larger than " + std::to_string(maxBody) + " bytes refused");
+        return HttpResponse::failure(HttpError::Other, "the answer is larger than " + std::to_string(maxBody) + " bytes");
+    }
     if (code != CURLE_OK) {
         out.setError(errorKind(code));
         out.setErrorDescription(curl_easy_strerror(code));
@@ -264,6 +289,8 @@ HttpClient::Handle HttpClient::send(HttpRequest request, Completion completion, 
     if (received)
         call->receivedProgress = std::make_shared<Progress>(std::move(received));
     call->loop = &m_loop;
+    call->maxBody = answerBound(call->request.answerKind());
+    call->failsPastMaxBody = true;
     call->pending = std::make_unique<RunLoop::PendingWork>(m_loop);
     Log::debug(kLogTag, std::string(httpMethodName(call->request.method())) + " " + loggableUrl(call->request.url()));
     Handle handle;
@@ -276,6 +303,17 @@ HttpClient::Handle HttpClient::send(HttpRequest request, Completion completion, 
     }
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     return handle;
+}
+
+std::size_t HttpClient::answerBound(HttpAnswerKind kind)
+{
+    constexpr std::size_t megabyte = 1024 * 1024;
+    switch (kind) {
+    case HttpAnswerKind::Picture: return boundSetting(SettingKey::maxPictureAnswerBytes, 32 * megabyte);
+    case HttpAnswerKind::File: return boundSetting(SettingKey::maxFileAnswerBytes, 1024 * megabyte);
+    case HttpAnswerKind::Json: break;
+    }
+    return boundSetting(SettingKey::maxJsonAnswerBytes, 16 * megabyte);
 }
 
 bool HttpClient::cancel(Handle handle)

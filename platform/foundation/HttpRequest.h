@@ -17,6 +17,10 @@ namespace vorlo {
 
 enum class HttpMethod { Get, Head, Post, Put, Delete, Patch };
 
+// What the answer's body holds, which bounds its size (HttpClient::answerBound): a JSON answer, a
+// picture or a file.
+enum class HttpAnswerKind { Json, Picture, File };
+
 const char* httpMethodName(HttpMethod method);
 
 class HttpRequest {
@@ -48,6 +52,9 @@ public:
     bool ignoresCache() const { return m_ignoresCache; }
     void setIgnoresCache(bool ignores) { m_ignoresCache = ignores; }
 
+    HttpAnswerKind answerKind() const { return m_answerKind; }
+    void setAnswerKind(HttpAnswerKind kind) { m_answerKind = kind; }
+
 private:
     HttpMethod m_method { HttpMethod::Get };
     std::string m_url;
@@ -55,6 +62,7 @@ private:
     std::string m_body;
     Duration m_timeout { seconds(60) };
     bool m_ignoresCache { true };
+    HttpAnswerKind m_answerKind { HttpAnswerKind::Json };
 };
 
 }

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace vorlo::json {
 
@@ -159,10 +161,14 @@ void describeElement(const Json& value, int depth, std::string& out)
 void describeCollection(const Json& value, int depth, std::string& out)
 {
     bool isArray = value.is_array();
+    if (depth >= maxDepth) {
+        out += isArray ? "(...)" : "{...}";
+        return;
+    }
     const std::string indent(4 * (depth + 1), ' ');
     out += isArray ? "(\n" : "{\n";
     std::size_t index = 0;
-    for (auto it = value.begin(); it != value.end(); ++it, ++index) {
+    for (auto it = value.begin(); it != value.end() && out.size() < maxDescriptionBytes; ++it, ++index) {
         out += indent;
         if (!isArray) {
             out += quotedInCollection(it.key());
@@ -213,6 +219,67 @@ void describe(const Json& value, int depth, std::string& out)
     }
 }
 
+// Whether the brackets of `text`, outside its strings, open deeper than `limit` levels. Text that is
+// not JSON may be misread here; the parse refuses it anyway.
+bool textNestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Cuts `text` to at most `limit` bytes, before a UTF-8 sequence that the cut would split, and marks
+// the cut with "…".
+void cutDescription(std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    text += "\u2026";
+}
+
+}
+
+Json parse(std::string_view text)
+{
+    if (textNestsDeeperThan(text, maxDepth))
+        return Json(Json::value_t::discarded);
+    return Json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+bool deeperThan(const Json& value, int depth)
+{
+    std::vector<std::pair<const Json*, int>> pending { { &value, 0 } };
+    while (!pending.empty()) {
+        auto [next, level] = pending.back();
+        pending.pop_back();
+        if (!next->is_structured())
+            continue;
+        if (level + 1 > depth)
+            return true;
+        for (const Json& element : *next)
+            pending.emplace_back(&element, level + 1);
+    }
+    return false;
 }
 
 const Json& member(const Json& value, std::string_view key)
@@ -291,6 +358,7 @@ std::string description(const Json& value)
 {
     std::string out;
     describe(value, 0, out);
+    cutDescription(out, maxDescriptionBytes);
     return out;
 }
 

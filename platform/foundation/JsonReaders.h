@@ -13,6 +13,18 @@
 
 namespace vorlo::json {
 
+// The deepest nesting of arrays and dictionaries taken from outside (answers, messages, stored
+// lists): every reader and walker of such values stays within it, so none can exhaust the stack.
+inline constexpr int maxDepth = 128;
+// The longest text description() gives; a longer one ends with "…".
+inline constexpr std::size_t maxDescriptionBytes = 64 * 1024;
+
+// The JSON value of `text`, or a discarded value when it is not JSON or nests arrays and
+// dictionaries deeper than maxDepth.
+Json parse(std::string_view text);
+// Whether arrays and dictionaries nest in `value` deeper than `depth` levels (a scalar has none).
+bool deeperThan(const Json& value, int depth = maxDepth);
+
 // The value under `key` of a dictionary, or a null value when `value` is no dictionary or lacks it
 // (a plain JSON null: copying it into a body keeps the body valid).
 const Json& member(const Json& value, std::string_view key);
@@ -34,7 +46,8 @@ bool boolValue(const Json& value);
 
 // The text of a value as "%@" prints it: texts as they are, integers without ".0", doubles in their
 // shortest form, true and false as 1 and 0, null as "<null>", arrays as "(\n    1,\n    2\n)" and
-// dictionaries as "{\n    key = value;\n}".
+// dictionaries as "{\n    key = value;\n}". Collections below maxDepth print as "(...)", and the
+// text is cut at maxDescriptionBytes.
 std::string description(const Json& value);
 
 long long integerValue(const Json& dictionary, std::string_view key);

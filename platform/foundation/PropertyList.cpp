@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>
 #include <plist/plist.h>
@@ -92,9 +93,9 @@ bool holdsNulString(std::string_view bytes)
     return false;
 }
 
-std::optional<Json> toJson(plist_t node);
+std::optional<Json> toJson(plist_t node, int depth);
 
-std::optional<Json> dictionaryToJson(plist_t node)
+std::optional<Json> dictionaryToJson(plist_t node, int depth)
 {
     Json object = Json::object();
     plist_dict_iter iter = nullptr;
@@ -107,19 +108,19 @@ std::optional<Json> dictionaryToJson(plist_t node)
         std::string name = takeString(key);
         if (!item)
             return object;
-        auto value = toJson(item);
+        auto value = toJson(item, depth + 1);
         if (!value)
             return std::nullopt;
         object[name] = std::move(*value);
     }
 }
 
-std::optional<Json> arrayToJson(plist_t node)
+std::optional<Json> arrayToJson(plist_t node, int depth)
 {
     Json array = Json::array();
     uint32_t count = plist_array_get_size(node);
     for (uint32_t i = 0; i < count; ++i) {
-        auto value = toJson(plist_array_get_item(node, i));
+        auto value = toJson(plist_array_get_item(node, i), depth + 1);
         if (!value)
             return std::nullopt;
         array.push_back(std::move(*value));
@@ -143,13 +144,15 @@ Json dateToJson(plist_t node)
     return PropertyList::date(epochOffset + sec + usec / 1e6);
 }
 
-std::optional<Json> toJson(plist_t node)
+// `depth` counts the dictionaries and arrays around the node; a list nested deeper than the JSON
+// readers take is refused whole.
+std::optional<Json> toJson(plist_t node, int depth)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_DICT:
-        return dictionaryToJson(node);
+        return depth < json::maxDepth ? dictionaryToJson(node, depth) : std::nullopt;
     case PLIST_ARRAY:
-        return arrayToJson(node);
+        return depth < json::maxDepth ? arrayToJson(node, depth) : std::nullopt;
     case PLIST_STRING: {
         char* text = nullptr;
         plist_get_string_val(node, &text);
@@ -270,11 +273,13 @@ std::optional<Json> PropertyList::parse(std::string_view bytes)
     if (!root)
         return std::nullopt;
     PlistPtr owned(root);
-    return toJson(root);
+    return toJson(root, 0);
 }
 
 std::optional<std::string> PropertyList::toXml(const Json& value)
 {
+    if (json::deeperThan(value))
+        return std::nullopt;
     PlistPtr root(toPlist(value));
     if (!root)
         return std::nullopt;

@@ -17,13 +17,15 @@ namespace vorlo {
 
 class PropertyList {
 public:
-    // The root of the file at `path`, or none when it is missing, unreadable or not a property list.
+    // The root of the file at `path`, or none when it is missing, unreadable or not a property list
+    // (or one nested deeper than json::maxDepth).
     static std::optional<Json> read(const std::filesystem::path& path);
     // Reads XML or binary property-list bytes.
     static std::optional<Json> parse(std::string_view bytes);
 
     // The XML text of `value`, or none when it holds something a property list cannot: a null, or a
-    // date outside the format's range (1901 to 2038 around the year 2001 epoch).
+    // date outside the format's range (1901 to 2038 around the year 2001 epoch), or nests deeper than
+    // json::maxDepth.
     static std::optional<std::string> toXml(const Json& value);
     // Writes the XML text atomically (temporary file, fsync, rename); false when nothing was written.
     static bool write(const Json& value, const std::filesystem::path& path);

@@ -64,6 +64,20 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const
     return matchOf(*matcher);
 }
 
+std::vector<RegexMatch> Regex::boundedMatches(std::string_view text) const
+{
+    icu::UnicodeString input = icu_support::unicode(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->matcher(input, status));
+    // The limit counts the engine's steps in units of some ten thousand: a few steps per character,
+    // and never less than enough for any ordinary text.
+    matcher->setTimeLimit(8 + input.length() / 2048, status);
+    std::vector<RegexMatch> matches;
+    while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status))
+        matches.push_back(matchOf(*matcher));
+    return matches;
+}
+
 std::vector<RegexMatch> Regex::allMatches(std::string_view text) const
 {
     icu::UnicodeString input = icu_support::unicode(text);

@@ -37,6 +37,9 @@ public:
     bool matches(std::string_view text) const;
     std::optional<RegexMatch> firstMatch(std::string_view text) const;
     std::vector<RegexMatch> allMatches(std::string_view text) const;
+    // The same, with the matcher's work bounded by the text's length: an expression that would
+    // backtrack without end on a hostile text gives the matches found within the bound and no more.
+    std::vector<RegexMatch> boundedMatches(std::string_view text) const;
     std::size_t numberOfMatches(std::string_view text) const { return allMatches(text).size(); }
 
 private:

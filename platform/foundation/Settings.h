@@ -33,6 +33,12 @@ inline constexpr std::string_view sinaAppKey = "sinaAppKey";
 inline constexpr std::string_view sinaRedirectUrl = "sinaRedirectUrl";
 inline constexpr std::string_view paymentUrlScheme = "paymentUrlScheme";
 inline constexpr std::string_view mapKey = "mapKey";
+// The largest answer body taken of each kind, in bytes (HttpClient::answerBound).
+inline constexpr std::string_view maxJsonAnswerBytes = "maxJsonAnswerBytes";
+inline constexpr std::string_view maxPictureAnswerBytes = "maxPictureAnswerBytes";
+inline constexpr std::string_view maxFileAnswerBytes = "maxFileAnswerBytes";
+// The bytes of decoded pictures the image loader keeps in memory.
+inline constexpr std::string_view imageMemoryCacheBytes = "imageMemoryCacheBytes";
 }
 
 class Settings {

@@ -253,4 +253,12 @@ std::string toText(float value)
     return floatingText(value);
 }
 
+std::string shownText(std::string_view text, std::size_t utf16Limit)
+{
+    // A UTF-8 byte is at most one UTF-16 unit: a short text needs no count.
+    if (text.size() <= utf16Limit || utf16Length(text) <= utf16Limit)
+        return std::string(text);
+    return utf16Prefix(text, utf16Limit) + "\u2026";
+}
+
 }

@@ -34,6 +34,10 @@ std::size_t utf16IndexOfByteOffset(std::string_view text, std::size_t byteOffset
 std::string utf16Substring(std::string_view text, TextRange range);
 std::string utf16Prefix(std::string_view text, std::size_t utf16Count);
 std::string utf16SuffixFrom(std::string_view text, std::size_t utf16Index);
+// A text as it is shown to a person: cut to `utf16Limit` units and ended with "…" when longer, so
+// that an outside text of any size costs a bounded layout.
+inline constexpr std::size_t maxShownTextLength = 300;
+std::string shownText(std::string_view text, std::size_t utf16Limit = maxShownTextLength);
 
 // Trims blanks and line breaks (Unicode separators, tab, U+000A to U+000D, U+0085) at both ends.
 std::string trimWhitespaceAndNewlines(std::string_view text);

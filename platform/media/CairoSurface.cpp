@@ -4,13 +4,6 @@
 
 namespace vorlo {
 
-namespace {
-
-// Larger pictures than this are refused rather than allocated (a hostile header can ask for any size).
-constexpr std::int64_t kMaxPixels = 100'000'000;
-
-}
-
 SurfacePtr adoptSurface(cairo_surface_t* surface)
 {
     if (!surface)
@@ -24,7 +17,7 @@ SurfacePtr adoptSurface(cairo_surface_t* surface)
 
 SurfacePtr makeSurface(int width, int height)
 {
-    if (width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)
+    if (width <= 0 || height <= 0 || std::int64_t(width) * height > maxSurfacePixels)
         return nullptr;
     return adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }

@@ -14,6 +14,9 @@ using SurfacePtr = std::shared_ptr<cairo_surface_t>;
 // Takes over one reference of `surface`; an errored or null surface gives null.
 SurfacePtr adoptSurface(cairo_surface_t* surface);
 // A new ARGB32 surface cleared to transparent; null for an empty or too large size.
+// Larger pictures than this are refused rather than allocated (a hostile header can ask for any size).
+inline constexpr std::int64_t maxSurfacePixels = 100'000'000;
+
 SurfacePtr makeSurface(int width, int height);
 
 struct Rgba {

@@ -28,6 +28,10 @@ double scaleFromFileName(const std::filesystem::path& path)
 
 SurfacePtr decodeAny(std::span<const std::uint8_t> data, Size fitPixels)
 {
+    // A header that declares more pixels than a surface may hold is refused before any decoding.
+    int declaredW = 0, declaredH = 0;
+    if (ImageHeader::size(data, declaredW, declaredH) && std::int64_t(declaredW) * declaredH > maxSurfacePixels)
+        return nullptr;
     switch (ImageHeader::format(data)) {
     case ImageHeader::Format::Jpeg: return JpegCodec::decode(data, fitPixels);
     case ImageHeader::Format::Png: {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace vorlo {
 
@@ -23,6 +24,8 @@ constexpr J_COLOR_SPACE kEncodeSpace = std::endian::native == std::endian::littl
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    // The data ended before the picture did (the decoder would fill the rest with grey).
+    bool truncated;
 };
 
 void onError(j_common_ptr info)
@@ -33,7 +36,11 @@ void onError(j_common_ptr info)
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) { }
+void onMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
+}
 
 // Decodes into `out` at the decoder's scale n/8; plain C data only between setjmp and longjmp.
 bool decodeScaled(std::span<const std::uint8_t> data, int targetW, int targetH, SurfacePtr& out)
@@ -74,6 +81,12 @@ bool decodeScaled(std::span<const std::uint8_t> data, int targetW, int targetH, 
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = base + std::size_t(info.output_scanline) * stride;
         jpeg_read_scanlines(&info, &row, 1);
+    }
+    // A picture cut short is no picture: its lower part would show grey.
+    if (errors.truncated) {
+        jpeg_destroy_decompress(&info);
+        out = nullptr;
+        return false;
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

@@ -4,7 +4,10 @@
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
 #include "platform/media/Image.h"
+
+#include <charconv>
 
 namespace vorlo {
 
@@ -17,6 +20,27 @@ std::span<const std::uint8_t> bytesOf(const std::string& text)
     return { reinterpret_cast<const std::uint8_t*>(text.data()), text.size() };
 }
 
+std::size_t defaultMemoryLimit()
+{
+    std::string text = Settings::value(SettingKey::imageMemoryCacheBytes);
+    std::size_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 64 * 1024 * 1024;
+}
+
+std::size_t bitmapBytes(const Image& image)
+{
+    const auto& surface = image.surface();
+    if (!surface)
+        return 0;
+    return std::size_t(cairo_image_surface_get_stride(surface.get())) * std::size_t(cairo_image_surface_get_height(surface.get()));
+}
+
+}
+
+ImageLoader::ImageLoader()
+    : m_memoryLimit(defaultMemoryLimit())
+{
 }
 
 ImageLoader& ImageLoader::shared()
@@ -33,15 +57,61 @@ std::filesystem::path ImageLoader::diskPath(const std::string& url) const
 std::shared_ptr<Image> ImageLoader::cachedImage(const std::string& url) const
 {
     auto found = m_memory.find(url);
-    return found != m_memory.end() ? found->second : nullptr;
+    if (found == m_memory.end())
+        return nullptr;
+    m_uses.splice(m_uses.begin(), m_uses, found->second.use);
+    return found->second.image;
+}
+
+double ImageLoader::scaleOfUrl(const std::string& url)
+{
+    return url.find("@2x") != std::string::npos ? 2 : 1;
+}
+
+void ImageLoader::setMemoryLimit(std::size_t bytes)
+{
+    m_memoryLimit = bytes;
+    trimMemory();
+}
+
+void ImageLoader::clearMemory()
+{
+    m_memory.clear();
+    m_uses.clear();
+    m_memoryBytes = 0;
+}
+
+void ImageLoader::keep(const std::string& url, const std::shared_ptr<Image>& image)
+{
+    std::size_t bytes = bitmapBytes(*image);
+    if (auto old = m_memory.find(url); old != m_memory.end()) {
+        m_memoryBytes -= old->second.bytes;
+        m_uses.erase(old->second.use);
+        m_memory.erase(old);
+    }
+    if (bytes > m_memoryLimit)
+        return;
+    m_uses.push_front(url);
+    m_memory[url] = Kept { image, bytes, m_uses.begin() };
+    m_memoryBytes += bytes;
+    trimMemory();
+}
+
+void ImageLoader::trimMemory()
+{
+    while (m_memoryBytes > m_memoryLimit && !m_uses.empty()) {
+        auto oldest = m_memory.find(m_uses.back());
+        m_memoryBytes -= oldest->second.bytes;
+        m_memory.erase(oldest);
+        m_uses.pop_back();
+    }
 }
 
 std::shared_ptr<Image> ImageLoader::decode(const std::string& bytes, const std::string& url) const
 {
     if (m_decoder)
         return m_decoder(bytes, url);
-    double scale = url.find("@2x") != std::string::npos ? 2 : 1;
-    return Image::fromData(bytesOf(bytes), scale);
+    return Image::fromData(bytesOf(bytes), scaleOfUrl(url));
 }
 
 void ImageLoader::load(const std::string& url, Completion completion, Progress progress)
@@ -87,7 +157,9 @@ void ImageLoader::fetch(const std::string& url)
         m_client = std::make_shared<HttpClient>();
     ++m_networkLoads;
     unsigned generation = m_generation;
-    m_client->send(HttpRequest(HttpMethod::Get, url), [this, url, generation](const HttpResponse& response) {
+    HttpRequest request(HttpMethod::Get, url);
+    request.setAnswerKind(HttpAnswerKind::Picture);
+    m_client->send(std::move(request), [this, url, generation](const HttpResponse& response) {
         if (generation != m_generation)
             return;
         bool ok = response.completed() && response.status() >= 200 && response.status() < 300;
@@ -112,7 +184,7 @@ void ImageLoader::fetch(const std::string& url)
 void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image, Source source)
 {
     if (image)
-        m_memory[url] = image;
+        keep(url, image);
     auto waiting = std::move(m_waiting[url]);
     m_waiting.erase(url);
     m_progress.erase(url);
@@ -146,7 +218,8 @@ void ImageLoader::reset()
 {
     ++m_generation;
     m_client.reset();
-    m_memory.clear();
+    clearMemory();
+    m_memoryLimit = defaultMemoryLimit();
     m_waiting.clear();
     m_progress.clear();
     m_decoder = nullptr;

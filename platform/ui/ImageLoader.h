@@ -1,7 +1,9 @@
 // ImageLoader: downloads pictures by URL for image views and buttons, with a memory cache and a disk
 // cache in the sandbox's caches folder ("ImageCache", one file per URL named by the URL's MD5).
 // Completions run on the main loop: at once for a memory hit, on a later turn for the disk and the
-// network. Loads of one URL under way together share one request. The app may set the decoder.
+// network. Loads of one URL under way together share one request. The app may set the decoder, which
+// serves downloads and disk reads alike. The memory cache keeps at most memoryLimit() bytes of
+// bitmaps, the least recently used going first; only a picture that decoded is written to disk.
 //
 //     ImageLoader::shared().load(url, [](std::shared_ptr<Image> image, ImageLoader::Source) { ... });
 #pragma once
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,10 +41,18 @@ public:
     void load(const std::string& url, Completion completion, Progress progress);
     // The picture if the memory cache holds it.
     std::shared_ptr<Image> cachedImage(const std::string& url) const;
-    // A null decoder restores the default (JPEG or PNG; "@2x" in the URL gives scale 2).
+    // A null decoder restores the default (JPEG or PNG at scaleOfUrl).
     void setDecoder(Decoder decoder) { m_decoder = std::move(decoder); }
+    // 2 when "@2x" is in the URL, else 1.
+    static double scaleOfUrl(const std::string& url);
 
-    void clearMemory() { m_memory.clear(); }
+    // The bytes of bitmaps the memory cache may keep: the setting "imageMemoryCacheBytes", 64 MB
+    // by default. A smaller limit drops the least recently used pictures at once.
+    std::size_t memoryLimit() const { return m_memoryLimit; }
+    void setMemoryLimit(std::size_t bytes);
+    std::size_t memoryBytes() const { return m_memoryBytes; }
+
+    void clearMemory();
     void clearDisk();
     // The bytes of the pictures kept in the disk cache (the sum of its files' sizes; 0 when none).
     std::uint64_t diskCacheSize() const;
@@ -53,13 +64,25 @@ public:
     std::size_t pendingLoads() const { return m_waiting.size(); }
 
 private:
-    ImageLoader() = default;
+    ImageLoader();
+
+    struct Kept {
+        std::shared_ptr<Image> image;
+        std::size_t bytes { 0 };
+        std::list<std::string>::iterator use;
+    };
 
     std::shared_ptr<Image> decode(const std::string& bytes, const std::string& url) const;
     void fetch(const std::string& url);
     void finish(const std::string& url, std::shared_ptr<Image> image, Source source);
+    void keep(const std::string& url, const std::shared_ptr<Image>& image);
+    void trimMemory();
 
-    std::map<std::string, std::shared_ptr<Image>> m_memory;
+    std::map<std::string, Kept> m_memory;
+    // URLs of the memory cache, the most recently used first.
+    mutable std::list<std::string> m_uses;
+    std::size_t m_memoryBytes { 0 };
+    std::size_t m_memoryLimit { 0 };
     std::map<std::string, std::vector<Completion>> m_waiting;
     std::map<std::string, std::vector<Progress>> m_progress;
     Decoder m_decoder;

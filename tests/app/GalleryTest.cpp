@@ -112,7 +112,9 @@ protected:
             && (!filledFor || (filledFor & (role == Role::Parent ? ScreenGallery::FilledForParent : ScreenGallery::FilledForTeacher)));
         auto shot = m_gallery->open(className, ScreenArgs(row.args), expectFilled);
         std::string problem = shot.problem;
-        if (expectFilled && !m_server.unscriptedTargets().empty()) {
+        // A hostile answer names pictures and pages the school does not have ("1", "x"): asking for
+        // them is no fault.
+        if (expectFilled && !m_hostile && !m_server.unscriptedTargets().empty()) {
             problem = "the sample school has no answer for";
             for (const auto& target : m_server.unscriptedTargets())
                 problem += " \"" + target + "\"";
@@ -160,7 +162,14 @@ protected:
             const ScreenGallery::Row* row = seams.gallery.row(className);
             if (!row)
                 continue;   // named by EveryRegisteredScreenHasARow
-            const std::string problem = openFilled(className, *row, role);
+            std::string problem;
+            try {
+                problem = openFilled(className, *row, role);
+            } catch (const std::exception& error) {
+                // In the program nothing catches it: the app ends.
+                problem = std::string("it ended the app: ") + error.what();
+                m_gallery->close();
+            }
             if (!problem.empty())
                 failures << "  " << className << " (" << row->folder << "/): " << problem << "\n";
         }
@@ -175,6 +184,7 @@ protected:
     std::shared_ptr<AppDelegate> m_delegate;
     std::shared_ptr<NavigationController> m_navigation;
     std::unique_ptr<GalleryDriver> m_gallery;
+    bool m_hostile { false };
 };
 
 // The same keys, each of another type: a text for a number (a number for anything else), null, or
@@ -230,6 +240,25 @@ TEST_F(GalleryTest, EveryRegisteredScreenHasARow)
 TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheParent) { walkFilled(Role::Parent); }
 
 TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheTeacher) { walkFilled(Role::Teacher); }
+
+// Every list of every answer holds elements of each wrong type beside its good records, and copies
+// of its first record with every field of each wrong type: each screen still shows its filled state
+// (the good records), or its empty state where its row says so, and none ends the app.
+TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheParent)
+{
+    m_hostile = true;
+    m_school.setHostile(true);
+    m_school.install(m_server);
+    walkFilled(Role::Parent);
+}
+
+TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheTeacher)
+{
+    m_hostile = true;
+    m_school.setHostile(true);
+    m_school.install(m_server);
+    walkFilled(Role::Teacher);
+}
 
 TEST_F(GalleryTest, EveryScreenOpensWithNoArgumentsAndWithWrongTypes)
 {

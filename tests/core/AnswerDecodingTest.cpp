@@ -29,5 +29,15 @@ TEST(AnswerDecodingTest, DecodesTextsButNeverStructure)
     EXPECT_TRUE(AnswerDecoding::parse("{\"a\":\"\xFF\"}").is_discarded());
 }
 
+TEST(AnswerDecodingTest, DecodingAValueBuiltDeeperLeavesItsDeepLevelsAlone)
+{
+    Json deep = "%41";
+    for (int i = 0; i < 5000; ++i)
+        deep = Json::array({ std::move(deep) });
+    Json decoded = AnswerDecoding::percentDecodedStrings(Json::array({ "%41", deep }));
+    EXPECT_EQ(decoded.at(0), "A");
+    EXPECT_EQ(decoded.at(1), deep);
+}
+
 }
 }

@@ -3,6 +3,10 @@
 #include "platform/ui/NavigationController.h"
 #include "core/ToastChannel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
+#include "platform/media/Image.h"
+#include "platform/ui/ImageLoader.h"
 #include "widgets/ToastPopup.h"
 
 namespace vorlo::test {
@@ -252,6 +256,41 @@ TEST_F(AppDelegateLaunchTest, LaunchInstallsTheToastChannel)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->text(), "数据获取失败，请检查网络连接！");
     ToastChannel::setHandler(nullptr);
+}
+
+TEST_F(AppDelegateLaunchTest, AToastOfAnyLengthShowsASaneOne)
+{
+    launch();
+    ToastChannel::show(std::string(400000, 'x'));
+    auto shown = toasts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->text(), std::string(maxShownTextLength, 'x') + "\u2026");
+    ToastChannel::setHandler(nullptr);
+}
+
+TEST_F(AppDelegateLaunchTest, PicturesFromTheDiskCacheAreDecodedUnderTheDisplayCap)
+{
+    launch();
+    // 375 points wide, 667 high: a landscape picture is capped at three screen widths.
+    const std::pair<Size, Size> cases[] = { { { 3000, 200 }, { 1125, 75 } }, { { 600, 400 }, { 600, 400 } },
+        { { 200, 4002 }, { 100, 2001 } } };
+    for (const auto& [stored, shown] : cases) {
+        SCOPED_TRACE(stored.width);
+        const std::string url = "http://127.0.0.1:9/cap/" + std::to_string(int(stored.width)) + ".png";
+        auto png = Image::withSurface(makeSurface(int(stored.width), int(stored.height)))->pngData();
+        ASSERT_TRUE(Sandbox::writeFile(ImageLoader::shared().diskPath(url), std::string(png.begin(), png.end())));
+        std::shared_ptr<Image> image;
+        ImageLoader::Source source = ImageLoader::Source::None;
+        ImageLoader::shared().load(url, [&](std::shared_ptr<Image> loaded, ImageLoader::Source from) {
+            image = loaded;
+            source = from;
+        });
+        m_env.runUntilIdle();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(source, ImageLoader::Source::Disk);
+        EXPECT_EQ((Size { double(image->pixelWidth()), double(image->pixelHeight()) }), shown);
+    }
+    ImageLoader::shared().reset();
 }
 
 TEST_F(AppDelegateLaunchTest, ADelegateThatIsGoneLeavesNoObserverAndNoCallback)

@@ -165,6 +165,35 @@ TEST_F(BaseServiceTest, AnswersThatAreNoEnvelopeFail)
     EXPECT_EQ(m_toasts.size(), 4u);
 }
 
+TEST_F(BaseServiceTest, AnswersTooDeepOrTooLargeFailAsMalformed)
+{
+    auto envelopeAround = [](int depth) {
+        return R"({"result":0,"resultInfo":)" + std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') + "}";
+    };
+    ::setenv("VORLO_MAX_JSON_ANSWER_BYTES", "200000", 1);
+    Settings::reload();
+    const std::pair<std::string, bool> answers[] = {
+        { std::string(100000, '['), false },
+        { envelopeAround(127), true },
+        { envelopeAround(128), false },
+        { R"({"result":0,"resultInfo":")" + std::string(199000, 'x') + "\"}", true },
+        { R"({"result":0,"resultInfo":")" + std::string(201000, 'x') + "\"}", false },
+    };
+    for (const auto& [body, delivered] : answers)
+        m_server.enqueue("GET", "camera.do?list", FakeSchoolServer::Answer::text(body, "application/json"));
+    auto sender = service();
+    for (int i = 0; i < 5; ++i)
+        sender->sendGetHttp(url("camera.do?list"), 5100 + i);
+    ASSERT_TRUE(waitForEvents(5));
+    ::unsetenv("VORLO_MAX_JSON_ANSWER_BYTES");
+    Settings::reload();
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto& event = m_delegate->events.at(i);
+        EXPECT_EQ(event.complete, answers[event.tag - 5100].second) << event.tag;
+    }
+    EXPECT_EQ(m_toasts, std::vector<std::string>(3, BaseService::networkFailureToast));
+}
+
 TEST_F(BaseServiceTest, ServerErrorWithEnvelopeIsDelivered)
 {
     m_server.answer("GET", "notice.do?list", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "服务器忙" } }, 500));

@@ -75,7 +75,9 @@ TEST(Settings, ShippedFileHasEveryKey)
     for (auto key : { SettingKey::baseUrl, SettingKey::ossBaseUrl, SettingKey::analyticsAppKey, SettingKey::pushAppId,
              SettingKey::pushAppKey, SettingKey::pushAppSecret, SettingKey::messagingAppKey, SettingKey::qqAppId,
              SettingKey::qqAppKey, SettingKey::wechatAppId, SettingKey::wechatAppSecret, SettingKey::shareDefaultUrl,
-             SettingKey::sinaAppKey, SettingKey::sinaRedirectUrl, SettingKey::paymentUrlScheme, SettingKey::mapKey })
+             SettingKey::sinaAppKey, SettingKey::sinaRedirectUrl, SettingKey::paymentUrlScheme, SettingKey::mapKey,
+             SettingKey::maxJsonAnswerBytes, SettingKey::maxPictureAnswerBytes, SettingKey::maxFileAnswerBytes,
+             SettingKey::imageMemoryCacheBytes })
         EXPECT_TRUE(shipped.contains(key)) << key;
 }
 

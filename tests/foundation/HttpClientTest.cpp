@@ -1,6 +1,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/HttpSession.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -369,6 +371,46 @@ TEST_F(HttpClientTest, ACappedGetFollowsRedirectsAndStopsAtTheByteLimit)
         EXPECT_EQ(answer.truncated(), c.truncated);
     }
     EXPECT_EQ(server.requests().at(0).headers.value("Range"), "bytes=0-");
+}
+
+TEST_F(HttpClientTest, AnswersLargerThanTheBoundOfTheirKindFail)
+{
+    struct Case {
+        HttpAnswerKind kind;
+        const char* variable;
+        std::size_t bound;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        { HttpAnswerKind::Json, "VORLO_MAX_JSON_ANSWER_BYTES", 1000, 1000 },
+        { HttpAnswerKind::Json, "VORLO_MAX_JSON_ANSWER_BYTES", 1000, 1001 },
+        { HttpAnswerKind::Picture, "VORLO_MAX_PICTURE_ANSWER_BYTES", 5000, 4000 },
+        { HttpAnswerKind::Picture, "VORLO_MAX_PICTURE_ANSWER_BYTES", 5000, 300000 },
+        { HttpAnswerKind::File, "VORLO_MAX_FILE_ANSWER_BYTES", 20000, 20001 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + " " + std::to_string(c.size));
+        ::setenv(c.variable, std::to_string(c.bound).c_str(), 1);
+        Settings::reload();
+        EXPECT_EQ(HttpClient::answerBound(c.kind), c.bound);
+        server.answer("GET", "big", Answer::text(std::string(c.size, 'b'), "application/octet-stream"));
+        HttpRequest request(HttpMethod::Get, url("big"));
+        request.setAnswerKind(c.kind);
+        HttpResponse answer = run(request);
+        ::unsetenv(c.variable);
+        Settings::reload();
+        if (c.size <= c.bound) {
+            EXPECT_TRUE(answer.succeeded());
+            EXPECT_EQ(answer.body().size(), c.size);
+        } else {
+            EXPECT_EQ(answer.error(), HttpError::Other);
+            EXPECT_TRUE(answer.body().empty());
+        }
+    }
+    const std::pair<HttpAnswerKind, std::size_t> defaults[] = { { HttpAnswerKind::Json, 16u << 20 },
+        { HttpAnswerKind::Picture, 32u << 20 }, { HttpAnswerKind::File, 1024u << 20 } };
+    for (auto [kind, bound] : defaults)
+        EXPECT_EQ(HttpClient::answerBound(kind), bound);
 }
 
 TEST_F(HttpClientTest, ASessionResolvesRelativePathsAgainstItsBase)

@@ -138,3 +138,70 @@ TEST(JsonReaders, AccessNeverThrowsOnWrongShapes)
     EXPECT_EQ(json::integerValue(json::at(Json::array({ 1, 2 }), 1)), 2);
     EXPECT_EQ(json::intValue(Json::object({ { "x", "9" } }), "x"), 9);
 }
+
+namespace {
+
+// `depth` arrays inside each other around a 1.
+std::string nestedArrays(int depth)
+{
+    return std::string(std::size_t(depth), '[') + "1" + std::string(std::size_t(depth), ']');
+}
+
+}
+
+TEST(JsonReaders, ParsingRefusesNestingDeeperThanTheLimit)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { nestedArrays(1), true },
+        { nestedArrays(json::maxDepth), true },
+        { nestedArrays(json::maxDepth + 1), false },
+        { std::string(100000, '['), false },
+        { "{\"a\":" + nestedArrays(json::maxDepth - 1) + "}", true },
+        { "{\"a\":" + nestedArrays(json::maxDepth) + "}", false },
+        // Brackets inside texts are no nesting, escaped quotes included.
+        { "[\"" + std::string(500, '[') + "\\\"" + std::string(500, '{') + "\"]", true },
+        { "not json", false },
+        { "[1,2", false },
+    };
+    for (const auto& [text, taken] : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        Json value = json::parse(text);
+        EXPECT_EQ(!value.is_discarded(), taken);
+        if (taken)
+            EXPECT_FALSE(json::deeperThan(value));
+    }
+    EXPECT_EQ(json::parse(R"({"a":[1,{"b":"["}]})"), Json::parse(R"({"a":[1,{"b":"["}]})"));
+}
+
+TEST(JsonReaders, DeeperThanCountsCollectionsOnly)
+{
+    Json value = 5;
+    EXPECT_FALSE(json::deeperThan(value, 0));
+    for (int depth = 1; depth <= 200; ++depth) {
+        value = Json::array({ std::move(value) });
+        ASSERT_TRUE(json::deeperThan(value, depth - 1)) << depth;
+        ASSERT_FALSE(json::deeperThan(value, depth)) << depth;
+    }
+}
+
+TEST(JsonReaders, DescriptionStopsAtTheDepthLimitAndItsLength)
+{
+    Json deep = 1;
+    for (int i = 0; i < 10000; ++i)
+        deep = Json::array({ std::move(deep) });
+    std::string shown = json::description(deep);
+    EXPECT_LE(shown.size(), json::maxDescriptionBytes + 3);
+    EXPECT_NE(shown.find("(...)"), std::string::npos);
+
+    Json wide = Json::array();
+    for (int i = 0; i < 100000; ++i)
+        wide.push_back("第" + std::to_string(i) + "项");
+    shown = json::description(wide);
+    ASSERT_GT(shown.size(), json::maxDescriptionBytes);
+    EXPECT_LE(shown.size(), json::maxDescriptionBytes + 3);
+    EXPECT_TRUE(shown.ends_with("\u2026"));
+    EXPECT_TRUE(shown.starts_with("(\n    \"\u7b2c0\u9879\",\n"));
+
+    Json longText = std::string(json::maxDescriptionBytes, 'x') + "尾";
+    EXPECT_EQ(json::description(longText), std::string(json::maxDescriptionBytes, 'x') + "\u2026") << "never half a character";
+}

@@ -211,3 +211,30 @@ TEST_F(PropertyListTest, DatesOutsideTheFormatRangeAreRefused)
     EXPECT_FALSE(PropertyList::toXml(PropertyList::date(1e12)));
     EXPECT_FALSE(PropertyList::toXml(PropertyList::date(-1e12)));
 }
+
+TEST_F(PropertyListTest, ListsNestedDeeperThanTheLimitAreNeitherReadNorWritten)
+{
+    auto nested = [](int depth) {
+        Json value = "leaf";
+        for (int i = 0; i < depth; ++i)
+            value = i % 2 ? Json { { "k", std::move(value) } } : Json::array({ std::move(value) });
+        return value;
+    };
+    auto xmlOf = [](int depth) {
+        std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        for (int i = 0; i < depth; ++i)
+            xml += "<array>";
+        xml += "<string>leaf</string>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</array>";
+        return xml + "</plist>";
+    };
+    for (auto [depth, taken] : { std::pair { 1, true }, std::pair { 128, true }, std::pair { 129, false }, std::pair { 3000, false } }) {
+        SCOPED_TRACE(depth);
+        fs::path file = env.root() / ("deep" + std::to_string(depth) + ".plist");
+        EXPECT_EQ(PropertyList::write(nested(depth), file), taken);
+        EXPECT_EQ(PropertyList::parse(xmlOf(depth)).has_value(), taken);
+        if (taken)
+            EXPECT_EQ(PropertyList::read(file), nested(depth));
+    }
+}

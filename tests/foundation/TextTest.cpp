@@ -128,3 +128,22 @@ TEST(Text, PercentCodingStillRoundTrips)
     EXPECT_EQ(percentEncode(text), "a%20b%26c%3Dd%2F%E4%B8%AD");
     EXPECT_EQ(percentDecode(percentEncode(text)), text);
 }
+
+TEST(Text, ShownTextIsCutToASaneLength)
+{
+    const std::string pair = "\U0001F600";
+    const std::pair<std::string, std::string> cases[] = {
+        { "", "" },
+        { "短文", "短文" },
+        { std::string(maxShownTextLength, 'a'), std::string(maxShownTextLength, 'a') },
+        { std::string(maxShownTextLength + 1, 'a'), std::string(maxShownTextLength, 'a') + "\u2026" },
+        { std::string(1 << 20, 'z'), std::string(maxShownTextLength, 'z') + "\u2026" },
+        // The cut never splits a surrogate pair: the pair that would cross it goes whole.
+        { std::string(maxShownTextLength - 1, 'a') + pair + "b", std::string(maxShownTextLength - 1, 'a') + "\u2026" },
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_EQ(shownText(text), shown);
+    }
+    EXPECT_EQ(shownText("abcdef", 3), "abc\u2026");
+}

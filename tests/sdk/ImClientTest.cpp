@@ -1,3 +1,4 @@
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/sdk/im/ImClient.h"
 #include "tests/support/LogCapture.h"
@@ -465,6 +466,57 @@ TEST_F(ImClientTest, AFetchNeverLeavesTheFileService)
         EXPECT_EQ(error->code, ImError::fileNotFound) << url;
         EXPECT_EQ(recorder->received.back()->firstBody()->localPath, "") << url;
     }
+}
+
+TEST_F(ImClientTest, AttachmentsOfAnyNameLengthCanBeFetched)
+{
+    std::string file = writeFile("notes.txt", "notes");
+    const std::string longChinese = [] {
+        std::string name;
+        for (int i = 0; i < 60; ++i)
+            name += "班级";
+        return name + ".txt";
+    }();
+    for (const std::string& name : { std::string("a.txt"), std::string(47, 'n'), std::string(48, 'n'), std::string(64, 'n'),
+             std::string(300, 'n') + ".txt", longChinese }) {
+        auto sent = send(ImMessageBody::makeFile(file, name));
+        env.runUntilIdle();
+        Json wire = sent->toWire()["bodies"][0];
+        EXPECT_EQ(wire["filename"], name) << "the shown name stays whole";
+        Json incoming { { "from", kPeer }, { "to", kMe }, { "bodies", Json::array({ wire }) }, { "msg_id", "f" + std::to_string(name.size()) } };
+        ASSERT_TRUE(client->receiveWireMessage(incoming));
+        env.runUntilIdle();
+        std::optional<ImError> error { ImError {} };
+        client->fetchAttachment(recorder->received.back(), [&](const std::shared_ptr<ImMessage>&, const std::optional<ImError>& e) { error = e; });
+        env.runUntilIdle();
+        EXPECT_FALSE(error) << name.size();
+        EXPECT_EQ(recorder->received.back()->firstBody()->attachmentDownloadStatus, ImDownloadStatus::Downloaded) << name.size();
+    }
+}
+
+TEST_F(ImClientTest, AMessageNestedTooDeeplyIsRefused)
+{
+    auto nested = [](int depth) {
+        Json ext = Json::object();
+        for (int i = 1; i < depth; ++i)
+            ext = Json { { "k", std::move(ext) } };
+        return ext;
+    };
+    for (auto [depth, taken] : { std::pair { 100, true }, std::pair { 127, true }, std::pair { 128, false }, std::pair { 5000, false } }) {
+        // The message itself is one level: its "ext" adds `depth`.
+        Json wire = textFromPeer("deep", 1000, "d" + std::to_string(depth));
+        wire["ext"] = nested(depth);
+        EXPECT_EQ(client->receiveWireMessage(wire), taken) << depth;
+        auto message = ImMessage::fromWire(wire);
+        EXPECT_EQ(message != nullptr, taken) << depth;
+        auto direct = std::make_shared<ImMessage>(*ImMessage::fromWire(textFromPeer("deep", 1000, "e" + std::to_string(depth))));
+        direct->ext = nested(depth + 1);
+        EXPECT_EQ(client->receiveMessage(direct), taken) << depth;
+    }
+    env.runUntilIdle();
+    auto stored = client->conversationForChatter(kPeer, ImConversationType::Chat)->loadMessageWithId("d127");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(json::deeperThan(stored->ext, 126));
 }
 
 TEST_F(ImClientTest, RemoteFilesThatATestPutsCanBeFetched)

@@ -208,6 +208,13 @@ void FakeSchoolServer::clearScripts()
     m_routes.clear();
     m_folders.clear();
     m_uploadFolders.clear();
+    m_answerFilter = nullptr;
+}
+
+void FakeSchoolServer::setAnswerFilter(std::function<Json(Json)> filter)
+{
+    std::lock_guard lock(m_mutex);
+    m_answerFilter = std::move(filter);
 }
 
 std::vector<FakeSchoolServer::Request> FakeSchoolServer::requests() const
@@ -461,6 +468,16 @@ void FakeSchoolServer::handle(const httplib::Request& request, httplib::Response
         noteUnscripted(recorded);
     }
     waitBeforeAnswer(*answer, arrivedIn);
+    std::function<Json(Json)> filter;
+    {
+        std::lock_guard lock(m_mutex);
+        filter = m_answerFilter;
+    }
+    if (filter && answer->contentType == "application/json") {
+        Json value = Json::parse(answer->body, nullptr, false);
+        if (!value.is_discarded())
+            answer->body = filter(std::move(value)).dump();
+    }
     write(*answer, response);
 }
 

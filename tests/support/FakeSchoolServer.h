@@ -98,7 +98,11 @@ public:
     // path) as files below `folder` and serves them again for GET, as object storage does; names
     // that leave the folder are refused.
     void keepUploads(const std::string& prefix, const std::filesystem::path& folder);
+    // Clears the routes, the served folders, the upload folders and the answer filter.
     void clearScripts();
+    // Passes every JSON answer's value through `filter` before it is sent (a null filter sends
+    // them as scripted); the filter runs on a server thread.
+    void setAnswerFilter(std::function<Json(Json)> filter);
 
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& method, const std::string& target) const;
@@ -149,6 +153,7 @@ private:
     std::vector<Request> m_requests;
     std::vector<std::string> m_unscripted;
     std::function<void(const std::string& target)> m_unscriptedObserver;
+    std::function<Json(Json)> m_answerFilter;
     std::uint64_t m_stallGeneration { 0 };
     bool m_stopping { false };
 };

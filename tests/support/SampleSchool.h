@@ -57,6 +57,15 @@ public:
     // The same for a list already read ([{method, target, answer}]).
     static void installAnswerList(FakeSchoolServer& server, const Json& answers);
 
+    // On: every JSON answer the server sends goes through hostileAnswer, so that each screen meets
+    // elements and fields of the wrong type beside its good records.
+    void setHostile(bool hostile) { m_hostile = hostile; }
+    // The answer with every list made hostile: after its first element come 1, "x", null, [] and {},
+    // then, when that element is a record, five copies of it with every field of one wrong type each
+    // (a field of that type already keeps its value); the other elements follow. Records and lists
+    // inside are made hostile the same way; the envelope's own fields stay as they are.
+    static Json hostileAnswer(Json answer);
+
     // Where uploads to the sample object storage are kept (default: "sample-storage" in the sandbox).
     void setUploadsFolder(std::filesystem::path folder) { m_uploads = std::move(folder); }
     // The live screen's address of every sample camera (the local test camera's); it is never printed.
@@ -83,6 +92,7 @@ private:
     Json m_notices = Json::array();
     std::filesystem::path m_uploads;
     std::string m_cameraUrl;
+    bool m_hostile { false };
 };
 
 }

@@ -3,12 +3,15 @@
 #include "tests/support/FakeSchoolServer.h"
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace vorlo;
 using namespace vorlo::test;
@@ -163,4 +166,84 @@ TEST_F(ImageLoaderTest, ACancelledLoadNeitherShowsNorCompletes)
     env.runUntilIdle();
     EXPECT_FALSE(completed);
     EXPECT_EQ(view->image(), nullptr);
+}
+
+TEST_F(ImageLoaderTest, TheMemoryCacheKeepsItsByteLimitLeastRecentlyUsedFirst)
+{
+    for (const char* name : { "a", "b", "c", "big" })
+        server.answer("GET", std::string("m/") + name + ".png",
+            FakeSchoolServer::Answer::text(pngOf(std::string(name) == "big" ? Size { 100, 100 } : Size { 40, 30 }), "image/png"));
+    const std::size_t one = 40 * 30 * 4;
+    ImageLoader::shared().setMemoryLimit(2 * one);
+    ASSERT_TRUE(loadNow(url("m/a.png")).first);
+    ASSERT_TRUE(loadNow(url("m/b.png")).first);
+    EXPECT_TRUE(ImageLoader::shared().cachedImage(url("m/a.png")));   // a is now the more recent
+    ASSERT_TRUE(loadNow(url("m/c.png")).first);
+    EXPECT_TRUE(ImageLoader::shared().cachedImage(url("m/a.png")));
+    EXPECT_FALSE(ImageLoader::shared().cachedImage(url("m/b.png")));
+    EXPECT_TRUE(ImageLoader::shared().cachedImage(url("m/c.png")));
+    EXPECT_EQ(ImageLoader::shared().memoryBytes(), 2 * one);
+
+    // A picture larger than the whole limit is shown but not kept; what is kept stays.
+    auto [big, source] = loadNow(url("m/big.png"));
+    ASSERT_TRUE(big);
+    EXPECT_FALSE(ImageLoader::shared().cachedImage(url("m/big.png")));
+    EXPECT_TRUE(ImageLoader::shared().cachedImage(url("m/c.png")));
+
+    ImageLoader::shared().setMemoryLimit(one);
+    EXPECT_EQ(ImageLoader::shared().memoryBytes(), one);
+    EXPECT_FALSE(ImageLoader::shared().cachedImage(url("m/a.png")));
+    EXPECT_TRUE(ImageLoader::shared().cachedImage(url("m/c.png")));
+}
+
+TEST_F(ImageLoaderTest, BrokenOrOversizedPicturesShowThePlaceholderAndAreNotKept)
+{
+    const auto jpeg = Image::withSurface(makeSurface(300, 200))->jpegData(0.9);
+    const std::string whole(jpeg.begin(), jpeg.end());
+    // The same JPEG whose frame header declares 60000 x 60000 pixels.
+    std::string huge = whole;
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+        if (static_cast<unsigned char>(huge[i]) == 0xFF && static_cast<unsigned char>(huge[i + 1]) == 0xC0) {
+            huge[i + 5] = huge[i + 7] = char(0xEA);
+            huge[i + 6] = huge[i + 8] = char(0x60);
+            break;
+        }
+    }
+    const std::string large = pngOf({ 600, 600 });
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t bound;   // of a picture answer; 0 keeps the default
+    };
+    const Case cases[] = {
+        { "cut.jpg", whole.substr(0, whole.size() / 2), 0 },
+        { "huge.jpg", huge, 0 },
+        { "large.png", large, large.size() - 1 },
+        { "text.jpg", "not a picture", 0 },
+    };
+    auto placeholder = Image::imageWithColor(Color::whiteColor());
+    for (const auto& [name, bytes, bound] : cases) {
+        SCOPED_TRACE(name);
+        if (bound)
+            ::setenv("VORLO_MAX_PICTURE_ANSWER_BYTES", std::to_string(bound).c_str(), 1);
+        else
+            ::unsetenv("VORLO_MAX_PICTURE_ANSWER_BYTES");
+        Settings::reload();
+        server.answer("GET", std::string("bad/") + name, FakeSchoolServer::Answer::text(bytes, "image/jpeg"));
+        auto view = std::make_shared<ImageView>(Rect { 0, 0, 40, 40 });
+        bool done = false;
+        view->setImageWithURL(url(std::string("bad/") + name), placeholder, [&](std::shared_ptr<Image>) { done = true; });
+        ASSERT_TRUE(env.runUntil([&] { return done; }));
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_FALSE(ImageLoader::shared().cachedImage(url(std::string("bad/") + name)));
+        EXPECT_FALSE(Sandbox::fileExists(ImageLoader::shared().diskPath(url(std::string("bad/") + name))));
+    }
+    ::unsetenv("VORLO_MAX_PICTURE_ANSWER_BYTES");
+    Settings::reload();
+    // Whole, the same JPEG shows, and so does the large picture within the default bound.
+    server.answer("GET", "good.jpg", FakeSchoolServer::Answer::text(whole, "image/jpeg"));
+    auto [image, source] = loadNow(url("good.jpg"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 300);
+    ASSERT_TRUE(loadNow(url("bad/large.png")).first);
 }

@@ -1,6 +1,7 @@
 #include "platform/sdk/im/ImClient.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
@@ -55,6 +56,13 @@ std::string randomHex(int digits)
         text += part;
     }
     return text.substr(0, static_cast<std::size_t>(digits));
+}
+
+// The file service's name for a file shown as `displayName`: 16 random hex digits, "-" and as much
+// of the safe name as fits, so that the whole is itself a safe name that fetch takes back.
+std::string remoteFileName(const std::string& displayName)
+{
+    return safeName(randomHex(16) + "-" + safeName(displayName));
 }
 
 bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -486,7 +494,7 @@ std::optional<ImError> ImClient::uploadAttachments(ImMessage& message)
         auto length = std::filesystem::file_size(body.localPath, failure);
         if (failure)
             return error(ImError::fileNotFound, "attachment file not found");
-        std::string name = randomHex(16) + "-" + safeName(body.displayName);
+        std::string name = remoteFileName(body.displayName);
         if (!copyFile(body.localPath, serviceFolder() / name))
             return error(ImError::sendFailed, "attachment upload failed");
         body.remotePath = kRemoteScheme + name;
@@ -609,6 +617,8 @@ bool ImClient::accept(const std::shared_ptr<ImMessage>& message, bool announce)
 {
     if (!message || !isLoggedIn() || message->bodies.empty() || message->from.empty() || message->from == owner())
         return false;
+    if (json::deeperThan(message->ext))
+        return false;
     if (!message->isGroup && message->to != owner())
         return false;
     if (message->messageId.empty())
@@ -677,7 +687,7 @@ bool ImClient::receiveReadReceipt(const std::string& messageId, const std::strin
 
 std::string ImClient::putRemoteFile(const std::string& displayName, const std::string& bytes)
 {
-    std::string name = randomHex(16) + "-" + safeName(displayName);
+    std::string name = remoteFileName(displayName);
     std::error_code ignored;
     std::filesystem::create_directories(serviceFolder(), ignored);
     std::ofstream out(serviceFolder() / name, std::ios::binary);

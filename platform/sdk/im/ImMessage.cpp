@@ -1,5 +1,7 @@
 #include "platform/sdk/im/ImMessage.h"
 
+#include "platform/foundation/JsonReaders.h"
+
 #include "platform/sdk/im/ImClient.h"
 
 namespace vorlo {
@@ -50,7 +52,7 @@ Json ImMessage::toWire() const
 
 std::shared_ptr<ImMessage> ImMessage::fromWire(const Json& wire)
 {
-    if (!wire.is_object())
+    if (!wire.is_object() || json::deeperThan(wire))
         return nullptr;
     auto message = std::make_shared<ImMessage>();
     message->from = textOf(wire, "from");

@@ -1,5 +1,6 @@
 #include "platform/sdk/im/ImStore.h"
 
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 
 #include <sqlite3.h>
@@ -84,20 +85,23 @@ std::shared_ptr<ImMessage> messageFromRow(const Statement& row)
     auto state = row.integer(10);
     message->deliveryState = state >= 0 && state <= 3 ? static_cast<ImDeliveryState>(state) : ImDeliveryState::Failed;
     message->requireEncryption = row.integer(11) != 0;
-    Json bodies = Json::parse(row.text(12), nullptr, false);
+    Json bodies = json::parse(row.text(12));
     if (bodies.is_array()) {
         for (auto& entry : bodies) {
             if (auto body = ImMessageBody::fromStore(entry))
                 message->bodies.push_back(std::move(*body));
         }
     }
-    Json ext = Json::parse(row.text(13), nullptr, false);
+    Json ext = json::parse(row.text(13));
     message->ext = ext.is_object() ? ext : Json(nullptr);
     return message;
 }
 
+// The stored text of a value; one nested deeper than the readers take is stored as nothing.
 std::string dump(const Json& value)
 {
+    if (json::deeperThan(value))
+        return {};
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
