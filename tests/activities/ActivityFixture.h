@@ -16,6 +16,8 @@
 #include "core/AppSeams.h"
 #include "core/BaseService.h"
 #include "core/UserInfo.h"
+
+#include "platform/foundation/JsonReaders.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/EmotionWindow.h"
 
@@ -50,6 +52,7 @@ constexpr const char* kDetail = "app/action/getProductDetail";
 constexpr const char* kComments = "app/action/productDetailReply";
 constexpr const char* kSave = "app/action/saveReply";
 constexpr const char* kPraise = "app/activity/savePraiseOrCollection";
+constexpr const char* kSign = "member.do?ossUrl";
 constexpr const char* kCollect = "static/addCollContent";
 constexpr const char* kShare = "static/shareProduct";
 constexpr const char* kMyWorks = "app/action/getMyselfWorks";

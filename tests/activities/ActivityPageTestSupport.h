@@ -29,7 +29,6 @@ constexpr const char* kActivityDetail = "app/action/getActivityDetail";
 constexpr const char* kWorkList = "app/action/getProductList";
 constexpr const char* kHotList = "app/action/hotRecommend";
 constexpr const char* kUnread = "app/action/getUnreadNewsCount";
-constexpr const char* kSign = "member.do?ossUrl";
 constexpr const char* kSaveWork = "app/action/saveWorkInfo";
 
 inline Json pageActivity(Json extra = Json::object())

@@ -14,6 +14,7 @@
 #include "core/SelectPhotoPopDelegrate.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaAuthorization.h"
@@ -33,7 +34,6 @@ constexpr const char* kZoneSave = "app/space/saveSpaceContent";
 constexpr const char* kZonePraise = "app/space/savePraise";
 constexpr const char* kZoneDelete = "app/space/deleteSpaceContent";
 constexpr const char* kZoneShare = "app/space/shareSpace";
-constexpr const char* kSign = "member.do?ossUrl";
 
 // A zone post as the server sends it; `extra` overrides.
 inline Json zonePost(long long id, int kind, const std::string& createTime, Json extra = Json::object())
