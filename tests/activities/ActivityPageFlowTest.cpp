@@ -240,8 +240,9 @@ TEST_F(ActivityPageFlowTest, TheUnreadBadgeAndTheMessagesButton)
         drain();
         EXPECT_FALSE(json::member(posts(kUnread)[0].json(), "lastTime").is_string());
         EXPECT_EQ(!page->unReadCount()->isHidden(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(page->unReadCount()->text(), c.text);
+        }
         navigation->popViewController(false);
         env.runUntilIdle();
     }

@@ -9,6 +9,7 @@
 
 #include "activities/join/JoinActivityViewController.h"
 #include "activities/page/ActivityWorkViewController.h"
+#include "activities/works/ActivityWorkCell.h"
 
 #include "core/RecordeVideoDelegate.h"
 
