@@ -104,6 +104,12 @@ protected:
         push(page);
         return page;
     }
+    // Until `text` has been shown (an answer's completion reaches the screen after the request has
+    // left the client's count, so waiting for no request in flight is not enough).
+    bool waitForToast(const std::string& text)
+    {
+        return waitFor([&] { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); });
+    }
     bool listed(ActivityWorkViewController& page) { return waitFor([&] { return !page.isThreadRunning(); }); }
     std::vector<long long> ids(const ActivityWorkViewController& page) const
     {

@@ -105,10 +105,8 @@ TEST_F(RecommendSlotTest, AnOpenSlotIsCaughtThroughTheServersCheck)
     EXPECT_EQ(slot->leftlabel->attributedText()->string(), "还剩0个推荐位");
     EXPECT_EQ(pictureName(slot->catchButton->backgroundImageForState(ControlState::Normal)), "tuijian2");
     tap(*slot->catchButton);
-    ASSERT_TRUE(waitForPosts(kSlotCheck, 1));
-    drain();
+    ASSERT_TRUE(waitForToast("推荐位已抢完"));
     EXPECT_EQ(json::integerValue(posts(kSlotCheck)[0].json(), "activityId"), 77);
-    EXPECT_EQ(env.toasts.back(), "推荐位已抢完");
     EXPECT_TRUE(openedAs("SelectRecommandWorkViewController").empty());
     server.answer("POST", kSlotCheck, ok());
     tap(*slot->catchButton);
