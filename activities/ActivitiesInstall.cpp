@@ -6,6 +6,7 @@
 #include "activities/page/ActivityEmptyCell.h"
 #include "activities/page/ActivityMessageCell.h"
 #include "activities/page/ActivityWorkViewController.h"
+#include "activities/page/RecommandPositionCell.h"
 #include "activities/page/SelectActivityWorkCell.h"
 #include "activities/works/ActivityPhotoBrowser.h"
 #include "activities/works/ActivityWorkCell.h"
@@ -25,6 +26,7 @@ void installActivitiesFeature(AppSeams& seams)
     ActivityWorkCell::registerLayout();
     ActivityAttentionView::registerLayouts();
     ActivityEmptyCell::registerLayout();
+    RecommandPositionCell::registerLayouts();
     ActivityMessageCell::registerLayout();
     SelectActivityWorkCell::registerLayout();
     JoinActivityViewController::registerLayout();

@@ -43,7 +43,9 @@ Nib::Objects buildAttentionCounters(double width, double fontSize)
 AttributedString attentionCounterText(const Label& label, const char* caption, std::size_t captionLength, long long count)
 {
     const std::string text = format(caption, StringUtil::getStringByAmount(static_cast<std::uint64_t>(std::max(0LL, count))));
-    AttributedString shown(text, { .font = label.font(), .foregroundColor = label.textColor() });
+    TextAttributes own = TextAttributes::withFont(label.font());
+    own.foregroundColor = label.textColor();
+    AttributedString shown(text, own);
     shown.addForegroundColor({ 0, captionLength }, Color::whiteColor());
     return shown;
 }

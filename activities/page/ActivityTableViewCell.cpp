@@ -154,7 +154,9 @@ void ActivityTableViewCell::fillBadge(const ActivityMode& activity)
 {
     const std::string text = badgeText(activity);
     processBg->setImage(::vorlo::Image::imageNamed(activity.isOver != 0 ? "activity-time-bg-gray" : "activity-time-bg"));
-    AttributedString shown(text, { .font = Font::systemFont(12), .foregroundColor = Color::whiteColor() });
+    TextAttributes plain = TextAttributes::withFont(Font::systemFont(12));
+    plain.foregroundColor = Color::whiteColor();
+    AttributedString shown(text, plain);
     if (activity.isOver == 0) {
         // "  剩 " is four characters; the number follows up to the next space.
         const std::string rest = utf16SuffixFrom(text, 4);

@@ -10,6 +10,7 @@
 
 #include "activities/ActivityMode.h"
 
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>

@@ -11,6 +11,7 @@
 #include "activities/join/JoinActivityViewController.h"
 #include "activities/page/ActivityEmptyCell.h"
 #include "activities/page/ActivityWorkHeadView.h"
+#include "activities/page/RecommandPositionCell.h"
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
 #include "activities/works/MyActivityWorkViewController.h"
@@ -28,6 +29,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
@@ -221,6 +223,7 @@ void ActivityWorkViewController::viewDidDisappear(bool animated)
 
 void ActivityWorkViewController::backClick()
 {
+    m_timer.stop();
     if (m_right2Btn)
         m_right2Btn->removeFromSuperview();
     ActivityWorkBaseViewController::backClick();
@@ -519,6 +522,8 @@ std::optional<double> ActivityWorkViewController::heightForRowAtIndexPath(TableV
     const Json* work = rowWork(indexPath.row);
     if (!work || !m_cellMode)
         return 0.0;
+    if (isSlot(*work))
+        return RecommandPositionCell::rowHeightForWidth(pageScreenSize().width);
     return m_cellMode->caculateCellHeight(*work, false, isMine(*work));
 }
 
@@ -548,6 +553,8 @@ std::shared_ptr<TableViewCell> ActivityWorkViewController::cellForRowAtIndexPath
     Json* work = rowWork(indexPath.row);
     if (!work)
         return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+    if (isSlot(*work))
+        return slotCell(*work);
     auto cell = dequeueWorkCell(tableView);
     cell->setData(*work, indexPath, false, isMine(*work));
     wireWorkButton(*cell->praiseButton, indexPath.row, &ActivityWorkViewController::praiseAction);
@@ -564,7 +571,7 @@ void ActivityWorkViewController::didSelectRowAtIndexPath(TableView&, const Index
     if (!isWorkTab() || m_noData)
         return;
     Json* work = rowWork(indexPath.row);
-    if (!work || !navigationController())
+    if (!work || isSlot(*work) || !navigationController())
         return;
     (*work)["isOver"] = m_activityMode->isOver;
     navigationController()->pushViewController(std::make_shared<ActivityWorkDetailViewController>(*work), true);
@@ -651,6 +658,9 @@ void ActivityWorkViewController::dataComplete(const Json& result, int tag)
         return;
     case ActivityMessageService::unreadCountTag:
         unreadAnswered(result);
+        return;
+    case ActivityWorkServoce::recommendJudgeTag:
+        slotCheckAnswered(result);
         return;
     default:
         return;
@@ -766,6 +776,9 @@ void ActivityWorkViewController::hotListAnswered(const Json& result)
         else
             m_workArr.insert(m_workArr.begin(), std::move(pick));
     }
+    const Json& slot = json::member(result, "data2");
+    if (m_activityMode->hasRight == 1 && slot.is_object())
+        placeSlot(slot);
     const Json& hot = json::member(result, "data3");
     if (hot.is_array() && !hot.empty()) {
         ++m_curPage;
@@ -780,6 +793,97 @@ void ActivityWorkViewController::hotListAnswered(const Json& result)
     m_noData = m_workArr.empty();
     m_table->reloadData();
 }
+
+bool ActivityWorkViewController::isSlot(const Json& record) { return json::text(record, "isRecommandPosition") == "YES"; }
+
+void ActivityWorkViewController::placeSlot(Json slot)
+{
+    slot["isRecommandPosition"] = "YES";
+    m_recommendLeftTime = json::integerValue(slot, "leftSecond");
+    if (m_recommendLeftTime > 0) {
+        m_timer.stop();
+        m_timer.start(seconds(1), std::weak_ptr<ActivityWorkViewController>(self()), &ActivityWorkViewController::countdownTick,
+            ScreenTimer::FireNow::yes);
+    }
+    // After the editor's pick, else first; a slot already there is refreshed in place.
+    const bool afterPick = !m_workArr.empty() && json::text(m_workArr.front(), "isEditorRecommand") == "YES";
+    const std::size_t index = afterPick ? 1 : 0;
+    if (index < m_workArr.size() && isSlot(m_workArr[index]))
+        m_workArr[index] = std::move(slot);
+    else
+        m_workArr.insert(m_workArr.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_workArr.size())), std::move(slot));
+}
+
+std::shared_ptr<TableViewCell> ActivityWorkViewController::slotCell(const Json& slot)
+{
+    if (!m_recommandCell) {
+        m_recommandCell = RecommandPositionCell::fromNib(pageScreenSize().width);
+        std::weak_ptr<ActivityWorkViewController> weak = self();
+        m_recommandCell->catchButton->addTarget([weak](Control&) {
+            if (auto screen = weak.lock())
+                screen->catchAction();
+        }, ControlEvent::TouchUpInside, this);
+        m_recommandCell->readRuleButton->addTarget([weak](Control&) {
+            if (auto screen = weak.lock())
+                screen->ruleAction();
+        }, ControlEvent::TouchUpInside, this);
+    }
+    const Json& left = json::member(slot, "leftRecommendNum");
+    const std::string number = left.is_null() ? std::string("0") : json::text(slot, "leftRecommendNum");
+    Label& label = *m_recommandCell->leftlabel;
+    TextAttributes own = TextAttributes::withFont(label.font());
+    own.foregroundColor = label.textColor();
+    AttributedString text(format("还剩%@个推荐位", number), own);
+    text.addForegroundColor({ 2, utf16Length(number) }, Color::rgb(242, 208, 100));
+    label.setAttributedText(std::move(text));
+    m_recommandCell->catchButton->setBackgroundImage(Image::imageNamed(m_recommendLeftTime < 1 ? "tuijian2" : "tuijian1"), ControlState::Normal);
+    // A row shown between two ticks shows the time left already.
+    showSlotTime();
+    return m_recommandCell;
+}
+
+void ActivityWorkViewController::countdownTick()
+{
+    --m_recommendLeftTime;
+    if (m_recommendLeftTime > 0) {
+        if (m_recommandCell)
+            m_recommandCell->catchButton->setBackgroundImage(Image::imageNamed("tuijian1"), ControlState::Normal);
+    } else {
+        m_timer.stop();
+        tableHeaderRefresh();
+    }
+    showSlotTime();
+}
+
+void ActivityWorkViewController::showSlotTime()
+{
+    const auto t = static_cast<unsigned long>(std::max(0LL, m_recommendLeftTime));
+    if (m_recommandCell)
+        m_recommandCell->updateTimeLabel(format("%02lu", t / 3600), format("%02lu", (t % 3600) / 60), format("%02lu", t % 60));
+}
+
+void ActivityWorkViewController::catchAction()
+{
+    if (m_recommendLeftTime > 0) {
+        ToastChannel::show("该时段已经抢完了，下个时段再来吧");
+        return;
+    }
+    std::make_shared<ActivityWorkServoce>(std::static_pointer_cast<BaseServiceDelegate>(self()))->activityRecommendJudge(m_activityMode->activityId);
+}
+
+void ActivityWorkViewController::slotCheckAnswered(const Json& result)
+{
+    if (hasBeenLeft())
+        return;
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        showPageFailInfo(result);
+        return;
+    }
+    AppSeams::shared().screens.push(*this, "SelectRecommandWorkViewController",
+        ScreenArgs(Json { { "activityId", m_activityMode->activityId }, { "needScore", m_activityMode->activityRScore } }));
+}
+
+void ActivityWorkViewController::ruleAction() { AppSeams::shared().screens.push(*this, "VorloProtocalViewController", ScreenArgs(Json { { "tag", true } })); }
 
 void ActivityWorkViewController::unreadAnswered(const Json& result)
 {

@@ -14,6 +14,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "widgets/ActivityFloorSelectDelegate.h"
+#include "widgets/ScreenTimer.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -39,6 +40,7 @@ class ActivityWorkHeadView;
 class ActivityWorkServoce;
 class Button;
 class Label;
+class RecommandPositionCell;
 class TableView;
 
 class ActivityWorkViewController : public ActivityWorkBaseViewController,
@@ -77,6 +79,10 @@ public:
     void collectAction(Button& sender);
     void shareAction(Button& sender);
     void userAction(Button& sender);
+    // The recommend slot's buttons and its one-second countdown.
+    void catchAction();
+    void ruleAction();
+    void countdownTick();
 
     void selectPageId(int page) override;
     void webViewDidFinishLoad(WebView& webView) override;
@@ -112,6 +118,12 @@ public:
     double detailHeight() const { return m_detailHeight; }
     bool isDetailInfoFinishLoad() const { return m_isDetailInfoFinishLoad; }
     const std::string& messageLastUpdateTime() const { return m_messageLastUpdateTime; }
+    long long recommendLeftTime() const { return m_recommendLeftTime; }
+    const std::shared_ptr<RecommandPositionCell>& recommandCell() const { return m_recommandCell; }
+    bool isCountingDown() const { return m_timer.isRunning(); }
+
+    // The hot list's slot record.
+    static bool isSlot(const Json& record);
 
 private:
     std::shared_ptr<ActivityWorkViewController> self();
@@ -142,6 +154,10 @@ private:
     void hotListAnswered(const Json& result);
     void unreadAnswered(const Json& result);
     void markAnswered(const Json& result, bool collect);
+    void placeSlot(Json slot);
+    std::shared_ptr<TableViewCell> slotCell(const Json& slot);
+    void slotCheckAnswered(const Json& result);
+    void showSlotTime();
 
     std::optional<ActivityMode> m_activityMode;
     std::shared_ptr<ActivityWorkHeadView> m_workHeadView;
@@ -172,6 +188,9 @@ private:
     bool m_isGetDetailInfoSucessed { false };
     bool m_isDetailThreadRunning { false };
     std::string m_messageLastUpdateTime;
+    long long m_recommendLeftTime { 0 };
+    std::shared_ptr<RecommandPositionCell> m_recommandCell;
+    ScreenTimer m_timer;
 };
 
 }

@@ -122,12 +122,10 @@ TEST_F(ActivityPageFlowTest, TheMainRoadOfAParent)
     auto cell = row(*page, 0);
     ASSERT_TRUE(cell);
     tap(*cell->praiseButton);
-    ASSERT_TRUE(waitForPosts(kPraise, 1));
-    drain();
+    ASSERT_TRUE(waitForToast("点赞失败"));
     EXPECT_EQ(json::integerValue(page->workArr()[0], "isPraise"), 1);
     EXPECT_EQ(json::integerValue(page->workArr()[0], "activityPraiseNum"), 8);
     EXPECT_EQ(ActivityCacheInfo::sharedInstance().lookup("201isPraise"), nullptr);
-    EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "点赞失败"), env.toasts.end());
 
     // Joining with three photos and a text: the landscape one goes first.
     ASSERT_TRUE(page->joinButton());
@@ -147,8 +145,7 @@ TEST_F(ActivityPageFlowTest, TheMainRoadOfAParent)
     ASSERT_TRUE(join->textViewContent->insertText("我们画的家乡"));
     draw("join-photos");
     tap(*join->rightBtn());
-    ASSERT_TRUE(waitForPosts(kSaveWork, 1));
-    drain();
+    ASSERT_TRUE(waitForToast("提交成功"));
     const auto signs = posts(kSign);
     ASSERT_EQ(signs.size(), 1u);
     const Json keys = json::member(signs[0].json(), "keys");
@@ -177,7 +174,6 @@ TEST_F(ActivityPageFlowTest, TheMainRoadOfAParent)
         EXPECT_TRUE(saved[key].is_number()) << key;
     EXPECT_EQ(saved["activityId"], 77);
     EXPECT_EQ(saved["userId"], kParentId);
-    EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "提交成功"), env.toasts.end());
     EXPECT_TRUE(app->flags().activityListNeedRefresh);
     EXPECT_TRUE(app->flags().myActivityListNeedRefresh);
 
@@ -236,20 +232,19 @@ TEST_F(ActivityPageFlowTest, TheUnreadBadgeAndTheMessagesButton)
         server.clearRequests();
         server.answer("POST", kUnread, ok({ { "currentTime", "2026-05-20 09:00:00" }, { "unReadNum", c.count } }));
         auto page = openPage(pageActivity());
-        ASSERT_TRUE(waitForPosts(kUnread, 1));
-        drain();
+        ASSERT_TRUE(waitFor([&] { return page->messageLastUpdateTime() == "2026-05-20 09:00:00"; }));
         EXPECT_FALSE(json::member(posts(kUnread)[0].json(), "lastTime").is_string());
         EXPECT_EQ(!page->unReadCount()->isHidden(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(page->unReadCount()->text(), c.text);
+        }
         navigation->popViewController(false);
         env.runUntilIdle();
     }
     // The messages button stores the last answer's time, which the next appearance sends.
     server.clearRequests();
     auto page = openPage(pageActivity());
-    ASSERT_TRUE(waitForPosts(kUnread, 1));
-    drain();
+    ASSERT_TRUE(waitFor([&] { return !page->messageLastUpdateTime().empty(); }));
     tap(*page->right2Btn());
     EXPECT_EQ(openedAs("ActivityMessageViewController").size(), 1u);
     EXPECT_TRUE(page->unReadCount()->isHidden());
@@ -391,6 +386,46 @@ TEST_F(ActivityPageFlowTest, CommentAuthorAndShareActions)
     auto author = std::dynamic_pointer_cast<MyActivityWorkViewController>(navigation->topViewController());
     ASSERT_TRUE(author);
     EXPECT_FALSE(author->isMyWork());
+}
+
+TEST_F(ActivityPageFlowTest, MarksTheServerDidNotTakeAreUndone)
+{
+    scriptWorkPages(1);
+    struct Case {
+        const char* name;
+        FakeSchoolServer::Answer answer;
+        const char* toast;
+    };
+    const Case cases[] = { { "refused", refused("收藏失败"), "收藏失败" }, { "unreachable", unreachable(), ActivityWorkViewController::kNetworkFailure },
+        { "taken", ok(), "已收藏至个人中心-我的空间" } };
+    auto page = openPage(pageActivity());
+    ASSERT_TRUE(listed(*page));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer("POST", kCollect, c.answer);
+        server.answer("POST", kPraise, c.answer);
+        auto cell = row(*page, 1);
+        ASSERT_TRUE(cell);
+        env.toasts.clear();
+        cell->collectButton->sendActions(ControlEvent::TouchUpInside);
+        cell->praiseButton->sendActions(ControlEvent::TouchUpInside);
+        // Both answers are in once the praise's (sent second) has come back.
+        ASSERT_TRUE(waitFor([&] {
+            return std::count(env.toasts.begin(), env.toasts.end(), std::string(c.toast)) >= (std::string(c.name) == "taken" ? 1 : 2);
+        }));
+        drain();
+        const bool taken = std::string(c.name) == "taken";
+        EXPECT_EQ(json::integerValue(page->workArr()[1], "isCollection"), taken ? 0 : 1);
+        EXPECT_EQ(json::integerValue(page->workArr()[1], "isPraise"), taken ? 0 : 1);
+        EXPECT_EQ(json::integerValue(page->workArr()[1], "activityPraiseNum"), taken ? 9 : 8);
+        EXPECT_EQ(ActivityCacheInfo::sharedInstance().lookup("102isCollection") != nullptr, taken);
+    }
+    // Done once, a second tap asks nothing.
+    const std::size_t praises = posts(kPraise).size();
+    row(*page, 1)->praiseButton->sendActions(ControlEvent::TouchUpInside);
+    drain();
+    EXPECT_EQ(env.toasts.back(), "您已经点过赞啦");
+    EXPECT_EQ(posts(kPraise).size(), praises);
 }
 
 TEST_F(ActivityPageFlowTest, WithoutAnActivityThePageStaysEmpty)

@@ -9,6 +9,7 @@
 
 #include "activities/join/JoinActivityViewController.h"
 #include "activities/page/ActivityWorkViewController.h"
+#include "activities/works/ActivityWorkCell.h"
 
 #include "core/RecordeVideoDelegate.h"
 
@@ -101,6 +102,12 @@ protected:
         page->setDescriptionScriptResponder([height](const std::string& script) { return script == "document.body.scrollHeight;" ? height : ""; });
         push(page);
         return page;
+    }
+    // Until `text` has been shown (an answer's completion reaches the screen after the request has
+    // left the client's count, so waiting for no request in flight is not enough).
+    bool waitForToast(const std::string& text)
+    {
+        return waitFor([&] { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); });
     }
     bool listed(ActivityWorkViewController& page) { return waitFor([&] { return !page.isThreadRunning(); }); }
     std::vector<long long> ids(const ActivityWorkViewController& page) const

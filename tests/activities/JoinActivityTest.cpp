@@ -293,19 +293,15 @@ TEST_F(JoinActivityTest, AFailedSaveCanBeSubmittedAgainWithNewNames)
     auto join = open(0);
     pick(*join, { libraryPhoto(120, 90) }, SelectPhotoPopDelegrate::resultLibrary);
     submit(*join);
-    ASSERT_TRUE(waitForPosts(kSaveWork, 1));
-    drain();
-    EXPECT_EQ(env.toasts.back(), "保存失败");
+    ASSERT_TRUE(waitForToast("保存失败"));
     EXPECT_FALSE(busy(*join));
     EXPECT_FALSE(join->progress()->isshow());
     EXPECT_EQ(navigation->topViewController(), join);
     env.advanceBy(seconds(2));
     submit(*join);
-    ASSERT_TRUE(waitForPosts(kSaveWork, 2));
-    drain();
+    ASSERT_TRUE(waitForToast("提交成功"));
     ASSERT_EQ(posts(kSign).size(), 2u);
     EXPECT_NE(signedNames(0), signedNames(1));
-    EXPECT_EQ(env.toasts.back(), "提交成功");
     EXPECT_TRUE(app->flags().workListNeedRefresh);
 }
 

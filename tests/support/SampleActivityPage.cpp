@@ -75,14 +75,17 @@ void installSampleActivityPage(FakeSchoolServer& server, const std::filesystem::
                 else if (json::integerValue(work, "activityRecommand") == 1 || hot.size() < 2)
                     hot.push_back(work);
             }
-        return Answer::envelope({ { "result", 0 }, { "data1", pick }, { "data3", hot } });
+        // The slot opens again in an hour and a half; two are left.
+        const Json slot = { { "leftSecond", 5400 }, { "leftRecommendNum", 2 } };
+        return Answer::envelope({ { "result", 0 }, { "data1", pick }, { "data2", slot }, { "data3", hot } });
     });
     server.respond("POST", "app/action/getUnreadNewsCount", [sample](const FakeSchoolServer::Request& request) {
         const bool visited = request.json().contains("lastTime");
         return Answer::envelope({ { "result", 0 },
             { "resultInfo", { { "currentTime", "2026-05-20 08:00:00" }, { "unReadNum", visited ? 0 : json::integerValue(*sample, "unReadNum") } } } });
     });
-    server.answer("POST", "app/action/saveWorkInfo", Answer::envelope({ { "result", 0 } }));
+    for (const char* path : { "app/action/saveWorkInfo", "app/action/recommendJudge" })
+        server.answer("POST", path, Answer::envelope({ { "result", 0 } }));
 }
 
 }
