@@ -87,9 +87,11 @@ TEST_F(ZoneMainRoadTest, AParentRecordsAVoicePostAndPlaysItBack)
     EXPECT_EQ(saved["videoLogoUrl"], "");
     EXPECT_EQ(saved["content"], "");
     EXPECT_EQ(saved.size(), 8u);
-    for (const auto& request : server.requests())
-        if (request.method == "PUT")
+    for (const auto& request : server.requests()) {
+        if (request.method == "PUT") {
             EXPECT_EQ(request.headers.value("Content-Type"), "video/mpeg4");
+        }
+    }
     EXPECT_TRUE(toasted("提交成功"));
 
     // The AMR file as stored: 150 frames of 12.2 kbit/s, which the reference decoder reads as the tone.

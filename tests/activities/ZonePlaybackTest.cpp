@@ -131,6 +131,18 @@ TEST_F(ZonePlaybackTest, ATapStopsThePlayingPostAndAnotherSwitchesAWavPlaysAsDow
     ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying() && zone->audioIndexPath() == IndexPath::forRow(0, 0); }));
     EXPECT_TRUE(idle(post(*zone, 0, 1)));
     EXPECT_TRUE(json::boolValue(post(*zone, 0, 0), "isPlaying"));
+
+    // An interruption (a call) ends playing as the end of the file does.
+    AudioSession::shared().beginInterruption();
+    env.runUntilIdle();
+    EXPECT_FALSE(zone->isAudioPlaying());
+    EXPECT_FALSE(zone->player());
+    EXPECT_FALSE(zone->audioIndexPath());
+    EXPECT_TRUE(idle(post(*zone, 0, 0)));
+    AudioSession::shared().endInterruption(true);
+    env.runUntilIdle();
+    tapPlay(*zone, 0, 0);
+    EXPECT_TRUE(zone->isAudioPlaying());
 }
 
 TEST_F(ZonePlaybackTest, APartialDownloadResumesWithRange)

@@ -148,8 +148,9 @@ TEST(AmrCodec, OnlyEightKilohertzSixteenBitMonoIsEncoded)
         std::string why;
         EXPECT_EQ(AmrCodec::encodeWavFile(wav, amr, &why), c.encodes) << c.name;
         EXPECT_EQ(std::filesystem::exists(amr), c.encodes) << c.name;
-        if (!c.encodes)
+        if (!c.encodes) {
             EXPECT_EQ(why, "not 8 kHz 16-bit mono") << c.name;
+        }
     }
     std::ofstream(env.root() / "text.wav") << "not a wave";
     std::string why;
