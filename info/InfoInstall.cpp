@@ -1,5 +1,6 @@
 #include "info/InfoInstall.h"
 
+#include "info/about/AboutPages.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
 #include "info/share/ShareView.h"
@@ -46,6 +47,16 @@ void installInfoFeature(AppSeams& seams)
         return std::make_shared<VorloInfoDetailViewController>(json::integerValue(args.values, "inforId"), json::text(args.values, "inforLogoUrl"));
     });
     seams.gallery.add("VorloInfoDetailViewController", { { "inforId", 601 }, { "inforLogoUrl", "pictures/album2.jpg" } });
+    // No values (the settings' about row).
+    seams.screens.registerScreenIfAbsent("AboutViewController", [](const ScreenArgs&) { return std::make_shared<AboutViewController>(); });
+    seams.gallery.add("AboutViewController", {}, ScreenGallery::EmptyByDesign);
+    // {"tag": false} the service agreement (the registration screens), {"tag": true} the activity
+    // recommendation rules.
+    seams.screens.registerScreenIfAbsent("VorloProtocalViewController", [](const ScreenArgs& args) {
+        const Json& tag = json::member(args.values, "tag");
+        return std::make_shared<VorloProtocalViewController>(tag.is_boolean() ? tag.get<bool>() : json::integerValue(tag) != 0);
+    });
+    seams.gallery.add("VorloProtocalViewController", { { "tag", false } }, ScreenGallery::EmptyByDesign);
 }
 
 }
