@@ -167,8 +167,9 @@ TEST(JsonReaders, ParsingRefusesNestingDeeperThanTheLimit)
         SCOPED_TRACE(text.substr(0, 80));
         Json value = json::parse(text);
         EXPECT_EQ(!value.is_discarded(), taken);
-        if (taken)
+        if (taken) {
             EXPECT_FALSE(json::deeperThan(value));
+        }
     }
     EXPECT_EQ(json::parse(R"({"a":[1,{"b":"["}]})"), Json::parse(R"({"a":[1,{"b":"["}]})"));
 }

@@ -234,7 +234,8 @@ TEST_F(PropertyListTest, ListsNestedDeeperThanTheLimitAreNeitherReadNorWritten)
         fs::path file = env.root() / ("deep" + std::to_string(depth) + ".plist");
         EXPECT_EQ(PropertyList::write(nested(depth), file), taken);
         EXPECT_EQ(PropertyList::parse(xmlOf(depth)).has_value(), taken);
-        if (taken)
+        if (taken) {
             EXPECT_EQ(PropertyList::read(file), nested(depth));
+        }
     }
 }
