@@ -216,8 +216,14 @@ TEST_F(PropertyListTest, ListsNestedDeeperThanTheLimitAreNeitherReadNorWritten)
 {
     auto nested = [](int depth) {
         Json value = "leaf";
-        for (int i = 0; i < depth; ++i)
-            value = i % 2 ? Json { { "k", std::move(value) } } : Json::array({ std::move(value) });
+        for (int i = 0; i < depth; ++i) {
+            Json around = i % 2 ? Json::object() : Json::array();
+            if (i % 2)
+                around["k"] = std::move(value);
+            else
+                around.push_back(std::move(value));
+            value = std::move(around);
+        }
         return value;
     };
     auto xmlOf = [](int depth) {
