@@ -1,7 +1,7 @@
 // Link detection over 100 KB of received chat text: the chat bubble's web addresses
 // (LinkDetector) and the emoji label's links (web addresses, reply names, e-mail, at-names and
 // topics), on a text made to make a backtracking matcher work hard ("a.a.a." over and over, and
-// spaced words with colons) and on real chat text.
+// spaced words with colons, a run of "w", a long e-mail local part) and on real chat text.
 #include "platform/foundation/LinkDetector.h"
 #include "widgets/EmojiTextLabel.h"
 
@@ -32,6 +32,18 @@ const std::string& dots()
 const std::string& spacedColons()
 {
     static const std::string text = repeated("a a:a @a.a.a ");
+    return text;
+}
+
+const std::string& wRun()
+{
+    static const std::string text = repeated("w");
+    return text;
+}
+
+const std::string& localPartRun()
+{
+    static const std::string text = repeated("a") + "@";
     return text;
 }
 
@@ -68,6 +80,8 @@ void BM_LinkDetectorChat(benchmark::State& state) { detect(state, chat()); }
 void BM_EmojiLabelLinksDots(benchmark::State& state) { label(state, dots()); }
 void BM_EmojiLabelLinksSpacedColons(benchmark::State& state) { label(state, spacedColons()); }
 void BM_EmojiLabelLinksChat(benchmark::State& state) { label(state, chat()); }
+void BM_EmojiLabelLinksWRun(benchmark::State& state) { label(state, wRun()); }
+void BM_EmojiLabelLinksLocalPartRun(benchmark::State& state) { label(state, localPartRun()); }
 
 }
 
@@ -77,3 +91,5 @@ BENCHMARK(BM_LinkDetectorChat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmojiLabelLinksDots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmojiLabelLinksSpacedColons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmojiLabelLinksChat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmojiLabelLinksWRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmojiLabelLinksLocalPartRun)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -43,15 +42,6 @@ HttpError errorKind(CURLcode code)
     case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::CannotConnect;
     default: return HttpError::Other;
     }
-}
-
-// A positive whole number of bytes from the settings, else `fallback`.
-std::size_t boundSetting(std::string_view key, std::size_t fallback)
-{
-    std::string text = Settings::value(key);
-    std::size_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : fallback;
 }
 
 bool sendsBody(HttpMethod method)
@@ -309,11 +299,11 @@ std::size_t HttpClient::answerBound(HttpAnswerKind kind)
 {
     constexpr std::size_t megabyte = 1024 * 1024;
     switch (kind) {
-    case HttpAnswerKind::Picture: return boundSetting(SettingKey::maxPictureAnswerBytes, 32 * megabyte);
-    case HttpAnswerKind::File: return boundSetting(SettingKey::maxFileAnswerBytes, 1024 * megabyte);
+    case HttpAnswerKind::Picture: return Settings::byteCount(SettingKey::maxPictureAnswerBytes, 32 * megabyte);
+    case HttpAnswerKind::File: return Settings::byteCount(SettingKey::maxFileAnswerBytes, 1024 * megabyte);
     case HttpAnswerKind::Json: break;
     }
-    return boundSetting(SettingKey::maxJsonAnswerBytes, 16 * megabyte);
+    return Settings::byteCount(SettingKey::maxJsonAnswerBytes, 16 * megabyte);
 }
 
 bool HttpClient::cancel(Handle handle)

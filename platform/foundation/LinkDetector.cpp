@@ -65,7 +65,7 @@ bool isWord(UChar32 c)
 // Characters that \b looks through, as if they were not there.
 bool isTransparent(UChar32 c)
 {
-    return c >= 0x80 && u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) || u_charType(c) == U_FORMAT_CHAR;
+    return c >= 0x80 && (u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) || u_charType(c) == U_FORMAT_CHAR);
 }
 
 class Scanner {
@@ -152,7 +152,7 @@ private:
         bool word = false;
         if (i < m_n) {
             UChar32 c;
-            U16_GET(m_text.data(), 0, i, m_n, c);
+            U16_GET(m_text.data(), std::size_t(0), i, m_n, c);
             if (isTransparent(c))
                 return false;
             word = isWord(c);

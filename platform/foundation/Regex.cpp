@@ -71,7 +71,7 @@ std::vector<RegexMatch> Regex::boundedMatches(std::string_view text) const
     std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->matcher(input, status));
     // The limit counts the engine's steps in units of some ten thousand: a few steps per character,
     // and never less than enough for any ordinary text.
-    matcher->setTimeLimit(8 + input.length() / 2048, status);
+    matcher->setTimeLimit(4 + input.length() / 4096, status);
     std::vector<RegexMatch> matches;
     while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status))
         matches.push_back(matchOf(*matcher));

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,14 @@ void Settings::reload()
 {
     std::lock_guard lock(settingsMutex());
     loadedSettings().reset();
+}
+
+std::size_t Settings::byteCount(std::string_view key, std::size_t fallback)
+{
+    std::string text = value(key);
+    std::size_t bytes = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+    return error == std::errc() && end == text.data() + text.size() && bytes > 0 ? bytes : fallback;
 }
 
 }

@@ -7,6 +7,7 @@
 //     std::string base = Settings::value(SettingKey::baseUrl);
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,8 @@ class Settings {
 public:
     // The environment's value when the variable is set, else the file's, else the empty text.
     static std::string value(std::string_view key);
+    // The value as a whole positive number of bytes, or `fallback` when it is missing or no such number.
+    static std::size_t byteCount(std::string_view key, std::size_t fallback);
     // "baseUrl" gives "VORLO_BASE_URL".
     static std::string environmentName(std::string_view key);
     // Reads the settings file again on the next value().

@@ -7,7 +7,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/media/Image.h"
 
-#include <charconv>
 
 namespace vorlo {
 
@@ -22,10 +21,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text)
 
 std::size_t defaultMemoryLimit()
 {
-    std::string text = Settings::value(SettingKey::imageMemoryCacheBytes);
-    std::size_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 64 * 1024 * 1024;
+    return Settings::byteCount(SettingKey::imageMemoryCacheBytes, 64 * 1024 * 1024);
 }
 
 std::size_t bitmapBytes(const Image& image)

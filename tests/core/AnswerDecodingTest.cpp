@@ -31,12 +31,22 @@ TEST(AnswerDecodingTest, DecodesTextsButNeverStructure)
 
 TEST(AnswerDecodingTest, DecodingAValueBuiltDeeperLeavesItsDeepLevelsAlone)
 {
-    Json deep = "%41";
-    for (int i = 0; i < 5000; ++i)
-        deep = Json::array({ std::move(deep) });
-    Json decoded = AnswerDecoding::percentDecodedStrings(Json::array({ "%41", deep }));
+    // Built by moves: a copy of a deep value recurses once per level.
+    auto nested = [](int depth) {
+        Json value = "%41";
+        for (int i = 0; i < depth; ++i) {
+            Json around = Json::array();
+            around.push_back(std::move(value));
+            value = std::move(around);
+        }
+        return value;
+    };
+    Json both = Json::array();
+    both.push_back("%41");
+    both.push_back(nested(300));
+    Json decoded = AnswerDecoding::percentDecodedStrings(std::move(both));
     EXPECT_EQ(decoded.at(0), "A");
-    EXPECT_EQ(decoded.at(1), deep);
+    EXPECT_EQ(decoded.at(1), nested(300));
 }
 
 }

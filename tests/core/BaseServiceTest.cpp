@@ -179,11 +179,12 @@ TEST_F(BaseServiceTest, AnswersTooDeepOrTooLargeFailAsMalformed)
         { R"({"result":0,"resultInfo":")" + std::string(199000, 'x') + "\"}", true },
         { R"({"result":0,"resultInfo":")" + std::string(201000, 'x') + "\"}", false },
     };
-    for (const auto& [body, delivered] : answers)
-        m_server.enqueue("GET", "camera.do?list", FakeSchoolServer::Answer::text(body, "application/json"));
+    // One address each: the requests may reach the server in any order.
+    for (int i = 0; i < 5; ++i)
+        m_server.answer("GET", "hostile/" + std::to_string(i), FakeSchoolServer::Answer::text(answers[i].first, "application/json"));
     auto sender = service();
     for (int i = 0; i < 5; ++i)
-        sender->sendGetHttp(url("camera.do?list"), 5100 + i);
+        sender->sendGetHttp(url("hostile/" + std::to_string(i)), 5100 + i);
     ASSERT_TRUE(waitForEvents(5));
     ::unsetenv("VORLO_MAX_JSON_ANSWER_BYTES");
     Settings::reload();

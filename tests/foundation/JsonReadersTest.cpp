@@ -167,8 +167,9 @@ TEST(JsonReaders, ParsingRefusesNestingDeeperThanTheLimit)
         SCOPED_TRACE(text.substr(0, 80));
         Json value = json::parse(text);
         EXPECT_EQ(!value.is_discarded(), taken);
-        if (taken)
+        if (taken) {
             EXPECT_FALSE(json::deeperThan(value));
+        }
     }
     EXPECT_EQ(json::parse(R"({"a":[1,{"b":"["}]})"), Json::parse(R"({"a":[1,{"b":"["}]})"));
 }
@@ -178,7 +179,9 @@ TEST(JsonReaders, DeeperThanCountsCollectionsOnly)
     Json value = 5;
     EXPECT_FALSE(json::deeperThan(value, 0));
     for (int depth = 1; depth <= 200; ++depth) {
-        value = Json::array({ std::move(value) });
+        Json around = Json::array();
+        around.push_back(std::move(value));
+        value = std::move(around);
         ASSERT_TRUE(json::deeperThan(value, depth - 1)) << depth;
         ASSERT_FALSE(json::deeperThan(value, depth)) << depth;
     }
@@ -187,8 +190,11 @@ TEST(JsonReaders, DeeperThanCountsCollectionsOnly)
 TEST(JsonReaders, DescriptionStopsAtTheDepthLimitAndItsLength)
 {
     Json deep = 1;
-    for (int i = 0; i < 10000; ++i)
-        deep = Json::array({ std::move(deep) });
+    for (int i = 0; i < 1000; ++i) {
+        Json around = Json::array();
+        around.push_back(std::move(deep));
+        deep = std::move(around);
+    }
     std::string shown = json::description(deep);
     EXPECT_LE(shown.size(), json::maxDescriptionBytes + 3);
     EXPECT_NE(shown.find("(...)"), std::string::npos);

@@ -216,8 +216,14 @@ TEST_F(PropertyListTest, ListsNestedDeeperThanTheLimitAreNeitherReadNorWritten)
 {
     auto nested = [](int depth) {
         Json value = "leaf";
-        for (int i = 0; i < depth; ++i)
-            value = i % 2 ? Json { { "k", std::move(value) } } : Json::array({ std::move(value) });
+        for (int i = 0; i < depth; ++i) {
+            Json around = i % 2 ? Json::object() : Json::array();
+            if (i % 2)
+                around["k"] = std::move(value);
+            else
+                around.push_back(std::move(value));
+            value = std::move(around);
+        }
         return value;
     };
     auto xmlOf = [](int depth) {
@@ -234,7 +240,8 @@ TEST_F(PropertyListTest, ListsNestedDeeperThanTheLimitAreNeitherReadNorWritten)
         fs::path file = env.root() / ("deep" + std::to_string(depth) + ".plist");
         EXPECT_EQ(PropertyList::write(nested(depth), file), taken);
         EXPECT_EQ(PropertyList::parse(xmlOf(depth)).has_value(), taken);
-        if (taken)
+        if (taken) {
             EXPECT_EQ(PropertyList::read(file), nested(depth));
+        }
     }
 }

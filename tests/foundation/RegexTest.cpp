@@ -77,3 +77,32 @@ TEST(Regex, EmptyMatchesAdvance)
     ASSERT_TRUE(anything);
     EXPECT_EQ(anything->numberOfMatches("ab"), 3u); // before a, before b, at the end
 }
+
+TEST(Regex, BoundedMatchesFindEverythingInOrdinaryTextAndStopOnHostileText)
+{
+    // The emotion label's expressions over 100 KB of chat.
+    const char* patterns[] = {
+        R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|(www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))",
+        R"([A-Z0-9a-z\._%+-]+@([A-Za-z0-9-]+\.)+[A-Za-z]{2,4})",
+        R"(@[\u4e00-\u9fa5\w\-]+)",
+        R"(#([\u4e00-\u9fa5\w\-]+)#)",
+    };
+    std::string chat;
+    while (chat.size() < 100 * 1024)
+        chat += "今天宝宝在幼儿园表现很好 www.school.cn/album?id=12 大家去看看。周五开家长会 http://127.0.0.1:8080/notice/3 "
+                "王妈妈: 收到了 @李老师 #运动会# 邮件 teacher@school.cn [微笑]\n";
+    for (const char* text : patterns) {
+        SCOPED_TRACE(text);
+        auto pattern = Regex::make(text);
+        ASSERT_TRUE(pattern);
+        auto all = pattern->allMatches(chat);
+        EXPECT_FALSE(all.empty());
+        EXPECT_EQ(pattern->boundedMatches(chat), all);
+    }
+    // A backtracking expression over a text built against it ends, with what it found first.
+    auto spaced = Regex::make(" .+\\: ");
+    std::string hostile = "a b: c\n";
+    while (hostile.size() < 100 * 1024)
+        hostile += "a ";
+    EXPECT_EQ(spaced->boundedMatches(hostile), (std::vector<RegexMatch> { { { 1, 4 }, {} } }));
+}

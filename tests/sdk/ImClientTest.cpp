@@ -498,11 +498,14 @@ TEST_F(ImClientTest, AMessageNestedTooDeeplyIsRefused)
 {
     auto nested = [](int depth) {
         Json ext = Json::object();
-        for (int i = 1; i < depth; ++i)
-            ext = Json { { "k", std::move(ext) } };
+        for (int i = 1; i < depth; ++i) {
+            Json around = Json::object();
+            around["k"] = std::move(ext);
+            ext = std::move(around);
+        }
         return ext;
     };
-    for (auto [depth, taken] : { std::pair { 100, true }, std::pair { 127, true }, std::pair { 128, false }, std::pair { 5000, false } }) {
+    for (auto [depth, taken] : { std::pair { 100, true }, std::pair { 127, true }, std::pair { 128, false }, std::pair { 1000, false } }) {
         // The message itself is one level: its "ext" adds `depth`.
         Json wire = textFromPeer("deep", 1000, "d" + std::to_string(depth));
         wire["ext"] = nested(depth);

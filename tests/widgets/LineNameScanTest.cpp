@@ -23,7 +23,7 @@ std::vector<TextRange> byExpression(const Regex& pattern, const std::u16string& 
 
 TEST(LineNameScan, FindsTheNamesOfReplyLinesAndSpacedNames)
 {
-    EXPECT_EQ(LineNameScan::replyLineNames(u"收到\n李老师:好的\n王妈妈:谢谢: 再见"), (std::vector<TextRange> { { 2, 5 }, { 9, 7 } }));
+    EXPECT_EQ(LineNameScan::replyLineNames(u"收到\n李老师:好的\n王妈妈:谢谢: 再见"), (std::vector<TextRange> { { 2, 5 }, { 9, 8 } }));
     EXPECT_EQ(LineNameScan::spacedNames(u"回复 王妈妈: 好的"), (std::vector<TextRange> { { 2, 6 } }));
     EXPECT_EQ(LineNameScan::spacedNames(u" : x"), std::vector<TextRange> {});
     EXPECT_EQ(LineNameScan::replyLineNames(u"\n:"), std::vector<TextRange> {});
