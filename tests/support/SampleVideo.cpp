@@ -13,7 +13,7 @@ namespace {
 std::string clockText(int minute)
 {
     minute = std::clamp(minute, 0, 24 * 60 - 1);
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", minute / 60, minute % 60);
     return text;
 }
