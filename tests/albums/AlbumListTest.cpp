@@ -654,12 +654,19 @@ TEST_F(AlbumListTest, ParentRenamesByAPressOfOneSecondAndReachesTheProducts)
     ASSERT_TRUE(env.runUntil([&] { return list->customAlbumArr().size() == 1 && idle(); }, seconds(20)));
     auto press = std::dynamic_pointer_cast<LongPressGestureRecognizer>(cell(0)->gestureRecognizers().at(0));
     ASSERT_TRUE(press);
-    ASSERT_TRUE(press->press({ 10, 10 }));
+    // The empty-list panel of the empty answer covers the albums until the tab is chosen again.
+    list->titleClick(2);
+    // A finger held on the album's picture.
+    auto shownIn = cell(0)->window();
+    ASSERT_TRUE(shownIn);
+    const Point onPicture = cell(0)->photo->convertPoint(cell(0)->photo->bounds().center(), nullptr);
+    shownIn->touchDown(onPicture);
     env.advanceBy(milliseconds(900));
     EXPECT_FALSE(list->addView()) << "shorter than a second renames nothing";
     env.advanceBy(milliseconds(200));
     ASSERT_TRUE(list->addView());
-    press->release();
+    shownIn->touchUp(onPicture);
+    EXPECT_EQ(screens.opened.size(), 1u) << "the long press is no tap on the album";
     EXPECT_EQ(list->alertTitle()->text(), "修改相册名称");
     EXPECT_EQ(list->addView()->addAlbumBtn->titleForState(ControlState::Normal), "确定");
     const std::size_t queries = requests("POST", "app/customAlbum/album/0/query");

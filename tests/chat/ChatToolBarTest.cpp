@@ -242,6 +242,80 @@ TEST_F(ChatToolBarTest, HoldToTalk)
     EXPECT_EQ(recorder->calls.back(), "start");
 }
 
+// The recorder's stand-in: a recording starts and ends with the tool bar's calls, timed on the clock.
+struct ClockRecorder : BarRecorder {
+    std::optional<Duration> started;
+    std::vector<double> recorded;
+    int cancelled { 0 };
+    void didStartRecordingVoiceAction(View& view) override
+    {
+        BarRecorder::didStartRecordingVoiceAction(view);
+        started = Clock::current().now();
+    }
+    void didFinishRecoingVoiceAction(View& view) override
+    {
+        BarRecorder::didFinishRecoingVoiceAction(view);
+        if (started)
+            recorded.push_back(toSeconds(Clock::current().now() - *std::exchange(started, std::nullopt)));
+    }
+    void didCancelRecordingVoiceAction(View& view) override
+    {
+        BarRecorder::didCancelRecordingVoiceAction(view);
+        started.reset();
+        ++cancelled;
+    }
+};
+
+TEST_F(ChatToolBarTest, APressOnTheTalkButtonRecordsForAsLongAsItLasts)
+{
+    auto timed = std::make_shared<ClockRecorder>();
+    bar->setDelegate(timed);
+    tap(bar->styleChangeButton());
+    auto& talk = *bar->recordButton();
+    const Point middle = talk.convertPoint(talk.bounds().center(), nullptr);
+    const Point farAbove { middle.x, middle.y - 200 };
+    struct Case {
+        const char* name;
+        double held;
+        bool dragsOut;
+        bool backIn;
+        std::vector<double> recorded;
+        int cancelled;
+    };
+    const Case cases[] {
+        { "held two seconds", 2, false, false, { 2 }, 0 },
+        { "held half a second", 0.5, false, false, { 0.5 }, 0 },
+        { "dragged up and released there", 3, true, false, {}, 1 },
+        { "dragged up and back before the release", 1.5, true, true, { 1.5 }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timed->recorded.clear();
+        timed->cancelled = 0;
+        timed->calls.clear();
+        EXPECT_EQ(window->touchDown(middle), bar->recordButton());
+        auto record = std::dynamic_pointer_cast<ChatRecordView>(bar->recordView());
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(talk.isHighlighted());
+        EXPECT_EQ(talk.currentTitle(), chatString("message.toolBar.record.send"));
+        EXPECT_TRUE(record->isTimerRunning());
+        env.advanceBy(seconds(c.held / 2));
+        if (c.dragsOut) {
+            window->touchMove(farAbove);
+            EXPECT_EQ(record->textLabel()->text(), chatString("message.toolBar.record.loosenCancel"));
+        }
+        env.advanceBy(seconds(c.held / 2));
+        if (c.backIn)
+            window->touchMove(middle);
+        Point release = c.dragsOut && !c.backIn ? farAbove : middle;
+        window->touchUp(release);
+        EXPECT_FALSE(talk.isHighlighted());
+        EXPECT_FALSE(record->isTimerRunning());
+        EXPECT_EQ(timed->recorded, c.recorded);
+        EXPECT_EQ(timed->cancelled, c.cancelled);
+    }
+}
+
 TEST(ChatRecordLevels, LevelPictures)
 {
     const std::pair<double, const char*> cases[] {
