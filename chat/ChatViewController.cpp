@@ -5,6 +5,7 @@
 #include "chat/ChatStrings.h"
 #include "chat/DateCategory.h"
 #include "chat/IMAlertView.h"
+#include "chat/IMChatBaseBubbleView.h"
 #include "chat/IMChatTimeCell.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageModelManager.h"
@@ -17,8 +18,11 @@
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -117,6 +121,12 @@ void ChatViewController::viewDidLoad()
         self->loadMoreMessages();
         self->m_tableView->headerEndRefreshing();
     });
+    auto press = std::make_shared<LongPressGestureRecognizer>([weak](GestureRecognizer& recognizer) {
+        if (auto self = weak.lock())
+            self->handleLongPress(recognizer);
+    });
+    press->setMinimumPressDuration(0.5);
+    m_tableView->addGestureRecognizer(press);
     view()->addSubview(m_tableView);
 
     m_chatToolBar = std::make_shared<ChatMessageToolBar>(Rect { 0, bounds.height() - barHeight, bounds.width(), barHeight });
@@ -398,7 +408,75 @@ std::optional<double> ChatViewController::heightForRowAtIndexPath(TableView& tab
 
 void ChatViewController::inputTextViewWillBeginEditing(MessageTextView&)
 {
-    // The edit menu's items belong to the message actions, which are not offered here yet.
+    EditMenu::shared().hide();
+}
+
+// --- Edit menu ---
+
+void ChatViewController::handleLongPress(GestureRecognizer& recognizer)
+{
+    if (recognizer.state() != GestureState::Began || m_dataSource.empty())
+        return;
+    auto path = m_tableView->indexPathForRowAtPoint(recognizer.locationInView(m_tableView.get()));
+    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= m_dataSource.size())
+        return;
+    const auto* model = modelOf(m_dataSource[static_cast<std::size_t>(path->row)]);
+    auto cell = std::dynamic_pointer_cast<IMChatViewCell>(m_tableView->cellForRowAtIndexPath(*path));
+    if (!model || !cell || !cell->bubbleView() || !cell->bubbleView()->superview())
+        return;
+    cell->becomeFirstResponder();
+    m_longPressIndexPath = *path;
+    auto weak = weakSelf();
+    std::vector<EditMenu::Item> items;
+    if ((*model)->type == static_cast<std::int64_t>(ImBodyKind::Text)) {
+        items.push_back({ chatString("copy"), [weak] {
+                             if (auto self = weak.lock())
+                                 self->copyMenuAction();
+                         } });
+    }
+    items.push_back({ chatString("delete"), [weak] {
+                         if (auto self = weak.lock())
+                             self->deleteMenuAction();
+                     } });
+    const auto& bubble = cell->bubbleView();
+    EditMenu::shared().show(bubble->superview(), bubble->frame(), std::move(items));
+}
+
+void ChatViewController::copyMenuAction()
+{
+    auto path = std::exchange(m_longPressIndexPath, std::nullopt);
+    if (!path || path->row <= 0 || static_cast<std::size_t>(path->row) >= m_dataSource.size())
+        return;
+    if (const auto* model = modelOf(m_dataSource[static_cast<std::size_t>(path->row)]))
+        Pasteboard::general().setString((*model)->content);
+}
+
+void ChatViewController::deleteMenuAction()
+{
+    auto path = std::exchange(m_longPressIndexPath, std::nullopt);
+    if (!path || path->row <= 0 || static_cast<std::size_t>(path->row) >= m_dataSource.size())
+        return;
+    const auto row = static_cast<std::size_t>(path->row);
+    const auto* model = modelOf(m_dataSource[row]);
+    if (!model)
+        return;
+    if (auto message = (*model)->message) {
+        if (m_conversation)
+            m_conversation->removeMessage(message);
+        std::erase(m_messages, message);
+    }
+    // A time row left with no message under it goes too.
+    std::vector<IndexPath> gone { IndexPath::forRow(static_cast<int>(row), 0) };
+    bool timeAbove = std::holds_alternative<std::string>(m_dataSource[row - 1]);
+    bool nothingBelow = row + 1 >= m_dataSource.size() || std::holds_alternative<std::string>(m_dataSource[row + 1]);
+    m_dataSource.erase(m_dataSource.begin() + static_cast<std::ptrdiff_t>(row));
+    if (timeAbove && nothingBelow) {
+        m_dataSource.erase(m_dataSource.begin() + static_cast<std::ptrdiff_t>(row - 1));
+        gone.insert(gone.begin(), IndexPath::forRow(static_cast<int>(row - 1), 0));
+    }
+    m_tableView->beginUpdates();
+    m_tableView->deleteRowsAtIndexPaths(gone, TableViewRowAnimation::Fade);
+    m_tableView->endUpdates();
 }
 
 void ChatViewController::didChangeFrameToHeight(double toHeight)

@@ -92,6 +92,13 @@ public:
     // conversation from the client's store and empties the rows; with none, the hint alone.
     void removeAllMessages();
 
+    // The table's long press (half a second): the edit menu of the message row under the finger,
+    // pointing at its bubble: "copy" and "delete" for a text, "delete" alone for the others.
+    void handleLongPress(GestureRecognizer& recognizer);
+    void copyMenuAction();
+    void deleteMenuAction();
+    const std::optional<IndexPath>& longPressIndexPath() const { return m_longPressIndexPath; }
+
     // Screen
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -154,6 +161,7 @@ private:
     std::shared_ptr<ChatRowBuilder> m_rowBuilder { std::make_shared<ChatRowBuilder>() };
     bool m_isScrollToBottom { true };
     bool m_isPlayingAudio { false };
+    std::optional<IndexPath> m_longPressIndexPath;
     // Last, so that it goes first: its running job finishes before the members do.
     std::unique_ptr<WorkerPool> m_messageQueue;
     std::shared_ptr<TableView> m_tableView;

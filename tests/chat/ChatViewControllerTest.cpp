@@ -16,8 +16,10 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -291,6 +293,65 @@ TEST_F(ChatScreen, TheDeleteButtonClearsTheConversationAfterAsking)
 
     tapButton();
     EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "an empty conversation only shows the hint";
+}
+
+// A finger held half a second on a bubble opens the edit menu at it; a shorter one does not.
+TEST_F(ChatScreen, AHeldBubbleOffersCopyAndDeleteAndDeletingLeavesNoLoneTimeRow)
+{
+    env.receive(ImMessageBody::makeText("早上好"), kStartMs - 600000);
+    env.receive(ImMessageBody::makeText("第一条"), kStartMs - 2000);
+    env.receive(ImMessageBody::makeVoice("voice.amr", 3), kStartMs - 1000);
+    env.clock().setWallTime(static_cast<double>(kStartMs) / 1000 + 60);
+    open();
+    ASSERT_EQ(kinds(), "TMTMM");
+    auto holdOn = [&](std::size_t row, Duration held) {
+        auto bubble = cellAt(row)->bubbleView();
+        Point at = bubble->convertPoint(bubble->bounds().center(), nullptr);
+        window->touchDown(at);
+        env.advanceBy(held);
+        window->touchUp(at);
+        env.runUntilIdle();
+    };
+    struct Case {
+        std::size_t row;
+        Duration held;
+        std::vector<std::string> items;
+    };
+    const Case cases[] {
+        { 3, milliseconds(300), {} },
+        { 3, milliseconds(500), { "复制", "删除" } },
+        { 4, seconds(1), { "删除" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " held " << toSeconds(c.held));
+        EditMenu::shared().hide();
+        holdOn(c.row, c.held);
+        EXPECT_EQ(EditMenu::shared().isVisible(), !c.items.empty());
+        if (c.items.empty())
+            continue;
+        EXPECT_EQ(EditMenu::shared().itemTitles(), c.items);
+        EXPECT_EQ(EditMenu::shared().target(), cellAt(c.row)->bubbleView()->superview());
+        EXPECT_EQ(EditMenu::shared().targetRect(), cellAt(c.row)->bubbleView()->frame());
+        EXPECT_EQ(chat->longPressIndexPath(), IndexPath::forRow(static_cast<int>(c.row), 0));
+    }
+
+    holdOn(3, seconds(1));
+    ASSERT_TRUE(EditMenu::shared().choose("复制"));
+    EXPECT_EQ(Pasteboard::general().string(), "第一条");
+    EXPECT_FALSE(chat->longPressIndexPath());
+
+    // The voice goes, its time row stays over the text; then the text goes with its time row.
+    holdOn(4, seconds(1));
+    ASSERT_TRUE(EditMenu::shared().choose("删除"));
+    EXPECT_EQ(kinds(), "TMTM");
+    holdOn(3, seconds(1));
+    ASSERT_TRUE(EditMenu::shared().choose("删除"));
+    EXPECT_EQ(kinds(), "TM");
+    EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), 2);
+    ASSERT_EQ(chat->messages().size(), 1u);
+    auto conversation = ImClient::shared()->conversationForChatter(kChatPeer, ImConversationType::Chat);
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->latestMessage()->firstBody()->text, "早上好") << "gone from the store too";
 }
 
 TEST_F(ChatScreen, RowEventsReachTheScreen)
