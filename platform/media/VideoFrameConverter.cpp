@@ -40,7 +40,13 @@ SurfacePtr VideoFrameConverter::convert(GstSample* sample, int width, int height
     if (!m_converter || !gst_video_info_is_equal(&in, &m_in) || !gst_video_info_is_equal(&out, &m_out)) {
         if (m_converter)
             gst_video_converter_free(m_converter);
-        m_converter = gst_video_converter_new(&in, &out, nullptr);
+        // Linear scaling without dithering: a picture shown at a fraction of its size, many times a
+        // second, needs no finer filter.
+        GstStructure* config = gst_structure_new("GstVideoConverter", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
+            GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD,
+            GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
+            GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, nullptr);
+        m_converter = gst_video_converter_new(&in, &out, config);
         m_in = in;
         m_out = out;
     }
