@@ -6,8 +6,47 @@ namespace vorlo {
 
 VideoFrameConverter::~VideoFrameConverter()
 {
-    if (m_converter)
-        gst_video_converter_free(m_converter);
+    if (m_scaled)
+        gst_buffer_unref(m_scaled);
+}
+
+VideoFrameConverter::Step::~Step()
+{
+    if (converter)
+        gst_video_converter_free(converter);
+}
+
+bool VideoFrameConverter::Step::prepare(const GstVideoInfo& from, const GstVideoInfo& to)
+{
+    if (converter && gst_video_info_is_equal(&from, &in) && gst_video_info_is_equal(&to, &out))
+        return true;
+    if (converter)
+        gst_video_converter_free(converter);
+    in = from;
+    out = to;
+    // The nearest sample, without dithering: a moving picture shown at a fraction of its size, many
+    // times a second, needs no finer filter.
+    GstStructure* config = gst_structure_new("GstVideoConverter", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
+        GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_NEAREST, GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD,
+        GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
+        GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, nullptr);
+    converter = gst_video_converter_new(&in, &out, config);
+    return converter != nullptr;
+}
+
+bool VideoFrameConverter::Step::run(GstBuffer* source, GstBuffer* target)
+{
+    GstVideoFrame from, to;
+    if (!gst_video_frame_map(&from, &in, source, GST_MAP_READ))
+        return false;
+    bool done = false;
+    if (gst_video_frame_map(&to, &out, target, GST_MAP_WRITE)) {
+        gst_video_converter_frame(converter, &from, &to);
+        gst_video_frame_unmap(&to);
+        done = true;
+    }
+    gst_video_frame_unmap(&from);
+    return done;
 }
 
 bool VideoFrameConverter::sampleSize(GstSample* sample, int* width, int* height)
@@ -37,28 +76,36 @@ SurfacePtr VideoFrameConverter::convert(GstSample* sample, int width, int height
     int stride = cairo_image_surface_get_stride(surface.get());
     out.stride[0] = stride;
     out.size = static_cast<gsize>(stride) * static_cast<gsize>(height);
-    if (!m_converter || !gst_video_info_is_equal(&in, &m_in) || !gst_video_info_is_equal(&out, &m_out)) {
-        if (m_converter)
-            gst_video_converter_free(m_converter);
-        m_converter = gst_video_converter_new(&in, &out, nullptr);
-        m_in = in;
-        m_out = out;
+    // Smaller than the picture and in another layout: scaled in its own layout first.
+    GstBuffer* source = buffer;
+    bool scaleFirst = GST_VIDEO_INFO_FORMAT(&in) != GST_VIDEO_FORMAT_BGRA
+        && (static_cast<int>(GST_VIDEO_INFO_WIDTH(&in)) > width || static_cast<int>(GST_VIDEO_INFO_HEIGHT(&in)) > height);
+    GstVideoInfo from = in;
+    if (scaleFirst) {
+        GstVideoInfo scaled;
+        gst_video_info_set_interlaced_format(&scaled, GST_VIDEO_INFO_FORMAT(&in), GST_VIDEO_INFO_INTERLACE_MODE(&in),
+            static_cast<guint>(width), static_cast<guint>(height));
+        GST_VIDEO_INFO_FPS_N(&scaled) = GST_VIDEO_INFO_FPS_N(&in);
+        GST_VIDEO_INFO_FPS_D(&scaled) = GST_VIDEO_INFO_FPS_D(&in);
+        // The same colours: this step only scales.
+        scaled.colorimetry = in.colorimetry;
+        scaled.chroma_site = in.chroma_site;
+        if (!m_scaled || gst_buffer_get_size(m_scaled) != scaled.size) {
+            if (m_scaled)
+                gst_buffer_unref(m_scaled);
+            m_scaled = gst_buffer_new_allocate(nullptr, scaled.size, nullptr);
+        }
+        if (!m_scale.prepare(in, scaled) || !m_scale.run(buffer, m_scaled))
+            return nullptr;
+        source = m_scaled;
+        from = scaled;
     }
-    if (!m_converter)
+    if (!m_convert.prepare(from, out))
         return nullptr;
     cairo_surface_flush(surface.get());
     GstBuffer* target = gst_buffer_new_wrapped_full(GstMemoryFlags(0), cairo_image_surface_get_data(surface.get()), out.size, 0,
         out.size, nullptr, nullptr);
-    GstVideoFrame source, destination;
-    bool converted = false;
-    if (gst_video_frame_map(&source, &in, buffer, GST_MAP_READ)) {
-        if (gst_video_frame_map(&destination, &out, target, GST_MAP_WRITE)) {
-            gst_video_converter_frame(m_converter, &source, &destination);
-            gst_video_frame_unmap(&destination);
-            converted = true;
-        }
-        gst_video_frame_unmap(&source);
-    }
+    bool converted = m_convert.run(source, target);
     gst_buffer_unref(target);
     if (!converted)
         return nullptr;

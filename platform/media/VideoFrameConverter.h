@@ -1,7 +1,8 @@
 // VideoFrameConverter: turns a decoded video sample (any raw layout GStreamer knows, such as the
-// decoder's own I420 planes) into an opaque BGRA surface of the size asked for, scaling and
-// converting in one pass. It keeps its converter while the sample's layout and the size stay the
-// same. Not thread-safe: one owner calls it.
+// decoder's own I420 planes) into an opaque BGRA surface of the size asked for. A picture shown
+// smaller than it is is scaled in its own layout first (for I420 a quarter of the samples are
+// colour), then converted at the shown size. It keeps its converters while the sample's layout and
+// the size stay the same. Not thread-safe: one owner calls it.
 //
 //     VideoFrameConverter converter;
 //     SurfacePtr shown = converter.convert(sample, 750, 422);
@@ -27,9 +28,19 @@ public:
     SurfacePtr convert(GstSample* sample, int width, int height);
 
 private:
-    GstVideoConverter* m_converter { nullptr };
-    GstVideoInfo m_in {};
-    GstVideoInfo m_out {};
+    // One step of the way, kept while its layouts stay the same.
+    struct Step {
+        GstVideoConverter* converter { nullptr };
+        GstVideoInfo in {};
+        GstVideoInfo out {};
+        ~Step();
+        bool prepare(const GstVideoInfo& from, const GstVideoInfo& to);
+        bool run(GstBuffer* source, GstBuffer* target);
+    };
+
+    Step m_scale;
+    Step m_convert;
+    GstBuffer* m_scaled { nullptr };
 };
 
 }

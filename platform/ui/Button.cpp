@@ -105,7 +105,20 @@ void Button::refresh()
     m_titleLabel->setText(currentTitle());
     m_titleLabel->setTextColor(currentTitleColor());
     m_imageView->setImage(currentImage());
+    m_imageView->setDimmed(darkens(m_images));
     setNeedsLayout();
+}
+
+void Button::setAdjustsImageWhenHighlighted(bool adjusts)
+{
+    m_adjustsImageWhenHighlighted = adjusts;
+    refresh();
+    setNeedsDisplay();
+}
+
+bool Button::darkens(const std::map<ControlStates, std::shared_ptr<Image>>& images) const
+{
+    return m_adjustsImageWhenHighlighted && isHighlighted() && !images.count(state());
 }
 
 namespace {
@@ -164,8 +177,11 @@ Size Button::sizeThatFits(const Size&) const
 
 void Button::drawRect(cairo_t* cr, const Rect& rect) const
 {
-    if (auto background = currentBackgroundImage())
-        background->drawInRect(cr, rect);
+    auto background = currentBackgroundImage();
+    if (!background)
+        return;
+    auto draw = [&] { background->drawInRect(cr, rect); };
+    darkens(m_backgroundImages) ? Drawing::drawDarkened(cr, draw) : draw();
 }
 
 void Button::setImageWithURL(const std::string& url, ControlStates state, std::shared_ptr<Image> placeholder)

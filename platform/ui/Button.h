@@ -40,6 +40,9 @@ public:
     std::string currentTitle() const { return titleForState(state()); }
     Color currentTitleColor() const { return titleColorForState(state()); }
     std::shared_ptr<Image> currentImage() const { return imageForState(state()); }
+    // While pressed, a picture without a highlighted one of its own draws darkened (on by default).
+    bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
+    void setAdjustsImageWhenHighlighted(bool adjusts);
     std::shared_ptr<Image> currentBackgroundImage() const { return backgroundImageForState(state()); }
 
     const std::shared_ptr<Label>& titleLabel() const { return m_titleLabel; }
@@ -75,6 +78,8 @@ private:
     std::map<ControlStates, Color> m_titleColors;
     std::map<ControlStates, std::shared_ptr<Image>> m_images;
     std::map<ControlStates, std::shared_ptr<Image>> m_backgroundImages;
+    bool m_adjustsImageWhenHighlighted { true };
+    bool darkens(const std::map<ControlStates, std::shared_ptr<Image>>& images) const;
     // The load each state (and background state, with the high bit) is waiting for.
     std::map<unsigned, unsigned> m_imageLoads;
     unsigned m_nextImageLoad { 0 };

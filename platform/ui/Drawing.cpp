@@ -202,4 +202,16 @@ Size drawText(cairo_t* cr, const AttributedString& text, const Font& font, const
     return layout.usedSize();
 }
 
+void drawDarkened(cairo_t* cr, const std::function<void()>& draw)
+{
+    cairo_push_group(cr);
+    draw();
+    cairo_pattern_t* drawn = cairo_pop_group(cr);
+    cairo_set_source(cr, drawn);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_mask(cr, drawn);
+    cairo_pattern_destroy(drawn);
+}
+
 }

@@ -2,6 +2,8 @@
 // where a content mode puts a picture, and one line of text in a font within a box.
 #pragma once
 
+#include <functional>
+
 #include "platform/foundation/Color.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/ui/View.h"
@@ -43,6 +45,8 @@ void drawShadow(cairo_t* cr, const Rect& box, double cornerRadius, const Color& 
 Rect placeImage(Size size, const Rect& bounds, ContentMode mode);
 // The picture placed by the mode, clipped to `bounds`.
 void drawImage(cairo_t* cr, const Image& image, const Rect& bounds, ContentMode mode, double alpha = 1);
+// What `draw` draws, darkened where it is opaque (a pressed button's pictures).
+void drawDarkened(cairo_t* cr, const std::function<void()>& draw);
 
 // Text in one font, laid out within `box` (wrapped when `lines` is not 1), centred vertically.
 // Returns the text's used size.

@@ -1,5 +1,7 @@
-// EditMenu: the shared edit menu shown over a view (Copy and the like). A test chooses an item by
-// its title, as a finger would; choosing hides the menu and runs the item's action.
+// EditMenu: the shared edit menu shown over a view (Copy and the like): a dark bar of the items'
+// titles above the target rectangle, over the target's window, which a tap on an item chooses and a
+// tap beside closes. A test may also choose an item by its title; choosing hides the menu and runs
+// the item's action.
 //
 //     EditMenu::shared().show(label, label->bounds(), { EditMenu::copyItem([label] { ... }) });
 #pragma once
@@ -39,11 +41,14 @@ public:
 
 private:
     EditMenu() = default;
+    void showBar();
+    void removeBar();
 
     bool m_visible { false };
     std::weak_ptr<View> m_target;
     Rect m_rect;
     std::vector<Item> m_items;
+    std::weak_ptr<View> m_cover;
 };
 
 }

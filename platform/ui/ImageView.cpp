@@ -65,15 +65,26 @@ std::shared_ptr<Image> ImageView::displayedImage() const
     return m_image;
 }
 
+void ImageView::setDimmed(bool dimmed)
+{
+    if (m_dimmed == dimmed)
+        return;
+    m_dimmed = dimmed;
+    setNeedsDisplay();
+}
+
 void ImageView::drawRect(cairo_t* cr, const Rect& rect) const
 {
     auto image = displayedImage();
     if (!image)
         return;
-    if (m_drawnImageRect)
-        image->drawInRect(cr, *m_drawnImageRect);
-    else
-        Drawing::drawImage(cr, *image, rect, contentMode());
+    auto draw = [&] {
+        if (m_drawnImageRect)
+            image->drawInRect(cr, *m_drawnImageRect);
+        else
+            Drawing::drawImage(cr, *image, rect, contentMode());
+    };
+    m_dimmed ? Drawing::drawDarkened(cr, draw) : draw();
 }
 
 Size ImageView::sizeThatFits(const Size&) const

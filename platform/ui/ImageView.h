@@ -27,6 +27,9 @@ public:
     void setHighlightedImage(std::shared_ptr<Image> image) { m_highlightedImage = std::move(image); }
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    // Drawn darkened, as a pressed button's picture.
+    bool isDimmed() const { return m_dimmed; }
+    void setDimmed(bool dimmed);
 
     const std::vector<std::shared_ptr<Image>>& animationImages() const { return m_animationImages; }
     void setAnimationImages(std::vector<std::shared_ptr<Image>> images) { m_animationImages = std::move(images); }
@@ -71,6 +74,7 @@ private:
     std::shared_ptr<Image> m_image;
     std::shared_ptr<Image> m_highlightedImage;
     bool m_highlighted { false };
+    bool m_dimmed { false };
     std::vector<std::shared_ptr<Image>> m_animationImages;
     double m_animationDuration { 0 };
     int m_animationRepeatCount { 0 };

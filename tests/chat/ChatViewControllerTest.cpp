@@ -312,6 +312,24 @@ TEST_F(ChatScreen, AHeldBubbleOffersCopyAndDeleteAndDeletingLeavesNoLoneTimeRow)
         window->touchUp(at);
         env.runUntilIdle();
     };
+    // A tap through the window on the menu's item of that title.
+    auto tapItem = [&](const std::string& title) {
+        std::function<std::shared_ptr<Button>(const std::shared_ptr<View>&)> find = [&](const std::shared_ptr<View>& view) -> std::shared_ptr<Button> {
+            auto button = std::dynamic_pointer_cast<Button>(view);
+            if (button && button->currentTitle() == title)
+                return button;
+            for (const auto& subview : view->subviews())
+                if (auto found = find(subview))
+                    return found;
+            return nullptr;
+        };
+        auto item = find(window);
+        if (!item)
+            return false;
+        window->tapAt(item->convertPoint(item->bounds().center(), nullptr));
+        env.runUntilIdle();
+        return true;
+    };
     struct Case {
         std::size_t row;
         Duration held;
@@ -334,18 +352,22 @@ TEST_F(ChatScreen, AHeldBubbleOffersCopyAndDeleteAndDeletingLeavesNoLoneTimeRow)
         EXPECT_EQ(EditMenu::shared().targetRect(), cellAt(c.row)->bubbleView()->frame());
         EXPECT_EQ(chat->longPressIndexPath(), IndexPath::forRow(static_cast<int>(c.row), 0));
     }
+    // A tap beside the menu closes it.
+    window->tapAt({ 20, 300 });
+    EXPECT_FALSE(EditMenu::shared().isVisible());
 
     holdOn(3, seconds(1));
-    ASSERT_TRUE(EditMenu::shared().choose("复制"));
+    ViewRenderer::writePng(*window, test::drawingPath("chat/edit-menu.png"), 2);
+    ASSERT_TRUE(tapItem("复制"));
     EXPECT_EQ(Pasteboard::general().string(), "第一条");
     EXPECT_FALSE(chat->longPressIndexPath());
 
     // The voice goes, its time row stays over the text; then the text goes with its time row.
     holdOn(4, seconds(1));
-    ASSERT_TRUE(EditMenu::shared().choose("删除"));
+    ASSERT_TRUE(tapItem("删除"));
     EXPECT_EQ(kinds(), "TMTM");
     holdOn(3, seconds(1));
-    ASSERT_TRUE(EditMenu::shared().choose("删除"));
+    ASSERT_TRUE(tapItem("删除"));
     EXPECT_EQ(kinds(), "TM");
     EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), 2);
     ASSERT_EQ(chat->messages().size(), 1u);

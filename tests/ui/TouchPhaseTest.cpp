@@ -9,6 +9,9 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewRenderer.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,55 @@ TEST(TouchPhases, AControlHearsThePressAsTheFingerMoves)
         EXPECT_EQ(highlighted, c.highlightedBeforeRelease);
         EXPECT_FALSE(button->isHighlighted());
         EXPECT_FALSE(button->isTracking());
+    }
+}
+
+TEST(TouchPhases, APressedButtonDarkensItsPicturesUnlessItHasPressedOnes)
+{
+    // The red of the window's pixel at a point, drawn at scale 1.
+    auto redAt = [](Window& window, Point point) {
+        auto picture = ViewRenderer::render(window, 1);
+        cairo_surface_flush(picture.get());
+        const auto* row = cairo_image_surface_get_data(picture.get()) + static_cast<int>(point.y) * cairo_image_surface_get_stride(picture.get());
+        return static_cast<int>(row[static_cast<int>(point.x) * 4 + 2]);
+    };
+    struct Case {
+        const char* name;
+        bool ownPressedPictures;
+        bool adjusts;
+        int pressedRed;
+    };
+    const Case cases[] {
+        { "darkened", false, true, 140 },
+        { "its own pressed pictures", true, true, 20 },
+        { "not adjusted", false, false, 200 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiEnvironment env;
+        auto window = env.showWindow();
+        window->setBackgroundColor(Color::whiteColor());
+        auto button = Button::buttonWithType(ButtonType::Custom);
+        button->setFrame({ 100, 200, 120, 44 });
+        button->setBackgroundImage(Image::imageWithColor(Color::rgb(200, 0, 0)), ControlState::Normal);
+        button->setImage(Image::imageWithColor(Color::rgb(200, 0, 0)), ControlState::Normal);
+        if (c.ownPressedPictures) {
+            button->setBackgroundImage(Image::imageWithColor(Color::rgb(20, 0, 0)), ControlState::Highlighted);
+            button->setImage(Image::imageWithColor(Color::rgb(20, 0, 0)), ControlState::Highlighted);
+        }
+        button->setAdjustsImageWhenHighlighted(c.adjusts);
+        window->addSubview(button);
+        window->layoutIfNeeded();
+        const Point background { 105, 205 };
+        const Point picture { 160, 222 };
+        EXPECT_EQ(redAt(*window, background), 200);
+        window->touchDown(picture);
+        window->layoutIfNeeded();
+        EXPECT_NEAR(redAt(*window, background), c.pressedRed, 4);
+        EXPECT_NEAR(redAt(*window, picture), c.pressedRed, 4);
+        window->touchUp(picture);
+        window->layoutIfNeeded();
+        EXPECT_EQ(redAt(*window, picture), 200);
     }
 }
 
