@@ -56,8 +56,8 @@ void OlderPostListController::initUiView()
     InteractionBaseViewController::initUiView();
     if (userType == 1 && m_kind.editRight())
         showSendButton();
-    if (json::isNull(selectClassId))
-        selectClassId = UserInfo::sharedUserInfo()->classId;
+    if (selectClassId == 0)
+        selectClassId = json::integerValue(UserInfo::sharedUserInfo()->classId);
     titleLabel()->setText(olderText(m_kind.titleKey));
     const Size screen = Screen::main().bounds().size;
     m_table = std::make_shared<TableView>(Rect { 0, 5, screen.width, screen.height - 44 });
@@ -339,11 +339,18 @@ void OlderPostListController::contentDetailRefresh(int index)
 {
     if (index != lastPicIndex && !cellAtIndexHasPicture(index))
         return;
-    // The cell may be telling from inside a layout pass: the table reloads on the next turn.
+    // The cell may be telling from inside a layout pass: the table reloads on the next turns, the
+    // second time with the measuring row's own picture in too.
     auto weak = weakSelf();
     RunLoop::main().post([weak] {
-        if (auto self = weak.lock())
-            self->m_table->reloadData();
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_table->reloadData();
+        RunLoop::main().post([weak] {
+            if (auto again = weak.lock())
+                again->m_table->reloadData();
+        });
     });
     if (pictureRowRefreshed(index)) {
         RunLoop::main().post([weak] {
