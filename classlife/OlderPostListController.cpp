@@ -12,7 +12,6 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -337,35 +336,11 @@ void OlderPostListController::tapImage(View& picture)
 
 void OlderPostListController::contentDetailRefresh(int index)
 {
-    if (index != lastPicIndex && !cellAtIndexHasPicture(index))
-        return;
-    // The cell may be telling from inside a layout pass: the table reloads on the next turns, the
-    // second time with the measuring row's own picture in too.
     auto weak = weakSelf();
-    RunLoop::main().post([weak] {
+    pictureRowLaidOut(index, m_table, [weak] {
         auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_table->reloadData();
-        RunLoop::main().post([weak] {
-            if (auto again = weak.lock())
-                again->m_table->reloadData();
-        });
+        return self ? static_cast<std::int32_t>(self->m_courseData.size()) : 0;
     });
-    if (pictureRowRefreshed(index)) {
-        RunLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->refreshCellWithPicture();
-        });
-    }
-}
-
-void OlderPostListController::refreshCellWithPicture()
-{
-    if (finishedRefreshCell)
-        return;
-    refreshTableViewCell();
-    finishedRefreshCell = true;
 }
 
 void OlderPostListController::refreshTableViewCell()
