@@ -76,10 +76,12 @@ TEST_F(CourseRowsTest, TheListRowPlacesItsMediaAndTextByTheNumberOfEntries)
             EXPECT_NEAR(cell->content->frame().y(), 80 + c.below(ih, s), 0.01);
             EXPECT_EQ(static_cast<int>(cell->tiles().size()), c.tiles);
             EXPECT_NEAR(height, cell->revampButton->frame().maxY() + 10, 0.01);
-            if (c.tiles == 4)
+            if (c.tiles == 4) {
                 EXPECT_NEAR(cell->tiles()[3]->frame().x(), s + 20, 0.01);
-            if (c.tiles == 5)
+            }
+            if (c.tiles == 5) {
                 EXPECT_NEAR(cell->tiles()[4]->frame().y(), s + 10, 0.01);
+            }
         }
         // A video without its cover keeps the area and shows no play mark.
         CourseModel bare = CourseModel::initWithDictionary(course(2, { { "photoType", 1 }, { "url", "/v/b.mp4" }, { "videoLogoUrl", "" } }));

@@ -154,12 +154,14 @@ TEST_F(OlderScreensTest, ARowsTitleTextPictureIconsAndButtons)
         EXPECT_EQ(utf16Length(cell->emojiContent->emojiText()), c.textLength);
         EXPECT_EQ(pictureName(cell->icon->image()), c.icon);
         EXPECT_EQ(!cell->btnModify->isHidden(), c.buttons);
-        if (c.pictureWidth > 0)
+        if (c.pictureWidth > 0) {
             EXPECT_EQ(cell->picture()->frame().width(), c.pictureWidth);
-        if (cell->state() == 1)
+        }
+        if (cell->state() == 1) {
             EXPECT_EQ(cell->cellHeight(), static_cast<int>(cell->content->frame().height() + 75 + cell->picture()->frame().height() + cell->btnModify->frame().height()));
-        else
+        } else {
             EXPECT_EQ(cell->cellHeight(), 85);
+        }
     }
 }
 
