@@ -113,7 +113,8 @@ TEST_F(CourseRowsTest, TheListRowCutsLongTextToThreeLinesAndShowsButtonsToTheSen
 
     // Another teacher's course, then the user's own again in the same row view.
     CourseModel other = CourseModel::initWithDictionary(course(2, { { "senderId", 99 }, { "url", paths(3) } }));
-    EXPECT_NEAR(cell->setmodel(&other, IndexPath::forRow(1, 1)), cell->content->frame().maxY() + 10, 0.01);
+    const double otherHeight = cell->setmodel(&other, IndexPath::forRow(1, 1));
+    EXPECT_NEAR(otherHeight, cell->content->frame().maxY() + 10, 0.01);
     EXPECT_TRUE(cell->revampButton->isHidden());
     EXPECT_TRUE(cell->imags->isHidden());
     CourseModel single = CourseModel::initWithDictionary(course(3, { { "url", paths(1) } }));
@@ -150,7 +151,8 @@ TEST_F(CourseRowsTest, TheContentRowLaysOutBothFormsBelowTheTimeLine)
             EXPECT_NEAR(height, cell->reviseButton->frame().maxY() + 10, 0.01);
             EXPECT_EQ(static_cast<int>(cell->tiles().size()), c.tiles);
             CookbookModel recipe = CookbookModel::initWithDictionary(record);
-            EXPECT_NEAR(cell->setRepicModel(&recipe, IndexPath::forRow(0, 0)), cell->praiseButton->frame().maxY() + 10, 0.01);
+            const double recipeHeight = cell->setRepicModel(&recipe, IndexPath::forRow(0, 0));
+            EXPECT_NEAR(recipeHeight, cell->praiseButton->frame().maxY() + 10, 0.01);
         }
         // An empty "thumbnailUrl": the course form shows the first entry of "url" large, the recipe form nothing.
         Json record = course(4, { { "title", "t" }, { "url", paths(2) }, { "thumbnailUrl", "" } });
