@@ -12,7 +12,6 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -56,8 +55,8 @@ void OlderPostListController::initUiView()
     InteractionBaseViewController::initUiView();
     if (userType == 1 && m_kind.editRight())
         showSendButton();
-    if (json::isNull(selectClassId))
-        selectClassId = UserInfo::sharedUserInfo()->classId;
+    if (selectClassId == 0)
+        selectClassId = json::integerValue(UserInfo::sharedUserInfo()->classId);
     titleLabel()->setText(olderText(m_kind.titleKey));
     const Size screen = Screen::main().bounds().size;
     m_table = std::make_shared<TableView>(Rect { 0, 5, screen.width, screen.height - 44 });
@@ -337,28 +336,11 @@ void OlderPostListController::tapImage(View& picture)
 
 void OlderPostListController::contentDetailRefresh(int index)
 {
-    if (index != lastPicIndex && !cellAtIndexHasPicture(index))
-        return;
-    // The cell may be telling from inside a layout pass: the table reloads on the next turn.
     auto weak = weakSelf();
-    RunLoop::main().post([weak] {
-        if (auto self = weak.lock())
-            self->m_table->reloadData();
+    pictureRowLaidOut(index, m_table, [weak] {
+        auto self = weak.lock();
+        return self ? static_cast<std::int32_t>(self->m_courseData.size()) : 0;
     });
-    if (pictureRowRefreshed(index)) {
-        RunLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->refreshCellWithPicture();
-        });
-    }
-}
-
-void OlderPostListController::refreshCellWithPicture()
-{
-    if (finishedRefreshCell)
-        return;
-    refreshTableViewCell();
-    finishedRefreshCell = true;
 }
 
 void OlderPostListController::refreshTableViewCell()

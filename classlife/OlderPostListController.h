@@ -93,7 +93,6 @@ private:
     void pageAnswered(const Json& result);
     void showNoDataTipImage();
     void attachFooter();
-    void refreshCellWithPicture();
     void configureCell(CourseCell& cell, int row);
     void pushPage(const std::shared_ptr<ViewController>& page);
 

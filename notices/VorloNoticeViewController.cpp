@@ -19,7 +19,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -336,34 +335,11 @@ void VorloNoticeViewController::didSelectRowAtIndexPath(TableView& tableView, co
 
 void VorloNoticeViewController::contentDetailRefresh(int index)
 {
-    if (index != lastPicIndex && !cellAtIndexHasPicture(index))
-        return;
-    // The cell may be telling from inside a layout pass: the table reloads on the next turns.
-    auto weak = weakSelf();
-    RunLoop::main().post([weak] {
+    std::weak_ptr<VorloNoticeViewController> weak = weakSelf();
+    pictureRowLaidOut(index, m_tableView, [weak] {
         auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_tableView->reloadData();
-        RunLoop::main().post([weak] {
-            if (auto again = weak.lock())
-                again->m_tableView->reloadData();
-        });
+        return self ? static_cast<std::int32_t>(self->m_tableData.size()) : 0;
     });
-    if (pictureRowRefreshed(index)) {
-        RunLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->refreshCellWithPicture();
-        });
-    }
-}
-
-void VorloNoticeViewController::refreshCellWithPicture()
-{
-    if (finishedRefreshCell)
-        return;
-    refreshTableViewCell();
-    finishedRefreshCell = true;
 }
 
 void VorloNoticeViewController::refreshTableViewCell()

@@ -81,7 +81,6 @@ private:
     void pageAnswered(const Json& result);
     void deleteAnswered(const Json& result, bool failed);
     void attachFooter();
-    void refreshCellWithPicture();
 
     std::shared_ptr<TableView> m_tableView;
     Json m_tableData = Json::array();

@@ -4,6 +4,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
@@ -116,6 +117,34 @@ void InteractionBaseViewController::reloadPictureRows(TableView& table, std::int
         Log::info("Notices", std::string(logLine) + " " + std::to_string(row));
     }
     table.reloadData();
+}
+
+void InteractionBaseViewController::pictureRowLaidOut(std::int32_t row, std::weak_ptr<TableView> table, std::function<std::int32_t()> rows)
+{
+    if (row != lastPicIndex && !cellAtIndexHasPicture(row))
+        return;
+    // The cell may be telling from inside a layout pass: the table reloads on the next turns.
+    RunLoop::main().post([table] {
+        auto shown = table.lock();
+        if (!shown)
+            return;
+        shown->reloadData();
+        RunLoop::main().post([table] {
+            if (auto again = table.lock())
+                again->reloadData();
+        });
+    });
+    if (!pictureRowRefreshed(row))
+        return;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    RunLoop::main().post([weak, table, rows] {
+        auto self = std::dynamic_pointer_cast<InteractionBaseViewController>(weak.lock());
+        auto shown = table.lock();
+        if (!self || !shown || self->finishedRefreshCell)
+            return;
+        self->reloadPictureRows(*shown, rows ? rows() : 0, "刷新Cell");
+        self->finishedRefreshCell = true;
+    });
 }
 
 void InteractionBaseViewController::removeNoDataTipImage()

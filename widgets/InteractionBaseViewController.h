@@ -12,6 +12,8 @@
 #include "widgets/BaseViewController.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,11 @@ public:
     // Reloads each marked row below `rows`, logging `logLine` and the row, then the whole table;
     // nothing without rows or marks.
     void reloadPictureRows(TableView& table, std::int32_t rows, std::string_view logLine);
+    // A row of `table` told that it laid out its picture: unless `row` is the last picture row or a
+    // marked one, nothing; else the table reloads on the next turns (twice, so that a measuring row
+    // has the picture too) and, while still to come, the one reload of the picture rows (of the
+    // `rows()` shown) follows.
+    void pictureRowLaidOut(std::int32_t row, std::weak_ptr<TableView> table, std::function<std::int32_t()> rows);
     // Removes the shared empty-list tip.
     void removeNoDataTipImage();
 

@@ -9,6 +9,7 @@
 #include "core/UserPermission.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
 
@@ -18,7 +19,7 @@ const OlderPostListController::Kind CourseViewController::kind { "课程列表",
 CourseViewController::CourseViewController(Json classId)
     : OlderPostListController(kind)
 {
-    selectClassId = json::isNull(classId) ? Json() : classId;
+    selectClassId = json::integerValue(classId);
 }
 
 std::shared_ptr<BaseService> CourseViewController::makeService()
@@ -29,7 +30,7 @@ std::shared_ptr<BaseService> CourseViewController::makeService()
 void CourseViewController::askPage(BaseService& service, int cursor)
 {
     auto user = UserInfo::sharedUserInfo();
-    static_cast<GetCourseListService&>(service).getService(NoticeRequest::deviceDigest(), user->userId, user->userType, selectClassId, user->schoolId, cursor);
+    static_cast<GetCourseListService&>(service).getService(NoticeRequest::deviceDigest(), user->userId, user->userType, Json(selectClassId), user->schoolId, cursor);
 }
 
 void CourseViewController::askDelete(BaseService& service, const Json& id)
@@ -42,7 +43,7 @@ void CourseViewController::fillRow(CourseCell& cell, const Json& row, int index)
 
 std::shared_ptr<ViewController> CourseViewController::makePublishPage()
 {
-    auto page = PublishCourseViewController::initWithTitle(Bundle::localizedString("kVorloTitleStringPublishCourse", ""), selectClassId);
+    auto page = PublishCourseViewController::initWithTitle(Bundle::localizedString("kVorloTitleStringPublishCourse", ""), Json(selectClassId));
     page->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
     return page;
 }

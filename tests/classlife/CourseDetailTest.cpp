@@ -88,8 +88,9 @@ TEST_F(CourseDetailTest, EachViewerSeesTheHeaderButtonsAndRecordsOfTheirRole)
         EXPECT_EQ(detail->showEditButton(), v.toggle);
         detail->table()->tapRowAtIndexPath(IndexPath::forRow(0, 1));
         EXPECT_EQ(recordArgs.size(), v.records ? 1u : 0u);
-        if (v.records)
+        if (v.records) {
             EXPECT_EQ(recordArgs[0], (Json { { "contentId", 7 }, { "browseType", 1 }, { "readAmount", 6 }, { "notReadAmount", 1 } }));
+        }
         navigation->popToRootViewController(false);
         env.runUntilIdle();
     }

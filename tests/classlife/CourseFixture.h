@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/notices/NoticeFixture.h"
+#include "tests/support/MultipartParts.h"
 #include "tests/widgets/PublishFormTestSupport.h"
 
 #include "classlife/ClasslifeInstall.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 
 namespace vorlo::test {
@@ -139,6 +141,23 @@ protected:
         ADD_FAILURE() << "the tap at " << frame.midX() << "," << frame.midY() << " reached " << (hit ? hit->debugText() : std::string("nothing"))
                       << (view.isHidden() ? " (the view is hidden)" : "");
         return false;
+    }
+    // The message fields of a multipart request and the number of its picture parts.
+    std::map<std::string, std::string> fieldsOf(const FakeSchoolServer::Request& request, std::size_t& images)
+    {
+        auto parts = parseMultipart(env.root(), request.headers.value("Content-Type"), request.body);
+        EXPECT_FALSE(parts.empty());
+        images = 0;
+        std::map<std::string, std::string> fields;
+        for (const auto& part : parts) {
+            if (part.name == "msg") {
+                const Json message = Json::parse(part.payload);
+                for (const auto& [key, value] : message.items())
+                    fields[key] = value.is_string() ? value.get<std::string>() : value.dump();
+            } else
+                ++images;
+        }
+        return fields;
     }
     // A property list as Python's plistlib reads it.
     Json plistRead(const std::filesystem::path& file)

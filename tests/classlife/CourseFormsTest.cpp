@@ -64,8 +64,9 @@ TEST_F(CourseFormsTest, TheLimitsCutAtThirtyAndFiveThousandWithoutSplittingAPair
         form->textViewDidChange(view);
         EXPECT_EQ(utf16Length(view.text()), c.kept);
         EXPECT_EQ(!env.toasts.empty(), c.toast);
-        if (c.toast)
+        if (c.toast) {
             EXPECT_EQ(env.toasts.back(), c.title ? "课程标题最多输入30字" : "课程内容最多输入5000字");
+        }
     }
     // A paste that brings the text to 5003 keeps 5000.
     form->textViewContent->setText(std::string(4990, 'c'));
@@ -109,14 +110,16 @@ TEST_F(CourseFormsTest, ThePublishFormsContentBoxGrowsWithItsTextAndKeepsTheCare
         EXPECT_DOUBLE_EQ(box.frame().height(), height);
         const Rect inScroll = box.convertRect(box.bounds(), &scroll);
         EXPECT_DOUBLE_EQ(form->bottowVIew->frame().y(), inScroll.maxY() + 50);
-        if (height > 170)
+        if (height > 170) {
             EXPECT_DOUBLE_EQ(scroll.contentSize().height, form->bottowVIew->frame().maxY() + 298 + 50);
+        }
         // The caret ends above the keyboard and the emotion bar, or the form stays at its top.
         const double caretBottom = inScroll.y() + box.caretRect().maxY() - scroll.contentOffset().y;
-        if (c.scrolls)
+        if (c.scrolls) {
             EXPECT_DOUBLE_EQ(caretBottom, c.screen.height - 64 - 298 - 50);
-        else
+        } else {
             EXPECT_EQ(scroll.contentOffset().y, 0);
+        }
         // A photo reloads the grid, whose fixed frames keep the block below the grown box.
         form->selectComplete(std::vector<PickedPhoto> { photo(1) }, SelectPhotoPopDelegrate::resultLibrary);
         form->photoList.lock()->layoutIfNeeded();

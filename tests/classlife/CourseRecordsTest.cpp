@@ -60,22 +60,6 @@ protected:
         void dataFailed(const Json&, int tag) override { tags.push_back(-tag); }
     };
     std::shared_ptr<Sink> sink = std::make_shared<Sink>();
-    std::map<std::string, std::string> fieldsOf(const FakeSchoolServer::Request& request, std::size_t& images)
-    {
-        auto parts = parseMultipart(env.root(), request.headers.value("Content-Type"), request.body);
-        EXPECT_FALSE(parts.empty());
-        images = 0;
-        std::map<std::string, std::string> fields;
-        for (const auto& part : parts) {
-            if (part.name == "msg") {
-                const Json message = Json::parse(part.payload);
-                for (const auto& [key, value] : message.items())
-                    fields[key] = value.is_string() ? value.get<std::string>() : value.dump();
-            } else
-                ++images;
-        }
-        return fields;
-    }
 };
 
 TEST_F(CourseServicesTest, EachOlderOperationSendsItsQueryOrItsParts)

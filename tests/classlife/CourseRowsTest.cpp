@@ -76,10 +76,12 @@ TEST_F(CourseRowsTest, TheListRowPlacesItsMediaAndTextByTheNumberOfEntries)
             EXPECT_NEAR(cell->content->frame().y(), 80 + c.below(ih, s), 0.01);
             EXPECT_EQ(static_cast<int>(cell->tiles().size()), c.tiles);
             EXPECT_NEAR(height, cell->revampButton->frame().maxY() + 10, 0.01);
-            if (c.tiles == 4)
+            if (c.tiles == 4) {
                 EXPECT_NEAR(cell->tiles()[3]->frame().x(), s + 20, 0.01);
-            if (c.tiles == 5)
+            }
+            if (c.tiles == 5) {
                 EXPECT_NEAR(cell->tiles()[4]->frame().y(), s + 10, 0.01);
+            }
         }
         // A video without its cover keeps the area and shows no play mark.
         CourseModel bare = CourseModel::initWithDictionary(course(2, { { "photoType", 1 }, { "url", "/v/b.mp4" }, { "videoLogoUrl", "" } }));
@@ -111,7 +113,8 @@ TEST_F(CourseRowsTest, TheListRowCutsLongTextToThreeLinesAndShowsButtonsToTheSen
 
     // Another teacher's course, then the user's own again in the same row view.
     CourseModel other = CourseModel::initWithDictionary(course(2, { { "senderId", 99 }, { "url", paths(3) } }));
-    EXPECT_NEAR(cell->setmodel(&other, IndexPath::forRow(1, 1)), cell->content->frame().maxY() + 10, 0.01);
+    const double otherHeight = cell->setmodel(&other, IndexPath::forRow(1, 1));
+    EXPECT_NEAR(otherHeight, cell->content->frame().maxY() + 10, 0.01);
     EXPECT_TRUE(cell->revampButton->isHidden());
     EXPECT_TRUE(cell->imags->isHidden());
     CourseModel single = CourseModel::initWithDictionary(course(3, { { "url", paths(1) } }));
@@ -148,7 +151,8 @@ TEST_F(CourseRowsTest, TheContentRowLaysOutBothFormsBelowTheTimeLine)
             EXPECT_NEAR(height, cell->reviseButton->frame().maxY() + 10, 0.01);
             EXPECT_EQ(static_cast<int>(cell->tiles().size()), c.tiles);
             CookbookModel recipe = CookbookModel::initWithDictionary(record);
-            EXPECT_NEAR(cell->setRepicModel(&recipe, IndexPath::forRow(0, 0)), cell->praiseButton->frame().maxY() + 10, 0.01);
+            const double recipeHeight = cell->setRepicModel(&recipe, IndexPath::forRow(0, 0));
+            EXPECT_NEAR(recipeHeight, cell->praiseButton->frame().maxY() + 10, 0.01);
         }
         // An empty "thumbnailUrl": the course form shows the first entry of "url" large, the recipe form nothing.
         Json record = course(4, { { "title", "t" }, { "url", paths(2) }, { "thumbnailUrl", "" } });
