@@ -87,11 +87,13 @@ bool CourseFormSteps::prepare(VLMediaFormViewController& form)
     return true;
 }
 
-void CourseFormSteps::postDirectly(VLMediaFormViewController& form, const Json& body)
+void CourseFormSteps::postDirectly(VLMediaFormViewController& form, const Json& body, std::function<void()> accepted)
 {
     std::weak_ptr<VLMediaFormViewController> weak = std::static_pointer_cast<VLMediaFormViewController>(form.shared_from_this());
     VLBaseRequest::requestDictionaryWithPostURL(kAddPath, PublishFormSteps::requestBody(body),
-        [weak](const Json& answer) {
+        [weak, accepted](const Json& answer) {
+            if (accepted && ResponseEnvelope::hasSuccessResult(answer))
+                accepted();
             if (auto self = weak.lock())
                 answered(*self, &answer);
         },

@@ -13,6 +13,7 @@
 #include "platform/ui/TextView.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,8 @@ public:
     // The first steps of a send; false (the send over) when it stops there.
     static bool prepare(VLMediaFormViewController& form);
     // Posts `body` (the common parameters are added) and handles the answer.
-    static void postDirectly(VLMediaFormViewController& form, const Json& body);
+    // `accepted` runs when the server has taken the post, also after the form was left.
+    static void postDirectly(VLMediaFormViewController& form, const Json& body, std::function<void()> accepted = {});
 
 private:
     static void answered(VLMediaFormViewController& form, const Json* answer);

@@ -65,7 +65,7 @@ std::shared_ptr<VLModifyCourseViewController> VLModifyCourseViewController::init
     // A change keeps the course it changes; a new course resubmits as a new one, to its class.
     form->detailId = json::isNull(task->courseId) ? Json() : task->courseId;
     form->selectClassId = task->recieveClassId;
-    form->takePendingItems(task->taskId, task->contentArr, "courseEdit", "course");
+    form->takePendingItems(task->taskId, task->contentArr);
     // The text is the one the list shows.
     form->txtContent = task->firstTextShowInList;
     return form;
@@ -86,7 +86,6 @@ void VLModifyCourseViewController::sendBtnClick()
 {
     if (!CourseFormSteps::prepare(*this))
         return;
-    dropPendingTask();
     if (!videoArr.empty() || !changePhotoArr.empty() || !photoArr.empty())
         addToBackgroudTaskList();
     else
@@ -100,7 +99,7 @@ void VLModifyCourseViewController::publishCourseWithoutPictures()
     if (!json::isNull(selectClassId))
         values["classId"] = selectClassId;
     values.update(keptVideoParameters());
-    CourseFormSteps::postDirectly(*this, values);
+    CourseFormSteps::postDirectly(*this, values, pendingTaskDropper());
 }
 
 void VLModifyCourseViewController::addToBackgroudTaskList()
@@ -112,6 +111,8 @@ void VLModifyCourseViewController::addToBackgroudTaskList()
         activityView->stop();
     isThreadRunning = false;
     PublishFormSteps::queue(*this, task);
+    // Only now: the queue keeps the pending task's pictures that the new task names.
+    dropPendingTask();
 }
 
 }
