@@ -39,6 +39,30 @@ protected:
         return names;
     }
 
+    // An answer task of homework 702 (feedback 90) with the text and then `items`.
+    static std::shared_ptr<VLBackgroundTask> answerTask(long taskId, const std::string& text,
+        std::vector<std::shared_ptr<VLBackgroundTaskData>> items = {})
+    {
+        auto task = VLBackgroundTask::create();
+        task->taskType = VLBackgroundTask::Feedback;
+        task->taskId = taskId;
+        task->homeworkId = 702;
+        task->feedbackId = 90;
+        task->babyId = 808;
+        auto content = std::make_shared<VLBackgroundTaskData>();
+        content->content = text;
+        task->contentArr = { content };
+        task->contentArr.insert(task->contentArr.end(), items.begin(), items.end());
+        return task;
+    }
+    static std::shared_ptr<VLBackgroundTaskData> pictureItem(const std::filesystem::path& file)
+    {
+        auto photo = std::make_shared<VLBackgroundTaskData>();
+        photo->dataType = VLBackgroundTaskData::Picture;
+        photo->asset = file;
+        return photo;
+    }
+
     std::shared_ptr<Opener> opener = std::make_shared<Opener>();
 };
 
@@ -187,18 +211,7 @@ TEST_F(HomeworkModifyTest, AFailedPendingAnswerShowsItsContentAndIsReplacedNotSe
     UserInfo::sharedUserInfo()->babyId = 808;
     // An answer task whose storage is refused: it fails with its picture not uploaded.
     m_store->failSigning = true;
-    auto task = VLBackgroundTask::create();
-    task->taskType = VLBackgroundTask::Feedback;
-    task->taskId = 4242;
-    task->homeworkId = 702;
-    task->feedbackId = 90;
-    task->babyId = 808;
-    auto text = std::make_shared<VLBackgroundTaskData>();
-    text->content = "旧答案";
-    auto photo = std::make_shared<VLBackgroundTaskData>();
-    photo->dataType = VLBackgroundTaskData::Picture;
-    photo->asset = std::filesystem::path(cameraFile(60, 40));
-    task->contentArr = { text, photo };
+    auto task = answerTask(4242, "旧答案", { pictureItem(cameraFile(60, 40)) });
     std::vector<std::string> reports;
     auto token = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification,
         [&](const Notification& n) { reports.push_back(json::description(n.object)); });
@@ -255,15 +268,7 @@ TEST_F(HomeworkModifyTest, APendingAnswerStaysQueuedUntilItsDirectChangeIsAccept
     long taskId = 6100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto task = VLBackgroundTask::create();
-        task->taskType = VLBackgroundTask::Feedback;
-        task->taskId = ++taskId;
-        task->homeworkId = 702;
-        task->feedbackId = 90;
-        task->babyId = 808;
-        auto text = std::make_shared<VLBackgroundTaskData>();
-        text->content = "旧答案";
-        task->contentArr = { text };
+        auto task = answerTask(++taskId, "旧答案");
         task->isFailed = true;
         VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
         server.answer("POST", "app/garden/homeworkCommit", c.answer);
@@ -291,21 +296,8 @@ TEST_F(HomeworkModifyTest, APendingAnswersPicturesGoOnToItsReplacement)
 {
     signInParent();
     m_store->holdSigning = true;
-    auto task = VLBackgroundTask::create();
-    task->taskType = VLBackgroundTask::Feedback;
-    task->taskId = 6201;
-    task->homeworkId = 702;
-    task->feedbackId = 90;
-    task->babyId = 808;
-    auto text = std::make_shared<VLBackgroundTaskData>();
-    text->content = "旧答案";
-    auto kept = std::make_shared<VLBackgroundTaskData>();
-    kept->dataType = VLBackgroundTaskData::Picture;
-    kept->asset = std::filesystem::path(cameraFile(60, 40));
-    auto gone = std::make_shared<VLBackgroundTaskData>();
-    gone->dataType = VLBackgroundTaskData::Picture;
-    gone->asset = env.root() / "no-such-picture.jpg";
-    task->contentArr = { text, kept, gone };
+    auto kept = pictureItem(cameraFile(60, 40));
+    auto task = answerTask(6201, "旧答案", { kept, pictureItem(env.root() / "no-such-picture.jpg") });
     task->savePicturesToSandbox();
     const std::string cached = kept->fileName;
     ASSERT_TRUE(VLBackgroundTask::isQueueCacheFile(cached));

@@ -41,6 +41,18 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
         return list;
     }
+    // A notice task in the queue, shown as pending.
+    static std::shared_ptr<VLBackgroundTask> queuedNotice()
+    {
+        auto task = VLBackgroundTask::create();
+        task->taskType = VLBackgroundTask::Notice;
+        task->taskTitle = "待发的通知";
+        auto text = std::make_shared<VLBackgroundTaskData>();
+        text->content = "明天春游";
+        task->contentArr.push_back(text);
+        VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+        return task;
+    }
     std::vector<long long> ids(const VLNoticeListViewController& list) const
     {
         std::vector<long long> out;
@@ -184,13 +196,7 @@ TEST_F(NoticeListFlowTest, AFailedPendingRowRetriesOrDeletesItsTask)
     server.enqueue("POST", "app/garden/noticeAdd", refused);
     auto list = openList();
 
-    auto task = VLBackgroundTask::create();
-    task->taskType = VLBackgroundTask::Notice;
-    task->taskTitle = "待发的通知";
-    auto text = std::make_shared<VLBackgroundTaskData>();
-    text->content = "明天春游";
-    task->contentArr.push_back(text);
-    VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+    auto task = queuedNotice();
     list->publishInBackgroundTassk();
     ASSERT_EQ(list->localTaskArr().size(), 1u);
     auto pending = [&] { return std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))); };
@@ -290,13 +296,7 @@ TEST_F(NoticeListFlowTest, ThePendingSectionGoesWhenTheQueueEmpties)
 {
     server.answer("POST", "app/garden/getNoticeList", Answer::envelope(page({ 1 })));
     auto list = openList();
-    auto task = VLBackgroundTask::create();
-    task->taskType = VLBackgroundTask::Notice;
-    task->taskTitle = "待发的通知";
-    auto text = std::make_shared<VLBackgroundTaskData>();
-    text->content = "明天春游";
-    task->contentArr.push_back(text);
-    VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+    auto task = queuedNotice();
     task->isFailed = true;
     list->publishInBackgroundTassk();
     EXPECT_EQ(list->table()->numberOfSections(), 2);
