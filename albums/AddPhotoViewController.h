@@ -69,6 +69,7 @@ public:
 
     // Photo sources.
     void selectComplete(const std::optional<std::vector<PickedPhoto>>& list, int resultType) override;
+    bool takesSelectComplete() const override { return true; }
     void selectCancel() override;
     // The album choice.
     void selectAlbumResult(const std::string& albumName, const Json& albumId) override;

@@ -121,6 +121,7 @@ public:
     void addPhotoClick();
     void selectCancel() override;
     void selectComplete(const std::optional<std::vector<PickedPhoto>>& list, int resultType) override;
+    bool takesSelectComplete() const override { return true; }
 
     // The upload queue's panel.
     void showUploadButton();

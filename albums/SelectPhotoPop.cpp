@@ -280,8 +280,12 @@ void SelectPhotoPop::didFinishPicking(CameraPicker& picker, const PickerMediaInf
     if (info.mediaType != kMediaTypeImage || info.sourceType != PickerSourceType::Camera || !info.originalImage) {
         picker.dismiss();
         ToastChannel::show("格式不支持");
-        setFrame(::vorlo::Screen::main().bounds());
-        putInWindow();
+        // A pop with a look shows it again; one opened without a look has nothing to show and no
+        // cancel action, so it stays out of the window instead of covering the screen.
+        if (m_style >= 0) {
+            setFrame(::vorlo::Screen::main().bounds());
+            putInWindow();
+        }
         return;
     }
     auto scaled = ImageUtils::scaleImage(info.originalImage, m_maxWidth, m_maxHeight);
@@ -293,10 +297,12 @@ void SelectPhotoPop::didFinishPicking(CameraPicker& picker, const PickerMediaInf
     auto delegate = m_delegrate.lock();
     if (!delegate)
         return;
-    if (auto path = writeShot(info.originalImage))
-        delegate->selectComplete(std::vector<PickedPhoto> { *path }, SelectPhotoPopDelegrate::resultCamera);
-    else
-        ToastChannel::show("照片保存失败");
+    if (delegate->takesSelectComplete()) {
+        if (auto path = writeShot(info.originalImage))
+            delegate->selectComplete(std::vector<PickedPhoto> { *path }, SelectPhotoPopDelegrate::resultCamera);
+        else
+            ToastChannel::show("照片保存失败");
+    }
     delegate->selectOk({ scaled });
     if (delegate->wantsOriginalImages())
         delegate->selectWithOriginalImages({ scaled });

@@ -93,12 +93,14 @@ bool PostFormSteps::prepare(const PostFormKind& kind, VLMediaFormViewController&
     return true;
 }
 
-void PostFormSteps::postDirectly(const PostFormKind& kind, VLMediaFormViewController& form, const Json& body)
+void PostFormSteps::postDirectly(const PostFormKind& kind, VLMediaFormViewController& form, const Json& body, std::function<void()> accepted)
 {
     std::weak_ptr<VLMediaFormViewController> weak = std::static_pointer_cast<VLMediaFormViewController>(form.shared_from_this());
     const PostFormKind* sent = &kind;
     VLBaseRequest::requestDictionaryWithPostURL(kind.addPath, PublishFormSteps::requestBody(body),
-        [weak, sent](const Json& answer) {
+        [weak, sent, accepted = std::move(accepted)](const Json& answer) {
+            if (accepted && ResponseEnvelope::hasSuccessResult(answer))
+                accepted();
             if (auto self = weak.lock())
                 answered(*sent, *self, &answer);
         },

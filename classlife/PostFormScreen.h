@@ -14,6 +14,7 @@
 #include "platform/ui/TextView.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,9 @@ public:
     static void cutAfterEmotion(const PostFormKind& kind, VLMediaFormViewController& form);
     // The first steps of a send; false (the send over) when it stops there.
     static bool prepare(const PostFormKind& kind, VLMediaFormViewController& form);
-    // Posts `body` (the common parameters are added) to the kind's path and handles the answer.
-    static void postDirectly(const PostFormKind& kind, VLMediaFormViewController& form, const Json& body);
+    // Posts `body` (the common parameters are added) to the kind's path and handles the answer;
+    // `accepted` runs when the server has taken the post, also after the form was left.
+    static void postDirectly(const PostFormKind& kind, VLMediaFormViewController& form, const Json& body, std::function<void()> accepted = {});
 
     // A modify form filled from a post's list object: texts, the id, the kept pictures (empty
     // "url" entries dropped with their thumbnails; one without a thumbnail entry shows by its own
@@ -93,16 +95,19 @@ public:
 
 protected:
     bool prepareSend() { return PostFormSteps::prepare(m_kind, *this); }
-    void postDirectly(const Json& body) { PostFormSteps::postDirectly(m_kind, *this, body); }
+    void postDirectly(const Json& body, std::function<void()> accepted = {})
+    {
+        PostFormSteps::postDirectly(m_kind, *this, body, std::move(accepted));
+    }
     // Queues the form's task: the overlay down, the send over, the opener told, the form closed.
     void queueTask(const std::shared_ptr<VLBackgroundTask>& task);
-    // A modify form's send: the pending publication it was opened on leaves the queue; true when
-    // the change goes through the queue (a new video, a kept or a new picture).
+    // A modify form's send: true when the change goes through the queue (a new video, a kept or a
+    // new picture). The pending publication it was opened on leaves the queue only once its
+    // replacement is queued (`dropPendingTask`) or accepted (`pendingTaskDropper`).
     template<class Form = Base>
     bool sendsChangeThroughQueue()
     {
         Form& form = *this;
-        this->dropPendingTask();
         return !form.videoArr.empty() || !form.changePhotoArr.empty() || !form.photoArr.empty();
     }
     // A modify form's set-up after its base's: the hints of the filled editors, the pending media.
@@ -117,7 +122,7 @@ protected:
     }
     // A modify form filled from a pending publication; `id` is the post the task changes, if any.
     template<class Form = Base>
-    void fillFromTask(const VLBackgroundTask& task, const Json& id, const std::string& copyFolder, const std::string& copyPrefix)
+    void fillFromTask(const VLBackgroundTask& task, const Json& id)
     {
         Form& form = *this;
         form.contentDic = VLBackgroundTask::convertTaskDataToDictionary(task);
@@ -125,7 +130,7 @@ protected:
         // A change keeps the post it changes; a new post resubmits as a new one, to its class.
         form.detailId = json::isNull(id) ? Json() : id;
         form.selectClassId = task.recieveClassId;
-        this->takePendingItems(task.taskId, task.contentArr, copyFolder, copyPrefix);
+        this->takePendingItems(task.taskId, task.contentArr);
         // The text is the one the list shows.
         form.txtContent = task.firstTextShowInList;
     }

@@ -26,6 +26,9 @@ struct SelectPhotoPopDelegrate {
     virtual ~SelectPhotoPopDelegrate() = default;
     // Camera: one file path. Library: the whole selection. No list: nothing was chosen.
     virtual void selectComplete(const std::optional<std::vector<PickedPhoto>>& /*list*/, int /*resultType*/) { }
+    // A delegate that answers selectComplete says so here: only for it is a camera shot written
+    // to a JPEG file.
+    virtual bool takesSelectComplete() const { return false; }
     // The chosen pictures, already scaled to the popup's maximum size.
     virtual void selectOk(const std::vector<std::shared_ptr<Image>>& /*images*/) { }
     virtual void selectCancel() { }

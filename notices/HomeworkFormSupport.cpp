@@ -135,7 +135,7 @@ Json HomeworkFormSupport::requestBody(const Json& values)
     return PublishFormSteps::requestBody(values);
 }
 
-void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool homework, const Json& body)
+void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool homework, const Json& body, std::function<void()> accepted)
 {
     if (!form.activityView)
         form.activityView = ActivityView::initWithShow(false);
@@ -143,7 +143,9 @@ void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool hom
     std::weak_ptr<VLMediaFormViewController> weak = std::static_pointer_cast<VLMediaFormViewController>(form.shared_from_this());
     std::weak_ptr<PublishRefreshDelegate> opener = form.delegate;
     VLBaseRequest::requestDictionaryWithPostURL(homework ? "app/garden/homeworkAdd" : "app/garden/homeworkCommit", body,
-        [weak, opener, homework](const Json& answer) {
+        [weak, opener, homework, accepted](const Json& answer) {
+            if (accepted && ResponseEnvelope::hasSuccessResult(answer))
+                accepted();
             auto self = weak.lock();
             if (self && !self->hasBeenLeft()) {
                 answered(*self, homework, &answer);

@@ -63,7 +63,8 @@ public:
     // The common parameters with the given ones; null values are left out.
     static Json requestBody(const Json& values);
     // Posts "app/garden/homeworkAdd" (true) or "app/garden/homeworkCommit" (false) and handles the answer.
-    static void postDirectly(VLMediaFormViewController& form, bool homework, const Json& body);
+    // `accepted` runs when the server has taken the post, also after the form was left.
+    static void postDirectly(VLMediaFormViewController& form, bool homework, const Json& body, std::function<void()> accepted = {});
 
 private:
     static void answered(VLMediaFormViewController& form, bool homework, const Json* answer);

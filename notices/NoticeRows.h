@@ -20,7 +20,8 @@ public:
     // none when no row has that id.
     static std::optional<Json> remove(Json& rows, const Json& noticeId);
     // Puts a removed row (named by such a context, or an answer it was merged into) back at its
-    // index, or at the end when the list has become shorter; false when the context holds none.
+    // index, or at the end when the list has become shorter; false when the context holds none or
+    // the list holds a row of that notice again (it was reloaded meanwhile).
     static bool restore(Json& rows, const Json& context);
 };
 

@@ -95,7 +95,7 @@ void VLHomeworkModifyViewController::fillFromTask(const Json& dictionary)
     else
         for (const auto& item : dictionary["contentArr"])
             items.push_back(VLBackgroundTaskData::fromDictionary(item));
-    takePendingItems(taskId, items, "homeworkEdit", "feedback");
+    takePendingItems(taskId, items);
 }
 
 void VLHomeworkModifyViewController::viewDidLoad()
@@ -117,30 +117,30 @@ void VLHomeworkModifyViewController::sendBtnClick()
 {
     if (!preparePublish())
         return;
-    dropPendingTask();
     if (videoArr.empty() && photoArr.empty() && changePhotoArr.empty()) {
         Json values = { { "title", txtTitle }, { "content", txtContent }, { "classId", selectClassId }, { "homeworkId", detailId } };
         values.update(keptVideoParameters());
-        HomeworkFormSupport::postDirectly(*this, true, HomeworkFormSupport::requestBody(values));
+        HomeworkFormSupport::postDirectly(*this, true, HomeworkFormSupport::requestBody(values), pendingTaskDropper());
         return;
     }
     HomeworkFormSupport::queue(*this, HomeworkFormSupport::makeTask(*this, VLBackgroundTask::Homework, keptPictures()));
+    dropPendingTask();
 }
 
 void VLHomeworkModifyViewController::commitBtnClick()
 {
     if (!prepareAnswer())
         return;
-    dropPendingTask();
     if (!videoArr.empty() || !photoArr.empty() || !changePhotoArr.empty()) {
         HomeworkFormSupport::queue(*this, HomeworkFormSupport::makeTask(*this, VLBackgroundTask::Feedback, keptPictures()));
+        dropPendingTask();
         return;
     }
     auto user = UserInfo::sharedUserInfo();
     Json values = { { "content", txtContent }, { "homeworkId", detailId }, { "babyId", user->babyId }, { "userId", user->userId },
         { "feedbackId", feedBackId } };
     values.update(keptVideoParameters());
-    HomeworkFormSupport::postDirectly(*this, false, HomeworkFormSupport::requestBody(values));
+    HomeworkFormSupport::postDirectly(*this, false, HomeworkFormSupport::requestBody(values), pendingTaskDropper());
 }
 
 }

@@ -316,10 +316,10 @@ void VLNoticeListViewController::loadLocalTask()
 {
     auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Notice);
     m_localTaskArr = tasks ? *tasks : std::vector<std::shared_ptr<VLBackgroundTask>> {};
-    if (!m_localTaskArr.empty()) {
+    if (!m_localTaskArr.empty())
         showLoadingAnimation(false);
-        m_table->reloadData();
-    }
+    // Also when the queue has emptied: the pending section goes with its tasks.
+    m_table->reloadData();
 }
 
 void VLNoticeListViewController::dealbackgroundTaskResultInfo(const Json& object)

@@ -85,6 +85,10 @@ std::shared_ptr<VLBackgroundTask> PublishFormSteps::makeTask(const VLMediaFormVi
             picture->asset = *asset;
         else
             picture->asset = std::filesystem::path(std::get<std::string>(photo));
+        // A picture in the queue's cache (taken from a pending task) stays the queue's: the task
+        // names it, so it is kept while the task is and removed with it.
+        if (const auto* path = std::get_if<std::string>(&photo); path && VLBackgroundTask::isQueueCacheFile(*path))
+            picture->fileName = *path;
         task->contentArr.push_back(picture);
     }
     if (order == KeptOrder::AfterNew)

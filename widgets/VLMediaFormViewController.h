@@ -91,6 +91,7 @@ public:
     virtual void updateViewsFrameByPhotoAmount(int cells);
     void selectCancel() override;
     void selectComplete(const std::optional<std::vector<PickedPhoto>>& list, int resultType) override;
+    bool takesSelectComplete() const override { return true; }
     virtual std::int64_t caculatePhotoFromCameraCount() const;
     virtual void createLogo();
 

@@ -1,7 +1,9 @@
 #include "widgets/VLModifyViewController.h"
 
 #include "core/AppSeams.h"
+#include "core/ToastChannel.h"
 #include "core/UserInfo.h"
+#include "core/VLBackgroundTask.h"
 #include "core/VLBackgroundTaskManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -17,6 +19,13 @@
 #include <algorithm>
 
 namespace vorlo {
+
+namespace {
+
+// Said when pictures of a pending publication could not be kept for the form.
+constexpr const char* kLostPicturesToast = "有%ld张图片已无法读取，请重新添加";
+
+}
 
 void VLModifyViewController::prepareExistingMedia()
 {
@@ -98,30 +107,11 @@ bool VLModifyViewController::removeFirstVideo()
     return true;
 }
 
-namespace {
-
-std::optional<std::string> copyOfPendingPicture(const std::filesystem::path& file, const std::string& folderName, const std::string& prefix,
-    long taskId, std::size_t index)
-{
-    auto bytes = Sandbox::readFile(file);
-    if (!bytes || bytes->empty())
-        return std::nullopt;
-    const auto folder = Sandbox::temporary() / folderName;
-    Sandbox::createDirectory(folder);
-    const auto copy = folder / format("%@%ld_%ld.jpg", prefix, taskId, static_cast<long>(index));
-    if (!Sandbox::writeFile(copy, *bytes))
-        return std::nullopt;
-    return copy.string();
-}
-
-}
-
-void VLModifyViewController::takePendingItems(long taskId, const std::vector<std::shared_ptr<VLBackgroundTaskData>>& items,
-    const std::string& copyFolder, const std::string& prefix)
+void VLModifyViewController::takePendingItems(long taskId, const std::vector<std::shared_ptr<VLBackgroundTaskData>>& items)
 {
     m_pendingTaskId = taskId;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto& item = *items[i];
+    for (const auto& held : items) {
+        const auto& item = *held;
         if (item.dataType == VLBackgroundTaskData::Text) {
             txtContent = item.content;
         } else if (item.dataType == VLBackgroundTaskData::Picture && item.uploadSuccess) {
@@ -132,12 +122,10 @@ void VLModifyViewController::takePendingItems(long taskId, const std::vector<std
                 m_pendingPhotos.emplace_back(*asset);
                 continue;
             }
-            const auto* path = std::get_if<std::filesystem::path>(&item.asset);
-            const std::filesystem::path file = path ? *path : std::filesystem::path(item.fileName);
-            if (auto copy = file.empty() ? std::nullopt : copyOfPendingPicture(file, copyFolder, prefix, taskId, i))
-                m_pendingPhotos.emplace_back(*copy);
+            if (auto file = pendingPictureFile(item))
+                m_pendingPhotos.emplace_back(file->string());
             else
-                Log::warning("Publish", "a picture of the pending publication cannot be read");
+                ++m_lostPictures;
         } else if (item.dataType == VLBackgroundTaskData::Video && item.uploadSuccess) {
             selectImageUrl = { item.content };
             selectVideoUrl = { item.thumbnailOssUrl };
@@ -149,8 +137,25 @@ void VLModifyViewController::takePendingItems(long taskId, const std::vector<std
         thumbnailUrlArr.clear();
 }
 
+// The file of a pending picture: the queue's own cached copy first, then the file it was chosen
+// from. The replacement task takes the same file, so nothing is copied; the pending task is dropped
+// only after its replacement is queued, and the queue keeps a file that a queued task still names.
+std::optional<std::filesystem::path> VLModifyViewController::pendingPictureFile(const VLBackgroundTaskData& item)
+{
+    if (VLBackgroundTask::isQueueCacheFile(item.fileName) && Sandbox::fileExists(item.fileName))
+        return std::filesystem::path(item.fileName);
+    const auto* path = std::get_if<std::filesystem::path>(&item.asset);
+    for (const std::filesystem::path& file : { path ? *path : std::filesystem::path(), std::filesystem::path(item.fileName) })
+        if (!file.empty() && Sandbox::fileExists(file))
+            return file;
+    Log::warning("Publish", "a picture of the pending publication cannot be read");
+    return std::nullopt;
+}
+
 void VLModifyViewController::showPendingMedia()
 {
+    if (m_lostPictures > 0)
+        ToastChannel::show(format(kLostPicturesToast, static_cast<long long>(m_lostPictures)));
     if (!m_pendingPhotos.empty()) {
         photoArr = m_pendingPhotos;
         createLogo();
@@ -170,6 +175,13 @@ void VLModifyViewController::dropPendingTask()
         return;
     VLBackgroundTaskManager::sharedInstance()->deleteTask(*m_pendingTaskId);
     m_pendingTaskId.reset();
+}
+
+std::function<void()> VLModifyViewController::pendingTaskDropper() const
+{
+    if (!m_pendingTaskId)
+        return {};
+    return [taskId = *m_pendingTaskId] { VLBackgroundTaskManager::sharedInstance()->deleteTask(taskId); };
 }
 
 std::vector<PublishFormSteps::KeptPicture> VLModifyViewController::keptPictures() const

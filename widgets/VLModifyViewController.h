@@ -10,6 +10,7 @@
 #include "widgets/VLMediaFormViewController.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,15 +35,14 @@ public:
 
 protected:
     // Takes a pending publication's items: the text, the pictures and video already uploaded (kept),
-    // and those still to upload (shown as new once the form has loaded; picture files are copied
-    // into the temporary folder `copyFolder` as "<prefix><task>_<n>.jpg", so that dropping the task
-    // and its cache keeps them).
-    void takePendingItems(long taskId, const std::vector<std::shared_ptr<VLBackgroundTaskData>>& items, const std::string& copyFolder,
-        const std::string& prefix);
+    // and those still to upload (shown as new once the form has loaded, from the files they are in).
+    void takePendingItems(long taskId, const std::vector<std::shared_ptr<VLBackgroundTaskData>>& items);
     // After the form has loaded: the pending pictures, or the pending video, as new media.
     void showPendingMedia();
-    // Removes the pending publication, once, before its replacement goes.
+    // Removes the pending publication, once: after its replacement is queued.
     void dropPendingTask();
+    // What removes the pending publication once a direct replacement is accepted (nothing without one).
+    std::function<void()> pendingTaskDropper() const;
     // The kept pictures with their thumbnails, in grid order.
     std::vector<PublishFormSteps::KeptPicture> keptPictures() const;
     // "photoType" 1, "videoLogoUrl" and "url" of the kept video; empty without one.
@@ -59,7 +59,10 @@ protected:
     bool removeFirstVideo() override;
 
 private:
+    static std::optional<std::filesystem::path> pendingPictureFile(const VLBackgroundTaskData& item);
+
     std::optional<long> m_pendingTaskId;
+    int m_lostPictures { 0 };
     std::vector<PickedPhoto> m_pendingPhotos;
     std::optional<std::filesystem::path> m_pendingVideo;
 };

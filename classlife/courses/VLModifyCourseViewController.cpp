@@ -27,7 +27,7 @@ std::shared_ptr<VLModifyCourseViewController> VLModifyCourseViewController::init
 {
     auto form = std::make_shared<VLModifyCourseViewController>();
     if (task)
-        form->fillFromTask(*task, task->courseId, "courseEdit", "course");
+        form->fillFromTask(*task, task->courseId);
     return form;
 }
 
@@ -54,7 +54,7 @@ void VLModifyCourseViewController::publishCourseWithoutPictures()
     if (!json::isNull(selectClassId))
         values["classId"] = selectClassId;
     values.update(keptVideoParameters());
-    postDirectly(values);
+    postDirectly(values, pendingTaskDropper());
 }
 
 void VLModifyCourseViewController::addToBackgroudTaskList()
@@ -63,6 +63,8 @@ void VLModifyCourseViewController::addToBackgroudTaskList()
     task->taskTitle = txtTitle;
     task->courseId = detailId;
     queueTask(task);
+    // Only now: the queue keeps the pending task's pictures that the new task names.
+    dropPendingTask();
 }
 
 }

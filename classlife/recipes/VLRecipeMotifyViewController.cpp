@@ -27,7 +27,7 @@ std::shared_ptr<VLRecipeMotifyViewController> VLRecipeMotifyViewController::init
 {
     auto form = std::make_shared<VLRecipeMotifyViewController>();
     if (task)
-        form->fillFromTask(*task, task->recipeId, "recipeEdit", "recipe");
+        form->fillFromTask(*task, task->recipeId);
     return form;
 }
 
@@ -51,7 +51,7 @@ void VLRecipeMotifyViewController::publishRecipeWithoutPictures()
 {
     Json values = { { "title", txtTitle }, { "content", txtContent }, { "foodId", detailId } };
     values.update(keptVideoParameters());
-    postDirectly(values);
+    postDirectly(values, pendingTaskDropper());
 }
 
 void VLRecipeMotifyViewController::addToBackgroudTaskList()
@@ -60,6 +60,8 @@ void VLRecipeMotifyViewController::addToBackgroudTaskList()
     task->taskTitle = txtTitle;
     task->recipeId = detailId;
     queueTask(task);
+    // Only now: the queue keeps the pending task's pictures that the new task names.
+    dropPendingTask();
 }
 
 }

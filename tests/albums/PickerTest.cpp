@@ -10,6 +10,7 @@
 
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/MediaAuthorization.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -42,12 +43,14 @@ struct PopRecorder : SelectPhotoPopDelegrate {
         images = list;
     }
     void selectCancel() override { calls.push_back("cancel"); }
+    bool takesSelectComplete() const override { return takesComplete; }
     bool wantsOriginalImages() const override { return originals; }
     void selectWithOriginalImages(const std::vector<std::shared_ptr<Image>>& list) override { calls.push_back("originals " + std::to_string(list.size())); }
     std::vector<std::string> calls;
     std::vector<PickedPhoto> picked;
     std::vector<std::shared_ptr<Image>> images;
     bool originals { false };
+    bool takesComplete { true };
 };
 
 // The saved-photos album in the sandbox: each photo a JPEG, the later ones newer.
@@ -272,18 +275,68 @@ TEST_F(PickerTest, CameraAccessRefusedAndANonImage)
     EXPECT_EQ(AlertView::visibleAlerts()[0]->message(), "请在iPhone的\"设置-隐私-相机\"选项中，允许Vorlo网访问你的相机。");
     AlertView::dismissAll();
 
+    // A camera result that is no still picture: the toast; a pop with a look shows it again, one
+    // opened without a look leaves the screen under the finger.
     MediaAuthorization::setStatus(MediaAccess::Camera, AuthorizationStatus::Authorized);
     const auto fixtures = env.root() / "fixtures";
     fs::create_directories(fixtures);
     test::writeBytes(fixtures / "clip.mp4", std::vector<std::uint8_t>(64, 1));
     CameraPicker::setFixtureFolder(fixtures);
     CameraPicker::setOutputFolder(env.root() / "picked");
-    CameraPicker::enqueue(PickerOutcome::video("clip.mp4"));
-    SelectPhotoPop::showPop(screen, recorder, 1, 0, {}, true);
-    env.runUntilIdle();
-    EXPECT_EQ(env.toasts, std::vector<std::string> { "格式不支持" });
-    EXPECT_TRUE(recorder->calls.empty());
-    EXPECT_TRUE(SelectPhotoPop::current()->superview()) << "the pop is back over the screen";
+    auto button = std::make_shared<Button>(ButtonType::Custom, Rect { 100, 200, 120, 44 });
+    int pressed = 0;
+    button->addTarget([&](Control&) { ++pressed; }, ControlEvent::TouchUpInside);
+    screen->view()->addSubview(button);
+    for (const bool withLook : { true, false }) {
+        SCOPED_TRACE(withLook);
+        env.toasts.clear();
+        pressed = 0;
+        CameraPicker::enqueue(PickerOutcome::video("clip.mp4"));
+        if (withLook) {
+            SelectPhotoPop::showPop(screen, recorder, 1, 0);
+            env.advanceBy(seconds(1));
+            auto panel = SelectPhotoPop::current()->panel();
+            ASSERT_TRUE(panel);
+            window->tapAt(panel->takePhoto->convertPoint(panel->takePhoto->bounds().center(), window.get()));
+        } else {
+            SelectPhotoPop::showPop(screen, recorder, 1, 0, {}, true);
+        }
+        env.runUntilIdle();
+        EXPECT_EQ(env.toasts, std::vector<std::string> { "格式不支持" });
+        EXPECT_TRUE(recorder->calls.empty());
+        EXPECT_EQ(SelectPhotoPop::current()->superview() != nullptr, withLook);
+        env.advanceBy(seconds(1));
+        window->tapAt(button->convertPoint(button->bounds().center(), window.get()));
+        EXPECT_EQ(pressed, withLook ? 0 : 1);
+        SelectPhotoPop::dismissPop();
+        env.advanceBy(seconds(1));
+        recorder->calls.clear();
+    }
+}
+
+// A camera shot becomes a JPEG file only for a delegate that takes selectComplete.
+TEST_F(PickerTest, AShotIsWrittenOnlyForADelegateThatTakesItsFile)
+{
+    const auto fixtures = env.root() / "fixtures";
+    fs::create_directories(fixtures);
+    CameraPicker::setFixtureFolder(fixtures);
+    test::writeBytes(fixtures / "shot.jpg", imgtest::testPicture(64, 48)->jpegData(0.9));
+    const auto folder = env.root() / "Documents" / "zoneVideoTemp";
+    for (const bool takes : { true, false }) {
+        SCOPED_TRACE(takes);
+        fs::remove_all(folder);
+        recorder->calls.clear();
+        recorder->takesComplete = takes;
+        CameraPicker::enqueue(PickerOutcome::picture("shot.jpg"));
+        SelectPhotoPop::showPop(screen, recorder, 1, 0, {}, true);
+        env.runUntilIdle();
+        const std::vector<std::string> told = takes ? std::vector<std::string> { "complete 0", "ok 1" } : std::vector<std::string> { "ok 1" };
+        EXPECT_EQ(recorder->calls, told);
+        const bool written = fs::exists(folder) && !fs::is_empty(folder);
+        EXPECT_EQ(written, takes);
+        SelectPhotoPop::dismissPop();
+        env.advanceBy(seconds(1));
+    }
 }
 
 TEST_F(PickerTest, AShotIsWrittenUprightUnderTheTimeOfItsTaking)

@@ -2,6 +2,8 @@
 // pictures are not uploaded again, and a failed pending answer changed and sent once.
 #include "tests/notices/HomeworkFixture.h"
 
+#include "core/VLBackgroundTaskManager.h"
+
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/CollectionView.h"
@@ -35,6 +37,30 @@ protected:
         for (const auto& item : task.contentArr)
             names.push_back(item->dataType == VLBackgroundTaskData::Picture && !item->uploadSuccess ? "(new)" : item->content);
         return names;
+    }
+
+    // An answer task of homework 702 (feedback 90) with the text and then `items`.
+    static std::shared_ptr<VLBackgroundTask> answerTask(long taskId, const std::string& text,
+        std::vector<std::shared_ptr<VLBackgroundTaskData>> items = {})
+    {
+        auto task = VLBackgroundTask::create();
+        task->taskType = VLBackgroundTask::Feedback;
+        task->taskId = taskId;
+        task->homeworkId = 702;
+        task->feedbackId = 90;
+        task->babyId = 808;
+        auto content = std::make_shared<VLBackgroundTaskData>();
+        content->content = text;
+        task->contentArr = { content };
+        task->contentArr.insert(task->contentArr.end(), items.begin(), items.end());
+        return task;
+    }
+    static std::shared_ptr<VLBackgroundTaskData> pictureItem(const std::filesystem::path& file)
+    {
+        auto photo = std::make_shared<VLBackgroundTaskData>();
+        photo->dataType = VLBackgroundTaskData::Picture;
+        photo->asset = file;
+        return photo;
     }
 
     std::shared_ptr<Opener> opener = std::make_shared<Opener>();
@@ -185,18 +211,7 @@ TEST_F(HomeworkModifyTest, AFailedPendingAnswerShowsItsContentAndIsReplacedNotSe
     UserInfo::sharedUserInfo()->babyId = 808;
     // An answer task whose storage is refused: it fails with its picture not uploaded.
     m_store->failSigning = true;
-    auto task = VLBackgroundTask::create();
-    task->taskType = VLBackgroundTask::Feedback;
-    task->taskId = 4242;
-    task->homeworkId = 702;
-    task->feedbackId = 90;
-    task->babyId = 808;
-    auto text = std::make_shared<VLBackgroundTaskData>();
-    text->content = "旧答案";
-    auto photo = std::make_shared<VLBackgroundTaskData>();
-    photo->dataType = VLBackgroundTaskData::Picture;
-    photo->asset = std::filesystem::path(cameraFile(60, 40));
-    task->contentArr = { text, photo };
+    auto task = answerTask(4242, "旧答案", { pictureItem(cameraFile(60, 40)) });
     std::vector<std::string> reports;
     auto token = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification,
         [&](const Notification& n) { reports.push_back(json::description(n.object)); });
@@ -234,6 +249,75 @@ TEST_F(HomeworkModifyTest, AFailedPendingAnswerShowsItsContentAndIsReplacedNotSe
     VLBackgroundTaskManager::sharedInstance()->retryTask(4242);
     env.runUntilIdle();
     EXPECT_TRUE(queued(VLBackgroundTask::Feedback).empty());
+}
+
+// A failed pending answer changed and sent directly stays queued until the server takes the
+// change: refused, or its connection lost, and then back, the answer is still there to send.
+TEST_F(HomeworkModifyTest, APendingAnswerStaysQueuedUntilItsDirectChangeIsAccepted)
+{
+    signInParent();
+    Answer lost = Answer::text("", "application/json");
+    lost.dropConnection = true;
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool kept;
+    };
+    const std::vector<Case> cases { { "refused", Answer::envelope({ { "result", 1 }, { "failInfo", "提交失败" } }), true }, { "lost", lost, true },
+        { "accepted", Answer::envelope({ { "result", 0 } }), false } };
+    long taskId = 6100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto task = answerTask(++taskId, "旧答案");
+        task->isFailed = true;
+        VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+        server.answer("POST", "app/garden/homeworkCommit", c.answer);
+        auto form = openForm(VLBackgroundTask::convertTaskDataToDictionary(*task));
+        ASSERT_EQ(form->pendingTaskId(), taskId);
+        form->textViewContent->setText("新答案");
+        const std::size_t commits = countOf("POST", "app/garden/homeworkCommit");
+        send(*form);
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/garden/homeworkCommit") == commits + 1 && !form->isThreadRunning; }));
+        env.runUntilIdle();
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+        bool queuedStill = false;
+        for (const auto& left : queued(VLBackgroundTask::Feedback))
+            queuedStill = queuedStill || left->taskId == taskId;
+        EXPECT_EQ(queuedStill, c.kept);
+        VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
+    }
+}
+
+// A pending answer's picture in the queue's cache goes on to the replacement task as the same file,
+// which the queue keeps while that task is queued and removes with it; a picture that can no longer
+// be read is said, and the form goes on without it.
+TEST_F(HomeworkModifyTest, APendingAnswersPicturesGoOnToItsReplacement)
+{
+    signInParent();
+    m_store->holdSigning = true;
+    auto kept = pictureItem(cameraFile(60, 40));
+    auto task = answerTask(6201, "旧答案", { kept, pictureItem(env.root() / "no-such-picture.jpg") });
+    task->savePicturesToSandbox();
+    const std::string cached = kept->fileName;
+    ASSERT_TRUE(VLBackgroundTask::isQueueCacheFile(cached));
+    task->isFailed = true;
+    VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+
+    auto form = openForm(VLBackgroundTask::convertTaskDataToDictionary(*task));
+    EXPECT_TRUE(toasted("有1张图片已无法读取，请重新添加"));
+    ASSERT_EQ(form->photoArr.size(), 1u);
+    send(*form);
+    auto tasks = queued(VLBackgroundTask::Feedback);
+    ASSERT_EQ(tasks.size(), 1u) << "the replacement alone";
+    EXPECT_NE(tasks[0]->taskId, 6201);
+    ASSERT_EQ(tasks[0]->contentArr.size(), 2u);
+    EXPECT_EQ(tasks[0]->contentArr[1]->fileName, cached);
+    EXPECT_TRUE(std::filesystem::exists(cached)) << "kept while the replacement is queued";
+    VLBackgroundTaskManager::sharedInstance()->deleteTask(tasks[0]->taskId);
+    EXPECT_FALSE(std::filesystem::exists(cached)) << "removed with it";
+    m_store->holdSigning = false;
+    server.releaseStalls();
 }
 
 }

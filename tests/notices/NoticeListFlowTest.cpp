@@ -12,6 +12,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
+#include "core/BaseService.h"
+#include "platform/foundation/NotificationCenter.h"
+
 namespace vorlo::test {
 namespace {
 
@@ -37,6 +40,18 @@ protected:
         show(list);
         EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
         return list;
+    }
+    // A notice task in the queue, shown as pending.
+    static std::shared_ptr<VLBackgroundTask> queuedNotice()
+    {
+        auto task = VLBackgroundTask::create();
+        task->taskType = VLBackgroundTask::Notice;
+        task->taskTitle = "待发的通知";
+        auto text = std::make_shared<VLBackgroundTaskData>();
+        text->content = "明天春游";
+        task->contentArr.push_back(text);
+        VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+        return task;
     }
     std::vector<long long> ids(const VLNoticeListViewController& list) const
     {
@@ -181,13 +196,7 @@ TEST_F(NoticeListFlowTest, AFailedPendingRowRetriesOrDeletesItsTask)
     server.enqueue("POST", "app/garden/noticeAdd", refused);
     auto list = openList();
 
-    auto task = VLBackgroundTask::create();
-    task->taskType = VLBackgroundTask::Notice;
-    task->taskTitle = "待发的通知";
-    auto text = std::make_shared<VLBackgroundTaskData>();
-    text->content = "明天春游";
-    task->contentArr.push_back(text);
-    VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+    auto task = queuedNotice();
     list->publishInBackgroundTassk();
     ASSERT_EQ(list->localTaskArr().size(), 1u);
     auto pending = [&] { return std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))); };
@@ -231,6 +240,70 @@ TEST_F(NoticeListFlowTest, AFailedPendingRowRetriesOrDeletesItsTask)
     EXPECT_EQ(list->table()->numberOfSections(), 1);
     EXPECT_EQ(ids(*list), (std::vector<long long> { 1 }));
     EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 2u);
+}
+
+// A refused delete while the list reloads: whichever answer comes first, the notice shows once,
+// where the server lists it.
+TEST_F(NoticeListFlowTest, ARefusedDeleteDuringAReloadShowsTheNoticeOnce)
+{
+    auto holdReload = std::make_shared<std::atomic<bool>>(false);
+    auto holdDelete = std::make_shared<std::atomic<bool>>(false);
+    server.respond("POST", "app/garden/getNoticeList", [holdReload](const FakeSchoolServer::Request&) {
+        Answer answer = Answer::envelope(page({ 1, 2, 3 }));
+        answer.stall = holdReload->load();
+        return answer;
+    });
+    server.respond("GET", "notice.do?deleteNotice", [holdDelete](const FakeSchoolServer::Request&) {
+        Answer answer = Answer::envelope({ { "result", 1 }, { "failInfo", "无权删除" } });
+        answer.stall = holdDelete->load();
+        return answer;
+    });
+    for (const bool refusalLast : { true, false }) {
+        SCOPED_TRACE(refusalLast ? "the refusal comes last" : "the refusal comes first");
+        env.toasts.clear();
+        holdReload->store(false);
+        holdDelete->store(false);
+        auto list = openList();
+        ASSERT_EQ(ids(*list), (std::vector<long long> { 1, 2, 3 }));
+        holdDelete->store(refusalLast);
+        holdReload->store(!refusalLast);
+        const std::size_t asked = countOf("POST", "app/garden/getNoticeList") + countOf("GET", "notice.do?deleteNotice");
+        list->table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+        ASSERT_TRUE(cell);
+        window->tapAt(cell->deleteButton()->convertPoint(cell->deleteButton()->bounds().center(), window.get()));
+        ASSERT_TRUE(dialog());
+        dialog()->rightBtnClicked();
+        EXPECT_EQ(ids(*list), (std::vector<long long> { 1, 3 }));
+        list->table()->dragBy({ 0, 160 });
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/garden/getNoticeList") + countOf("GET", "notice.do?deleteNotice") == asked + 2; }));
+        auto refused = [&] { return std::find(env.toasts.begin(), env.toasts.end(), "无权删除") != env.toasts.end(); };
+        // The answer that is not held is in first.
+        ASSERT_TRUE(waitFor([&] { return refusalLast ? !list->isThreadRunning() : refused(); }));
+        env.runUntilIdle();
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning() && refused() && BaseService::sharedClient()->inFlightCount() == 0; }));
+        env.runUntilIdle();
+        EXPECT_EQ(ids(*list), (std::vector<long long> { 1, 2, 3 }));
+        EXPECT_EQ(list->table()->numberOfRowsInSection(list->table()->numberOfSections() - 1), 3);
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+    }
+}
+
+// The pending section goes once the queue holds no notice task any more.
+TEST_F(NoticeListFlowTest, ThePendingSectionGoesWhenTheQueueEmpties)
+{
+    server.answer("POST", "app/garden/getNoticeList", Answer::envelope(page({ 1 })));
+    auto list = openList();
+    auto task = queuedNotice();
+    task->isFailed = true;
+    list->publishInBackgroundTassk();
+    EXPECT_EQ(list->table()->numberOfSections(), 2);
+    VLBackgroundTaskManager::sharedInstance()->deleteTask(task->taskId);
+    NotificationCenter::defaultCenter().post(VLBackgroundTaskManager::restartNotification);
+    EXPECT_EQ(list->table()->numberOfSections(), 1);
+    EXPECT_EQ(list->table()->numberOfRowsInSection(0), 1);
 }
 
 }
