@@ -14,6 +14,8 @@ constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.tt
 constexpr const char* kColourEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 constexpr std::uint64_t kValid = 1ull << 63;
+// Distinct words kept shaped; a run's texts use far fewer than this.
+constexpr std::size_t kMaxShapedWords = 16384;
 
 // The CJK face has no bold of its own: the bold chain draws it emboldened. The colour emoji face
 // comes last and serves only characters shown as emoji by default (and those the text faces lack),
@@ -28,7 +30,8 @@ std::unique_ptr<FontFaceChain> makeChain(const char* primary, bool bold)
     return std::make_unique<FontFaceChain>(std::move(faces));
 }
 
-// Characters that take no room: controls, zero-width spaces and joiners, variation selectors.
+// Characters that take no room: controls (a tab's room is its line's to give), zero-width spaces
+// and joiners, variation selectors.
 bool isZeroWidth(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) || c == 0xFEFF
@@ -54,6 +57,28 @@ FontFaceChain::FontFaceChain(std::vector<std::unique_ptr<FontFace>> faces)
     : m_faces(std::move(faces))
     , m_plane(0x10000)
 {
+    for (std::size_t i = 0; i < m_faces.size(); ++i) {
+        if (m_faces[i]->path() == kColourEmoji)
+            m_colourFace = int(i);
+    }
+}
+
+std::shared_ptr<const ShapedWord> FontFaceChain::shapedWord(int face, std::u16string_view word) const
+{
+    thread_local std::u16string key;
+    key.assign(1, char16_t(face));
+    key.append(word);
+    {
+        std::lock_guard lock(m_wordsMutex);
+        if (auto it = m_words.find(key); it != m_words.end())
+            return it->second;
+    }
+    auto shaped = std::make_shared<const ShapedWord>(TextShaper::shape(*this, face, word));
+    std::lock_guard lock(m_wordsMutex);
+    if (m_words.size() >= kMaxShapedWords)
+        m_words.clear();
+    m_words.emplace(key, shaped);
+    return shaped;
 }
 
 FontFaceChain::Glyph FontFaceChain::glyph(char32_t c) const
@@ -79,19 +104,13 @@ FontFaceChain::Glyph FontFaceChain::glyph(char32_t c) const
 
 FontFaceChain::Glyph FontFaceChain::resolve(char32_t c) const
 {
-    // The faces give a tab no width of its own: it spaces as wide as four spaces.
-    if (c == U'\t') {
-        Glyph space = resolve(U' ');
-        space.advanceEm *= 4;
-        return space;
-    }
     if (isZeroWidth(c))
         return { 0, 0, 0 };
-    // Characters shown as emoji by default take the colour face (the last) when it has them.
-    const FontFace& last = *m_faces.back();
-    if (m_faces.size() > 2 && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) {
-        if (unsigned index = last.glyphIndex(c))
-            return { int(m_faces.size() - 1), index, double(last.advanceUnits(index)) / last.unitsPerEm() };
+    // Characters shown as emoji by default take the colour face when it has them.
+    if (m_colourFace >= 0 && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) {
+        const FontFace& colour = *m_faces[std::size_t(m_colourFace)];
+        if (unsigned index = colour.glyphIndex(c))
+            return { m_colourFace, index, double(colour.advanceUnits(index)) / colour.unitsPerEm() };
     }
     for (std::size_t i = 0; i < m_faces.size(); ++i) {
         const FontFace& face = *m_faces[i];
