@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 constexpr char16_t kEllipsis = u'\u2026';
+// Runs up to this many units are shaped whole and cached; a label's or a cell's text is shorter.
+constexpr std::size_t kCachedRunLength = 4096;
 
 struct Metric {
     double ascent { 0 };
@@ -105,6 +107,10 @@ struct TextLayout::Paragraph {
     std::size_t runEnd { 0 };
     const TextAttributes* runAttributes { nullptr };
     double runPointSize { 0 };
+    // A run of cached length comes shaped whole from the cache; a longer one is shaped as far as
+    // the lines reach.
+    std::shared_ptr<const ShapedRun> runClusters;
+    std::size_t runCluster { 0 };
     std::optional<TextShaper> runShaper;
     std::unique_ptr<WordBreaks> breaks;
 };
@@ -185,12 +191,26 @@ bool TextLayout::prepareItems(Paragraph& p, std::size_t count) const
             p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(font));
             p.runEnd = std::min(runRange.end(), p.to);
             p.runPointSize = font.pointSize();
-            p.runShaper.emplace(font.faces(), units, i, p.runEnd);
+            p.runShaper.reset();
+            p.runClusters.reset();
+            p.runCluster = 0;
+            if (p.runEnd - i <= kCachedRunLength)
+                p.runClusters = font.faces().shapedRun(std::u16string_view(units).substr(i, p.runEnd - i));
+            else
+                p.runShaper.emplace(font.faces(), units, i, p.runEnd);
         }
         const TextAttributes& a = *p.runAttributes;
-        ShapedCluster cluster;
-        if (!p.runShaper->next(cluster))
-            break;
+        ShapedRun::Cluster cluster;
+        if (p.runClusters) {
+            if (p.runCluster >= p.runClusters->clusters.size())
+                break;
+            cluster = p.runClusters->clusters[p.runCluster++];
+        } else {
+            ShapedCluster shaped;
+            if (!p.runShaper->next(shaped))
+                break;
+            cluster = { shaped.length, shaped.codePoint, shaped.advanceEm, shaped.tab };
+        }
         char32_t c = cluster.codePoint;
         Item item;
         item.pos = i, item.len = cluster.length, item.metric = int(p.metrics.size() - 1);

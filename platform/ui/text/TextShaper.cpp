@@ -4,7 +4,6 @@
 #include "platform/ui/text/Utf16.h"
 
 #include <hb.h>
-#include <unicode/uchar.h>
 
 #include <cmath>
 
@@ -15,64 +14,11 @@ namespace {
 constexpr char32_t kJoiner = U'\u200D';
 constexpr char32_t kEmojiSelector = U'\uFE0F';
 constexpr char32_t kTextSelector = U'\uFE0E';
+constexpr char32_t kObjectReplacement = U'\uFFFC';
 
-// Characters that belong to the one before them: marks, joiners, variation selectors, skin tones
-// and the tags of subdivision flags.
-bool continues(char32_t c)
-{
-    if (c < 0x300)
-        return false;
-    if (c == kJoiner || c == U'\u200C' || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)
-        || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F))
-        return true;
-    return (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0;
-}
-
-// CJK ideographs and syllables, their punctuation and full-width forms.
-bool isIdeographic(char32_t c)
-{
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
-        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-// Characters shaped on their own, never within a word: spaces, controls, the object replacement
-// character and ideographs (which no face here kerns).
-bool standsAlone(char32_t c)
-{
-    return c == U' ' || c == U'\t' || c == U'\u00A0' || c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\u200B'
-        || c == U'\u200E' || c == U'\u200F' || c == U'\uFEFF' || c == U'\u2028' || c == U'\u2029' || c == U'\uFFFC'
-        || isIdeographic(c);
-}
+bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 bool faceHas(const FontFaceChain& chain, int face, char32_t c) { return face >= 0 && chain.face(face).glyphIndex(c) != 0; }
-
-// The face a character takes after `previous` (drawn on `previousFace`, -1 at a piece's start) and
-// before `next`: a continuing character stays on its base's face, a character joined to an emoji
-// or asking for emoji presentation takes the colour face, one asking for text presentation a text
-// face; any other the chain's own choice.
-int faceOf(const FontFaceChain& chain, char32_t c, char32_t previous, int previousFace, char32_t next)
-{
-    if (previousFace >= 0 && continues(c))
-        return previousFace;
-    int colour = chain.colourFace();
-    if (colour >= 0 && ((previous == kJoiner && previousFace == colour) || next == kEmojiSelector) && faceHas(chain, colour, c))
-        return colour;
-    if (next == kTextSelector) {
-        for (int face = 0; face < chain.faceCount(); ++face) {
-            if (face != colour && faceHas(chain, face, c))
-                return face;
-        }
-    }
-    return chain.glyph(c).face;
-}
-
-char32_t codePointOrNone(std::u16string_view text, std::size_t at, std::size_t end)
-{
-    if (at >= end)
-        return 0;
-    std::size_t next = 0;
-    return codePointAt(text, at, next);
-}
 
 struct BufferDeleter {
     void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
@@ -96,30 +42,54 @@ TextShaper::TextShaper(const FontFaceChain& chain, std::u16string_view text, std
 {
 }
 
-bool TextShaper::next(ShapedCluster& cluster)
+bool TextShaper::read(std::size_t pos, Character& out) const
 {
-    if (!m_word || m_cluster >= m_word->clusters.size()) {
-        m_word.reset();
-        if (!nextPiece())
-            return false;
-        if (!m_word) {
-            // One character standing alone: straight from the chain's table.
-            std::size_t after = 0;
-            char32_t c = codePointAt(m_text, m_pos, after);
-            FontFaceChain::Glyph g = m_chain->glyph(c);
-            cluster.location = m_pos;
-            cluster.length = after - m_pos;
-            cluster.codePoint = c;
-            cluster.advanceEm = g.advanceEm;
-            cluster.face = g.face;
-            cluster.tab = c == U'\t';
-            m_single = { g.index, 0, 0 };
-            bool drawn = !cluster.tab && (g.index != 0 || g.advanceEm > 0);
-            cluster.glyphs = drawn ? std::span<const ShapedGlyph>(&m_single, 1) : std::span<const ShapedGlyph>();
-            m_pos = after;
-            return true;
+    if (pos >= m_end)
+        return false;
+    out.pos = pos;
+    out.c = codePointAt(m_text, pos, out.end);
+    FontFaceChain::Glyph g = m_chain->glyph(out.c);
+    out.face = g.face, out.index = g.index, out.advanceEm = g.advanceEm;
+    out.continues = g.continues, out.standsAlone = g.standsAlone;
+    return true;
+}
+
+// The face a character takes after `previous` (drawn on `previousFace`, -1 at a piece's start) and
+// before `next`: a continuing character stays on its base's face, a character joined to an emoji
+// or asking for emoji presentation takes the colour face, one asking for text presentation a text
+// face; any other the chain's own choice.
+int TextShaper::faceOf(const Character& c, char32_t previous, int previousFace, char32_t next) const
+{
+    if (previousFace >= 0 && c.continues)
+        return previousFace;
+    int colour = m_chain->colourFace();
+    if (colour >= 0 && ((previous == kJoiner && previousFace == colour) || next == kEmojiSelector) && faceHas(*m_chain, colour, c.c))
+        return colour;
+    if (next == kTextSelector) {
+        for (int face = 0; face < m_chain->faceCount(); ++face) {
+            if (face != colour && faceHas(*m_chain, face, c.c))
+                return face;
         }
     }
+    return c.face;
+}
+
+void TextShaper::single(const Character& c, ShapedCluster& cluster)
+{
+    cluster.location = c.pos;
+    cluster.length = c.end - c.pos;
+    cluster.codePoint = c.c;
+    cluster.advanceEm = c.advanceEm;
+    cluster.face = c.face;
+    cluster.tab = c.c == U'\t';
+    m_single = { c.index, 0, 0 };
+    bool drawn = !cluster.tab && (c.index != 0 || c.advanceEm > 0);
+    cluster.glyphs = drawn ? std::span<const ShapedGlyph>(&m_single, 1) : std::span<const ShapedGlyph>();
+    m_pos = c.end;
+}
+
+void TextShaper::fromWord(ShapedCluster& cluster)
+{
     const ShapedWord::Cluster& shaped = m_word->clusters[m_cluster++];
     cluster.location = m_pieceStart + shaped.offset;
     cluster.length = shaped.length;
@@ -130,38 +100,70 @@ bool TextShaper::next(ShapedCluster& cluster)
     cluster.tab = false;
     cluster.glyphs = std::span<const ShapedGlyph>(m_word->glyphs).subspan(shaped.firstGlyph, shaped.glyphCount);
     m_pos = cluster.location + cluster.length;
-    return true;
 }
 
-bool TextShaper::nextPiece()
+bool TextShaper::next(ShapedCluster& cluster)
 {
+    if (m_word && m_cluster < m_word->clusters.size()) {
+        fromWord(cluster);
+        return true;
+    }
+    m_word.reset();
     if (m_pos >= m_end)
         return false;
-    std::size_t after = 0;
-    char32_t c = codePointAt(m_text, m_pos, after);
-    char32_t following = codePointOrNone(m_text, after, m_end);
-    if (standsAlone(c) && (c == U'\uFFFC' || !continues(following)))
+    // The common case first: a character of one unit standing alone, before one that does not
+    // continue it, comes straight from the chain's table.
+    char16_t unit = m_text[m_pos];
+    if (!isSurrogate(unit)) {
+        FontFaceChain::Glyph g = m_chain->glyph(unit);
+        if (g.standsAlone) {
+            bool continued = false;
+            if (std::size_t after = m_pos + 1; after < m_end && m_text[after] >= 0x300 && unit != kObjectReplacement) {
+                Character following;
+                continued = read(after, following) && following.continues;
+            }
+            if (!continued) {
+                single({ unit, m_pos, m_pos + 1, g.face, g.index, g.advanceEm, g.continues, g.standsAlone }, cluster);
+                return true;
+            }
+        }
+    }
+    Character first;
+    read(m_pos, first);
+    Character following;
+    bool hasFollowing = read(first.end, following);
+    if (first.standsAlone && (first.c == kObjectReplacement || !hasFollowing || !following.continues)) {
+        single(first, cluster);
         return true;
-    int face = faceOf(*m_chain, c, 0, -1, following);
-    std::size_t end = after;
-    char32_t previous = c;
-    while (end < m_end) {
-        std::size_t next = 0;
-        char32_t d = codePointAt(m_text, end, next);
-        if (!continues(d) && standsAlone(d))
+    }
+    // Else the characters of a word that take one face.
+    int face = faceOf(first, 0, -1, hasFollowing ? following.c : 0);
+    std::size_t end = first.end;
+    char32_t previous = first.c;
+    while (hasFollowing && (following.continues || !following.standsAlone)) {
+        Character after;
+        bool hasAfter = read(following.end, after);
+        if (faceOf(following, previous, face, hasAfter ? after.c : 0) != face)
             break;
-        if (faceOf(*m_chain, d, previous, face, codePointOrNone(m_text, next, m_end)) != face)
-            break;
-        previous = d;
-        end = next;
+        previous = following.c;
+        end = following.end;
+        following = after, hasFollowing = hasAfter;
     }
     // A lone character needs no shaping unless it asked for a face of its own.
-    if (end == after && face == m_chain->glyph(c).face)
+    if (end == first.end && face == first.face) {
+        single(first, cluster);
         return true;
+    }
     m_word = m_chain->shapedWord(face, m_text.substr(m_pos, end - m_pos));
     m_pieceStart = m_pos;
     m_pieceFace = face;
     m_cluster = 0;
+    if (m_word->clusters.empty()) {
+        m_word.reset();
+        single(first, cluster);
+        return true;
+    }
+    fromWord(cluster);
     return true;
 }
 

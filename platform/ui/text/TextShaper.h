@@ -52,6 +52,17 @@ struct ShapedWord {
     std::vector<ShapedGlyph> glyphs;
 };
 
+// The clusters of a whole run, as a layout measures them (TextShaper gives the glyphs to draw).
+struct ShapedRun {
+    struct Cluster {
+        std::size_t length { 0 };
+        char32_t codePoint { 0 };
+        double advanceEm { 0 };
+        bool tab { false };
+    };
+    std::vector<Cluster> clusters;
+};
+
 class TextShaper {
 public:
     TextShaper(const FontFaceChain& chain, std::u16string_view text, std::size_t from, std::size_t to);
@@ -63,9 +74,22 @@ public:
     static ShapedWord shape(const FontFaceChain& chain, int face, std::u16string_view word);
 
 private:
-    // Finds the piece that starts at m_pos: one standalone character, or the characters of a word
-    // that take the same face.
-    bool nextPiece();
+    // A code point of the text with what the chain knows of it.
+    struct Character {
+        char32_t c { 0 };
+        std::size_t pos { 0 };
+        std::size_t end { 0 };
+        int face { 0 };
+        unsigned index { 0 };
+        double advanceEm { 0 };
+        bool continues { false };
+        bool standsAlone { false };
+    };
+
+    bool read(std::size_t pos, Character& out) const;
+    int faceOf(const Character& c, char32_t previous, int previousFace, char32_t next) const;
+    void single(const Character& c, ShapedCluster& cluster);
+    void fromWord(ShapedCluster& cluster);
 
     const FontFaceChain* m_chain;
     std::u16string_view m_text;
