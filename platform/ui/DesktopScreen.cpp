@@ -20,6 +20,24 @@ namespace vorlo {
 
 namespace {
 
+// The window's background as the glass shows it: over white where it is see-through.
+Color onGlass(const Color& background)
+{
+    double a = std::clamp(background.alpha, 0.0, 1.0);
+    return { background.red * a + 1 - a, background.green * a + 1 - a, background.blue * a + 1 - a, 1 };
+}
+
+// Puts white glass under the picture's transparent parts (the window's background, drawn in the
+// picture, is already over them).
+void putOnGlass(cairo_surface_t* picture)
+{
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
 bool anyAnimationRunning(const View& view)
 {
     if (view.isHidden())
@@ -189,12 +207,16 @@ void DesktopScreen::present(Window& window)
     SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
     if (!target)
         return;
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    // Beyond the tree's picture the window's background shows.
+    Color glass = onGlass(window.backgroundColor());
+    SDL_FillRect(target, nullptr,
+        SDL_MapRGB(target->format, Uint8(std::lround(glass.red * 255)), Uint8(std::lround(glass.green * 255)), Uint8(std::lround(glass.blue * 255))));
     if (auto picture = ViewRenderer::render(window, m_scale)) {
+        putOnGlass(picture.get());
         cairo_surface_flush(picture.get());
         int width = std::min(cairo_image_surface_get_width(picture.get()), target->w);
         int height = std::min(cairo_image_surface_get_height(picture.get()), target->h);
-        // Premultiplied colours with the alpha dropped are the picture over the black glass.
+        // The picture is opaque now: its colours are the pixels as they are.
         SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(picture.get()),
             cairo_image_surface_get_stride(picture.get()), target->format->format, target->pixels, target->pitch);
     }

@@ -7,10 +7,13 @@
 
 #include "widgets/EmojiTextLabel.h"
 
+#include "tests/widgets/EmotionFaceCheck.h"
+
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ViewRenderer.h"
 
 #include "core/BaseService.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -117,6 +120,22 @@ TEST_F(NoticeListFlowTest, ARowShowsItsNoticeAndItsSenderAloneMayDeleteIt)
     env.runUntilIdle();
     EXPECT_EQ(json::integerValue(list->noticeArr()[1], "browseTimes"), 4);
     EXPECT_TRUE(top<NoticeDetailViewController>());
+}
+
+TEST_F(NoticeListFlowTest, AnEmotionCodeInARowShowsItsFace)
+{
+    Json record = notice(1);
+    record["content"] = "<p>好的[微笑]明天见</p>";
+    server.answer("POST", "app/garden/getNoticeList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ record }) } }));
+    auto list = openList();
+    auto row = std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(row);
+    window->layoutIfNeeded();
+    std::vector<Rect> boxes = emotionBoxes(*row->content());
+    ASSERT_EQ(boxes.size(), 1u);
+    auto drawn = Image::withSurface(ViewRenderer::render(*window, 2));
+    Rect box = row->content()->convertRect(boxes[0], window.get());
+    EXPECT_TRUE(showsSmilingFace(*drawn, box, 2, Rgba { 255, 255, 255, 255 }));
 }
 
 // Deleting from the list and from the detail: the outcome of each answer.

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,46 @@ TEST(BaseScreen, OnA375PointScreenTheTitleSpans87To287)
     EXPECT_DOUBLE_EQ(screen->titleLabel()->frame().maxX(), 287.5);
     EXPECT_DOUBLE_EQ(screen->rightBtn()->frame().x(), 331);
     EXPECT_DOUBLE_EQ(screen->rightProgress()->frame().x(), 335);
+}
+
+// The back button's box is the bar's own colour around a white chevron, and the title is white on
+// the bar: no white box behind either.
+TEST(BaseScreen, ThePushedScreensBarShowsTheChevronAndTitleOnTheBarsColour)
+{
+    ScreenEnvironment env;
+    TabbedNavigation app(env);
+    auto screen = std::make_shared<CountingScreen>();
+    app.push(screen, env);
+    screen->titleLabel()->setText("通知详情");
+    const double scale = 2;
+    auto drawn = Image::withSurface(ViewRenderer::render(*app.window, scale));
+    const Rgba bar { 70, 210, 219, 255 }, white { 255, 255, 255, 255 };
+    auto pixel = [&](double x, double y) { return drawn->pixelAt(int(x * scale), int(y * scale)); };
+
+    // The part of the button on screen (it starts 5 points left of the bar's edge).
+    Rect button = screen->backBtn()->convertRect(screen->backBtn()->bounds(), app.window.get());
+    Rect shown { 0, button.y(), button.maxX(), button.height() };
+    bool chevron = false;
+    for (double y = shown.y() + 0.25; y < shown.maxY(); y += 0.5) {
+        for (double x = 0.25; x < shown.maxX(); x += 0.5) {
+            Rgba p = pixel(x, y);
+            bool onChevron = x > 5 && x < 18 && y > shown.y() + 5 && y < shown.maxY() - 5;
+            if (!onChevron)
+                ASSERT_EQ(p, bar) << x << ", " << y;
+            chevron = chevron || p == white;
+        }
+    }
+    EXPECT_TRUE(chevron);
+
+    // The title: white glyphs, the bar's colour between them.
+    Rect title = screen->titleLabel()->convertRect(screen->titleLabel()->bounds(), app.window.get());
+    bool glyph = false;
+    for (double x = title.x() + 0.25; x < title.maxX(); x += 0.5) {
+        glyph = glyph || pixel(x, title.midY()) == white;
+        if (x < title.x() + 30)
+            ASSERT_EQ(pixel(x, title.midY()), bar) << x;
+    }
+    EXPECT_TRUE(glyph);
 }
 
 TEST(BaseScreen, TheImageRightButtonCallsItsActionOnceWhateverTheImage)

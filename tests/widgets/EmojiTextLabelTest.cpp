@@ -1,5 +1,6 @@
 #include "widgets/EmojiTextLabel.h"
 
+#include "tests/widgets/EmotionFaceCheck.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "platform/foundation/PropertyList.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 using namespace vorlo;
 using vorlo::test::ScreenEnvironment;
@@ -405,4 +407,48 @@ TEST(EmojiTextLabel, ThePictureIsDrawnInItsSquare)
     EXPECT_FALSE(isRed(left + side + 1.5, boxTop + side / 2));
     EXPECT_FALSE(isRed(left + side / 2, boxTop - 1.5));
     EXPECT_FALSE(isRed(left + side / 2, boxTop + side + 1.5));
+}
+
+TEST(EmojiTextLabel, ACodeShowsItsFaceFromTheShippedPictures)
+{
+    ScreenEnvironment env;
+    auto label = appLabel(200);
+    label->setBackgroundColor(Color::whiteColor());
+    label->setEmojiText("好的[微笑]收到");
+    auto drawn = Image::withSurface(ViewRenderer::render(*label, 2));
+    std::vector<Rect> boxes = test::emotionBoxes(*label);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].x(), font14().width(std::string_view("好的")), 1e-9);
+    EXPECT_TRUE(test::showsSmilingFace(*drawn, boxes[0], 2, Rgba { 255, 255, 255, 255 }));
+}
+
+// Every code of the shipped emotion table, and the emotion bar's buttons, have a picture of their
+// own that is drawn, not a plain square: see-through corners and many colours.
+TEST(EmojiTextLabel, EveryShippedEmotionPictureIsADrawnPicture)
+{
+    ScreenEnvironment env;
+    std::vector<std::string> names;
+    for (const auto& [code, name] : EmojiTextLabel::emojiDictionary()->items())
+        names.push_back(name.get<std::string>());
+    ASSERT_FALSE(names.empty());
+    for (const char* button : { "btn-emotion", "btn-keyboard", "emotion_delete" })
+        names.push_back(button);
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        auto picture = ImageResources::load(name, 2);
+        ASSERT_TRUE(picture) << name;
+        std::vector<std::uint8_t> png = picture->pngData();
+        EXPECT_TRUE(seen.insert(std::string(png.begin(), png.end())).second) << name << " draws as another picture does";
+        int w = picture->pixelWidth(), h = picture->pixelHeight();
+        for (Point corner : { Point { 0, 0 }, Point { double(w - 1), 0 }, Point { 0, double(h - 1) }, Point { double(w - 1), double(h - 1) } })
+            EXPECT_EQ(picture->pixelAt(int(corner.x), int(corner.y)).a, 0) << name;
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                Rgba p = picture->pixelAt(x, y);
+                colours.insert(std::uint32_t(p.r) << 24 | std::uint32_t(p.g) << 16 | std::uint32_t(p.b) << 8 | p.a);
+            }
+        }
+        EXPECT_GT(colours.size(), 16u) << name;
+    }
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/text/Font.h"
 
+#include "platform/ui/text/ParagraphStyle.h"
+#include "platform/ui/text/TextShaper.h"
 #include "platform/ui/text/Utf16.h"
 
 #include <algorithm>
@@ -90,11 +92,11 @@ double Font::advance(char32_t c) const { return faces().glyph(c).advanceEm * m_s
 
 double Font::width(std::u16string_view text) const
 {
-    double em = 0;
-    const FontFaceChain& chain = faces();
-    for (std::size_t i = 0, next = 0; i < text.size(); i = next)
-        em += chain.glyph(codePointAt(text, i, next)).advanceEm;
-    return em * m_size;
+    double width = 0;
+    TextShaper shaper(faces(), text, 0, text.size());
+    for (ShapedCluster cluster; shaper.next(cluster);)
+        width += cluster.tab ? tabAdvance(width, ParagraphStyle().defaultTabInterval) : cluster.advanceEm * m_size;
+    return width;
 }
 
 double Font::width(std::string_view utf8) const { return width(toUtf16(utf8)); }

@@ -1,6 +1,7 @@
 // Font: a face and a point size, as labels and attributed text name them (the system font, its bold
 // form, named fonts such as "Helvetica"), with line metrics and advances from one deterministic
-// model: unhinted advances of real font files, with a CJK face as fallback per code point.
+// model: unhinted advances of real font files, with a CJK face and a colour emoji face as fallback
+// per code point, shaped as they are drawn (TextShaper).
 //
 //     Font font = Font::systemFont(14);
 //     double w = font.width(u"家园 home");
@@ -38,7 +39,9 @@ public:
     // Ascender − descender + leading.
     double lineHeight() const;
 
+    // One character alone, unshaped (a tab's room depends on where it stands: 0 here).
     double advance(char32_t c) const;
+    // The text shaped as one line from its start, tabs at the default stops.
     double width(std::u16string_view text) const;
     double width(std::string_view utf8) const;
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 
 #include <cairo-ft.h>
+#include <hb.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -59,7 +60,17 @@ FontFace::FontFace(std::string path, int index, Drawing drawing)
         Log::warning("FontFace", "cannot open font " + m_path + "; text is measured with fixed advances");
         return;
     }
-    m_unitsPerEm = m_face->units_per_EM > 0 ? m_face->units_per_EM : 1000;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(m_path.c_str());
+    if (blob) {
+        hb_face_t* face = hb_face_create(blob, unsigned(m_index));
+        m_shapingFont = hb_font_create(face);
+        hb_font_make_immutable(m_shapingFont);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+    // A font of colour bitmaps tells FreeType no units per em; its header table has them all the same.
+    unsigned headUnits = m_shapingFont ? hb_face_get_upem(hb_font_get_face(m_shapingFont)) : 0;
+    m_unitsPerEm = m_face->units_per_EM > 0 ? m_face->units_per_EM : headUnits > 0 ? int(headUnits) : 1000;
     m_ascender = m_face->ascender;
     m_descender = m_face->descender;
     m_height = m_face->height;
@@ -69,6 +80,8 @@ FontFace::~FontFace()
 {
     if (m_cairoFace)
         cairo_font_face_destroy(m_cairoFace);
+    if (m_shapingFont)
+        hb_font_destroy(m_shapingFont);
     if (m_face)
         closeFace(m_face);
 }

@@ -1,6 +1,7 @@
 // FontFace: one real font file opened with FreeType: its design metrics, glyph lookup and advances
-// in font units (no hinting, so the numbers are the same on every machine), and a cairo face for
-// drawing with the same glyphs (emboldened, or in colour, as the face is set up).
+// in font units (no hinting, so the numbers are the same on every machine), a HarfBuzz font over
+// the same file for shaping, and a cairo face for drawing with the same glyphs (emboldened, or in
+// colour, as the face is set up).
 #pragma once
 
 #include <cairo.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 struct FT_FaceRec_;
+struct hb_font_t;
 
 namespace vorlo {
 
@@ -40,6 +42,10 @@ public:
     unsigned glyphIndex(char32_t c) const;
     int advanceUnits(unsigned glyph) const;
 
+    // The face for shaping, at a scale of one unit per font unit; null when the file could not be
+    // opened. HarfBuzz fonts are safe to shape with from several threads. Owned by this object.
+    hb_font_t* shapingFont() const { return m_shapingFont; }
+
     // A cairo face over a FreeType face of its own (cairo locks it while drawing); null when the
     // file could not be opened. Owned by this object.
     cairo_font_face_t* cairoFace() const;
@@ -49,6 +55,7 @@ private:
     int m_index { 0 };
     Drawing m_drawing;
     ::FT_FaceRec_* m_face { nullptr };
+    hb_font_t* m_shapingFont { nullptr };
     int m_unitsPerEm { 1000 };
     int m_ascender { 800 };
     int m_descender { -200 };

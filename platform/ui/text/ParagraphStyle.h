@@ -26,6 +26,8 @@ struct ParagraphStyle {
     double lineHeightMultiple { 0 };
     double firstLineHeadIndent { 0 };
     double headIndent { 0 };
+    // A tab advances to the next multiple of this from the line's start.
+    double defaultTabInterval { 28 };
     bool operator==(const ParagraphStyle&) const = default;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/ui/text/TextFrame.h"
 
-#include "platform/ui/text/Utf16.h"
+#include "platform/ui/text/TextShaper.h"
 
 namespace vorlo {
 
@@ -13,8 +13,10 @@ bool isAttachmentAt(const std::u16string& units, const TextAttributes& attribute
     return attributes.attachment && units[index] == AttributedString::kAttachmentCharacter;
 }
 
-// One run of `range` (one attribute run, or one attachment character) starting at `pen`.
-TextFrameRun makeRun(const AttributedString& text, TextRange range, const TextAttributes& attributes, const Font& font, double pen)
+// One run of `range` (one attribute run, or one attachment character) starting at `pen` from the
+// line's pen start.
+TextFrameRun makeRun(const AttributedString& text, TextRange range, const TextAttributes& attributes, const Font& font, double pen,
+    const TextLine& line)
 {
     TextFrameRun run;
     run.range = range;
@@ -24,10 +26,12 @@ TextFrameRun makeRun(const AttributedString& text, TextRange range, const TextAt
     run.descent = run.isAttachment ? attributes.attachment->descent : -font.descender();
     run.offsets.reserve(range.length + 1);
     double x = pen;
-    for (std::size_t i = range.location, next = 0; i < range.end(); i = next) {
-        char32_t c = codePointAt(text.units(), i, next);
-        double advance = run.isAttachment ? attributes.attachment->width : font.advance(c);
-        for (std::size_t unit = i; unit < next; ++unit)
+    TextShaper shaper(font.faces(), text.units(), range.location, range.end());
+    for (ShapedCluster cluster; shaper.next(cluster);) {
+        double advance = run.isAttachment ? attributes.attachment->width
+            : cluster.tab                 ? tabAdvance(line.indent + x, line.tabInterval)
+                                          : cluster.advanceEm * font.pointSize();
+        for (std::size_t unit = 0; unit < cluster.length; ++unit)
             run.offsets.push_back(x);
         x += advance;
     }
@@ -96,7 +100,7 @@ std::vector<TextFrameRun> TextFrame::runsOf(const TextLayout& layout, const Text
                 end = stop;
             }
             const Font& font = attributes.font ? *attributes.font : layout.options().defaultFont;
-            runs.push_back(makeRun(text, { i, end - i }, attributes, font, pen));
+            runs.push_back(makeRun(text, { i, end - i }, attributes, font, pen, line));
             pen += runs.back().width;
             i = end;
         }

@@ -1,6 +1,6 @@
 #include "platform/ui/text/TextLayout.h"
 
-#include "platform/ui/text/Utf16.h"
+#include "platform/ui/text/TextShaper.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace vorlo {
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 constexpr char16_t kEllipsis = u'\u2026';
+// Runs up to this many units are shaped whole and cached; a label's or a cell's text is shorter.
+constexpr std::size_t kCachedRunLength = 4096;
 
 struct Metric {
     double ascent { 0 };
@@ -84,6 +87,8 @@ struct TextLayout::Item {
     double advance { 0 };
     int metric { 0 };
     bool space { false };
+    // A tab's advance is set where its line places it.
+    bool tab { false };
     bool breakBefore { false };
     std::size_t end() const { return pos + len; }
 };
@@ -101,8 +106,12 @@ struct TextLayout::Paragraph {
     std::size_t next { 0 };
     std::size_t runEnd { 0 };
     const TextAttributes* runAttributes { nullptr };
-    const FontFaceChain* runFaces { nullptr };
     double runPointSize { 0 };
+    // A run of cached length comes shaped whole from the cache; a longer one is shaped as far as
+    // the lines reach.
+    std::shared_ptr<const ShapedRun> runClusters;
+    std::size_t runCluster { 0 };
+    std::optional<TextShaper> runShaper;
     std::unique_ptr<WordBreaks> breaks;
 };
 
@@ -181,19 +190,37 @@ bool TextLayout::prepareItems(Paragraph& p, std::size_t count) const
             const Font& font = a.font ? *a.font : m_options.defaultFont;
             p.metrics.push_back(a.attachment ? Metric { a.attachment->ascent, a.attachment->descent, 0 } : metricOf(font));
             p.runEnd = std::min(runRange.end(), p.to);
-            p.runFaces = &font.faces();
             p.runPointSize = font.pointSize();
+            p.runShaper.reset();
+            p.runClusters.reset();
+            p.runCluster = 0;
+            if (p.runEnd - i <= kCachedRunLength)
+                p.runClusters = font.faces().shapedRun(std::u16string_view(units).substr(i, p.runEnd - i));
+            else
+                p.runShaper.emplace(font.faces(), units, i, p.runEnd);
         }
         const TextAttributes& a = *p.runAttributes;
-        std::size_t next = 0;
-        char32_t c = codePointAt(units, i, next);
+        ShapedRun::Cluster cluster;
+        if (p.runClusters) {
+            if (p.runCluster >= p.runClusters->clusters.size())
+                break;
+            cluster = p.runClusters->clusters[p.runCluster++];
+        } else {
+            ShapedCluster shaped;
+            if (!p.runShaper->next(shaped))
+                break;
+            cluster = { shaped.length, shaped.codePoint, shaped.advanceEm, shaped.tab };
+        }
+        char32_t c = cluster.codePoint;
         Item item;
-        item.pos = i, item.len = next - i, item.metric = int(p.metrics.size() - 1), item.space = isSpace(c);
+        item.pos = i, item.len = cluster.length, item.metric = int(p.metrics.size() - 1);
+        item.space = isSpace(c) && cluster.length == 1;
+        item.tab = cluster.tab;
         item.advance = a.attachment && c == AttributedString::kAttachmentCharacter ? a.attachment->width
-                                                                                 : p.runFaces->glyph(c).advanceEm * p.runPointSize;
+                                                                                 : cluster.advanceEm * p.runPointSize;
         item.breakBefore = p.breaks ? p.breaks->before(i - p.from) : true;
         p.items.push_back(item);
-        p.next = next;
+        p.next = i + cluster.length;
     }
     return p.items.size() >= count;
 }
@@ -216,11 +243,14 @@ void TextLayout::layoutParagraph(std::size_t from, std::size_t to, std::size_t l
     // An item past a line's last one is made before the line ends, so `end` below is short of
     // the items made exactly when the paragraph goes on after it.
     while (prepareItems(p, first + 1) && !m_done) {
-        double available = m_options.width - (firstLine ? p.style.firstLineHeadIndent : p.style.headIndent);
+        double indent = firstLine ? p.style.firstLineHeadIndent : p.style.headIndent;
+        double available = m_options.width - indent;
         double width = 0;
         std::size_t last = first, lastBreak = first;
         for (; prepareItems(p, last + 1); ++last) {
-            const Item& item = p.items[last];
+            Item& item = p.items[last];
+            if (item.tab)
+                item.advance = tabAdvance(indent + width, p.style.defaultTabInterval);
             if (last > first && item.breakBefore)
                 lastBreak = last;
             if (!item.space && last > first && width + item.advance > available + kEpsilon)
@@ -270,11 +300,15 @@ bool TextLayout::emitLine(const Paragraph& p, std::size_t first, std::size_t las
 bool TextLayout::emitTruncated(Paragraph& p, std::size_t first, std::size_t rangeEnd, bool firstLine, bool always)
 {
     prepareItems(p, std::numeric_limits<std::size_t>::max());
-    double available = m_options.width - (firstLine ? p.style.firstLineHeadIndent : p.style.headIndent);
+    double indent = firstLine ? p.style.firstLineHeadIndent : p.style.headIndent;
+    double available = m_options.width - indent;
     std::size_t count = p.items.size();
     double natural = 0;
-    for (std::size_t i = first; i < count; ++i)
+    for (std::size_t i = first; i < count; ++i) {
+        if (p.items[i].tab)
+            p.items[i].advance = tabAdvance(indent + natural, p.style.defaultTabInterval);
         natural += p.items[i].advance;
+    }
     if (p.mode == LineBreakMode::Clip || (natural <= available + kEpsilon && !always) || first >= count)
         return emitLine(p, first, count, rangeEnd, firstLine, available);
     std::size_t cutAt = p.mode == LineBreakMode::TruncateHead ? count - 1 : first;
@@ -329,6 +363,7 @@ bool TextLayout::place(TextLine line, const Paragraph& p, std::size_t first, std
         return false;
     }
     line.indent = firstLine ? p.style.firstLineHeadIndent : p.style.headIndent;
+    line.tabInterval = p.style.defaultTabInterval;
     double available = m_options.width - line.indent;
     double free = available >= TextLayout::kUnbounded / 2 ? 0 : std::max(0.0, available - line.width);
     double shift = p.style.alignment == TextAlignment::Center ? free / 2 : p.style.alignment == TextAlignment::Right ? free : 0;

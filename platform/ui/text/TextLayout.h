@@ -1,6 +1,8 @@
 // TextLayout: attributed text broken into lines within a width, as the platform's labels and text
 // frames break it (CJK between any two characters, other scripts at word boundaries, line-break
-// modes, truncation, indents, line spacing and alignment), with each line's range and metrics.
+// modes, truncation, indents, tab stops, line spacing and alignment), with each line's range and
+// metrics. It measures shaped clusters (TextShaper), so a joined emoji or a letter with its marks
+// is never cut.
 //
 //     TextLayout layout(text, { .width = 280 });
 //     Size used = layout.usedSize();          // bounding rect of the laid-out text
@@ -32,6 +34,8 @@ struct TextLine {
     // Width of the drawn glyphs without trailing spaces (ellipsis included); the indent is apart.
     double width { 0 };
     double indent { 0 };
+    // Tabs stop at multiples of this from the line's start (the indent's side).
+    double tabInterval { 28 };
     double ascent { 0 };
     double descent { 0 };
     // The line box without the spacing after it.

@@ -1,6 +1,6 @@
 #include "platform/ui/text/TextRenderer.h"
 
-#include "platform/ui/text/Utf16.h"
+#include "platform/ui/text/TextShaper.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,6 +68,7 @@ double TextRenderer::drawGlyphs(cairo_t* cr, std::u16string_view units, TextRang
     const Font& font, double x, double baseline, const TextLine& line) const
 {
     const FontFaceChain& chain = font.faces();
+    const double size = font.pointSize();
     // Glyphs are drawn in batches of one face; the pen moves by the measured advances.
     struct Batch {
         int face;
@@ -75,22 +76,21 @@ double TextRenderer::drawGlyphs(cairo_t* cr, std::u16string_view units, TextRang
     };
     std::vector<Batch> batches;
     double pen = x;
-    for (std::size_t i = range.location, next = 0; i < range.end(); i = next) {
-        char32_t c = codePointAt(units, i, next);
-        if (attributes.attachment && c == AttributedString::kAttachmentCharacter) {
+    TextShaper shaper(chain, units, range.location, range.end());
+    for (ShapedCluster cluster; shaper.next(cluster);) {
+        if (attributes.attachment && cluster.codePoint == AttributedString::kAttachmentCharacter) {
             const AttachmentMetrics& m = *attributes.attachment;
             if (onAttachment)
                 onAttachment({ pen, baseline - m.ascent, m.width, m.ascent + m.descent }, attributes);
             pen += m.width;
             continue;
         }
-        FontFaceChain::Glyph g = chain.glyph(c);
-        if (g.index != 0 || g.advanceEm > 0) {
-            if (batches.empty() || batches.back().face != g.face)
-                batches.push_back({ g.face, {} });
-            batches.back().glyphs.push_back({ g.index, pen, baseline });
-        }
-        pen += g.advanceEm * font.pointSize();
+        if (!cluster.glyphs.empty() && (batches.empty() || batches.back().face != cluster.face))
+            batches.push_back({ cluster.face, {} });
+        for (const ShapedGlyph& glyph : cluster.glyphs)
+            batches.back().glyphs.push_back({ glyph.index, pen + glyph.xEm * size, baseline + glyph.yEm * size });
+        // Tab stops count from the line's start, where the indent begins.
+        pen += cluster.tab ? tabAdvance(line.indent + pen - line.x, line.tabInterval) : cluster.advanceEm * size;
     }
     if (attributes.backgroundColor && pen > x) {
         setColor(cr, *attributes.backgroundColor);
@@ -102,11 +102,11 @@ double TextRenderer::drawGlyphs(cairo_t* cr, std::u16string_view units, TextRang
         const FontFace& face = chain.face(batch.face);
         if (!face.cairoFace())
             continue;
-        setFont(cr, face, font.pointSize());
+        setFont(cr, face, size);
         cairo_show_glyphs(cr, batch.glyphs.data(), int(batch.glyphs.size()));
     }
     if (attributes.underline && pen > x) {
-        double thickness = std::max(1.0, font.pointSize() / 14);
+        double thickness = std::max(1.0, size / 14);
         cairo_rectangle(cr, x, baseline + thickness, pen - x, thickness);
         cairo_fill(cr);
     }

@@ -1,5 +1,5 @@
-// TextRenderer: draws a TextLayout with cairo, glyph by glyph at the layout's own advances, so what
-// is drawn matches what was measured: colours, background fills, underlines and ellipses; an
+// TextRenderer: draws a TextLayout with cairo, cluster by cluster at the layout's own shaped
+// advances (TextShaper), so what is drawn matches what was measured: colours, background fills, underlines and ellipses; an
 // attachment's box goes to a callback that draws the picture.
 //
 //     TextRenderer renderer;

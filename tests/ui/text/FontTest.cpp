@@ -44,25 +44,31 @@ constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.tt
 
 }
 
-TEST(Font, WidthsMatchFreeTypeForLatinAndChinese)
+TEST(Font, WidthsMatchFreeTypeForLatinAndChineseLessTheirKerning)
 {
     struct Case {
         const char* text;
         double size;
         bool bold;
+        // Pairs the Latin face kerns make the text narrower than its advances by a little.
+        bool kerned;
     } cases[] = {
-        { "The quick brown fox, 2016-05-01 12:30:45!", 14, false },
-        { "Kindergarten notice: homework due Friday", 17, true },
-        { "今天下午三点，请家长到幼儿园接孩子。", 15, false },
-        { "张老师: 收到[微笑] thanks 谢谢", 13, false },
-        { "粗体中文 Bold", 16, true },
+        { "The quick brown fox, 2016-05-01 12:30:45!", 14, false, true },
+        { "Kindergarten notice: homework due Friday", 17, true, true },
+        { "今天下午三点，请家长到幼儿园接孩子。", 15, false, false },
+        { "张老师: 收到[微笑] thanks 谢谢", 13, false, false },
+        { "粗体中文 Bold", 16, true, false },
     };
     for (const auto& c : cases) {
         Font font = c.bold ? Font::boldSystemFont(c.size) : Font::systemFont(c.size);
         std::u16string text = toUtf16(c.text);
         double expected = freetypeWidth(text, c.size, { c.bold ? kDejaVuBold : kDejaVu, kMicroHei });
-        EXPECT_NEAR(font.width(text), expected, 1e-6 * text.size() * c.size) << c.text;
-        EXPECT_GT(font.width(text), 0);
+        if (c.kerned) {
+            EXPECT_LT(font.width(text), expected - 0.1) << c.text;
+            EXPECT_GT(font.width(text), 0.99 * expected) << c.text;
+        } else {
+            EXPECT_NEAR(font.width(text), expected, 1e-6 * text.size() * c.size) << c.text;
+        }
     }
 }
 
@@ -78,12 +84,13 @@ TEST(Font, ChineseUsesTheFallbackFaceAndIsWiderThanLatin)
     EXPECT_GT(font.advance(U'\U0001F600'), 0);
 }
 
-TEST(Font, ATabSpacesAsWideAsFourSpacesAndDrawsNothing)
+TEST(Font, ATabTakesTheRoomToItsStopAndDrawsNothing)
 {
     Font font = Font::systemFont(12);
-    EXPECT_DOUBLE_EQ(font.advance(U'\t'), 4 * font.advance(U' '));
-    EXPECT_EQ(font.faces().glyph(U'\t').index, font.faces().glyph(U' ').index);
-    EXPECT_DOUBLE_EQ(font.width("08:00-11:30\t13:00"), font.width("08:00-11:30    13:00"));
+    // Alone it has no room of its own: where it stands gives it (the tab stop tests).
+    EXPECT_EQ(font.advance(U'\t'), 0);
+    EXPECT_EQ(font.faces().glyph(U'\t').index, 0u);
+    EXPECT_DOUBLE_EQ(font.width("\t13:00"), 28 + font.width("13:00"));
 }
 
 TEST(Font, LineMetricsScaleWithSize)
