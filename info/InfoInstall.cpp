@@ -3,6 +3,7 @@
 #include "info/about/AboutPages.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
+#include "info/location/LocationSearchViewController.h"
 #include "info/share/ShareView.h"
 
 #include "core/AppSeams.h"
@@ -57,6 +58,13 @@ void installInfoFeature(AppSeams& seams)
         return std::make_shared<VorloProtocalViewController>(tag.is_boolean() ? tag.get<bool>() : json::integerValue(tag) != 0);
     });
     seams.gallery.add("VorloProtocalViewController", { { "tag", false } }, ScreenGallery::EmptyByDesign);
+    // No values; the zone list as its opener (a ZoneContentPublishDelegate).
+    seams.screens.registerScreenIfAbsent("LocationSearchViewController", [](const ScreenArgs& args) {
+        auto search = std::make_shared<LocationSearchViewController>();
+        search->setDelegate(args.opener<ZoneContentPublishDelegate>());
+        return search;
+    });
+    seams.gallery.add("LocationSearchViewController");
 }
 
 }
