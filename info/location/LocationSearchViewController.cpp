@@ -3,6 +3,7 @@
 #include "core/AppSeams.h"
 #include "core/ToastChannel.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
