@@ -1,5 +1,6 @@
 #include "info/feedback/feedbackViewController.h"
 
+#include "info/feedback/FeedbackHistory.h"
 #include "info/feedback/FeedbackService.h"
 #include "info/feedback/FeekbackTypeItem.h"
 
@@ -168,7 +169,11 @@ void feedbackViewController::viewWillDisappear(bool animated)
         typeAlert->close();
 }
 
-void feedbackViewController::feedbackBtnClick() { }
+void feedbackViewController::feedbackBtnClick()
+{
+    if (navigationController())
+        navigationController()->pushViewController(std::make_shared<feedbackHistoryViewController>(), true);
+}
 
 void feedbackViewController::showSelectImage(const std::shared_ptr<Image>& image)
 {
