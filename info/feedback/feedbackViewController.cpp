@@ -167,6 +167,9 @@ void feedbackViewController::viewWillDisappear(bool animated)
     AnalyticsClient::shared().endLogPageView(kPageName);
     if (typeAlert)
         typeAlert->close();
+    // The sending overlay lies over the window: it goes with the screen.
+    if (progress)
+        progress->stop();
 }
 
 void feedbackViewController::feedbackBtnClick()
