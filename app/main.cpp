@@ -18,7 +18,8 @@
 // Any other VORLO_DRIVE value is refused.
 //
 // VORLO_SAMPLE_MESSAGES names the sample school's starting conversation (tests/support/sample/chat.json),
-// which the messaging stand-in receives once it has signed in.
+// which the messaging stand-in receives once it has signed in. VORLO_SAMPLE_POSITION ("latitude,longitude")
+// puts the device there for the location services.
 #include "app/drive/GalleryDriver.h"
 #include "app/drive/MainRoadDriver.h"
 #include "app/drive/SampleMessages.h"
@@ -28,6 +29,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
+#include "platform/sdk/map/LocationService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DesktopScreen.h"
 #include "platform/ui/Screen.h"
@@ -158,6 +160,15 @@ int main(int argc, char** argv)
     // A run against the sample school starts the messaging stand-in with its conversation.
     if (std::string messages = environmentText("VORLO_SAMPLE_MESSAGES"); !messages.empty())
         SampleMessages::deliverOnSignIn(messages);
+    if (std::string position = environmentText("VORLO_SAMPLE_POSITION"); !position.empty()) {
+        char* end = nullptr;
+        const double latitude = std::strtod(position.c_str(), &end);
+        if (end && *end == ',') {
+            const Coordinate spot { latitude, std::strtod(end + 1, nullptr) };
+            if (spot.isValid())
+                LocationService::setDeviceLocation(spot);
+        }
+    }
 
     auto& loop = RunLoop::main();
     int status = 0;

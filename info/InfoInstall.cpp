@@ -3,6 +3,8 @@
 #include "info/about/AboutPages.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
+#include "info/feedback/feedbackViewController.h"
+#include "info/location/LocationSearchViewController.h"
 #include "info/share/ShareView.h"
 
 #include "core/AppSeams.h"
@@ -57,6 +59,16 @@ void installInfoFeature(AppSeams& seams)
         return std::make_shared<VorloProtocalViewController>(tag.is_boolean() ? tag.get<bool>() : json::integerValue(tag) != 0);
     });
     seams.gallery.add("VorloProtocalViewController", { { "tag", false } }, ScreenGallery::EmptyByDesign);
+    // No values (the settings' feedback row).
+    seams.screens.registerScreenIfAbsent("feedbackViewController", [](const ScreenArgs&) { return std::make_shared<feedbackViewController>(); });
+    seams.gallery.add("feedbackViewController", {}, ScreenGallery::EmptyByDesign);
+    // No values; the zone list as its opener (a ZoneContentPublishDelegate).
+    seams.screens.registerScreenIfAbsent("LocationSearchViewController", [](const ScreenArgs& args) {
+        auto search = std::make_shared<LocationSearchViewController>();
+        search->setDelegate(args.opener<ZoneContentPublishDelegate>());
+        return search;
+    });
+    seams.gallery.add("LocationSearchViewController");
 }
 
 }
