@@ -331,15 +331,12 @@ void HttpClient::workerLoop()
     auto* multi = static_cast<CURLM*>(m_multi);
     std::map<Handle, std::shared_ptr<Call>> active;
 
-    // Ends a call: it leaves the client's books, then its one completion goes to the loop.
+    // Ends a call: its one completion goes to the loop, then it leaves the client's books, so that
+    // whoever sees no call in flight finds every completion already on the loop.
     auto finish = [&](const std::shared_ptr<Call>& call, HttpResponse response) {
         if (call->easy)
             curl_multi_remove_handle(multi, call->easy);
         active.erase(call->handle);
-        {
-            std::lock_guard lock(m_mutex);
-            m_calls.erase(call->handle);
-        }
         if (!response.completed() && response.error() != HttpError::Cancelled)
             Log::info(kLogTag, std::string(httpMethodName(call->request.method())) + " "
                     + loggableUrl(call->request.url()) + " failed: " + httpErrorName(response.error()));
@@ -350,6 +347,10 @@ void HttpClient::workerLoop()
             if (completion)
                 completion(response);
         });
+        {
+            std::lock_guard lock(m_mutex);
+            m_calls.erase(call->handle);
+        }
         call->pending.reset();
     };
 

@@ -3,6 +3,7 @@
 #include "tests/info/InfoFixture.h"
 #include "tests/support/MultipartParts.h"
 
+#include "core/BaseService.h"
 #include "info/feedback/FeedbackService.h"
 #include "info/feedback/FeekbackTypeItem.h"
 #include "info/feedback/feedbackViewController.h"
@@ -68,6 +69,8 @@ protected:
         navigation->pushViewController(form, false);
         env.runUntilIdle();
         EXPECT_TRUE(waitForRequests("GET", kCheck, checks + 1));
+        // The check's answer taken: no request left out, its completion run.
+        EXPECT_TRUE(env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(30)));
         env.runUntilIdle();
         return form;
     }
