@@ -1,5 +1,6 @@
 #include "classlife/ClasslifeInstall.h"
 
+#include "classlife/attendance/AttendanceUserLidtViewController.h"
 #include "classlife/courses/VLCourseController.h"
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
@@ -29,6 +30,11 @@ void installClasslifeFeature(AppSeams& seams)
         return std::make_shared<VLCourseDetailController>(json::member(args.values, "courseID"));
     });
     seams.gallery.add("VLCourseDetailController", { { "courseID", 801 } });
+    // No values (the home page's attendance entry and its attendance updates).
+    seams.screens.registerScreenIfAbsent("AttendanceUserLidtViewController", [](const ScreenArgs&) {
+        return std::make_shared<AttendanceUserLidtViewController>();
+    });
+    seams.gallery.add("AttendanceUserLidtViewController");
 }
 
 }
