@@ -177,6 +177,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
     if (homework.load(m_folder))
         homework.install(server);
     installAnswers(server, "account.json");
+    installAnswers(server, "attendance.json");
 }
 
 void SampleSchool::installVideo(FakeSchoolServer& server) const
