@@ -79,6 +79,8 @@ void AttendanceUserListView::setUp()
     page = 1;
     service = std::make_shared<AttendanceService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     data = Json::array();
+    // The footer takes its place below the table's visible area: lay the table out first.
+    layoutSubviews();
     std::weak_ptr<AttendanceUserListView> weak = self;
     tableView->addFooter([weak] {
         if (auto list = weak.lock())

@@ -34,8 +34,9 @@ protected:
     }
     void pullFooter(AttendanceUserListView& list, std::size_t answers)
     {
-        list.loadData();
+        list.tableView->footerBeginRefreshing();
         ASSERT_TRUE(waitForRequests("GET", "entrance.do?kaoqinList", answers));
+        ASSERT_TRUE(waitFor([&] { return !list.tableView->isFooterRefreshing(); }));
         env.runUntilIdle();
     }
 };
