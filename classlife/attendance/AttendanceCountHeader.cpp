@@ -9,12 +9,12 @@
 
 namespace vorlo {
 
-std::shared_ptr<Label> attendanceLabel(double size, const Color& color, int alignment, const std::string& text)
+std::shared_ptr<Label> attendanceLabel(double size, const Color& color, TextAlignment alignment, const std::string& text)
 {
     auto made = std::make_shared<Label>();
     made->setFont(Font::systemFont(size));
     made->setTextColor(color);
-    made->setTextAlignment(static_cast<TextAlignment>(alignment));
+    made->setTextAlignment(alignment);
     made->setText(text);
     return made;
 }
@@ -22,7 +22,7 @@ std::shared_ptr<Label> attendanceLabel(double size, const Color& color, int alig
 AttendanceCountHeader::AttendanceCountHeader()
 {
     setBackgroundColor(Color::whiteColor());
-    const int centre = static_cast<int>(TextAlignment::Center);
+    const TextAlignment centre = TextAlignment::Center;
     dateLabel = attendanceLabel(15, Color::rgb(85, 85, 85));
     weekLabel = attendanceLabel(13, Color::rgb(133, 133, 133));
     inNumLabel = attendanceLabel(20, Color::rgb(236, 190, 52), centre, "0人");
@@ -31,6 +31,18 @@ AttendanceCountHeader::AttendanceCountHeader()
     m_outCaption = attendanceLabel(12, Color::rgb(133, 133, 133), centre, "出园");
     for (const auto& part : { dateLabel, weekLabel, inNumLabel, outNumLabel, m_inCaption, m_outCaption })
         addSubview(part);
+}
+
+AttendanceCountedView::AttendanceCountedView(const Rect& frame)
+    : View(frame)
+    , m_header(std::make_shared<AttendanceCountHeader>())
+{
+    setBackgroundColor(Color::rgb(229, 229, 229));
+    dateLabel = m_header->dateLabel;
+    weekLabel = m_header->weekLabel;
+    inNumLabel = m_header->inNumLabel;
+    outNumLabel = m_header->outNumLabel;
+    addSubview(m_header);
 }
 
 void AttendanceCountHeader::showToday()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/View.h"
+#include "platform/ui/text/ParagraphStyle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +34,22 @@ private:
     std::shared_ptr<Label> m_outCaption;
 };
 
+// The base of the views headed by today's counts (the class choice, the management view): the
+// header at the top and its labels under the names those views give them.
+class AttendanceCountedView : public View {
+public:
+    explicit AttendanceCountedView(const Rect& frame);
+
+    std::shared_ptr<Label> dateLabel;
+    std::shared_ptr<Label> weekLabel;
+    std::shared_ptr<Label> inNumLabel;
+    std::shared_ptr<Label> outNumLabel;
+
+protected:
+    std::shared_ptr<AttendanceCountHeader> m_header;
+};
+
 // A label of the attendance views.
-std::shared_ptr<Label> attendanceLabel(double size, const Color& color, int alignment = 0, const std::string& text = {});
+std::shared_ptr<Label> attendanceLabel(double size, const Color& color, TextAlignment alignment = TextAlignment::Left, const std::string& text = {});
 
 }

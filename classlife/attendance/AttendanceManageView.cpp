@@ -50,21 +50,14 @@ std::shared_ptr<Button> barButton(const std::string& title)
 }
 
 AttendanceManageView::AttendanceManageView(const Rect& frame)
-    : View(frame)
+    : AttendanceCountedView(frame)
 {
-    setBackgroundColor(Color::rgb(229, 229, 229));
-    m_header = std::make_shared<AttendanceCountHeader>();
-    dateLabel = m_header->dateLabel;
-    weekLabel = m_header->weekLabel;
-    inNumLabel = m_header->inNumLabel;
-    outNumLabel = m_header->outNumLabel;
-    addSubview(m_header);
     outBgView = std::make_shared<View>();
     outBgView->setBackgroundColor(Color::whiteColor());
     auto makeSection = [](Section& section, const char* title) {
         section.itemBgView = std::make_shared<Control>();
         section.itemBgView->setBackgroundColor(Color::whiteColor());
-        section.itemTitle = attendanceLabel(15, Color::rgb(85, 85, 85), 0, title);
+        section.itemTitle = attendanceLabel(15, Color::rgb(85, 85, 85), TextAlignment::Left, title);
         section.itemTitle->setUserInteractionEnabled(false);
         section.itemFlagView = std::make_shared<ImageView>(Image::imageNamed("attendance_item_open"));
         section.itemFlagView->setUserInteractionEnabled(false);
@@ -104,12 +97,12 @@ void AttendanceManageView::setUp()
     service = std::make_shared<AttendanceService>(self);
     service2 = std::make_shared<AttendanceService>(self);
     progress = ActivityView::initWithShow(false);
-    setUpSection(in, "未入园", 1000, "暂无未入园数据", AttendanceService::directIn);
-    setUpSection(out, "未出园", 6000, "暂无已入园数据", AttendanceService::directOut);
+    setUpSection(in, 1000, "暂无未入园数据", AttendanceService::directIn);
+    setUpSection(out, 6000, "暂无已入园数据", AttendanceService::directOut);
     refreshSelfFrame();
 }
 
-void AttendanceManageView::setUpSection(Section& section, const char*, int logoTagBase, const char* emptyText, int direct)
+void AttendanceManageView::setUpSection(Section& section, int logoTagBase, const char* emptyText, int direct)
 {
     section.logoTagBase = logoTagBase;
     section.emptyText = emptyText;
@@ -129,7 +122,7 @@ void AttendanceManageView::setUpSection(Section& section, const char*, int logoT
 
 void AttendanceManageView::layoutSubviews()
 {
-    View::layoutSubviews();
+    AttendanceCountedView::layoutSubviews();
     const double w = bounds().width();
     m_header->setFrame({ 0, 0, w, kHeaderHeight });
     for (Section* section : { &in, &out }) {
@@ -329,7 +322,7 @@ void AttendanceManageView::showEmpty(Section& section)
         old->removeFromSuperview();
     section.views.reset();
     const double w = bounds().width();
-    auto empty = attendanceLabel(13, Color::rgb(133, 133, 133), static_cast<int>(TextAlignment::Center), section.emptyText);
+    auto empty = attendanceLabel(13, Color::rgb(133, 133, 133), TextAlignment::Center, section.emptyText);
     empty->setFrame({ 0, 0, w, 30 });
     section.contentView->addSubview(empty);
     Rect frame = section.contentView->frame();

@@ -14,7 +14,7 @@
 
 #include "core/BaseServiceDelegate.h"
 
-#include "platform/ui/View.h"
+#include "classlife/attendance/AttendanceCountHeader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,6 @@ namespace vorlo {
 
 class ActivityView;
 class AttendanceManageItem;
-class AttendanceCountHeader;
 class AttendanceService;
 class AttendanceUserInfoPop;
 class Button;
@@ -33,7 +32,7 @@ class DialogBoxView;
 class ImageView;
 class Label;
 
-class AttendanceManageView : public View, public BaseServiceDelegate {
+class AttendanceManageView : public AttendanceCountedView, public BaseServiceDelegate {
 public:
     static constexpr const char* kNibName = "AttendanceManageView";
     static constexpr const char* kLoadingToast = "数据加载中，请稍后...";
@@ -64,10 +63,6 @@ public:
 
     static std::shared_ptr<AttendanceManageView> create(const Rect& frame);
 
-    std::shared_ptr<Label> dateLabel;
-    std::shared_ptr<Label> weekLabel;
-    std::shared_ptr<Label> inNumLabel;
-    std::shared_ptr<Label> outNumLabel;
     // The not-in and the not-out section; outBgView holds the second one's bar and grid.
     Section in;
     Section out;
@@ -112,7 +107,7 @@ public:
 
 private:
     void setUp();
-    void setUpSection(Section& section, const char* title, int logoTagBase, const char* emptyText, int direct);
+    void setUpSection(Section& section, int logoTagBase, const char* emptyText, int direct);
     void resetData();
     void showData(Section& section);
     void closeData(Section& section);
@@ -125,7 +120,6 @@ private:
     void startAnim();
     std::weak_ptr<AttendanceManageView> weakSelf();
 
-    std::shared_ptr<AttendanceCountHeader> m_header;
     // The person the card shows and the section it came from, kept while the card is up.
     Json m_cardPerson;
     int m_cardDirect { 1 };

@@ -26,15 +26,8 @@ constexpr double kHeaderHeight = AttendanceCountHeader::kHeight;
 }
 
 AttendanceSelClassView::AttendanceSelClassView(const Rect& frame)
-    : View(frame)
+    : AttendanceCountedView(frame)
 {
-    setBackgroundColor(Color::rgb(229, 229, 229));
-    m_header = std::make_shared<AttendanceCountHeader>();
-    dateLabel = m_header->dateLabel;
-    weekLabel = m_header->weekLabel;
-    inNumLabel = m_header->inNumLabel;
-    outNumLabel = m_header->outNumLabel;
-    addSubview(m_header);
     tableView = std::make_shared<TableView>();
     tableView->setScrollEnabled(false);
     addSubview(tableView);
@@ -62,7 +55,7 @@ void AttendanceSelClassView::setUp()
 
 void AttendanceSelClassView::layoutSubviews()
 {
-    View::layoutSubviews();
+    AttendanceCountedView::layoutSubviews();
     const double w = bounds().width();
     m_header->setFrame({ 0, 0, w, kHeaderHeight });
     Rect table = tableView->frame();

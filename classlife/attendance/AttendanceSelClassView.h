@@ -9,18 +9,17 @@
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/View.h"
+#include "classlife/attendance/AttendanceCountHeader.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vorlo {
 
-class AttendanceCountHeader;
 class AttendanceService;
 class Label;
 class TableView;
 
-class AttendanceSelClassView : public View, public TableViewDataSource, public TableViewDelegate, public BaseServiceDelegate {
+class AttendanceSelClassView : public AttendanceCountedView, public TableViewDataSource, public TableViewDelegate, public BaseServiceDelegate {
 public:
     static constexpr const char* kNibName = "AttendanceSelClassView";
     static constexpr const char* kNoClasses = "暂无班级数据";
@@ -31,10 +30,6 @@ public:
     static std::shared_ptr<AttendanceSelClassView> create(const Rect& frame);
 
     std::shared_ptr<TableView> tableView;
-    std::shared_ptr<Label> dateLabel;
-    std::shared_ptr<Label> weekLabel;
-    std::shared_ptr<Label> inNumLabel;
-    std::shared_ptr<Label> outNumLabel;
     Json classData = Json::array();
     std::weak_ptr<RightProgressDelegate> delegate;
     std::shared_ptr<AttendanceService> service;
@@ -58,7 +53,6 @@ private:
     void setUp();
     void stopAnim();
 
-    std::shared_ptr<AttendanceCountHeader> m_header;
 };
 
 }

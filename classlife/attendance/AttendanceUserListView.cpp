@@ -1,5 +1,6 @@
 #include "classlife/attendance/AttendanceUserListView.h"
 
+#include "classlife/attendance/AttendanceCountHeader.h"
 #include "classlife/attendance/AttendanceNib.h"
 #include "classlife/attendance/AttendanceRecord.h"
 #include "classlife/attendance/AttendanceService.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr double kHeaderHeight = 120;
 constexpr double kMonthBarHeight = 30;
 
-std::shared_ptr<Label> label(double size, const Color& color, TextAlignment alignment = TextAlignment::Left, const std::string& text = {})
-{
-    auto made = std::make_shared<Label>();
-    made->setFont(Font::systemFont(size));
-    made->setTextColor(color);
-    made->setTextAlignment(alignment);
-    made->setText(text);
-    return made;
-}
-
 }
 
 AttendanceUserListView::AttendanceUserListView(const Rect& frame)
@@ -42,17 +33,17 @@ AttendanceUserListView::AttendanceUserListView(const Rect& frame)
     setBackgroundColor(Color::rgb(239, 239, 244));
     m_header = std::make_shared<View>();
     m_header->setBackgroundColor(Color::whiteColor());
-    todayDate = label(14, Color::rgb(133, 133, 133));
-    todayDay = label(34, Color::rgb(63, 175, 236));
-    todayWeek = label(13, Color::rgb(133, 133, 133));
-    m_inCaption = label(13, Color::rgb(133, 133, 133), TextAlignment::Center, "入园");
-    m_outCaption = label(13, Color::rgb(133, 133, 133), TextAlignment::Center, "出园");
-    todayInTime = label(24, Color::rgb(236, 190, 52), TextAlignment::Center, AttendanceRecord::none);
-    todayOutTime = label(24, Color::rgb(111, 203, 250), TextAlignment::Center, AttendanceRecord::none);
+    todayDate = attendanceLabel(14, Color::rgb(133, 133, 133));
+    todayDay = attendanceLabel(34, Color::rgb(63, 175, 236));
+    todayWeek = attendanceLabel(13, Color::rgb(133, 133, 133));
+    m_inCaption = attendanceLabel(13, Color::rgb(133, 133, 133), TextAlignment::Center, "入园");
+    m_outCaption = attendanceLabel(13, Color::rgb(133, 133, 133), TextAlignment::Center, "出园");
+    todayInTime = attendanceLabel(24, Color::rgb(236, 190, 52), TextAlignment::Center, AttendanceRecord::none);
+    todayOutTime = attendanceLabel(24, Color::rgb(111, 203, 250), TextAlignment::Center, AttendanceRecord::none);
     for (const auto& part : { todayDate, todayDay, todayWeek, m_inCaption, m_outCaption, todayInTime, todayOutTime })
         m_header->addSubview(part);
     addSubview(m_header);
-    listDate = label(13, Color::rgb(133, 133, 133), TextAlignment::Left, "往日记录");
+    listDate = attendanceLabel(13, Color::rgb(133, 133, 133), TextAlignment::Left, "往日记录");
     addSubview(listDate);
     tableView = std::make_shared<TableView>();
     tableView->setBackgroundColor(Color::whiteColor());

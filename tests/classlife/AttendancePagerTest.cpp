@@ -165,7 +165,11 @@ TEST_F(AttendancePagerTest, MainRoadOfATeacherMarkingChildrenIn)
     env.runUntilIdle();
     EXPECT_FALSE(AppDelegate::shared()->flags().isStuNeedRefresh);
     EXPECT_TRUE(waitForRequests("GET", "entrance.do?class", 2));
-    EXPECT_EQ(sent("kaoqinCount", "classId").back(), "<none>");
+    // The school's children counted again (before: theirs and the teachers').
+    EXPECT_TRUE(waitFor([&] {
+        const auto classes = sent("kaoqinCount", "classId");
+        return std::count(classes.begin(), classes.end(), "<none>") == 3;
+    }));
 }
 
 // A parent from the home page's entry: the cached days at once, then page 1 in their place; the
