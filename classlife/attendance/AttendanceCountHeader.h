@@ -5,6 +5,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/text/ParagraphStyle.h"
 
+#include "platform/foundation/Json.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vorlo {

@@ -4,6 +4,8 @@
 
 #include "classlife/attendance/AttendanceCountingHost.h"
 
+#include "platform/foundation/Json.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vorlo {

@@ -16,6 +16,8 @@
 
 #include "classlife/attendance/AttendanceCountHeader.h"
 
+#include "platform/foundation/Json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <vector>

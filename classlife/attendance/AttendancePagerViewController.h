@@ -12,7 +12,6 @@
 
 #include "platform/ui/ScrollViewDelegate.h"
 
-#include <nlohmann/json.hpp>
 
 namespace vorlo {
 

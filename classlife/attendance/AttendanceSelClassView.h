@@ -11,6 +11,8 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "classlife/attendance/AttendanceCountHeader.h"
 
+#include "platform/foundation/Json.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vorlo {

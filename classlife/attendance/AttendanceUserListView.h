@@ -16,6 +16,8 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 
+#include "platform/foundation/Json.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vorlo {
