@@ -3,6 +3,7 @@
 #include "tests/support/Drawings.h"
 
 #include "classlife/attendance/AttendanceRecord.h"
+#include "classlife/attendance/AttendanceService.h"
 #include "classlife/attendance/AttendanceUserDetailCellTableViewCell.h"
 #include "classlife/attendance/AttendanceUserDetailViewController.h"
 #include "classlife/attendance/AttendanceUserLidtViewController.h"
@@ -212,6 +213,10 @@ TEST_F(AttendanceDayListTest, FailuresToastAndKeepTheDays)
     server.answer("GET", "entrance.do?kaoqinList", Answer::text("", "text/plain", 500));
     pullFooter(list, 3);
     EXPECT_TRUE(waitFor([&] { return toasted("数据获取失败，请检查网络连接"); }));
+    EXPECT_EQ(list.data.size(), 3u);
+    EXPECT_EQ(list.page, 2);
+    // An answer of another request's tag changes nothing.
+    list.dataComplete({ { "result", 0 }, { "resultInfo", days(2) } }, AttendanceService::kaoqinDetailTag);
     EXPECT_EQ(list.data.size(), 3u);
     EXPECT_EQ(list.page, 2);
     EXPECT_FALSE(screen->rightProgress()->isAnimating());
