@@ -1,5 +1,7 @@
 #include "classlife/ClasslifeInstall.h"
 
+#include "classlife/attendance/AttendancePagerViewController.h"
+#include "classlife/attendance/AttendanceUserLidtViewController.h"
 #include "classlife/courses/VLCourseController.h"
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
@@ -49,6 +51,20 @@ void installClasslifeFeature(AppSeams& seams)
         return form;
     });
     seams.gallery.add("VLPublishRecipeViewController", Json::object(), ScreenGallery::EmptyByDesign);
+    // No values (the home page's attendance entry and its attendance updates).
+    seams.screens.registerScreenIfAbsent("AttendanceUserLidtViewController", [](const ScreenArgs&) {
+        return std::make_shared<AttendanceUserLidtViewController>();
+    });
+    seams.gallery.add("AttendanceUserLidtViewController");
+    // {"haveTeacherPermission", "haveStudentsPermission"} (the home page's attendance entry), set before the view loads.
+    seams.screens.registerScreenIfAbsent("AttendancePagerViewController", [](const ScreenArgs& args) {
+        auto pager = std::make_shared<AttendancePagerViewController>();
+        pager->setHaveTeacherPermission(json::boolValue(args.values, "haveTeacherPermission"));
+        pager->setHaveStudentsPermission(json::boolValue(args.values, "haveStudentsPermission"));
+        return pager;
+    });
+    seams.gallery.add("AttendancePagerViewController", { { "haveTeacherPermission", true }, { "haveStudentsPermission", true } },
+        ScreenGallery::FilledForTeacher);
 }
 
 }

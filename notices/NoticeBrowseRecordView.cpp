@@ -3,7 +3,7 @@
 #include "notices/NoticeBrowseRecordCell.h"
 #include "notices/NoticeBrowseRecordService.h"
 #include "notices/NoticeRequest.h"
-#include "notices/PersonContactRecord.h"
+#include "classlife/PersonContactRecord.h"
 
 #include "classlife/AttendanceUserInfoPop.h"
 #include "core/HttpRequestData.h"
@@ -196,7 +196,7 @@ void NoticeBrowseRecordView::showAlert(const Json& record)
     m_addView = std::make_shared<DialogBoxView>();
     m_alertView = AttendanceUserInfoPop::create({ 0, 0, 300, 240 });
     auto weak = weakSelf();
-    PersonContactRecord::fillCard(*m_alertView, record, [weak](Button& button) {
+    PersonContactRecord::fillCard(*m_alertView, record, json::integerValue(record, "userType") == 1, [weak](Button& button) {
         if (auto self = weak.lock())
             self->makeCall(button);
     });

@@ -5,7 +5,7 @@
 #include "notices/NoticeBrowseRecordService.h"
 #include "notices/NoticeBrowseRecordView.h"
 #include "notices/NoticeBrowseRecordViewController.h"
-#include "notices/PersonContactRecord.h"
+#include "classlife/PersonContactRecord.h"
 
 #include "classlife/AttendanceUserInfoPop.h"
 

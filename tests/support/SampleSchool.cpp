@@ -184,6 +184,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
         homework.install(server);
     installAnswers(server, "account.json");
     installAnswers(server, "info.json");
+    installAnswers(server, "attendance.json");
     server.setAnswerFilter(m_hostile ? std::function<Json(Json)>(&SampleSchool::hostileAnswer) : nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "notices/PersonContactRecord.h"
+#include "classlife/PersonContactRecord.h"
 
 #include "classlife/AttendanceUserInfoPop.h"
 #include "core/UserInfo.h"
@@ -36,7 +36,7 @@ std::string PersonContactRecord::dialUrl(const std::string& phone)
     return "tel://" + number;
 }
 
-void PersonContactRecord::fillCard(AttendanceUserInfoPop& card, const Json& record, const std::function<void(Button&)>& makeCall)
+void PersonContactRecord::fillCard(AttendanceUserInfoPop& card, const Json& record, bool teacher, const std::function<void(Button&)>& makeCall)
 {
     card.layer()->setCornerRadius(10);
     card.logo->layer()->setCornerRadius(10);
@@ -44,7 +44,6 @@ void PersonContactRecord::fillCard(AttendanceUserInfoPop& card, const Json& reco
     card.logo->setImageWithURL(UserInfo::getImgUrl(json::member(record, "imageLogoUrl")), Image::imageNamed("user-logo"));
     card.name->setText(text(record, "name"));
     card.secondValueLabel->setText(text(record, "className"));
-    bool teacher = json::integerValue(record, "userType") == 1;
     if (teacher)
         card.firstLinkmanlabel->setText("紧急联系人");
     struct Row {
