@@ -138,8 +138,9 @@ TEST_F(ActivityWorkCellTest, BadgesAndPopOut)
         EXPECT_EQ(picture(shown->headIcon->image()), c.badge);
         EXPECT_FALSE(shown->headIcon->isHidden());
         EXPECT_EQ(shown->awarName->isHidden(), c.awardName == nullptr);
-        if (c.awardName)
+        if (c.awardName) {
             EXPECT_EQ(shown->awarName->text(), c.awardName);
+        }
         auto own = cell();
         own->setMyWorkCellData(sampleWork(5, c.extra), IndexPath::forRow(0, 0), false);
         EXPECT_EQ(!own->headIcon->isHidden(), c.shownInOwnWorks);

@@ -489,8 +489,9 @@ TEST_F(AlbumListTest, AnOlderPagesAnswerNeverLandsInAReloadedList)
         EXPECT_EQ(ids, firstPage);
         EXPECT_EQ(list->page(), 2);
         EXPECT_EQ(list->isDelMode(), c.deleteMode);
-        if (!c.deleteMode)
+        if (!c.deleteMode) {
             EXPECT_EQ(sqlite("select albumId from album_info order by albumId;"), "11\n12\n13\n");
+        }
         navigation->popToRootViewController(false);
         list.reset();
         env.runUntilIdle();

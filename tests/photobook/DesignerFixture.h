@@ -176,8 +176,9 @@ protected:
         designer = std::make_shared<VLDesignPhotoController>(30, choice.is_array() ? -1 : photosInAlbum, choice, pages, order, !choice.is_array());
         navigation->pushViewController(designer, false);
         designer->reachability()->setTestStatus(ReachabilityStatus::NotReachable);
-        if (waitForTemplates)
+        if (waitForTemplates) {
             ASSERT_TRUE(env.runUntil([&] { return designer->backgroundCount() == 21; }, seconds(30)));
+        }
     }
     // A choice of photos of the album numbered with `numbers`.
     Json choiceOf(const std::vector<int>& numbers)

@@ -237,7 +237,7 @@ TEST_F(Designer, QuickSelectEdgeCases)
         }
         answerAlbum(c.result);
         if (!c.reachable)
-            server.answer("POST", "app/myalbum/list", FakeSchoolServer::Answer { .dropConnection = true });
+            server.answer("POST", "app/myalbum/list", [&] { FakeSchoolServer::Answer made; made.dropConnection = true; return made; }());
         env.toasts.clear();
         openDesigner();
         const std::string counter = designer->alreadyChoose()->text();
@@ -248,10 +248,12 @@ TEST_F(Designer, QuickSelectEdgeCases)
         EXPECT_EQ(designer->photoUrl().size(), c.placed) << c.albumSize;
         EXPECT_EQ(designer->button3()->isEnabled(), c.submitEnabled) << c.albumSize << " " << c.result;
         EXPECT_EQ(toasted("相册暂时打不开"), c.result != 0);
-        if (c.placed == 0)
+        if (c.placed == 0) {
             EXPECT_EQ(designer->alreadyChoose()->text(), counter);
-        if (c.placed == 30 && designer->photoUrl().size() == 30)
+        }
+        if (c.placed == 30 && designer->photoUrl().size() == 30) {
             EXPECT_EQ(json::text(designer->photoUrl()[29], "url"), "photos/p30.jpg");
+        }
         navigation->popViewController(false);
         designer.reset();
         server.clearRequests();
@@ -306,7 +308,7 @@ TEST_F(Designer, TemplatesInReverseOrderStillGoToTheirPages)
     for (int page = 0; page < 21; ++page) {
         auto bytes = readBytes(pictures / "tpl" / ("p" + std::to_string(page) + ".png"));
         server.answer("GET", "pictures/tpl/r" + std::to_string(page) + ".png",
-            FakeSchoolServer::Answer { .body = std::string(bytes.begin(), bytes.end()), .contentType = "image/png", .delay = milliseconds(20 * (21 - page)) });
+            [&] { FakeSchoolServer::Answer made; made.body = std::string(bytes.begin(), bytes.end()); made.contentType = "image/png"; made.delay = milliseconds(20 * (21 - page)); return made; }());
         pages[static_cast<std::size_t>(page)] = "tpl/r" + std::to_string(page) + ".png";
     }
     openDesigner();

@@ -219,7 +219,7 @@ TEST_F(Rendering, APictureForAnEarlierPlacementNeitherShowsNorCounts)
 {
     const auto bytes = quadrantJpeg(300, 400);
     server.answer("GET", "pictures/photos/slow.jpg",
-        FakeSchoolServer::Answer { .body = std::string(bytes.begin(), bytes.end()), .contentType = "image/jpeg", .stall = true });
+        [&] { FakeSchoolServer::Answer made; made.body = std::string(bytes.begin(), bytes.end()); made.contentType = "image/jpeg"; made.stall = true; return made; }());
     Json choice = fullChoice(album);
     choice[0]["url"] = "photos/slow.jpg";
     openDesigner(choice);

@@ -133,8 +133,9 @@ TEST(BaseScreen, ThePushedScreensBarShowsTheChevronAndTitleOnTheBarsColour)
         for (double x = 0.25; x < shown.maxX(); x += 0.5) {
             Rgba p = pixel(x, y);
             bool onChevron = x > 5 && x < 18 && y > shown.y() + 5 && y < shown.maxY() - 5;
-            if (!onChevron)
+            if (!onChevron) {
                 ASSERT_EQ(p, bar) << x << ", " << y;
+            }
             chevron = chevron || p == white;
         }
     }
@@ -145,8 +146,9 @@ TEST(BaseScreen, ThePushedScreensBarShowsTheChevronAndTitleOnTheBarsColour)
     bool glyph = false;
     for (double x = title.x() + 0.25; x < title.maxX(); x += 0.5) {
         glyph = glyph || pixel(x, title.midY()) == white;
-        if (x < title.x() + 30)
+        if (x < title.x() + 30) {
             ASSERT_EQ(pixel(x, title.midY()), bar) << x;
+        }
     }
     EXPECT_TRUE(glyph);
 }

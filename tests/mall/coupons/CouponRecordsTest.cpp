@@ -107,8 +107,9 @@ TEST_F(CouponRoomTicket, ClaimStatesFollowTheRateAndTheLimit)
         EXPECT_EQ(cell->fatchButton->isEnabled(), c.enabled);
         EXPECT_EQ(cell->fatchButton->currentTitleColor(), c.enabled ? Color::black() : Color::rgb(135, 135, 135));
         EXPECT_EQ(cell->redLabel->isHidden(), std::string(c.badge).empty());
-        if (!cell->redLabel->isHidden())
+        if (!cell->redLabel->isHidden()) {
             EXPECT_EQ(cell->redLabel->text(), c.badge);
+        }
     }
 }
 
@@ -148,8 +149,9 @@ TEST_F(CouponRoomTicket, TheBarAtZeroPartAndFull)
         EXPECT_EQ(slider->layer()->borderColor(), c.border);
         EXPECT_TRUE(slider->clipsToBounds());
         EXPECT_DOUBLE_EQ(slider->layer()->cornerRadius(), 10);
-        if (c.rate > 0)
+        if (c.rate > 0) {
             EXPECT_EQ(slider->leftView()->backgroundColor(), c.border);
+        }
     }
 }
 
