@@ -21,7 +21,6 @@ namespace vorlo {
 
 namespace {
 
-constexpr double kHeaderHeight = AttendanceCountHeader::kHeight;
 
 }
 
@@ -50,14 +49,14 @@ void AttendanceSelClassView::setUp()
     m_header->showToday();
     service = std::make_shared<AttendanceService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     service2 = std::make_shared<AttendanceService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-    tableView->setFrame({ 0, kHeaderHeight + 9, bounds().width(), 0 });
+    tableView->setFrame({ 0, AttendanceCountHeader::kHeight + 9, bounds().width(), 0 });
 }
 
 void AttendanceSelClassView::layoutSubviews()
 {
     AttendanceCountedView::layoutSubviews();
     const double w = bounds().width();
-    m_header->setFrame({ 0, 0, w, kHeaderHeight });
+    m_header->setFrame({ 0, 0, w, AttendanceCountHeader::kHeight });
     Rect table = tableView->frame();
     tableView->setFrame({ 0, table.y(), w, table.height() });
 }

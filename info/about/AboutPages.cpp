@@ -26,9 +26,6 @@ namespace vorlo {
 
 namespace {
 
-double screenWidth() { return Screen::main().size().width; }
-double screenHeight() { return Screen::main().size().height; }
-
 void pushOnto(ViewController& from, std::shared_ptr<ViewController> screen)
 {
     if (auto navigation = from.navigationController())
@@ -57,7 +54,7 @@ void AboutViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     titleLabel()->setText(kTitle);
     view()->setBackgroundColor(Color::rgb(239, 239, 244));
-    const double W = screenWidth();
+    const double W = Screen::main().size().width;
     auto logo = std::make_shared<ImageView>(Rect { (W - 80) / 2, 40, 80, 80 });
     logo->setImage(Image::imageNamed("shareLogo"));
     view()->addSubview(logo);
@@ -141,8 +138,8 @@ void AboutVorloViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     titleLabel()->setText(AboutViewController::kTitle);
     view()->setBackgroundColor(Color::rgb(239, 239, 244));
-    const double W = screenWidth();
-    const double H = screenHeight();
+    const double W = Screen::main().size().width;
+    const double H = Screen::main().size().height;
     scrollView = std::make_shared<ScrollView>(Rect { 0, 0, W, H - 64 });
     view()->addSubview(scrollView);
     vorloLogo = std::make_shared<ImageView>(Rect { (W - 80) / 2, 20, 80, 80 });
@@ -201,7 +198,7 @@ void FunctionViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     titleLabel()->setText(kTitle);
     view()->setBackgroundColor(Color::whiteColor());
-    webView = std::make_shared<WebView>(Rect { 0, 10, screenWidth(), screenHeight() - 20 });
+    webView = std::make_shared<WebView>(Rect { 0, 10, Screen::main().size().width, Screen::main().size().height - 20 });
     webView->setBackgroundColor(Color::clear());
     view()->addSubview(webView);
     if (auto page = AboutPageFile::read("func.html"))
@@ -233,8 +230,8 @@ void VorloProtocalViewController::viewDidLoad()
 
 void VorloProtocalViewController::initUiView()
 {
-    const double W = screenWidth();
-    const double H = screenHeight();
+    const double W = Screen::main().size().width;
+    const double H = Screen::main().size().height;
     view()->setBackgroundColor(Color::whiteColor());
     scrollView = std::make_shared<ScrollView>(Rect { 0, 0, W, H - 64 });
     view()->addSubview(scrollView);
@@ -263,7 +260,7 @@ void VorloProtocalViewController::webViewDidFinishLoad(WebView& page)
     const double height = std::max(0.0, std::strtod(page.stringByEvaluatingJavaScriptFromString("document.body.scrollHeight;").c_str(), nullptr));
     const Rect frame = page.frame();
     page.setFrame({ frame.minX(), frame.minY(), frame.width(), height });
-    scrollView->setContentSize({ screenWidth(), frame.minY() + height });
+    scrollView->setContentSize({ Screen::main().size().width, frame.minY() + height });
 }
 
 void VorloProtocalViewController::viewWillAppear(bool animated)

@@ -63,7 +63,7 @@ protected:
     {
         Json list = Json::array();
         for (int i = 0; i < count; ++i) {
-            char date[16];
+            char date[24];
             std::snprintf(date, sizeof date, "2026-03-%02d", 20 - i);
             list.push_back(day(100 + i, date));
         }
