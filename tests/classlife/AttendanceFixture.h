@@ -5,6 +5,7 @@
 
 #include "tests/classlife/CourseFixture.h"
 
+#include "core/BaseService.h"
 #include "core/DataManager.h"
 
 #include "platform/ui/TabBarController.h"
@@ -44,6 +45,18 @@ protected:
     {
         DataManager::initDatabase();
         scriptAttendance();
+    }
+    // A test's last answers and what the screens ask after them are taken while its server still
+    // runs, so that none of them reaches the next test's server.
+    ~AttendanceFixture() override
+    {
+        school->holdUpdate = false;
+        school->holdLists = false;
+        server.releaseStalls();
+        for (int round = 0; round < 3; ++round) {
+            env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(30));
+            env.runUntilIdle();
+        }
     }
 
     // A parent of child 41.
