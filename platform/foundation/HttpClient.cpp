@@ -331,8 +331,9 @@ void HttpClient::workerLoop()
     auto* multi = static_cast<CURLM*>(m_multi);
     std::map<Handle, std::shared_ptr<Call>> active;
 
-    // Ends a call: its one completion goes to the loop, then it leaves the client's books, so that
-    // whoever sees no call in flight finds every completion already on the loop.
+    // Ends a call: its one completion goes to the loop and it leaves the client's books under one
+    // lock, so that whoever sees no call in flight finds every completion already on the loop, and a
+    // completion (which must take the lock to ask) never sees its own call still in flight.
     auto finish = [&](const std::shared_ptr<Call>& call, HttpResponse response) {
         if (call->easy)
             curl_multi_remove_handle(multi, call->easy);
@@ -340,15 +341,15 @@ void HttpClient::workerLoop()
         if (!response.completed() && response.error() != HttpError::Cancelled)
             Log::info(kLogTag, std::string(httpMethodName(call->request.method())) + " "
                     + loggableUrl(call->request.url()) + " failed: " + httpErrorName(response.error()));
-        call->loop->post([call, completion = std::move(call->completion), progress = std::move(call->progress), received = std::move(call->receivedProgress),
-                             response = std::move(response)]() mutable {
-            if (call->cancelled->load())
-                response = HttpResponse::failure(HttpError::Cancelled, "cancelled");
-            if (completion)
-                completion(response);
-        });
         {
             std::lock_guard lock(m_mutex);
+            call->loop->post([call, completion = std::move(call->completion), progress = std::move(call->progress),
+                                 received = std::move(call->receivedProgress), response = std::move(response)]() mutable {
+                if (call->cancelled->load())
+                    response = HttpResponse::failure(HttpError::Cancelled, "cancelled");
+                if (completion)
+                    completion(response);
+            });
             m_calls.erase(call->handle);
         }
         call->pending.reset();
