@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/ScreenRoles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,7 @@ class RankService;
 class VLHeaderReusableView;
 
 class VLPersonCenterController : public ViewController,
+                                 public PersonCenterScreen,
                                  public CollectionViewDataSource,
                                  public CollectionViewDelegate,
                                  public BaseServiceDelegate {

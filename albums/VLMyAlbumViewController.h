@@ -16,6 +16,7 @@
 #include "photobook/VLTimeAlbumProductModelView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "widgets/ScreenRoles.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,7 @@ class VLTimeAlbumOrder;
 class VLTimeAlbumProductCell;
 
 class VLMyAlbumViewController : public SchoolPhotoBaseViewController,
+                                public MyAlbumScreen,
                                 public PhotoDelPopDelegrate,
                                 public ImageUploadManagerDelegate,
                                 public VLTimeAlbumProductModelViewDelegate {

@@ -18,6 +18,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/ScreenRoles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,7 @@ class VLMainScoreRankView;
 class VLMainServiceView;
 
 class VLMainViewController4_3 : public ViewController,
+                                public HomePageScreen,
                                 public VLMainHeaderViewDelegate,
                                 public VLMainActivityViewDelegate,
                                 public VLMainGiftViewDelegate,

@@ -11,6 +11,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/ScreenRoles.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,7 @@ class TableView;
 class Timer;
 
 class VideoListViewController : public ViewController,
+                                public CameraListScreen,
                                 public BaseServiceDelegate,
                                 public TableViewDataSource,
                                 public TableViewDelegate {

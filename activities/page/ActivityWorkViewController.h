@@ -20,6 +20,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "widgets/ScreenRoles.h"
 
 #include <memory>
 #include <optional>
@@ -44,6 +45,7 @@ class RecommandPositionCell;
 class TableView;
 
 class ActivityWorkViewController : public ActivityWorkBaseViewController,
+                                   public ActivityPageScreen,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
                                    public WebViewDelegate,

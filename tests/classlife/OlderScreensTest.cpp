@@ -284,11 +284,16 @@ TEST_F(OlderScreensTest, TheOlderScreensAreDrawn)
     scriptList("food.do?list", "foodId", { Json::array({ row("foodId", 5, { { "url", "pictures/photo1.jpg" }, { "content", "今天的午餐[微笑]" } }), row("foodId", 6, { { "sendTitle", "" } }) }) });
     auto list = open(std::make_shared<RecipeViewController>());
     // The rows are laid out again once their pictures came.
+    // A row that lays out its picture posts the table's reloads, so the loop is drained once more
+    // after the pictures are in before the rows are read.
     ASSERT_TRUE(env.runUntil([&] {
         env.runUntilIdle();
-        return picturesIn() && list->table()->visibleCells().size() == 2;
+        if (!picturesIn())
+            return false;
+        env.runUntilIdle();
+        window->layoutIfNeeded();
+        return list->table()->visibleCells().size() == 2;
     }, seconds(30)));
-    window->layoutIfNeeded();
     // Each row stands below the one before, at its laid-out height.
     EXPECT_EQ(list->table()->contentSize().height, heightOf(*list, 0) + heightOf(*list, 1));
     EXPECT_EQ(list->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))->frame().height(), heightOf(*list, 0));
