@@ -1,5 +1,6 @@
 #include "app/drive/MainRoadDriver.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace vorlo {
 
@@ -310,7 +312,15 @@ bool MainRoadDriver::walkToLiveCamera(std::ostream& out)
     tap(topLeftOf("VLCameraCell"));
     auto cameraTapped = std::chrono::steady_clock::now();
     std::vector<unsigned char> earlier;
+    // The pictures come from the camera kit's threads in real time. On a manual clock the loop jumps
+    // from timer to timer as soon as it is idle, so each look waits a moment of real time: the step's
+    // time then runs out only once the threads have had their share of it, however busy the machine.
+    auto giveThreadsTime = [] {
+        if (Clock::current().isManual())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
     bool moved = step(out, "live picture", [&] {
+        giveThreadsTime();
         if (!first([](const View& view) { return isClass(view, "PlayWindow"); })) {
             const auto now = std::chrono::steady_clock::now();
             if (now - cameraTapped > std::chrono::seconds(1) && topLeftOf("VLCameraCell")) {
