@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/VideoAsset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageLoader.h"
@@ -23,6 +24,7 @@
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/CappedDecode.h"
 #include "widgets/FixWebViewString.h"
+#include "widgets/ImageUtils.h"
 #include "widgets/ImageUtilsScreen.h"
 #include "widgets/SignedInUser.h"
 #include "widgets/ToastPopup.h"
@@ -126,6 +128,9 @@ void AppDelegate::installSeams()
         std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         return CappedDecode::decodedImageWithData(data, ImageLoader::scaleOfUrl(url));
     });
+    // A recorded or picked video's cover is its first picture, unless a test has put a double in place.
+    if (!ImageUtils::hasVideoStillMaker())
+        ImageUtils::setVideoStillMaker([](const std::filesystem::path& file) { return VideoAsset::firstFrame(file); });
 
     // The publish-task queue, unless a test has put a double in its place.
     auto& seams = AppSeams::shared();

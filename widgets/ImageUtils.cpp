@@ -74,6 +74,12 @@ void ImageUtils::setVideoStillMaker(VideoStillMaker maker)
     seams().videoStillMaker = std::move(maker);
 }
 
+bool ImageUtils::hasVideoStillMaker()
+{
+    std::lock_guard lock(seams().mutex);
+    return static_cast<bool>(seams().videoStillMaker);
+}
+
 Size ImageUtils::photoUploadSizeLimit()
 {
     return ImageUtilsScreen::isWide() ? Size { 240, 320 } : Size { 360, 480 };

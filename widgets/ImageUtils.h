@@ -38,6 +38,7 @@ public:
     // Until set, no face is ever found and no video gives a still.
     static void setFaceDetector(FaceDetector detector);
     static void setVideoStillMaker(VideoStillMaker maker);
+    static bool hasVideoStillMaker();
 
     // JPEG qualities: pictures cached for background publishing, and pictures sent in a body or PUT.
     static constexpr double cacheJpegQuality = 0.5;

@@ -14,7 +14,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
+#include "tests/support/SampleSchool.h"
 #include "tests/support/TestEnvironment.h"
+#include "widgets/ImageUtils.h"
+#include "platform/media/Image.h"
 #include "widgets/SignedInUser.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +82,14 @@ TEST_F(AppLaunchTest, TheSignedInUserReaderReadsTheSessionRecord)
     auto fields = SignedInUser::current();
     EXPECT_EQ(fields.babyName, "小明");
     EXPECT_EQ(fields.userId, Json(7));
+}
+
+TEST_F(AppLaunchTest, AVideoGetsItsFirstPictureAsItsCover)
+{
+    auto cover = ImageUtils::getVideoImage(test::SampleSchool::defaultFolder() / "videos" / "sample.mp4");
+    ASSERT_TRUE(cover) << "a recorded or picked video needs a cover to be sent";
+    EXPECT_GT(cover->size().width, 0);
+    EXPECT_FALSE(ImageUtils::getVideoImage(m_env.root() / "missing.mp4"));
 }
 
 }
