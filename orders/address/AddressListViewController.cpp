@@ -226,10 +226,7 @@ std::shared_ptr<TableViewCell> AddressListViewController::cellForRowAtIndexPath(
     const std::string address = json::text(record, "province") + json::text(record, "city") + json::text(record, "county")
         + json::text(record, "street");
     if (isDefaultAddress(record)) {
-        AttributedString shown(format("[默认]%@", address),
-            TextAttributes { .font = cell->addrLabel->font(), .foregroundColor = cell->addrLabel->textColor() });
-        shown.addForegroundColor({ 0, 4 }, Color::rgb(255, 0, 0));
-        cell->addrLabel->setAttributedText(std::move(shown));
+        OrdersText::showWithColouredPrefix(*cell->addrLabel, format("[默认]%@", address), 4, Color::rgb(255, 0, 0));
     } else {
         cell->addrLabel->setText(address);
     }

@@ -156,10 +156,7 @@ void ChargeViewController::viewDidLoad()
     view()->addSubview(m_payTable);
 
     if (payPrice) {
-        const std::string text = format("需支付：%.2f元", getRealPrice());
-        AttributedString shown(text, TextAttributes { .font = payPrice->font(), .foregroundColor = payPrice->textColor() });
-        shown.addForegroundColor({ 0, 4 }, Color::black());
-        payPrice->setAttributedText(std::move(shown));
+        OrdersText::showWithColouredPrefix(*payPrice, format("需支付：%.2f元", getRealPrice()), 4, Color::black());
     }
     m_productService = std::make_shared<ChargeService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     m_isThreadRunning = false;

@@ -38,9 +38,11 @@ protected:
     // Taps a channel row and waits until the screen is no longer busy asking.
     void payWith(ChargeViewController& screen, int row, std::size_t charges)
     {
+        const std::size_t handed = PaymentClient::shared().requests().size();
         ASSERT_TRUE(tapRow(*screen.payTable(), row));
         ASSERT_TRUE(waitForRequests("POST", "app/pay/certificate/new", charges));
-        env.runUntil([&] { return !screen.checkProgress()->isshow() || !screen.isThreadRunning(); }, seconds(30));
+        // The answer is in once the screen is idle again or has handed the charge to the client.
+        ASSERT_TRUE(waitFor([&] { return !screen.isThreadRunning() || PaymentClient::shared().requests().size() > handed; }));
         env.runUntilIdle();
     }
     // The last charge body, opened with the system's cipher tool under the settings' key and IV.
