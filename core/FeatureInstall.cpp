@@ -10,6 +10,7 @@
 #include "info/InfoInstall.h"
 #include "mall/MallInstall.h"
 #include "notices/NoticesInstall.h"
+#include "orders/OrdersInstall.h"
 #include "photobook/PhotobookInstall.h"
 #include "video/VideoInstall.h"
 
@@ -28,6 +29,7 @@ void installFeatures(AppSeams& seams)
     installPhotobookFeature(seams);
     installClasslifeFeature(seams);
     installActivitiesFeature(seams);
+    installOrdersFeature(seams);
     installInfoFeature(seams);
 }
 

@@ -1,6 +1,9 @@
 #include "info/InfoInstall.h"
 
+#include "info/SelectCityResultDelegate.h"
 #include "info/about/AboutPages.h"
+#include "info/area/SelectAreaViewController.h"
+#include "info/area/SelectCityViewController.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
 #include "info/feedback/feedbackViewController.h"
@@ -8,6 +11,7 @@
 #include "info/share/ShareView.h"
 
 #include "core/AppSeams.h"
+#include "core/CommonTransferDataBackDelegate.h"
 
 #include "platform/foundation/JsonReaders.h"
 
@@ -69,6 +73,22 @@ void installInfoFeature(AppSeams& seams)
         return search;
     });
     seams.gallery.add("LocationSearchViewController");
+    // {"actionType": 5} from the profile and the school application, nothing from the address
+    // form; the opener as its CommonTransferDataBackDelegate.
+    seams.screens.registerScreenIfAbsent("SelectAreaViewController", [](const ScreenArgs& args) {
+        auto picker = args.values.contains("actionType") ? std::make_shared<SelectAreaViewController>(json::intValue(args.values, "actionType"))
+                                                         : std::make_shared<SelectAreaViewController>();
+        picker->setDelegate(args.opener<CommonTransferDataBackDelegate>());
+        return picker;
+    });
+    seams.gallery.add("SelectAreaViewController", { { "actionType", 5 } });
+    // No values; the add-school screen as its SelectCityResultDelegate.
+    seams.screens.registerScreenIfAbsent("SelectCityViewController", [](const ScreenArgs& args) {
+        auto picker = std::make_shared<SelectCityViewController>();
+        picker->setDelegate(args.opener<SelectCityResultDelegate>());
+        return picker;
+    });
+    seams.gallery.add("SelectCityViewController");
 }
 
 }

@@ -1,0 +1,62 @@
+#include "orders/OrdersInstall.h"
+
+#include "orders/address/AddAndEditAddressViewController.h"
+#include "orders/address/AddressListViewController.h"
+#include "orders/payment/ChargeViewController.h"
+#include "orders/payment/PaymentViewController.h"
+
+#include "core/AppSeams.h"
+#include "core/CommonTransferDataBackDelegate.h"
+#include "photobook/VLTimeAlbumOrder.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo {
+
+void installOrdersFeature(AppSeams& seams)
+{
+    // {"scoreIsEnoughForPay": true, "extraData": the PayOrderInfo dictionary} (the set-pay-password
+    // screen, the order confirmation, the recommend slot).
+    seams.screens.registerScreenIfAbsent("PaymentViewController", [](const ScreenArgs& args) {
+        return std::make_shared<PaymentViewController>(json::boolValue(args.values, "scoreIsEnoughForPay"), json::member(args.values, "extraData"));
+    });
+    seams.gallery.add("PaymentViewController",
+        { { "scoreIsEnoughForPay", true },
+            { "extraData",
+                { { "needMoney", true }, { "partOfScore", 1200 }, { "partOfpay", "19.90" }, { "productId", 801 }, { "addressId", 501 },
+                    { "couponId", 0 }, { "productPrice", "19.90" }, { "name", "儿童绘本套装" } } } },
+        ScreenGallery::EmptyByDesign);
+    // No values: the settings' address row (manage only). {"selectAddressId": the address shown so
+    // far} with the order screen as the opener: select mode.
+    seams.screens.registerScreenIfAbsent("AddressListViewController", [](const ScreenArgs& args) {
+        const Json& selected = json::member(args.values, "selectAddressId");
+        auto list = json::isNull(selected) ? std::make_shared<AddressListViewController>() : std::make_shared<AddressListViewController>(selected);
+        list->setDelegate(args.opener<CommonTransferDataBackDelegate>());
+        return list;
+    });
+    seams.gallery.add("AddressListViewController");
+    // {"actionType": 1, the first address of an order} with the order screen as the opener.
+    seams.screens.registerScreenIfAbsent("AddAndEditAddressViewController", [](const ScreenArgs& args) {
+        auto form = std::make_shared<AddAndEditAddressViewController>(json::intValue(args.values, "actionType"), json::member(args.values, "extraData"));
+        form->setDelegate(args.opener<CommonTransferDataBackDelegate>());
+        return form;
+    });
+    seams.gallery.add("AddAndEditAddressViewController", { { "actionType", 1 } }, ScreenGallery::EmptyByDesign);
+    // An order by id: {"orderId", "productName", "payMoney" (yuan for kind 1, fen for kind 3),
+    // "orderType"}; the order itself: {"orderInfo": the dictionary, "orderType" 1, 2 or 4}, or
+    // {"orderType": 3} with the shared VLTimeAlbumOrder record.
+    seams.screens.registerScreenIfAbsent("ChargeViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& values = args.values;
+        const int kind = json::intValue(values, "orderType");
+        if (auto order = args.record<VLTimeAlbumOrder>(); order && kind == ChargeViewController::TimeAlbum)
+            return std::make_shared<ChargeViewController>(order);
+        if (values.contains("orderId"))
+            return std::make_shared<ChargeViewController>(json::member(values, "orderId"), json::text(values, "productName"),
+                json::member(values, "payMoney"), kind);
+        return std::make_shared<ChargeViewController>(json::member(values, "orderInfo"), kind);
+    });
+    seams.gallery.add("ChargeViewController", { { "orderId", 9001 }, { "productName", "成长纪念册" }, { "payMoney", 3990 }, { "orderType", 3 } },
+        ScreenGallery::EmptyByDesign);
+}
+
+}

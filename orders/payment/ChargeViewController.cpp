@@ -1,0 +1,468 @@
+#include "orders/payment/ChargeViewController.h"
+
+#include "orders/payment/ChargeService.h"
+#include "orders/payment/PayChannelCell.h"
+
+#include "core/AppDelegate.h"
+#include "core/AppSeams.h"
+#include "orders/OrdersText.h"
+
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "photobook/VLTimeAlbumOrder.h"
+#include "widgets/ActivityView.h"
+#include "widgets/ScreenRoles.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "platform/media/Image.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/sdk/pay/PaymentClient.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+#include <cmath>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* chargeLogTag = "ChargeViewController";
+constexpr const char* mallOrderList = "MyOrderViewController";
+constexpr const char* albumOrderList = "VLRecordController";
+
+// A package field as the tolerant reader gives it: the value, or 0 when it is missing.
+Json chargeNumberOrZero(const Json& dictionary, std::string_view key)
+{
+    const Json& value = json::member(dictionary, key);
+    return json::isNull(value) ? Json(0) : value;
+}
+
+Nib::Objects buildChargeScreen(ChargeViewController& owner)
+{
+    const Size screen = Screen::main().size();
+    auto root = std::make_shared<View>(Rect { 0, 0, screen.width, screen.height });
+    root->setBackgroundColor(Color::rgb(239, 239, 244));
+    auto band = std::make_shared<View>(Rect { 0, 15, screen.width, 60 });
+    band->setBackgroundColor(Color::whiteColor());
+    owner.payPrice = std::make_shared<Label>(Rect { 15, 0, screen.width - 30, 60 });
+    owner.payPrice->setFont(Font::systemFont(17));
+    owner.payPrice->setTextColor(Color::rgb(250, 80, 116));
+    band->addSubview(owner.payPrice);
+    root->addSubview(band);
+    return { root };
+}
+
+std::string chargeNibName()
+{
+    if (!Nib::exists(ChargeViewController::kNibName))
+        Nib::registerBuilder<ChargeViewController>(ChargeViewController::kNibName, &buildChargeScreen);
+    return ChargeViewController::kNibName;
+}
+
+}
+
+const std::array<ChargeViewController::Channel, 3>& ChargeViewController::channels()
+{
+    static const std::array<Channel, 3> rows { {
+        { "支付宝客户端支付", "适用于安装了支付宝客户端的用户", "pay-icon-zfb.png", "alipay" },
+        { "微信支付", "适用于安装了微信客户端的用户", "pay-icon-wx.png", "wx" },
+        { "银联支付", "适用于安装了银联客户端的用户", "pay-icon-yl.png", "upacp" },
+    } };
+    return rows;
+}
+
+ChargeViewController::ChargeViewController(Json orderId, std::string productName, Json payMoney, int orderType)
+    : BaseViewController(chargeNibName())
+    , m_orderType(orderType)
+    , m_orderId(std::move(orderId))
+    , m_productName(std::move(productName))
+    , m_payMoney(std::move(payMoney))
+    , m_isRushBuy(orderType == ScoreMall)
+{
+}
+
+ChargeViewController::ChargeViewController(Json orderInfo, int orderType)
+    : BaseViewController(chargeNibName())
+    , m_orderType(orderType)
+    , m_serviceInfoDic(std::move(orderInfo))
+{
+}
+
+ChargeViewController::ChargeViewController(std::shared_ptr<VLTimeAlbumOrder> order)
+    : BaseViewController(chargeNibName())
+    , m_orderType(TimeAlbum)
+    , m_timeAlbumOrder(std::move(order))
+{
+}
+
+ChargeViewController::~ChargeViewController()
+{
+    if (m_checkProgress)
+        m_checkProgress->stop();
+}
+
+double ChargeViewController::getRealPrice() const
+{
+    if (openedWithOrderId())
+        return m_orderType == TimeAlbum ? json::doubleValue(m_payMoney) / 100.0 : json::doubleValue(m_payMoney);
+    switch (m_orderType) {
+    case ScoreMall:
+        return json::doubleValue(m_serviceInfoDic, "partOfpay");
+    case TimeAlbum:
+        return m_timeAlbumOrder ? m_timeAlbumOrder->orderAmount : 0.0;
+    default:
+        return json::doubleValue(m_serviceInfoDic, "packagePrice");
+    }
+}
+
+std::int32_t ChargeViewController::amountInFen(double yuan)
+{
+    const double fen = std::round(yuan * 100.0);
+    if (!(fen > 0))
+        return 0;
+    return fen >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(fen);
+}
+
+std::string ChargeViewController::createVideoProductBodyWithName(const std::string& name, const Json& months)
+{
+    return format("%@天套餐（%@）", json::integerValue(months) * 30, name);
+}
+
+std::string ChargeViewController::createAlbumProductBodyWithName(const std::string& name, const Json& photoNum)
+{
+    return format("%@张套餐（%@）", json::description(photoNum), name);
+}
+
+void ChargeViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<ChargeViewController>(shared_from_this());
+    const Size screen = Screen::main().size();
+    titleLabel()->setText(OrdersText::local("kVorloTitleStringPayOnline"));
+
+    m_payTable = std::make_shared<TableView>(Rect { 0, kTableTop, screen.width, kRowHeight * double(channels().size()) });
+    m_payTable->setSeparatorInset({ 0, 15, 0, 15 });
+    m_payTable->setBounces(false);
+    m_payTable->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    m_payTable->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    view()->addSubview(m_payTable);
+
+    if (payPrice) {
+        OrdersText::showWithColouredPrefix(*payPrice, format("需支付：%.2f元", getRealPrice()), 4, Color::black());
+    }
+    m_productService = std::make_shared<ChargeService>(std::static_pointer_cast<BaseServiceDelegate>(self));
+    m_isThreadRunning = false;
+    m_checkProgress = ActivityView::initWithShow(false);
+    m_checkProgress->setFrame({ 0, 64, screen.width, screen.height - 64 });
+    observe(AppDelegate::userPaySuccessNotification, &ChargeViewController::dealUserPaySuccess);
+    observe(AppDelegate::userPayFailNotification, &ChargeViewController::dealUserPayFail);
+    observe(AppDelegate::userPayCancelNotification, &ChargeViewController::dealUserPayCancel);
+}
+
+void ChargeViewController::observe(const std::string& name, void (ChargeViewController::*handler)())
+{
+    std::weak_ptr<ChargeViewController> weak = std::static_pointer_cast<ChargeViewController>(shared_from_this());
+    m_observers.push_back(NotificationCenter::defaultCenter().addObserver(name, [weak, handler](const Notification&) {
+        // Only the screen whose payment is open takes the outcome: another charge screen still on a
+        // stack has nothing out with the payment client.
+        if (auto self = weak.lock(); self && self->m_isThreadRunning)
+            ((*self).*handler)();
+    }));
+}
+
+void ChargeViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(kPageName);
+}
+
+void ChargeViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kPageName);
+    if (m_checkProgress)
+        m_checkProgress->stop();
+}
+
+int ChargeViewController::numberOfRowsInSection(TableView&, int) { return static_cast<int>(channels().size()); }
+
+std::shared_ptr<TableViewCell> ChargeViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<PayChannelCell>(table.dequeueReusableCellWithIdentifier(PayChannelCell::kNibName));
+    if (!cell)
+        cell = PayChannelCell::fromNib();
+    const Channel& row = channels().at(static_cast<std::size_t>(indexPath.row) % channels().size());
+    cell->pic->setImage(Image::imageNamed(row.icon));
+    cell->name->setText(row.name);
+    cell->subName->setText(row.detail);
+    return cell;
+}
+
+std::optional<double> ChargeViewController::heightForRowAtIndexPath(TableView&, const IndexPath&) { return kRowHeight; }
+
+void ChargeViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    if (!(getRealPrice() > 0)) {
+        ToastChannel::show(OrdersText::local("kVorloToastStringInvalidePrice"));
+        return;
+    }
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= channels().size())
+        return;
+    // A tap while a charge is asked for or the payment client is open changes nothing.
+    if (m_isThreadRunning)
+        return;
+    m_payChannel = channels()[static_cast<std::size_t>(indexPath.row)].channel;
+    getCertificate();
+}
+
+void ChargeViewController::getCertificate()
+{
+    if (m_isThreadRunning)
+        return;
+    m_isThreadRunning = true;
+    m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
+    const double price = getRealPrice();
+    const Json amount = amountInFen(price);
+    const std::string currency = "cny";
+    switch (m_orderType) {
+    case ScoreMall:
+        if (openedWithOrderId()) {
+            m_productService->getScoreMallProductCharge(amount, price, 1, m_payChannel, currency, "积分商城", m_productName,
+                { 2, 0, 0, 0, 0, *m_orderId });
+        } else {
+            const Json& info = m_serviceInfoDic;
+            m_productService->getScoreMallProductCharge(amount, price, 1, m_payChannel, currency, "积分商城", json::text(info, "name"),
+                { 0, json::member(info, "couponId"), json::member(info, "partOfScore"), json::member(info, "productId"),
+                    json::member(info, "addressId"), json::member(info, "orderId") });
+        }
+        return;
+    case VideoPackage: {
+        const Json& info = m_serviceInfoDic;
+        const std::string name = json::text(info, "name");
+        m_productService->getVideoProductCharge(amount, m_payChannel, currency, "在线视频",
+            createVideoProductBodyWithName(name, json::member(info, "type")),
+            { name, json::text(info, "startTime"), json::text(info, "endTime"), chargeNumberOrZero(info, "type") },
+            chargeNumberOrZero(info, "couponId"), chargeNumberOrZero(info, "productPrice"));
+        return;
+    }
+    case TimeAlbum: {
+        const Json orderId = m_timeAlbumOrder ? m_timeAlbumOrder->orderId : m_orderId.value_or(Json());
+        const std::string body = m_timeAlbumOrder ? m_timeAlbumOrder->productName : m_productName;
+        m_productService->getTimeAlbumProductChargeNew(orderId, m_payChannel, currency, "新时光相册", body);
+        return;
+    }
+    default: {
+        const Json& info = m_serviceInfoDic;
+        const std::string name = json::text(info, "name");
+        m_productService->getAlbumProductCharge(amount, m_payChannel, currency, "定制相册",
+            createAlbumProductBodyWithName(name, chargeNumberOrZero(info, "photoNum")),
+            { name, chargeNumberOrZero(info, "photoNum"), chargeNumberOrZero(info, "teacherBrokerage"), chargeNumberOrZero(info, "principalBrokerage"),
+                chargeNumberOrZero(info, "isSubstance") },
+            chargeNumberOrZero(info, "couponId"), chargeNumberOrZero(info, "productPrice"));
+        return;
+    }
+    }
+}
+
+void ChargeViewController::endBusy()
+{
+    m_isThreadRunning = false;
+    if (m_checkProgress)
+        m_checkProgress->stop();
+}
+
+void ChargeViewController::dataComplete(const Json& result, int tag)
+{
+    if (tag != ChargeService::chargeTag)
+        return;
+    auto invalid = [this] {
+        endBusy();
+        ToastChannel::show(OrdersText::local("kVorloToastStringInvalideChargeInfo"));
+    };
+    if (!result.is_object()) {
+        invalid();
+        return;
+    }
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        endBusy();
+        ToastChannel::show(json::text(result, "failInfo"));
+        return;
+    }
+    const Json& charge = json::member(result, "resultInfo");
+    const std::string text = charge.is_object() ? charge.dump() : std::string();
+    if (text.empty()) {
+        invalid();
+        return;
+    }
+    if (hasBeenLeft()) {
+        endBusy();
+        return;
+    }
+    // The busy flag stays up until the payment client has answered.
+    if (m_checkProgress)
+        m_checkProgress->stop();
+    pay(text);
+}
+
+void ChargeViewController::dataFailed(const Json&, int tag)
+{
+    if (tag != ChargeService::chargeTag)
+        return;
+    endBusy();
+    ToastChannel::show(OrdersText::networkFailure);
+}
+
+void ChargeViewController::pay(const std::string& charge)
+{
+    std::weak_ptr<ChargeViewController> weak = std::static_pointer_cast<ChargeViewController>(shared_from_this());
+    PaymentClient::shared().createPayment(charge, std::weak_ptr<void>(weak), Settings::value(SettingKey::paymentUrlScheme),
+        [weak](const std::string& result, const std::optional<PaymentError>& error) {
+            if (auto self = weak.lock())
+                self->finishPayment(result, error);
+        });
+}
+
+void ChargeViewController::finishPayment(const std::string& result, const std::optional<PaymentError>& error)
+{
+    endBusy();
+    if (result == "success") {
+        dealUserPaySuccess();
+        return;
+    }
+    const int code = error ? error->code : 0;
+    if (code == PaymentError::Cancelled) {
+        dealUserPayCancel();
+        return;
+    }
+    if (code == PaymentError::WeChatNotInstalled) {
+        ToastChannel::show(OrdersText::local("kVorloToastStringWXNotInstalled"));
+        return;
+    }
+    Log::info(chargeLogTag, format("payment error %d: %@", code, error ? error->message : std::string()));
+    dealUserPayFail();
+}
+
+void ChargeViewController::openResult(int code, const std::string& infoKey, bool withOrder)
+{
+    if (hasBeenLeft())
+        return;
+    ScreenArgs args(Json { { "resultCode", code }, { "resultInfo", OrdersText::local(infoKey) } });
+    if (withOrder && m_timeAlbumOrder)
+        args.setRecord(m_timeAlbumOrder);
+    AppSeams::shared().screens.push(*this, "ExchangeResultViewController", args, true);
+}
+
+void ChargeViewController::dealUserPaySuccess()
+{
+    endBusy();
+    // The payment is done whether or not the screen still shows: the lists reload when next shown.
+    if (auto delegate = AppDelegate::shared()) {
+        delegate->flags().VideoListNeedRefresh = true;
+        delegate->flags().isRecordListNeedRefresh = true;
+    }
+    if (const auto& clear = AppSeams::shared().clearComposePhotoFile)
+        clear();
+    switch (m_orderType) {
+    case ScoreMall:
+        openResult(MallPaid, "kVorloViewTextPaySuccess", false);
+        return;
+    case TimeAlbum:
+        openResult(TimeAlbumPaid, "kVorloViewTextPaySuccess", true);
+        return;
+    default:
+        openResult(PackagePaid, "kVorloViewTextPaySuccess", false);
+        return;
+    }
+}
+
+void ChargeViewController::dealUserPayFail()
+{
+    endBusy();
+    openResult(PayFailed, "kVorloViewTextPayFail", false);
+}
+
+void ChargeViewController::dealUserPayCancel()
+{
+    endBusy();
+    ToastChannel::show(OrdersText::local("kVorloToastStringCancelPay"));
+}
+
+void ChargeViewController::pushOnCurrent(const std::string& className, const std::shared_ptr<NavigationController>& fallback)
+{
+    auto delegate = AppDelegate::shared();
+    auto navigation = delegate ? delegate->getCurrentNavController() : nullptr;
+    if (!navigation)
+        navigation = fallback;
+    if (!navigation)
+        return;
+    if (auto screen = AppSeams::shared().screens.make(className))
+        navigation->pushViewController(screen, false);
+}
+
+void ChargeViewController::backClick()
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const auto below = ScreenRoles::below(*navigation);
+    const bool shortStack = navigation->viewControllers().size() < 3;
+    if (m_orderType == ScoreMall && openedWithOrderId()) {
+        if (shortStack) {
+            navigation->popViewController(true);
+            pushOnCurrent(mallOrderList, navigation);
+        } else if (ScreenRoles::is<MallOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
+            || ScreenRoles::is<MallOrderDetailScreen>(below)) {
+            navigation->popViewController(true);
+        } else {
+            if (!ScreenRoles::popToFirst<ScoreMallScreen>(*navigation, false))
+                navigation->popViewController(false);
+            pushOnCurrent(mallOrderList, navigation);
+        }
+        return;
+    }
+    if (m_orderType == ScoreMall) {
+        if (ScreenRoles::popToFirst<ScoreMallScreen>(*navigation, false))
+            return;
+        auto delegate = AppDelegate::shared();
+        auto current = delegate ? delegate->getCurrentNavController() : nullptr;
+        if (!current)
+            current = navigation;
+        current->popToRootViewController(false);
+        if (auto mall = AppSeams::shared().screens.make("ScoreMallViewController"))
+            current->pushViewController(mall, false);
+        return;
+    }
+    if (m_orderType == TimeAlbum) {
+        if (shortStack) {
+            navigation->popViewController(true);
+            pushOnCurrent(albumOrderList, navigation);
+        } else if (ScreenRoles::is<AlbumOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
+            || ScreenRoles::is<AlbumOrderDetailScreen>(below)) {
+            navigation->popViewController(true);
+        } else {
+            std::shared_ptr<ViewController> home;
+            for (const auto& screen : navigation->viewControllers())
+                if (ScreenRoles::is<TimeAlbumHomeScreen>(screen) || ScreenRoles::is<MyAlbumScreen>(screen)) {
+                    home = screen;
+                    break;
+                }
+            if (home)
+                navigation->popToViewController(home, false);
+            else
+                navigation->popViewController(false);
+            pushOnCurrent(albumOrderList, navigation);
+        }
+        return;
+    }
+    navigation->popViewController(true);
+}
+
+}

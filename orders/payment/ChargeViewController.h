@@ -1,0 +1,126 @@
+// ChargeViewController: pays the money part of an order online. It shows the sum due and three
+// channels; a tapped channel asks the server for a charge, hands it to the payment client and
+// follows the outcome, which comes back through the client's completion or, when the payment ran
+// in another app, through the three payment notifications of the application delegate. Only the
+// screen whose payment is open (its busy flag set) takes those notifications.
+//
+//     // an existing order by id: kind 1 a score-mall order (yuan), kind 3 a time album (fen)
+//     auto charge = std::make_shared<ChargeViewController>(orderId, "成长纪念册", 3990, 3);
+//     // or the order itself: a PayOrderInfo or package dictionary (kinds 1, 2, 4), a time album (3)
+//     auto charge = std::make_shared<ChargeViewController>(order);
+#pragma once
+
+#include "core/BaseServiceDelegate.h"
+#include "widgets/BaseViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vorlo {
+
+class ActivityView;
+class ChargeService;
+class Label;
+class TableView;
+class VLTimeAlbumOrder;
+struct PaymentError;
+
+class ChargeViewController : public BaseViewController,
+                             public BaseServiceDelegate,
+                             public TableViewDataSource,
+                             public TableViewDelegate {
+public:
+    static constexpr const char* kNibName = "ChargeViewController";
+    static constexpr const char* kPageName = "在线支付";
+    static constexpr double kTableTop = 95;
+    static constexpr double kRowHeight = 70;
+
+    enum OrderKind { ScoreMall = 1, VideoPackage = 2, TimeAlbum = 3, AlbumPackage = 4 };
+    // The result page's codes.
+    enum ResultCode { PackagePaid = 3, TimeAlbumPaid = 4, MallPaid = 5, PayFailed = 6 };
+
+    struct Channel {
+        const char* name;
+        const char* detail;
+        const char* icon;
+        const char* channel;
+    };
+    static const std::array<Channel, 3>& channels();
+
+    // An order the server already has, with its sum (yuan for kind 1, fen for kind 3).
+    ChargeViewController(Json orderId, std::string productName, Json payMoney, int orderType);
+    // The order itself: a dictionary for kinds 1, 2 and 4.
+    ChargeViewController(Json orderInfo, int orderType);
+    // A time-album order (kind 3).
+    explicit ChargeViewController(std::shared_ptr<VLTimeAlbumOrder> order);
+    ~ChargeViewController() override;
+
+    // The sum due in yuan.
+    double getRealPrice() const;
+    // The sum in whole fen, rounded to the nearest.
+    static std::int32_t amountInFen(double yuan);
+    static std::string createVideoProductBodyWithName(const std::string& name, const Json& months);
+    static std::string createAlbumProductBodyWithName(const std::string& name, const Json& photoNum);
+
+    void getCertificate();
+    void pay(const std::string& charge);
+    void dealUserPaySuccess();
+    void dealUserPayFail();
+    void dealUserPayCancel();
+    void backClick() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void dataComplete(const Json& result, int tag) override;
+    void dataFailed(const Json& error, int tag) override;
+
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+    int orderType() const { return m_orderType; }
+    bool isRushBuy() const { return m_isRushBuy; }
+    bool isThreadRunning() const { return m_isThreadRunning; }
+    const std::string& payChannel() const { return m_payChannel; }
+    const std::shared_ptr<TableView>& payTable() const { return m_payTable; }
+    const std::shared_ptr<ActivityView>& checkProgress() const { return m_checkProgress; }
+
+    // The nib's outlet.
+    std::shared_ptr<Label> payPrice;
+
+private:
+    bool openedWithOrderId() const { return m_orderId.has_value(); }
+    void finishPayment(const std::string& result, const std::optional<PaymentError>& error);
+    void endBusy();
+    void observe(const std::string& name, void (ChargeViewController::*handler)());
+    void openResult(int code, const std::string& infoKey, bool withOrder);
+    // Pushes a fresh screen of the registry on the selected tab's navigation (or `fallback`).
+    static void pushOnCurrent(const std::string& className, const std::shared_ptr<NavigationController>& fallback);
+
+    int m_orderType { ScoreMall };
+    Json m_serviceInfoDic;
+    std::shared_ptr<VLTimeAlbumOrder> m_timeAlbumOrder;
+    std::optional<Json> m_orderId;
+    std::string m_productName;
+    Json m_payMoney;
+    bool m_isRushBuy { false };
+    std::string m_payChannel;
+    bool m_isThreadRunning { false };
+    std::shared_ptr<ActivityView> m_checkProgress;
+    std::shared_ptr<TableView> m_payTable;
+    std::shared_ptr<ChargeService> m_productService;
+    std::vector<ObserverToken> m_observers;
+};
+
+}

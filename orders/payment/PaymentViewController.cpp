@@ -1,0 +1,266 @@
+#include "orders/payment/PaymentViewController.h"
+
+#include "orders/payment/ChargeViewController.h"
+
+#include "activities/ActivityService.h"
+#include "core/AppDelegate.h"
+#include "core/AppSeams.h"
+#include "core/HttpRequestData.h"
+#include "core/MD5.h"
+#include "orders/OrdersText.h"
+
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/VLBaseRequest.h"
+#include "widgets/ActivityView.h"
+#include "widgets/DismissKeyboard.h"
+#include "widgets/ScreenRoles.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Screen.h"
+
+namespace vorlo {
+
+namespace {
+
+Nib::Objects buildPaymentScreen(PaymentViewController& owner)
+{
+    const Size screen = Screen::main().size();
+    const double w = screen.width;
+    auto root = std::make_shared<View>(Rect { 0, 0, w, screen.height });
+    root->setBackgroundColor(Color::whiteColor());
+    owner.scoreView = std::make_shared<View>(Rect { 0, 0, w, 50 });
+    owner.scoreView->setBackgroundColor(Color::rgb(239, 239, 244));
+    auto caption = std::make_shared<Label>(Rect { 15, 0, 80, 50 });
+    caption->setText("支付积分");
+    caption->setFont(Font::systemFont(15));
+    caption->setTextColor(Color::rgb(102, 102, 102));
+    owner.scoreView->addSubview(caption);
+    owner.payScore = std::make_shared<Label>(Rect { 95, 0, w - 110, 50 });
+    owner.payScore->setFont(Font::boldSystemFont(17));
+    owner.payScore->setTextColor(Color::rgb(250, 80, 116));
+    owner.payScore->setTextAlignment(TextAlignment::Right);
+    owner.scoreView->addSubview(owner.payScore);
+    root->addSubview(owner.scoreView);
+
+    owner.inputPwdView = std::make_shared<View>(Rect { 0, 51, w, 50 });
+    owner.inputPwdView->setBackgroundColor(Color::whiteColor());
+    owner.pwdTextField = std::make_shared<TextField>(Rect { 15, 5, w - 30, 40 });
+    owner.pwdTextField->setPlaceholder("请输入6位支付密码");
+    owner.pwdTextField->setSecureTextEntry(true);
+    owner.pwdTextField->setFont(Font::systemFont(15));
+    owner.inputPwdView->addSubview(owner.pwdTextField);
+    auto line = std::make_shared<View>(Rect { 0, 49, w, 1 });
+    line->setBackgroundColor(Color::rgb(221, 221, 221));
+    owner.inputPwdView->addSubview(line);
+    root->addSubview(owner.inputPwdView);
+
+    owner.payButton = std::make_shared<Button>(ButtonType::Custom, Rect { 20, 131, w - 40, 40 });
+    owner.payButton->setBackgroundColor(Color::rgb(250, 80, 116));
+    owner.payButton->setTitle("确认支付", ControlState::Normal);
+    owner.payButton->layer()->setCornerRadius(20);
+    root->addSubview(owner.payButton);
+    owner.forgetButton = std::make_shared<Button>(ButtonType::Custom, Rect { w - 120, 181, 100, 30 });
+    owner.forgetButton->setTitle("忘记支付密码？", ControlState::Normal);
+    owner.forgetButton->setTitleColor(Color::rgb(70, 210, 219), ControlState::Normal);
+    owner.forgetButton->titleLabel()->setFont(Font::systemFont(13));
+    root->addSubview(owner.forgetButton);
+    return { root };
+}
+
+std::string paymentNibName()
+{
+    if (!Nib::exists(PaymentViewController::kNibName))
+        Nib::registerBuilder<PaymentViewController>(PaymentViewController::kNibName, &buildPaymentScreen);
+    return PaymentViewController::kNibName;
+}
+
+}
+
+PaymentViewController::PaymentViewController(bool, Json extraData)
+    : BaseViewController(paymentNibName())
+    , m_orderDic(extraData.is_object() ? std::move(extraData) : Json::object())
+{
+}
+
+PaymentViewController::~PaymentViewController()
+{
+    if (m_checkProgress)
+        m_checkProgress->stop();
+}
+
+long long PaymentViewController::shownScore(const Json& orderDic)
+{
+    if (json::boolValue(orderDic, "isFromActivity"))
+        return json::integerValue(orderDic, "activityScore");
+    return json::integerValue(orderDic, json::boolValue(orderDic, "needMoney") ? "partOfScore" : "pureScore");
+}
+
+void PaymentViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    titleLabel()->setText(OrdersText::local("kVorloTitleStringPayPassword"));
+    view()->setBackgroundColor(Color::whiteColor());
+    if (payScore)
+        payScore->setText(format("%d积分", shownScore(m_orderDic)));
+    if (inputPwdView)
+        inputPwdView->setFrame({ 0, 51, Screen::main().size().width, inputPwdView->frame().height() });
+    auto self = std::static_pointer_cast<PaymentViewController>(shared_from_this());
+    if (pwdTextField)
+        pwdTextField->setDelegate(std::static_pointer_cast<TextFieldDelegate>(self));
+    if (payButton)
+        payButton->addTarget(this, &PaymentViewController::payButtonClickAction, ControlEvent::TouchUpInside);
+    if (forgetButton)
+        forgetButton->addTarget(this, &PaymentViewController::forgetPayPwdClickAction, ControlEvent::TouchUpInside);
+    m_checkProgress = ActivityView::initWithShow(false);
+    m_checkProgress->setFrame({ 0, 64, Screen::main().size().width, Screen::main().size().height - 64 });
+    m_dismissKeyboard = DismissKeyboard::setupForDismissKeyboard(self);
+}
+
+void PaymentViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(kPageName);
+}
+
+void PaymentViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kPageName);
+}
+
+bool PaymentViewController::shouldChangeCharactersInRange(TextField& field, TextRange, const std::string& replacement)
+{
+    if (utf16Length(field.text()) >= kPasswordLimit && !replacement.empty()) {
+        ToastChannel::show("最多输入6位");
+        return false;
+    }
+    return true;
+}
+
+void PaymentViewController::forgetPayPwdClickAction() { AppSeams::shared().screens.push(*this, "ForgetPayPasswordViewController"); }
+
+void PaymentViewController::payButtonClickAction()
+{
+    const std::string typed = pwdTextField ? pwdTextField->text() : std::string();
+    if (typed.empty()) {
+        ToastChannel::show(OrdersText::local("kVorloToastStringIncorrectPassword"));
+        return;
+    }
+    if (m_isThreadRunning)
+        return;
+    pwdTextField->resignFirstResponder();
+    m_isThreadRunning = true;
+    m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
+    payOrder(MD5::md5(typed));
+}
+
+void PaymentViewController::payOrder(const std::string& digest)
+{
+    if (json::boolValue(m_orderDic, "isFromActivity"))
+        buyRecommendSlot(digest);
+    else
+        payScoreMallOrder(digest);
+}
+
+void PaymentViewController::endBusy()
+{
+    m_isThreadRunning = false;
+    if (m_checkProgress)
+        m_checkProgress->stop();
+}
+
+void PaymentViewController::payScoreMallOrder(const std::string& digest)
+{
+    const bool needMoney = json::boolValue(m_orderDic, "needMoney");
+    Json parameters = HttpRequestData().data;
+    parameters["productId"] = json::member(m_orderDic, "productId");
+    parameters["addressId"] = json::member(m_orderDic, "addressId");
+    parameters["needScore"] = json::member(m_orderDic, needMoney ? "partOfScore" : "pureScore");
+    parameters["payMoney"] = needMoney ? json::member(m_orderDic, "partOfpay") : Json(0);
+    parameters["payPasswd"] = digest;
+    parameters["type"] = 0;
+    if (m_orderDic.contains("couponId"))
+        parameters["couponId"] = m_orderDic["couponId"];
+    parameters["productPrice"] = json::member(m_orderDic, "productPrice");
+    std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
+    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/orderCreate", parameters,
+        [weak, needMoney](const Json& answer) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->endBusy();
+            if (self->hasBeenLeft())
+                return;
+            if (!ResponseEnvelope::hasSuccessResult(answer)) {
+                ToastChannel::show(json::text(answer, "failInfo"));
+                return;
+            }
+            auto navigation = self->navigationController();
+            if (!navigation)
+                return;
+            if (needMoney && json::doubleValue(self->m_orderDic, "partOfpay") > 0) {
+                self->m_orderDic["orderId"] = json::member(answer, "resultInfo");
+                navigation->pushViewController(std::make_shared<ChargeViewController>(self->m_orderDic, ChargeViewController::ScoreMall), true);
+                return;
+            }
+            const Json values = needMoney ? Json { { "resultCode", 5 }, { "resultInfo", OrdersText::local("kVorloViewTextPaySuccess") } }
+                                          : Json { { "resultCode", 0 }, { "resultInfo", "" } };
+            AppSeams::shared().screens.push(*self, "ExchangeResultViewController", ScreenArgs(values), true);
+        },
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->endBusy();
+                if (!self->hasBeenLeft())
+                    ToastChannel::show(OrdersText::networkFailure);
+            }
+        });
+}
+
+void PaymentViewController::buyRecommendSlot(const std::string& digest)
+{
+    if (!m_activityService)
+        m_activityService = std::make_shared<ActivityService>(std::static_pointer_cast<BaseServiceDelegate>(
+            std::static_pointer_cast<PaymentViewController>(shared_from_this())));
+    m_activityService->activitysaveRecommend(json::member(m_orderDic, "activityId"), json::member(m_orderDic, "productId"), digest);
+}
+
+void PaymentViewController::dataComplete(const Json& result, int tag)
+{
+    if (tag != ActivityService::saveRecommendTag)
+        return;
+    endBusy();
+    const bool bought = ResponseEnvelope::hasSuccessResult(result);
+    if (bought) {
+        if (auto delegate = AppDelegate::shared())
+            delegate->flags().workListNeedRefresh = true;
+    }
+    if (hasBeenLeft())
+        return;
+    if (!bought) {
+        ToastChannel::show(json::text(result, "failInfo"));
+        return;
+    }
+    ToastChannel::show("您已成功抢到推荐位");
+    if (auto navigation = navigationController())
+        ScreenRoles::popToFirst<ActivityPageScreen>(*navigation, true);
+}
+
+void PaymentViewController::dataFailed(const Json&, int tag)
+{
+    if (tag != ActivityService::saveRecommendTag)
+        return;
+    endBusy();
+    if (!hasBeenLeft())
+        ToastChannel::show(OrdersText::networkFailure);
+}
+
+}
