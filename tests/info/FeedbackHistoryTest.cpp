@@ -1,6 +1,7 @@
 // The feedback history and its detail against the fake school server: the rows by picture and
 // state, the shown text, the pages (a failed or empty pull asks the same page again), and the
 // detail's head and reply rows by state.
+#include "core/BaseService.h"
 #include "tests/info/InfoFixture.h"
 
 #include "info/feedback/FeedbackHistory.h"
@@ -41,7 +42,8 @@ protected:
         auto list = std::make_shared<feedbackHistoryViewController>();
         navigation->pushViewController(list, false);
         EXPECT_TRUE(waitForRequests("GET", kList, pages));
-        EXPECT_TRUE(waitFor([&] { return !list->tTableView()->footer()->isRefreshing(); }));
+        // The server has the request; its answer is on the loop once no call is in flight.
+        EXPECT_TRUE(waitFor([&] { return BaseService::sharedClient()->inFlightCount() == 0 && !list->tTableView()->footer()->isRefreshing(); }));
         env.runUntilIdle();
         return list;
     }
@@ -49,7 +51,7 @@ protected:
     {
         list.tTableView()->footer()->beginRefreshing();
         ASSERT_TRUE(waitForRequests("GET", kList, requests));
-        ASSERT_TRUE(waitFor([&] { return !list.tTableView()->footer()->isRefreshing(); }));
+        ASSERT_TRUE(waitFor([&] { return BaseService::sharedClient()->inFlightCount() == 0 && !list.tTableView()->footer()->isRefreshing(); }));
         env.runUntilIdle();
     }
     std::vector<std::string> pagesAsked() const
