@@ -5,6 +5,7 @@
 #include "tests/support/SampleZone.h"
 #include "tests/support/SampleAlbums.h"
 #include "tests/support/SampleCoupons.h"
+#include "tests/support/SampleMall.h"
 #include "tests/support/SamplePosts.h"
 #include "tests/support/SampleHomeSections.h"
 #include "tests/support/SampleHomework.h"
@@ -164,6 +165,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
     // Each folder's sample answers, one line each.
     if (SampleCoupons coupons; coupons.load(m_folder))
         coupons.install(server);
+    if (SampleMall mall; mall.load(m_folder))
+        mall.install(server);
     installSampleVideoFiles(server, m_folder);
     SamplePhotobook::install(server, m_folder);
     if (SamplePosts courses = SamplePosts::courses(); courses.load(m_folder))
