@@ -316,8 +316,8 @@ void GiftDetailViewController::initProductInfo()
             removeFootBar();
         }
         m_giftTag->setText("秒杀");
-        m_giftScore->setAttributedText(struckPriceLine(json::description(m_giftInfoDic, "rushPrice"),
-            json::description(m_giftInfoDic, "originalPrice"), "元"));
+        m_giftScore->setAttributedText(struckPriceLine(json::text(m_giftInfoDic, "rushPrice"),
+            json::text(m_giftInfoDic, "originalPrice"), "元"));
     }
     addGiftDetailInfoTable();
 }
@@ -346,7 +346,7 @@ void GiftDetailViewController::initExchangeTypeArea()
     const long long way = json::integerValue(m_giftInfoDic, "converWay");
     const long long scoreStock = json::integerValue(m_giftInfoDic, "scoreStock");
     const long long moneyStock = json::integerValue(m_giftInfoDic, "moneyStock");
-    const std::string mixed = format("%d积分+%@元", json::intValue(m_giftInfoDic, "partOfScore"), json::member(m_giftInfoDic, "partOfpay"));
+    const std::string mixed = format("%d积分+%@元", json::intValue(m_giftInfoDic, "partOfScore"), json::text(m_giftInfoDic, "partOfpay"));
     if (way == 1) {
         if (scoreStock >= 1)
             m_exchangeType = 0;

@@ -235,7 +235,7 @@ void VLMallActivityProductCell::fillRush(const Json& gift)
         sold = json::integerValue(gift, "originalNum") + json::integerValue(gift, "convertNum");
     else if (left < 0)
         sold = json::integerValue(gift, "convertNum");
-    productPrice->setAttributedText(priceLine(json::description(gift, "rushPrice"), json::description(gift, "originalPrice"),
+    productPrice->setAttributedText(priceLine(json::text(gift, "rushPrice"), json::text(gift, "originalPrice"),
         sold >= 1 ? format("%d", sold) : std::string(), "已抢%@个"));
 
     const bool canBuy = json::boolValue(gift, "canBuy");

@@ -100,7 +100,7 @@ void VLMallExchangeCell::fill(const Json& gift)
     productDetail->setText(json::text(gift, "introduct"));
     productImage->setImageWithURL(UserInfo::getImgUrl(json::member(gift, "thumbnail")), Image::imageNamed("default-image-small"));
     const std::string pure = format("%d", json::intValue(gift, "pureScore"));
-    const std::string mixed = format("%d＋%@RMB", json::intValue(gift, "partOfScore"), json::member(gift, "partOfpay"));
+    const std::string mixed = format("%d＋%@RMB", json::intValue(gift, "partOfScore"), json::text(gift, "partOfpay"));
     switch (json::integerValue(gift, "converWay")) {
     case 3:
         goldIcon2->setHidden(false);
