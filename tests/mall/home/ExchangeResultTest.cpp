@@ -9,6 +9,7 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/Image.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
@@ -279,4 +280,89 @@ TEST_F(ExchangeResult, RulesTextGrowsAndFailuresAreTold)
         EXPECT_EQ(toasts.empty() ? std::string() : toasts[0], f.toast);
         EXPECT_FALSE(again->ruleLabel());
     }
+}
+
+// A parent with 500 score in the home tab: the mall, a countdown that goes live, a won draw to its
+// address, an exchange with both options to the order and the result page back to a fresh mall.
+TEST_F(ExchangeResult, MainRoadThroughTheMall)
+{
+    std::vector<Json> checkOrders;
+    AppSeams::shared().screens.registerScreen("CheckOrderViewController", [&](const ScreenArgs& args) {
+        checkOrders.push_back(args.values);
+        return std::make_shared<Named>("checkOrder");
+    });
+    auto user = UserInfo::sharedUserInfo();
+    user->hasBindMobilePhone = true;
+    user->phoneNumber = "13800000001";
+    user->userScoreAmount = 0;
+    server.answer("POST", "app/creditMall/raffleInstantProductList",
+        FakeSchoolServer::Answer::envelope(couponOk(Json::array({ rushRow(2, 3), lotteryRow(1) }))));
+    server.answer("POST", "app/creditMall/exchangeProductList", FakeSchoolServer::Answer::envelope(couponOk(Json::array({ exchangeRow(3, 3) }))));
+    server.answer("POST", "app/creditMall/lotteryDraw", FakeSchoolServer::Answer::envelope(couponOk({ { "orderId", "L7" }, { "num", 16 } })));
+    server.answer("POST", "app/creditMall/productDetail", FakeSchoolServer::Answer::envelope(couponOk(exchangeRow(3, 3))));
+    server.answer("POST", "app/creditMall/orderConfirm", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+
+    m_delegate->tabBarController()->setSelectedViewController(nav(Home));
+    auto mall = std::make_shared<ScoreMallViewController>();
+    std::weak_ptr<ScoreMallViewController> firstMall = mall;
+    nav(Home)->pushViewController(mall, false);
+    ASSERT_TRUE(m_env.runUntil([&] { return mall->activityProductArr().size() == 2 && mall->giftArr().size() == 1 && user->userScoreAmount == 500; },
+        seconds(30)));
+    m_env.runUntilIdle();
+    EXPECT_EQ(mall->myScore()->text(), "500");
+    auto window = m_delegate->window();
+    auto tapView = [&](const View& view) { window->tapAt(view.convertPoint(view.bounds().center(), window.get())); };
+    auto cell = [&](int row) {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLMallActivityProductCell>(mall->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    };
+    // The rush item counts down from 3 and goes live.
+    EXPECT_EQ(cell(0)->leftTime->text(), "00 : 00 : 03");
+    m_env.advanceBy(seconds(3));
+    EXPECT_EQ(cell(0)->leftTime->text(), "");
+    EXPECT_EQ(cell(0)->rushButton->currentBackgroundImage(), Image::imageNamed("rush-icon-1"));
+    // A won draw: the tip's button opens confirm order for the prize.
+    tapView(*cell(1)->rushButton);
+    ASSERT_TRUE(m_env.runUntil([&] { return findShownView<VLLotteryTipView>(window) != nullptr; }, seconds(30)));
+    m_env.advanceBy(seconds(0.3));
+    tapView(*findShownView<VLLotteryTipView>(window)->button());
+    m_env.runUntilIdle();
+    ASSERT_EQ(checkOrders.size(), 1u);
+    EXPECT_EQ(checkOrders[0], (Json { { "orderId", "L7" }, { "orderType", 1 } }));
+    nav(Home)->popToViewController(mall, false);
+    m_env.runUntilIdle();
+    // An exchange with both options goes through the order confirm to confirm order.
+    tapView(*mall->btnExchangeArea());
+    m_env.advanceBy(seconds(0.3));
+    window->layoutIfNeeded();
+    auto grid = std::dynamic_pointer_cast<VLMallExchangeProductCell>(mall->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(grid);
+    grid->photoCollect()->layoutIfNeeded();
+    tapView(*grid->photoCollect()->cellForItemAtIndexPath(IndexPath::forItem(0, 0)));
+    m_env.runUntilIdle();
+    auto page = std::dynamic_pointer_cast<GiftDetailViewController>(nav(Home)->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(m_env.runUntil([&] { return !page->isThreadRunning() && page->exchangeView()->superview(); }, seconds(30)));
+    tapView(*page->exchangeButton());
+    ASSERT_TRUE(m_env.runUntil([&] { return checkOrders.size() == 2; }, seconds(30)));
+    const auto confirmed = server.requestsTo("POST", "app/creditMall/orderConfirm");
+    ASSERT_EQ(confirmed.size(), 1u);
+    EXPECT_EQ(confirmed[0].json()["needScore"], 300);
+    EXPECT_EQ(confirmed[0].json()["payMoney"], 9.9);
+    EXPECT_EQ(checkOrders[1]["needMoney"], true);
+    // The order is paid: the result page with code 5, as the payment screen opens it.
+    AppSeams::shared().screens.push(*nav(Home)->topViewController(), "ExchangeResultViewController",
+        ScreenArgs(Json { { "resultCode", 5 }, { "resultInfo", "支付成功" } }), false);
+    m_env.runUntilIdle();
+    auto result = std::dynamic_pointer_cast<ExchangeResultViewController>(nav(Home)->topViewController());
+    ASSERT_TRUE(result);
+    std::vector<std::string> after = pressed(Home, result);
+    EXPECT_EQ(after, (std::vector<std::string> { "home", "mall" }));
+    EXPECT_NE(nav(Home)->topViewController(), firstMall.lock());
+    mall.reset();
+    page.reset();
+    result.reset();
+    m_env.advanceBy(seconds(2));
+    EXPECT_TRUE(firstMall.expired() || !firstMall.lock()->isTimerRunning());
+    std::dynamic_pointer_cast<ScoreMallViewController>(nav(Home)->topViewController())->stopTimer();
 }

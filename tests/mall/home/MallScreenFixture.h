@@ -54,6 +54,20 @@ inline Json awards(std::initializer_list<const char*> names)
     return list;
 }
 
+// The first view of that kind in the tree under `root`, depth first.
+template<class Kind>
+std::shared_ptr<Kind> findShownView(const std::shared_ptr<View>& root)
+{
+    if (!root)
+        return nullptr;
+    if (auto found = std::dynamic_pointer_cast<Kind>(root))
+        return found;
+    for (const auto& child : root->subviews())
+        if (auto found = findShownView<Kind>(child))
+            return found;
+    return nullptr;
+}
+
 class MallScreenFixture : public CouponScreenFixture {
 protected:
     static constexpr const char* kActivity = ScoreMallViewController::kActivityListPath;
@@ -123,17 +137,7 @@ protected:
         return findView<VLLotteryTipView>(window);
     }
     template<class Kind>
-    static std::shared_ptr<Kind> findView(const std::shared_ptr<View>& root)
-    {
-        if (!root)
-            return nullptr;
-        if (auto found = std::dynamic_pointer_cast<Kind>(root))
-            return found;
-        for (const auto& child : root->subviews())
-            if (auto found = findView<Kind>(child))
-                return found;
-        return nullptr;
-    }
+    static std::shared_ptr<Kind> findView(const std::shared_ptr<View>& root) { return findShownView<Kind>(root); }
     std::vector<std::string> alertMessages() const
     {
         std::vector<std::string> messages;
