@@ -12,6 +12,8 @@
 #include "platform/foundation/RunLoopThread.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
@@ -92,8 +94,21 @@ void ScoreMallViewController::stopTimer()
     m_rushTimer.reset();
 }
 
+bool ScoreMallViewController::endLiveAreaIfGone()
+{
+    // A mall covered by a pushed screen is still in a shown stack; one whose whole stack has left
+    // the window (logging out shows another root) is gone for good.
+    auto navigation = navigationController();
+    if (!m_liveAreaEnded && !hasBeenLeft() && navigation && navigation->view()->window())
+        return false;
+    endLiveArea();
+    return true;
+}
+
 void ScoreMallViewController::rushTask()
 {
+    if (endLiveAreaIfGone())
+        return;
     RunLoopThread* thread = m_rushTimer.get();
     const std::vector<std::int64_t> indices = m_leftTimeIndexArr;
     for (std::int64_t index : indices) {
@@ -131,6 +146,8 @@ void ScoreMallViewController::rushTask()
 
 void ScoreMallViewController::rushTaskHelper()
 {
+    if (endLiveAreaIfGone())
+        return;
     for (std::int64_t index : m_leftTimeIndexArr) {
         Json* row = activityRow(index);
         if (!row || json::integerValue(*row, "leftTime") >= 0)
@@ -146,6 +163,8 @@ void ScoreMallViewController::rushTaskHelper()
 
 void ScoreMallViewController::lotteryTask()
 {
+    if (endLiveAreaIfGone())
+        return;
     for (std::int64_t index : m_lotteryPlayIndexArr) {
         Json* row = activityRow(index);
         if (!row)
@@ -174,6 +193,8 @@ void ScoreMallViewController::dealPushLotteryInfo(const Notification& notificati
 
 void ScoreMallViewController::showLotteryInfoView()
 {
+    if (endLiveAreaIfGone())
+        return;
     // A dropped text (too few fields, or the user's own win) passes its turn to the next one, so
     // the wins queued behind it are not held back until another push arrives.
     std::vector<std::string> fields;

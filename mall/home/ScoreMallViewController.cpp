@@ -29,6 +29,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 
@@ -221,8 +222,10 @@ void ScoreMallViewController::viewWillDisappear(bool animated)
 void ScoreMallViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
-    // Covered by a pushed screen the area stays live; left by any road it ends.
-    if (hasBeenLeft())
+    // Covered by a pushed screen the area stays live. Left by any road it ends: popped, or gone
+    // with its whole stack (the window shows another root, as after logging out).
+    auto navigation = navigationController();
+    if (hasBeenLeft() || !navigation || !navigation->view()->window())
         endLiveArea();
 }
 

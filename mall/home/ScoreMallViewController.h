@@ -152,6 +152,8 @@ private:
     void showAlert(const std::string& message);
     // Ends the timer thread and the banner (the screen has been left).
     void endLiveArea();
+    // Ends the live area when the screen is no longer in a shown stack; says whether it has ended.
+    bool endLiveAreaIfGone();
 
     // The timer thread's steps, run on the main loop through the thread's hand-off.
     void rushTask();

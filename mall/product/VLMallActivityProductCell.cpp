@@ -106,7 +106,6 @@ void VLMallActivityProductCell::setData(const Json& gift, const IndexPath&, bool
 {
     if (!gift.is_object())
         return;
-    const double w = Screen::main().size().width;
     leftTime->setFrame(m_leftTimeFrame);
     rushInfo->setHidden(true);
     rushButton->setEnabled(true);
@@ -115,7 +114,6 @@ void VLMallActivityProductCell::setData(const Json& gift, const IndexPath&, bool
     productImage->setImageWithURL(UserInfo::getImgUrl(json::member(gift, "thumbnail")), Image::imageNamed("default-dym-image640x360"));
     showTagTips(json::boolValue(gift, "showTip"));
     setTipsText(GiftInfo::isLottery(gift) ? kLotteryTips : kRushTips);
-    (void)w;
     if (GiftInfo::isLottery(gift))
         fillLottery(gift, showAnimation);
     else

@@ -366,3 +366,23 @@ TEST_F(ExchangeResult, MainRoadThroughTheMall)
     EXPECT_TRUE(firstMall.expired() || !firstMall.lock()->isTimerRunning());
     std::dynamic_pointer_cast<ScoreMallViewController>(nav(Home)->topViewController())->stopTimer();
 }
+
+// Logging out takes the mall's whole stack off the window: its timer and banner end with it.
+TEST_F(ExchangeResult, LogoutEndsTheMallsTimer)
+{
+    server.answer("POST", "app/creditMall/raffleInstantProductList", FakeSchoolServer::Answer::envelope(couponOk(Json::array({ rushRow(2, 30) }))));
+    m_delegate->tabBarController()->setSelectedViewController(nav(Home));
+    auto mall = std::make_shared<ScoreMallViewController>();
+    nav(Home)->pushViewController(mall, false);
+    ASSERT_TRUE(m_env.runUntil([&] { return mall->isTimerRunning() && !mall->isListLoading(); }, seconds(30)));
+    // Covered by a pushed screen it goes on.
+    nav(Home)->pushViewController(other(), false);
+    m_env.advanceBy(seconds(2));
+    EXPECT_TRUE(mall->isTimerRunning());
+    EXPECT_EQ(json::integerValue(mall->activityProductArr()[0], "leftTime"), 28);
+    m_delegate->loginOut();
+    m_env.advanceBy(seconds(1));
+    EXPECT_FALSE(mall->isTimerRunning());
+    m_env.advanceBy(seconds(3));
+    EXPECT_EQ(json::integerValue(mall->activityProductArr()[0], "leftTime"), 28);
+}
