@@ -20,6 +20,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/media/Image.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/RunLoopThread.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"

@@ -13,6 +13,7 @@
 #include "mall/product/VLMallExchangeProductCell.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/media/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -279,3 +279,24 @@ TEST_F(ScoreMall, BackDuringACountdownEndsTheTimerAndTheBanner)
     env.runUntilIdle();
     EXPECT_TRUE(weak.expired());
 }
+
+TEST_F(ScoreMall, TipsToggleAndTheJoinCountFromTheProductPage)
+{
+    openMall(Json::array({ rushRow(2, 0), lotteryRow(1) }), Json::array());
+    EXPECT_TRUE(activityCell(1)->tagTips->isHidden());
+    tap(*activityCell(1)->rightTagButton);
+    EXPECT_FALSE(activityCell(1)->tagTips->isHidden());
+    EXPECT_EQ(activityCell(1)->tagTips->attributedText()->string(),
+        "请在个人中心预填收货地址\n参与次数为所有用户抽奖次数合计\n总抽奖次数越多，抽中该奖品的几率越大");
+    tap(*activityCell(1)->rightTagButton);
+    EXPECT_TRUE(activityCell(1)->tagTips->isHidden());
+    // A row's tap opens its product page with the mall as the opener; the page's join count lands
+    // on the row of that product.
+    tap(*activityCell(1)->productImage);
+    ASSERT_EQ(openedAs("GiftDetailViewController").size(), 1u);
+    EXPECT_EQ(openedAs("GiftDetailViewController")[0].values["giftType"], 1);
+    navigation->popToViewController(mall, false);
+    env.runUntilIdle();
+    mall->refreshLotteryData(1, 40);
+    EXPECT_EQ(activityCell(1)->leftTime->text(), "50次参与");
+}
