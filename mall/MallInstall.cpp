@@ -4,12 +4,49 @@
 #include "mall/coupons/CouponRoomViewController.h"
 #include "mall/coupons/UseDiscountCouponController.h"
 #include "mall/coupons/VLCouponController.h"
+#include "mall/home/ScoreMallViewController.h"
+#include "mall/product/GiftDetailViewController.h"
+#include "mall/result/ExchangeResultViewController.h"
+#include "mall/result/ExchangeRuleViewController.h"
+
+#include "photobook/VLTimeAlbumOrder.h"
 
 #include "core/AppSeams.h"
 
 #include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
+
+namespace {
+
+// The score mall's home, product page, result page and exchange rules.
+void installScoreMallScreens(AppSeams& seams)
+{
+    // The home page's service button and the person centre (no values); the coupon hub's score
+    // button ("showExchangeArea" true).
+    seams.screens.registerScreenIfAbsent("ScoreMallViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return ScoreMallViewController::initWithShowExchangeArea(json::boolValue(args.values, "showExchangeArea"));
+    });
+    seams.gallery.add("ScoreMallViewController");
+    // "giftInfo" (the record) and "giftType" (0 exchange, 1 lottery, 2 rush buy); the mall passes
+    // itself as the opener that hears the join count.
+    seams.screens.registerScreenIfAbsent("GiftDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto page = GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
+        page->setLotteryDelegate(args.opener<RefreshLotteryJoinNumberDelegate>());
+        return page;
+    });
+    seams.gallery.add("GiftDetailViewController", { { "giftInfo", { { "productId", 301 }, { "id", 311 } } }, { "giftType", 0 } });
+    // "resultCode" and "resultInfo"; code 4 brings the time-album order as its record.
+    seams.screens.registerScreenIfAbsent("ExchangeResultViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ExchangeResultViewController>(json::intValue(args.values, "resultCode"), json::text(args.values, "resultInfo"),
+            args.record<VLTimeAlbumOrder>());
+    });
+    seams.gallery.add("ExchangeResultViewController", { { "resultCode", 5 }, { "resultInfo", "支付成功" } });
+    seams.screens.registerScreenIfAbsent("ExchangeRuleViewController", [](const ScreenArgs&) { return std::make_shared<ExchangeRuleViewController>(); });
+    seams.gallery.add("ExchangeRuleViewController");
+}
+
+}
 
 void installMallFeature(AppSeams& seams)
 {
@@ -33,6 +70,7 @@ void installMallFeature(AppSeams& seams)
     });
     seams.gallery.add("UseDiscountCouponController",
         { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } });
+    installScoreMallScreens(seams);
 }
 
 }

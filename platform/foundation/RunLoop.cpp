@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace vorlo {
+
+namespace {
+std::mutex g_threadLoopsMutex;
+std::vector<RunLoop*>& threadLoops()
+{
+    static std::vector<RunLoop*> loops;
+    return loops;
+}
+}
 
 RunLoop::RunLoop()
     : m_loopThread(std::this_thread::get_id())
@@ -92,7 +102,83 @@ void RunLoop::waitForWork(Duration realLimit)
     std::unique_lock lock(m_mutex);
     if (!m_ready.empty() || m_quit)
         return;
-    m_wake.wait_for(lock, realLimit, [&] { return !m_ready.empty() || m_quit; });
+    const std::uint64_t generation = m_wakeGeneration;
+    m_waiting = true;
+    const bool joined = this != &main();
+    if (joined) {
+        // A main loop that brings this loop to the clock's time waits for it to settle.
+        lock.unlock();
+        main().m_wake.notify_all();
+        lock.lock();
+    }
+    m_wake.wait_for(lock, realLimit, [&] { return !m_ready.empty() || m_quit || m_wakeGeneration != generation; });
+    m_waiting = false;
+}
+
+void RunLoop::wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_wakeGeneration;
+    }
+    m_wake.notify_all();
+}
+
+bool RunLoop::isSettled() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_waiting || !m_ready.empty())
+        return false;
+    return m_delayed.empty() || m_delayed.begin()->first.first > Clock::current().now();
+}
+
+void RunLoop::joinManualTime(RunLoop& loop)
+{
+    std::lock_guard lock(g_threadLoopsMutex);
+    threadLoops().push_back(&loop);
+}
+
+void RunLoop::leaveManualTime(RunLoop& loop)
+{
+    std::lock_guard lock(g_threadLoopsMutex);
+    auto& loops = threadLoops();
+    loops.erase(std::remove(loops.begin(), loops.end(), &loop), loops.end());
+}
+
+std::optional<Duration> RunLoop::nextDueEverywhere() const
+{
+    auto due = nextDue();
+    std::lock_guard lock(g_threadLoopsMutex);
+    for (RunLoop* loop : threadLoops())
+        if (auto other = loop->nextDue(); other && (!due || *other < *due))
+            due = other;
+    return due;
+}
+
+void RunLoop::settleThreadLoops()
+{
+    if (this != &main() || !Clock::current().isManual())
+        return;
+    while (true) {
+        runUntilIdle();
+        bool settled = true;
+        {
+            std::lock_guard lock(g_threadLoopsMutex);
+            for (RunLoop* loop : threadLoops()) {
+                if (!loop->isSettled()) {
+                    settled = false;
+                    loop->wake();
+                }
+            }
+        }
+        if (settled) {
+            std::lock_guard lock(m_mutex);
+            if (m_ready.empty())
+                return;
+            continue;
+        }
+        waitForWork(milliseconds(5));
+    }
 }
 
 std::size_t RunLoop::runUntilIdle()
@@ -113,11 +199,12 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration timeout)
     const auto realDeadline = std::chrono::steady_clock::now() + realLimit;
     while (true) {
         runUntilIdle();
+        settleThreadLoops();
         if (done())
             return true;
         if (clock.now() >= deadline || std::chrono::steady_clock::now() >= realDeadline)
             return false;
-        auto due = nextDue();
+        auto due = clock.isManual() ? nextDueEverywhere() : nextDue();
         if (clock.isManual()) {
             if (m_pendingWork.load() > 0) {
                 waitForWork(milliseconds(20));
@@ -157,7 +244,8 @@ void RunLoop::advanceBy(Duration delta)
     auto* manual = clock.isManual() ? static_cast<ManualClock*>(&clock) : nullptr;
     while (true) {
         runUntilIdle();
-        auto due = nextDue();
+        settleThreadLoops();
+        auto due = manual ? nextDueEverywhere() : nextDue();
         if (!due || *due > target)
             break;
         if (manual && *due > clock.now())
@@ -166,6 +254,7 @@ void RunLoop::advanceBy(Duration delta)
     if (manual && clock.now() < target)
         manual->setNow(target);
     runUntilIdle();
+    settleThreadLoops();
 }
 
 void RunLoop::run()
@@ -173,6 +262,14 @@ void RunLoop::run()
     {
         std::lock_guard lock(m_mutex);
         m_quit = false;
+    }
+    runUntilQuit();
+}
+
+void RunLoop::runUntilQuit()
+{
+    {
+        std::lock_guard lock(m_mutex);
         m_loopThread = std::this_thread::get_id();
     }
     while (true) {

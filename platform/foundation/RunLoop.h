@@ -50,6 +50,8 @@ public:
     void advanceBy(Duration delta);
     // Runs until quit() is called (the application loop).
     void run();
+    // As run(), but a quit() that came before it ends it at once (a loop started on a new thread).
+    void runUntilQuit();
     void quit();
 
     // Outside work (an HTTP request, a worker job) that will post back to this loop holds one of
@@ -66,6 +68,16 @@ public:
     };
     int pendingWorkCount() const { return m_pendingWork.load(); }
 
+    // Makes a loop that waits in run() look at its queue and the clock again (the clock was moved).
+    void wake();
+
+    // Loops that run on threads of their own (RunLoopThread) join in here, so that on a manual clock
+    // the main loop's advanceBy and runUntil bring them to each new time too: before the main loop
+    // goes on, every joined loop has run what is due and is waiting, while the main loop serves the
+    // tasks they hand to it in the meantime.
+    static void joinManualTime(RunLoop& loop);
+    static void leaveManualTime(RunLoop& loop);
+
     // Drops every pending task (a test environment starts clean).
     void reset();
     bool isOnLoopThread() const;
@@ -75,6 +87,12 @@ private:
     bool runOne(bool allowDelayed);
     std::optional<Duration> nextDue() const;
     void waitForWork(Duration realLimit);
+    // Whether the loop waits with nothing ready and nothing due (thread loops, manual clock).
+    bool isSettled() const;
+    // The earliest due time of this loop and of the joined thread loops.
+    std::optional<Duration> nextDueEverywhere() const;
+    // Main loop, manual clock: brings every joined loop to the clock's time (see joinManualTime).
+    void settleThreadLoops();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -84,6 +102,8 @@ private:
     std::uint64_t m_nextOrder { 0 };
     TaskId m_nextId { 1 };
     bool m_quit { false };
+    bool m_waiting { false };
+    std::uint64_t m_wakeGeneration { 0 };
     std::thread::id m_loopThread;
     std::atomic<int> m_pendingWork { 0 };
 };

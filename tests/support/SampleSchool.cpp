@@ -6,6 +6,7 @@
 #include "tests/support/SampleAlbums.h"
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleOrders.h"
+#include "tests/support/SampleMall.h"
 #include "tests/support/SamplePosts.h"
 #include "tests/support/SampleHomeSections.h"
 #include "tests/support/SampleHomework.h"
@@ -167,6 +168,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
         coupons.install(server);
     if (SampleOrders orders; orders.load(m_folder))
         orders.install(server);
+    if (SampleMall mall; mall.load(m_folder))
+        mall.install(server);
     installSampleVideoFiles(server, m_folder);
     SamplePhotobook::install(server, m_folder);
     if (SamplePosts courses = SamplePosts::courses(); courses.load(m_folder))

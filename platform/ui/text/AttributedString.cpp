@@ -112,6 +112,14 @@ void AttributedString::addBackgroundColor(TextRange range, const Color& color)
     modifyAttributes(range, [&color](TextAttributes& a) { a.backgroundColor = color; });
 }
 
+void AttributedString::addStrikethrough(TextRange range, const Color& color)
+{
+    modifyAttributes(range, [&color](TextAttributes& a) {
+        a.strikethrough = true;
+        a.strikethroughColor = color;
+    });
+}
+
 void AttributedString::addParagraphStyle(TextRange range, const ParagraphStyle& style)
 {
     modifyAttributes(range, [&style](TextAttributes& a) { a.paragraphStyle = style; });

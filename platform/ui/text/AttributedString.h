@@ -52,6 +52,8 @@ public:
     void addFont(TextRange range, const Font& font);
     void addForegroundColor(TextRange range, const Color& color);
     void addBackgroundColor(TextRange range, const Color& color);
+    // A single line through the range in `color`.
+    void addStrikethrough(TextRange range, const Color& color);
     void addParagraphStyle(TextRange range, const ParagraphStyle& style);
     void addLink(TextRange range, const std::string& link);
     void addCustom(TextRange range, const std::string& name, const std::string& value);

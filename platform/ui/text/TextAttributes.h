@@ -29,6 +29,9 @@ struct TextAttributes {
     std::optional<std::string> link;
     std::optional<AttachmentMetrics> attachment;
     bool underline { false };
+    // A single line through the middle of the run's x-height, in its own colour (the text's when none).
+    bool strikethrough { false };
+    std::optional<Color> strikethroughColor;
     std::map<std::string, std::string> custom;
     bool operator==(const TextAttributes&) const = default;
 

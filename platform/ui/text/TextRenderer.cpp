@@ -110,6 +110,12 @@ double TextRenderer::drawGlyphs(cairo_t* cr, std::u16string_view units, TextRang
         cairo_rectangle(cr, x, baseline + thickness, pen - x, thickness);
         cairo_fill(cr);
     }
+    if (attributes.strikethrough && pen > x) {
+        double thickness = std::max(1.0, size / 14);
+        setColor(cr, attributes.strikethroughColor.value_or(attributes.foregroundColor.value_or(defaultColor)));
+        cairo_rectangle(cr, x, baseline - size * 0.3 - thickness / 2, pen - x, thickness);
+        cairo_fill(cr);
+    }
     return pen - x;
 }
 

@@ -1,5 +1,5 @@
 // TextRenderer: draws a TextLayout with cairo, cluster by cluster at the layout's own shaped
-// advances (TextShaper), so what is drawn matches what was measured: colours, background fills, underlines and ellipses; an
+// advances (TextShaper), so what is drawn matches what was measured: colours, background fills, underlines, strike-throughs and ellipses; an
 // attachment's box goes to a callback that draws the picture.
 //
 //     TextRenderer renderer;

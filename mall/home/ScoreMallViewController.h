@@ -1,0 +1,202 @@
+// ScoreMallViewController: the score mall's home. The user's score on top; below two area buttons
+// either the activity area (lottery items drawn for score, rush-buy items that open when their
+// countdown has run out) or the exchange area (a grid of items for score, or score plus money). Both
+// lists load at once, a page at a time. While the screen lives its activity area is kept live by one
+// timer on a thread of its own (the 1 s countdown, which also steps the winner ticker every fifth
+// tick, or the 5 s ticker alone) and pushed lottery wins slide in as a banner, one after another.
+// The timer and the banner end with the screen, by whatever road it is left.
+//
+//     auto mall = std::make_shared<ScoreMallViewController>();           // the activity area
+//     auto mall = ScoreMallViewController::initWithShowExchangeArea(true);
+#pragma once
+
+#include "mall/product/MallDelegates.h"
+
+#include "core/BaseServiceDelegate.h"
+#include "widgets/BaseViewController.h"
+#include "widgets/ScreenRoles.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+class ActivityEmptyCell;
+class Button;
+class ImageView;
+class Label;
+class RankService;
+class RunLoopThread;
+class TableView;
+class VLMallExchangeProductCell;
+
+class ScoreMallViewController : public BaseViewController,
+                                public ScoreMallScreen,
+                                public TableViewDataSource,
+                                public TableViewDelegate,
+                                public BaseServiceDelegate,
+                                public VLMallExchangeProductCellClickDelegate,
+                                public VLLotteryTipViewDelegate,
+                                public RefreshLotteryJoinNumberDelegate {
+public:
+    static constexpr const char* kPageName = "积分商城首页";
+    static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
+    static constexpr const char* kActivityListPath = "app/creditMall/raffleInstantProductList";
+    static constexpr const char* kExchangeListPath = "app/creditMall/exchangeProductList";
+    static constexpr const char* kLotteryDrawPath = "app/creditMall/lotteryDraw";
+    static constexpr const char* kRushBuyPath = "app/creditMall/productRushBuy";
+    static constexpr double kBannerHeight = 60;
+
+    ScoreMallViewController();
+    static std::shared_ptr<ScoreMallViewController> initWithShowExchangeArea(bool showExchangeArea);
+    ~ScoreMallViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void didMoveToParentViewController(ViewController* parent) override;
+    void backClick() override;
+    void rightButtonClickAction() override;
+
+    // Actions of the layout's buttons and of the rows.
+    void btnAreaClickAction(Button& sender);
+    void myGiftClickAction();
+    void rushButtonClickAction(Button& sender);
+    void showTagTips(Button& sender);
+    void headerRefreshing();
+    void footerRefreshing();
+
+    void clickCellAtIndexPath(const IndexPath& indexPath) override;
+    void lotterySuccess(std::int64_t tag) override;
+    void refreshLotteryData(std::int64_t productId, const Json& joinNumber) override;
+    void dataComplete(const Json& result, int tag) override;
+    void dataFailed(const Json& error, int tag) override;
+
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(TableView& tableView, int section) override;
+    std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) override;
+    void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+    // The live area (timer thread and banner).
+    bool checkIfNeedStartRushTimer();
+    bool checkIfNeedStartLotteryTimer();
+    void startTimer(bool rush);
+    void stopTimer();
+    void dealPushLotteryInfo(const Notification& notification);
+    void showLotteryInfoView();
+    void dismissLotteryInfoView();
+
+    // State for tests and the screens the mall opens.
+    bool showActivityArea() const { return m_showActivityArea; }
+    bool currentContentIsActivityArea() const { return m_currentContentIsActivityArea; }
+    std::int32_t userCurScore() const { return m_userCurScore; }
+    std::int64_t originalRowHeight() const { return m_originalRowHeight; }
+    std::int64_t bottomLineX() const { return m_bottomLineX; }
+    std::int64_t exchangePage() const { return m_exchangePage; }
+    std::int64_t activityPage() const { return m_activityPage; }
+    const Json& giftArr() const { return m_giftArr; }
+    const Json& activityProductArr() const { return m_activityProductArr; }
+    const std::vector<std::int64_t>& leftTimeIndexArr() const { return m_leftTimeIndexArr; }
+    const std::vector<std::int64_t>& lotteryPlayIndexArr() const { return m_lotteryPlayIndexArr; }
+    std::int64_t rushTimerHelpCount() const { return m_rushTimerHelpCount; }
+    bool isTimerRunning() const { return m_rushTimer != nullptr; }
+    // The interval of the running timer (1 s or 5 s), 0 for none.
+    double timerInterval() const { return m_rushTimer ? m_timerInterval : 0; }
+    bool isLotteryThreadRunning() const { return m_isLotteryThreadRunning; }
+    // Whether a list page has been asked and not answered yet.
+    bool isListLoading() const { return m_isActivityTHreadRunning || m_isExchangeThreadRunning; }
+    const std::deque<std::string>& pushLotteryInfoArr() const { return m_pushLotteryInfoArr; }
+    const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<Label>& myScore() const { return m_myScore; }
+    const std::shared_ptr<Button>& btnActivityArea() const { return m_btnActivityArea; }
+    const std::shared_ptr<Button>& btnExchangeArea() const { return m_btnExchangeArea; }
+    const std::shared_ptr<View>& bottomLine() const { return m_bottomLine; }
+    const std::shared_ptr<Button>& myGiftButton() const { return m_myGiftButton; }
+    const std::shared_ptr<View>& lotteryTip() const { return m_lotteryTip; }
+    const std::shared_ptr<Label>& lotteryInfo() const { return m_lotteryInfo; }
+    const std::shared_ptr<ImageView>& lotteryIcon() const { return m_lotteryIcon; }
+
+private:
+    void initUiView();
+    void loadLayout();
+    void initData();
+    void getUserScoreData();
+    void getActivityProductData();
+    void getExchangeProductData();
+    void activityAnswered(std::int64_t askedPage, const Json* answer);
+    void exchangeAnswered(std::int64_t askedPage, const Json* answer);
+    void endRefreshing();
+    void takeActivityRows(const Json& rows, bool replace);
+    void timerDecision();
+    void reloadActivityRow(std::int64_t index, bool animateTicker);
+    void lotteryDraw(std::int64_t row);
+    void lotteryAnswered(std::int64_t row, const Json* answer);
+    void stopLotteryThread();
+    void rushBuy(std::int64_t row, const std::shared_ptr<Button>& button);
+    void openScreen(const std::string& className, const Json& values = Json::object());
+    Json* activityRow(std::int64_t index);
+    void showAlert(const std::string& message);
+    // Ends the timer thread and the banner (the screen has been left).
+    void endLiveArea();
+    // Ends the live area when the screen is no longer in a shown stack; says whether it has ended.
+    bool endLiveAreaIfGone();
+
+    // The timer thread's steps, run on the main loop through the thread's hand-off.
+    void rushTask();
+    void rushTaskHelper();
+    void lotteryTask();
+
+    std::int32_t m_userCurScore { 0 };
+    bool m_isExchangeThreadRunning { false };
+    bool m_isActivityTHreadRunning { false };
+    std::shared_ptr<ActivityEmptyCell> m_emptyCell;
+    std::shared_ptr<VLMallExchangeProductCell> m_modeCell;
+    bool m_showActivityArea { true };
+    bool m_currentContentIsActivityArea { true };
+    std::int64_t m_originalRowHeight { 0 };
+    std::int64_t m_bottomLineX { 0 };
+    Json m_giftArr;
+    std::int64_t m_exchangePage { 1 };
+    std::int64_t m_activityPage { 1 };
+    Json m_activityProductArr;
+    std::vector<std::int64_t> m_leftTimeIndexArr;
+    std::vector<std::int64_t> m_lotteryPlayIndexArr;
+    std::unique_ptr<RunLoopThread> m_rushTimer;
+    double m_timerInterval { 0 };
+    std::int64_t m_rushTimerHelpCount { -1 };
+    std::deque<std::string> m_pushLotteryInfoArr;
+    bool m_showAnimation { false };
+    bool m_isLotteryThreadRunning { false };
+    bool m_liveAreaEnded { false };
+    std::vector<RunLoop::TaskId> m_bannerTasks;
+    ObserverToken m_lotteryObserver;
+
+    std::shared_ptr<Label> m_myScore;
+    std::shared_ptr<View> m_giftHeader;
+    std::shared_ptr<Button> m_myGiftButton;
+    std::shared_ptr<Button> m_btnActivityArea;
+    std::shared_ptr<Button> m_btnExchangeArea;
+    std::shared_ptr<View> m_bottomLine;
+    std::shared_ptr<View> m_tagButtonView;
+    std::shared_ptr<TableView> m_tableView;
+    std::shared_ptr<RankService> m_rankService;
+    std::shared_ptr<View> m_lotteryTip;
+    std::shared_ptr<Label> m_lotteryInfo;
+    std::shared_ptr<ImageView> m_lotteryIcon;
+};
+
+}

@@ -1,0 +1,48 @@
+#include "mall/product/GiftInfo.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/TextRange.h"
+
+namespace vorlo::GiftInfo {
+
+bool isLottery(const Json& gift) { return json::integerValue(gift, "type") == 1; }
+
+bool isInStock(const Json& gift) { return json::boolValue(gift, "canBuy") && json::integerValue(gift, "is_exchange") != 0; }
+
+std::string maskedName(const std::string& name)
+{
+    const std::size_t length = utf16Length(name);
+    if (length <= 1)
+        return name + "***";
+    // The last character may be a surrogate pair: cut where a whole character ends.
+    std::string first = utf16Prefix(name, 1);
+    if (first.empty())
+        first = utf16Prefix(name, 2);
+    std::size_t lastStart = length - 1;
+    std::string last = utf16SuffixFrom(name, lastStart);
+    if (last.empty() && length >= 2)
+        last = utf16SuffixFrom(name, length - 2);
+    return first + "***" + last;
+}
+
+std::string shownName(const Json& gift)
+{
+    const std::string name = json::text(gift, "name");
+    if (utf16Length(name) < 21)
+        return name;
+    return utf16Prefix(name, 20) + "...";
+}
+
+Json lotteryNames(const Json& gift)
+{
+    Json names = Json::array();
+    const Json& awards = json::member(gift, "awardList");
+    if (!awards.is_array())
+        return names;
+    for (const Json& award : awards)
+        names.push_back(json::text(award, "nickname"));
+    return names;
+}
+
+}
