@@ -20,6 +20,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
 
+#include <algorithm>
+
 namespace vorlo::test {
 namespace {
 
@@ -137,7 +139,10 @@ TEST_F(AttendancePagerTest, MainRoadOfATeacherMarkingChildrenIn)
     ASSERT_TRUE(waitFor([&] { return idle(*pager); }));
     // The class list, the school's children count, the teachers and their count.
     EXPECT_EQ(sent("class", "schoolId"), std::vector<std::string> { "3" });
-    EXPECT_EQ(sent("kaoqinCount", "type"), (std::vector<std::string> { "0", "1" }));
+    // The two counts are asked at once, so they reach the server in either order.
+    auto counts = sent("kaoqinCount", "type");
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::string> { "0", "1" }));
     EXPECT_EQ(sent("teacherKaoqin", "schoolId"), std::vector<std::string> { "3" });
     auto choice = pager->selClassView();
     EXPECT_EQ(choice->frame().height(), 80 + 9 + 120 + 9);
@@ -189,9 +194,12 @@ TEST_F(AttendancePagerTest, MainRoadOfAParentReadingTheChildsDays)
         held.stall = true;
         return held;
     }());
+    const auto asked = countOf("GET", "entrance.do?kaoqinList");
     auto list = openOnHomeTab<ViewController>(screen);
     auto& days = *std::dynamic_pointer_cast<AttendanceUserLidtViewController>(list)->userListView();
     EXPECT_EQ(days.todayDay->text(), "09日");
+    // A release before the request has reached the server would leave it held.
+    ASSERT_TRUE(waitForRequests("GET", "entrance.do?kaoqinList", asked + 1));
     server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return days.todayDay->text() == "20日"; }));
     EXPECT_EQ(runCommand("sqlite3 " + test::quoted(std::filesystem::path(DataManager::databasePath())) + " 'select DATE from attendance_info where userId=3003 order by id'"),
