@@ -121,8 +121,9 @@ TEST_F(ActivityCentreTest, TheBadgeByUnreadCount)
         ASSERT_TRUE(waitForPosts(kUnread, asked + 1));
         drain();
         EXPECT_EQ(centre->unReadCount()->isHidden(), !c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(centre->unReadCount()->text(), *c.shown);
+        }
     }
     // A refused count changes nothing.
     server.answer("POST", kUnread, refused("忙"));
