@@ -1,6 +1,9 @@
 #include "activities/ActivitiesInstall.h"
 
 #include "activities/ActivityCacheInfo.h"
+#include "activities/centre/VorloActivityViewController.h"
+#include "activities/messages/ActivityCommentTimeLine.h"
+#include "activities/messages/ActivityMessageViewController.h"
 #include "activities/join/JoinActivityViewController.h"
 #include "activities/page/ActivityAttentionView.h"
 #include "activities/page/ActivityEmptyCell.h"
@@ -8,6 +11,7 @@
 #include "activities/page/ActivityWorkViewController.h"
 #include "activities/page/RecommandPositionCell.h"
 #include "activities/page/SelectActivityWorkCell.h"
+#include "activities/recommend/SelectRecommandWorkViewController.h"
 #include "activities/works/ActivityPhotoBrowser.h"
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
@@ -30,6 +34,25 @@ void installActivitiesFeature(AppSeams& seams)
     ActivityMessageCell::registerLayout();
     SelectActivityWorkCell::registerLayout();
     JoinActivityViewController::registerLayout();
+    ActivityCommentTimeLine::registerLayout();
+    VorloActivityViewController::registerLayout();
+    if (!seams.tabRoots.contains(AppSeams::TabRoot::Activities))
+        seams.tabRoots[AppSeams::TabRoot::Activities] = [](const std::string&) -> std::shared_ptr<ViewController> {
+            return std::make_shared<VorloActivityViewController>();
+        };
+    seams.screens.registerScreenIfAbsent("VorloActivityViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VorloActivityViewController>();
+    });
+    seams.gallery.add("VorloActivityViewController");
+    seams.screens.registerScreenIfAbsent("ActivityMessageViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ActivityMessageViewController>();
+    });
+    seams.gallery.add("ActivityMessageViewController");
+    // {"activityId", "needScore": the slot's price in score}.
+    seams.screens.registerScreenIfAbsent("SelectRecommandWorkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<SelectRecommandWorkViewController>(json::member(args.values, "activityId"), json::integerValue(args.values, "needScore"));
+    });
+    seams.gallery.add("SelectRecommandWorkViewController", { { "activityId", 301 }, { "needScore", 50 } });
     // {"activityInfo": an activity or work dictionary}; anything else opens the page without one.
     seams.screens.registerScreenIfAbsent("ActivityWorkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ActivityWorkViewController>(json::member(args.values, "activityInfo"));

@@ -143,7 +143,9 @@ void NoticeBrowseRecordViewController::selectAction(int page, bool scroll)
 {
     double w = Screen::main().bounds().size.width;
     bool left = page != 0;
-    (left ? m_notReadCollectionView : m_readCollectionView)->reloadData();
+    // A subclass that builds its own pages in initUIView has none of these.
+    if (const auto& shown = left ? m_notReadCollectionView : m_readCollectionView)
+        shown->reloadData();
     double x = left ? bottomLineX : bottomLineX + w * 0.5;
     View::animate(0.3, [this, x] {
         Rect line = m_bottomLine->frame();

@@ -16,7 +16,7 @@ class Label;
 class SelectActivityWorkCell : public TableViewCell {
 public:
     static constexpr const char* kNibName = "SelectActivityWorkCell";
-    static constexpr double rowHeight = 80;
+    static constexpr double rowHeight = 100;
     SelectActivityWorkCell();
 
     static void registerLayout();

@@ -445,6 +445,8 @@ bool MainRoadDriver::run(std::ostream& out)
         return false;
     if (!walkToLiveCamera(out))
         return false;
+    if (!walkToFirstActivity(out))
+        return false;
 
     if (!step(out, "person-centre tab", [this] { return tapLastTab(); }))
         return false;
@@ -454,10 +456,31 @@ bool MainRoadDriver::run(std::ostream& out)
     return true;
 }
 
+// The activities tab (the second item from the right), its list and the first activity's page with
+// its works; then back to the list.
+bool MainRoadDriver::walkToFirstActivity(std::ostream& out)
+{
+    if (!step(out, "activities tab", [this] { return tapTab(-2); }))
+        return false;
+    if (!step(out, "activity centre", [this] { return topLeftOf("ActivityTableViewCell") && noPictureLoading(); }))
+        return false;
+    tap(topLeftOf("ActivityTableViewCell"));
+    // The page is in once the tab bar has gone (the page's header shows the activity's card too).
+    if (!step(out, "activity page", [this] {
+            return topLeftOf("ActivityWorkCell") && !first([](const View& view) { return isClass(view, "TabBar"); }) && noPictureLoading();
+        }))
+        return false;
+    stop(out, "activity");
+    tap(backButton());
+    return step(out, "activity centre again", [this] {
+        return topLeftOf("ActivityTableViewCell") && !topLeftOf("ActivityWorkCell") && first([](const View& view) { return isClass(view, "TabBar"); });
+    });
+}
+
 // The tab bar's rightmost item, the person centre.
 bool MainRoadDriver::tapLastTab() { return tapTab(-1); }
 
-// The tab bar's item at `index` from the left (-1: the rightmost).
+// The tab bar's item at `index` from the left (-1: the rightmost, -2 the one before it).
 bool MainRoadDriver::tapTab(int index)
 {
     auto bar = first([](const View& view) { return isClass(view, "TabBar"); });
@@ -469,7 +492,10 @@ bool MainRoadDriver::tapTab(int index)
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
     if (items.empty() || index >= static_cast<int>(items.size()))
         return false;
-    auto item = index < 0 ? items.back() : items[static_cast<std::size_t>(index)];
+    const int count = static_cast<int>(items.size());
+    if (index < -count)
+        return false;
+    auto item = items[static_cast<std::size_t>(index < 0 ? count + index : index)];
     tap(item);
     return true;
 }

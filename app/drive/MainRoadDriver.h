@@ -7,7 +7,8 @@
 // then the header's album entry opens the class album list, its first album and that album's second
 // photo in the photo browser ("album"), and back to the home page; then the video tab, its first
 // camera and the live screen, saved ("live") once two pictures of the play window differ, and back;
-// last the person-centre tab is tapped and, once its header shows its answers, printed and saved
+// then the activities tab, its list and the first activity's page with its works ("activity"), and
+// back to the list; last the person-centre tab is tapped and, once its header shows its answers, printed and saved
 // the same way. It only
 // looks at the window's view tree (views by class and text) and acts through taps, typing, drags
 // and the run loop; it calls no service and no app object. The password is never printed.
@@ -56,7 +57,8 @@ public:
     const std::filesystem::path& pngPath() const { return m_pngPath; }
     // The view tree printed at the last stop; empty before the first.
     const std::string& lastDump() const;
-    // The view tree printed at a named stop ("home", "notice", "person"); empty when the walk did not get there.
+    // The view tree printed at a named stop ("home", "notice", "activity", "person"); empty when the
+    // walk did not get there.
     std::string dumpOf(const std::string& stop) const;
 
     // The pixels of a view as drawn, and whether they are all one colour (nothing drawn yet).
@@ -91,6 +93,8 @@ private:
     // From the video tab to the first camera's moving picture and back.
     bool walkToLiveCamera(std::ostream& out);
     std::vector<unsigned char> playWindowPicture() const;
+    // From the activities tab to the first activity's page and back to its list.
+    bool walkToFirstActivity(std::ostream& out);
     bool personCentreShowsAnswers() const;
 
     Options m_options;

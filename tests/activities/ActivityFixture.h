@@ -20,6 +20,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/EmotionWindow.h"
+#include "widgets/SignedInUser.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
@@ -56,6 +57,9 @@ constexpr const char* kSign = "member.do?ossUrl";
 constexpr const char* kCollect = "static/addCollContent";
 constexpr const char* kShare = "static/shareProduct";
 constexpr const char* kMyWorks = "app/action/getMyselfWorks";
+constexpr const char* kReplies = "app/action/myReplyList";
+constexpr const char* kPraises = "app/action/myPraiseList";
+constexpr const char* kChoice = "app/action/chooseRecommendProduct";
 
 
 inline Answer ok(Json resultInfo = nullptr)
@@ -93,6 +97,7 @@ protected:
         Settings::reload();
         server.clearScripts();
         server.clearRequests();
+        server.clearUnscripted();
         Keyboard::shared().reset();
         EmotionWindow::discardSharedPanel();
         AppSeams::reset();
@@ -111,6 +116,11 @@ protected:
         app = std::make_shared<AppDelegate>();
         Application::shared().setDelegate(app);
         signInParent();
+        // As the app delegate installs it at launch: the per-user keys of the user defaults.
+        SignedInUser::setReader([] {
+            auto user = UserInfo::sharedUserInfo();
+            return SignedInUserFields { user->userId, user->userType, user->relation, user->babyName, user->imgBaseUrl };
+        });
         ActivityCacheInfo::sharedInstance().setCacheInfo(Json::object());
         Log::setLevel(LogLevel::Debug);
     }
@@ -126,6 +136,7 @@ protected:
         env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(20));
         env.runUntilIdle();
         Log::setLevel(LogLevel::Info);
+        SignedInUser::setReader(nullptr);
         Nib::unregisterBuilder("ActivityCommentTimeLine");
         ActivityCacheInfo::sharedInstance().removeCacheInfo();
         EmotionWindow::discardSharedPanel();

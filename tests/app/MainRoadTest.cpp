@@ -141,7 +141,15 @@ TEST_F(MainRoadTest, TheParentWalksFromTheWelcomePictureToTheHomePage)
     EXPECT_TRUE(std::filesystem::exists(m_env.root() / "drive" / "live.png"));
     EXPECT_LT(out.str().find("== notice =="), out.str().find("== album =="));
     EXPECT_LT(out.str().find("== album =="), out.str().find("== live =="));
-    EXPECT_LT(out.str().find("== live =="), out.str().find("== person =="));
+    EXPECT_LT(out.str().find("== live =="), out.str().find("== activity =="));
+    EXPECT_LT(out.str().find("== activity =="), out.str().find("== person =="));
+    // Then the activities tab and the first activity's page with its works, saved too.
+    const std::string activity = driver.dumpOf("activity");
+    for (const char* expected : { "ActivityWorkCell", "我的家乡" })
+        EXPECT_NE(activity.find(expected), std::string::npos) << expected << "\n" << activity;
+    for (const char* target : { "app/action/getActivityList", "app/action/getUnreadNewsCount", "app/action/getProductList" })
+        EXPECT_FALSE(m_server.requestsTo("POST", target).empty()) << target;
+    EXPECT_EQ(runCommand("identify-im6.q16 -format '%w %h' '" + (m_env.root() / "drive" / "activity.png").string() + "'"), "750 1334");
     EXPECT_EQ(out.str().find("cam@road"), std::string::npos) << "the camera's password is never printed";
     EXPECT_EQ(out.str().find("cam%40road"), std::string::npos) << "the camera's password is never printed";
 }

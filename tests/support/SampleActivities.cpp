@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vorlo::test {
 
@@ -49,7 +50,26 @@ void installSampleActivities(FakeSchoolServer& server, const std::filesystem::pa
             { "resultInfo", { { "replyCount", all.size() }, { "replyArray", json::integerValue(body, "currentPage") <= 1 ? all : Json::array() },
                                 { "activityEndTime", sample->value("activityEndTime", "") } } } });
     });
-    for (const char* path : { "app/action/saveReply", "app/activity/savePraiseOrCollection", "static/addCollContent" })
+    // The messages of the sample parent's works: one page of comments and one of praises.
+    for (const auto& [path, key] : { std::pair { "app/action/myReplyList", "replies" }, std::pair { "app/action/myPraiseList", "praises" } }) {
+        const std::string list = key;
+        server.respond("POST", path, [sample, list](const FakeSchoolServer::Request& request) {
+            const bool first = json::integerValue(request.json(), "currentPage") <= 1;
+            const Json messages = sample->value("messages", Json::object()).value(list, Json::array());
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? messages : Json::array() } });
+        });
+    }
+    // The works a recommend slot can be bought for: the sample works of the activity, on page 1.
+    server.respond("POST", "app/action/chooseRecommendProduct", [works](const FakeSchoolServer::Request& request) {
+        const Json body = request.json();
+        Json page = Json::array();
+        if (json::integerValue(body, "currentPage") <= 1)
+            for (const auto& work : works())
+                if (json::integerValue(work, "activityId") == json::integerValue(body, "activityId"))
+                    page.push_back(work);
+        return Answer::envelope({ { "result", 0 }, { "resultInfo", page } });
+    });
+    for (const char* path : { "app/action/saveRecommendProduct", "app/action/saveReply", "app/activity/savePraiseOrCollection", "static/addCollContent" })
         server.answer("POST", path, Answer::envelope({ { "result", 0 } }));
     const std::string shareUrl = server.baseUrl() + "share/work.html";
     server.answer("POST", "static/shareProduct", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "htmlUrl", shareUrl } } } }));

@@ -1,6 +1,7 @@
 // SampleActivities: the sample school's answers to the activity work screens, computed from
-// sample/activities.json: the signed-in user's works by page, one work, its comments by page, and
-// the praise, collect, comment and share actions accepted.
+// sample/activities.json: the signed-in user's works by page, one work, its comments by page, the
+// messages on the works, the works a recommend slot is bought for, and the praise, collect, comment,
+// share and slot purchase actions accepted.
 #pragma once
 
 #include <filesystem>

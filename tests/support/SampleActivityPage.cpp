@@ -45,6 +45,11 @@ void installSampleActivityPage(FakeSchoolServer& server, const std::filesystem::
     if (shared && shared->is_object())
         for (const auto& work : shared->value("works", Json::array()))
             (*sample)["allWorks"].push_back(work);
+    // The school's activities: all of them on page 1.
+    server.respond("POST", "app/action/getActivityList", [sample](const FakeSchoolServer::Request& request) {
+        const bool first = json::integerValue(request.json(), "page") <= 1;
+        return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? sample->value("activities", Json::array()) : Json::array() } });
+    });
     server.respond("POST", "app/action/getActivityDetail", [sample](const FakeSchoolServer::Request& request) {
         const long long id = json::integerValue(request.json(), "activityId");
         for (const auto& activity : sample->value("activities", Json::array()))
