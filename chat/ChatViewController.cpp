@@ -73,6 +73,11 @@ ChatViewController::~ChatViewController()
         m_chatToolBar->setDelegate({});
     m_imToken.reset();
     m_becomeActiveObserver.reset();
+    // Releasing the screen stops its voice.
+    if (m_isPlayingAudio) {
+        ImClient::shared()->stopPlayingAudio();
+        m_messageReadManager->stopMessageAudioModel();
+    }
 }
 
 std::weak_ptr<ChatViewController> ChatViewController::weakSelf()
@@ -539,10 +544,6 @@ void ChatViewController::sendLocationLatitude(double latitude, double longitude,
     addMessage(ChatSendHelper::sendLocationLatitude(latitude, longitude, address, m_chatter, m_isChatGroup, false, Json()));
 }
 
-void ChatViewController::routerEventWithName(const std::string& eventName, const RouterUserInfo&)
-{
-    Log::info("ChatViewController", "row event " + eventName);
-}
 
 // --- Messaging client ---
 
