@@ -7,6 +7,7 @@
 //     cell->setUnreadCount(3);
 #pragma once
 
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <cstdint>
@@ -16,7 +17,9 @@
 namespace vorlo {
 
 class Image;
+class ImageView;
 class Label;
+class TableView;
 
 class ChatListCell : public TableViewCell {
 public:
