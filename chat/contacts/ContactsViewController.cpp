@@ -167,7 +167,7 @@ void ContactsViewController::initUiView()
 void ContactsViewController::dataComplete(const Json& result, int tag)
 {
     showLoadingAnimation(false);
-    if (tag != GetContactsListService::contactsTag)
+    if (tag != GetContactsListService::contactsTag || hasBeenLeft())
         return;
     Log::info(kContactsLog, "contacts answer, result " + json::description(json::member(result, "result")));
     if (!result.is_object()) {
@@ -210,7 +210,8 @@ void ContactsViewController::takeAnswer(const Json& result)
 void ContactsViewController::dataFailed(const Json&, int)
 {
     showLoadingAnimation(false);
-    ToastChannel::show("数据获取失败，请检查网络连接");
+    if (!hasBeenLeft())
+        ToastChannel::show("数据获取失败，请检查网络连接");
 }
 
 void ContactsViewController::showEmptyTip()

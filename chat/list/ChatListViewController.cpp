@@ -561,6 +561,8 @@ void ChatListViewController::dataComplete(const Json& result, int tag)
 {
     // By tag and result only: the answers hold guardians' names and phone numbers.
     Log::info(kChatListLog, "answer " + std::to_string(tag) + " result " + json::description(json::member(result, "result")));
+    if (hasBeenLeft())
+        return;
     switch (tag) {
     case applyAttendService::queryApplyInfoTag:
         if (json::intValue(result, "applyListGeneration") != m_applyListGeneration)
@@ -649,6 +651,8 @@ void ChatListViewController::takeParentApplication(const Json& result)
 void ChatListViewController::dataFailed(const Json&, int tag)
 {
     Log::info(kChatListLog, "request " + std::to_string(tag) + " failed");
+    if (hasBeenLeft())
+        return;
     ToastChannel::show(kNetworkFailure);
     if (tag == applyAttendService::queryApplyInfoTag && m_tableView)
         m_tableView->footerEndRefreshing();

@@ -377,6 +377,38 @@ TEST_F(ChatActionsTest, AFailedMessageIsResentFromItsButton)
     EXPECT_TRUE(cellAt(lastRow())->retryButton()->isHidden());
 }
 
+TEST_F(ChatActionsTest, AClearedConversationStaysEmptyAfterARestart)
+{
+    env.receive(ImMessageBody::makeText("第一条"), kActionsStartMs);
+    env.receive(ImMessageBody::makeText("第二条"), kActionsStartMs + 1000);
+    open();
+    auto button = chat->rightBtn();
+    window->tapAt(window->convertPointFrom({ button->bounds().width() / 2, button->bounds().height() / 2 }, button.get()));
+    settle();
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    ASSERT_TRUE(AlertView::visibleAlerts().front()->tapButton("确定"));
+    settle();
+    EXPECT_TRUE(chat->dataSource().empty());
+    navigation->popToRootViewController(false);
+    settle();
+    chat.reset();
+
+    // The app starts again on the same store.
+    const auto folder = env.im->folder();
+    env.im.reset();
+    device.reset();
+    ImClient::setSharedFolder(env.root() / "elsewhere");
+    ImClient::setSharedFolder(folder);
+    auto im = ImClient::shared();
+    im->registerApp("vorlo-org#vorlo-app", "production");
+    im->login(kChatMe, "chat-test-password", nullptr);
+    ASSERT_TRUE(waitFor([&] { return im->isLoggedIn(); }));
+    auto conversation = im->conversationForChatter(kChatPeer, ImConversationType::Chat);
+    ASSERT_TRUE(conversation);
+    EXPECT_FALSE(conversation->latestMessage());
+    EXPECT_TRUE(conversation->loadMessages(20, 0).empty());
+}
+
 class LocationPickTest : public ChatScreensFixture {
 protected:
     LocationPickTest()

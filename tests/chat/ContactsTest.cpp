@@ -272,6 +272,27 @@ TEST_F(ContactsTest, TheDetailsOfATeacherAndOfAGuardian)
     EXPECT_EQ(Application::shared().openedURLs().size(), before) << "the web view only records it";
 }
 
+TEST_F(ContactsTest, AQueryValueCannotAddAParameter)
+{
+    UserInfo::sharedUserInfo()->schoolId = "3&classId=9";
+    open(book());
+    const auto asked = requestsTo("GET", "member.do?phone").back();
+    EXPECT_EQ(asked.queryValue("schoolId"), "3&classId=9");
+    EXPECT_EQ(asked.queryValue("classId"), "201");
+    EXPECT_EQ(asked.query.find("classId=9"), std::string::npos) << asked.query;
+}
+
+TEST_F(ContactsTest, ALateAnswerAfterLeavingShowsNothing)
+{
+    server.answer("GET", "member.do?phone", Answer::envelope({ { "result", 5 } }));
+    contacts = ContactsViewController::create();
+    // Left before the loop turns once, so before any answer can arrive.
+    navigation->pushViewController(contacts, false);
+    navigation->popToRootViewController(false);
+    ASSERT_TRUE(waitForRequests("GET", "member.do?phone", 1));
+    EXPECT_TRUE(env.toasts.empty());
+}
+
 TEST_F(ContactsTest, TheRegistryOpensTheChosenClass)
 {
     installChatFeature(AppSeams::shared());
