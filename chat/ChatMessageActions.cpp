@@ -147,7 +147,8 @@ void ChatViewController::playAudioOfModel(const std::shared_ptr<MessageModel>& m
     }
     m_isPlayingAudio = true;
     im->enableProximitySensor();
-    const ImMessageBody voice = model->chatVoice ? *model->chatVoice : (body ? *body : ImMessageBody {});
+    // The message's own body is current (a fetch fills its path); the model's copy may be older.
+    const ImMessageBody voice = body ? *body : (model->chatVoice ? *model->chatVoice : ImMessageBody {});
     im->playAudio(voice, [weak, model](const std::optional<ImError>&) {
         auto self = weak.lock();
         if (!self)

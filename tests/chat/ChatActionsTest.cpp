@@ -377,6 +377,18 @@ TEST_F(ChatActionsTest, AFailedMessageIsResentFromItsButton)
     EXPECT_TRUE(cellAt(lastRow())->retryButton()->isHidden());
 }
 
+TEST_F(ChatActionsTest, AVoiceArrivingWhileTheChatIsOpenPlays)
+{
+    open();
+    receiveVoice(2, kActionsStartMs);
+    settle();
+    ASSERT_EQ(chat->dataSource().size(), 2u);
+    EXPECT_EQ(modelAt(1)->message->firstBody()->attachmentDownloadStatus, ImDownloadStatus::Downloaded);
+    tapBubble(1);
+    EXPECT_TRUE(chat->isPlayingAudio());
+    EXPECT_TRUE(env.im->isPlayingAudio());
+}
+
 TEST_F(ChatActionsTest, AClearedConversationStaysEmptyAfterARestart)
 {
     env.receive(ImMessageBody::makeText("第一条"), kActionsStartMs);
