@@ -1,6 +1,8 @@
 #include "chat/ChatInstall.h"
 
 #include "chat/ChatViewController.h"
+#include "chat/contacts/ContactsViewController.h"
+#include "chat/list/ChatListViewController.h"
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
 #include "platform/foundation/JsonReaders.h"
@@ -22,6 +24,19 @@ void installChatFeature(AppSeams& seams)
     });
     seams.gallery.add("ChatViewController", { { "chatter", "13900000002" }, { "isGroup", false }, { "chaterNickName", "王老师" },
                                                 { "chaterImageUrl", "pictures/logo_teacher.jpg" } });
+    // No values: the person centre's message button.
+    seams.screens.registerScreenIfAbsent("ChatListViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return ChatListViewController::create();
+    });
+    seams.gallery.add("ChatListViewController");
+    // {} for the session's class (the home page), {"id": class id} for the class chosen in the class chooser.
+    seams.screens.registerScreenIfAbsent("ContactsViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& id = json::member(args.values, "id");
+        if (json::isNull(id))
+            return ContactsViewController::create();
+        return ContactsViewController::initWithId(json::integerValue(id));
+    });
+    seams.gallery.add("ContactsViewController");
 }
 
 }

@@ -73,6 +73,11 @@ ChatViewController::~ChatViewController()
         m_chatToolBar->setDelegate({});
     m_imToken.reset();
     m_becomeActiveObserver.reset();
+    // Releasing the screen stops its voice.
+    if (m_isPlayingAudio) {
+        ImClient::shared()->stopPlayingAudio();
+        m_messageReadManager->stopMessageAudioModel();
+    }
 }
 
 std::weak_ptr<ChatViewController> ChatViewController::weakSelf()
@@ -275,6 +280,12 @@ void ChatViewController::addMessage(const std::shared_ptr<ImMessage>& message)
             return;
         self->m_dataSource.insert(self->m_dataSource.end(), rows->begin(), rows->end());
         self->m_tableView->reloadData();
+        // A message that arrives while the chat is open fetches its voice or thumbnail as a
+        // loaded one does, so that it can be played or shown.
+        for (const auto& row : *rows) {
+            if (const auto* model = modelOf(row); model && (*model)->message && (*model)->message->isIncoming)
+                self->downloadMessageAttachments(*model);
+        }
         self->m_tableView->scrollToRowAtIndexPath({ 0, static_cast<int>(self->m_dataSource.size()) - 1 },
             TableViewScrollPosition::Bottom, true);
     });
@@ -539,10 +550,6 @@ void ChatViewController::sendLocationLatitude(double latitude, double longitude,
     addMessage(ChatSendHelper::sendLocationLatitude(latitude, longitude, address, m_chatter, m_isChatGroup, false, Json()));
 }
 
-void ChatViewController::routerEventWithName(const std::string& eventName, const RouterUserInfo&)
-{
-    Log::info("ChatViewController", "row event " + eventName);
-}
 
 // --- Messaging client ---
 

@@ -36,6 +36,7 @@
 
 namespace vorlo {
 
+class IMChatViewCell;
 class MessageReadManager;
 class TableView;
 
@@ -92,6 +93,15 @@ public:
     // conversation from the client's store and empties the rows; with none, the hint alone.
     void removeAllMessages();
 
+    // Whether a recording may start: the microphone permission as the system reports it, yes while
+    // the first prompt is still open.
+    bool canRecord();
+    // Stops the voice that plays and refreshes its row.
+    void stopAudioPlaying();
+    // Presents the movie player on the local video file.
+    void playVideoWithVideoPath(const std::string& path);
+    const std::shared_ptr<ViewController>& moviePlayer() const { return m_moviePlayer; }
+
     // The table's long press (half a second): the edit menu of the message row under the finger,
     // pointing at its bubble: "copy" and "delete" for a text, "delete" alone for the others.
     void handleLongPress(GestureRecognizer& recognizer);
@@ -113,6 +123,9 @@ public:
     void inputTextViewWillBeginEditing(MessageTextView& inputTextView) override;
     void didChangeFrameToHeight(double toHeight) override;
     void didSendText(const std::string& text) override;
+    void didStartRecordingVoiceAction(View& recordView) override;
+    void didCancelRecordingVoiceAction(View& recordView) override;
+    void didFinishRecoingVoiceAction(View& recordView) override;
     void moreViewPhotoAction(ChatBarMoreView& moreView) override;
     void moreViewTakePicAction(ChatBarMoreView& moreView) override;
 
@@ -137,6 +150,8 @@ public:
     void didChangeAttachmentStatus(const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) override;
     void didReceiveOfflineMessages(const std::vector<std::shared_ptr<ImMessage>>& messages) override;
     void didFinishReceivingOfflineMessages() override;
+    void didInterruptRecording() override;
+    void didProximitySensorChanged(bool isCloseToUser) override;
 
 private:
     template <typename Protocol>
@@ -149,6 +164,16 @@ private:
     void reloadHistoryThenScroll();
     void loadHistory(std::function<void()> then);
     void presentPicker(PickerSourceType source);
+    // The message actions of the rows' events.
+    void playAudioOfModel(const std::shared_ptr<MessageModel>& model);
+    void openImageOfModel(const std::shared_ptr<MessageModel>& model);
+    void showImageOfModel(const std::shared_ptr<MessageModel>& model);
+    void fetchThumbnailOfModel(const std::shared_ptr<MessageModel>& model);
+    void playVideoOfModel(const std::shared_ptr<MessageModel>& model);
+    void openLocationOfModel(const std::shared_ptr<MessageModel>& model);
+    void resendCell(const std::shared_ptr<IMChatViewCell>& cell);
+    void ackOpenedMessage(const std::shared_ptr<MessageModel>& model);
+    void reloadRowOfModel(const std::shared_ptr<MessageModel>& model);
 
     std::string m_chatter;
     bool m_isChatGroup { false };
@@ -168,6 +193,7 @@ private:
     std::shared_ptr<ChatMessageToolBar> m_chatToolBar;
     std::shared_ptr<CameraPicker> m_imagePicker;
     std::shared_ptr<MessageReadManager> m_messageReadManager;
+    std::shared_ptr<ViewController> m_moviePlayer;
     ImDelegateToken m_imToken;
     ObserverToken m_becomeActiveObserver;
 };

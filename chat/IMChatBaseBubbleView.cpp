@@ -16,6 +16,14 @@ IMChatBaseBubbleView::IMChatBaseBubbleView(const Rect& frame)
     m_backImageView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     m_backImageView->setUserInteractionEnabled(true);
     addSubview(m_backImageView);
+}
+
+void IMChatBaseBubbleView::didMoveToSuperview()
+{
+    View::didMoveToSuperview();
+    if (m_tapAttached)
+        return;
+    m_tapAttached = true;
     addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& tap) {
         bubbleViewPressed(tap.locationInView(this));
     }));

@@ -32,12 +32,16 @@ public:
     virtual void bubbleViewPressed(Point point);
 
 protected:
+    // The tap is attached once the bubble is in a view tree: a view being made is not yet shared,
+    // and a recogniser attached then would have no view to tap.
+    void didMoveToSuperview() override;
     // Sends `eventName` with the model under "message".
     void routeWithModel(std::string_view eventName) const;
 
 private:
     std::shared_ptr<MessageModel> m_model;
     std::shared_ptr<ImageView> m_backImageView;
+    bool m_tapAttached { false };
 };
 
 }

@@ -3,6 +3,7 @@
 #include "core/DataManager.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/im/ImClient.h"
+#include "platform/sdk/im/ImMediaAudioDevice.h"
 #include "platform/sdk/share/ShareClient.h"
 
 namespace vorlo {
@@ -24,6 +25,8 @@ std::shared_ptr<PushClient> PlatformAppClients::createPushClient(const std::stri
 void PlatformAppClients::registerMessaging(const std::string& appKey, const std::string& certificateName)
 {
     ImClient::shared()->registerApp(appKey, certificateName);
+    // Voice records and plays through the media layer, as AMR files.
+    ImMediaAudioDevice::installOn(ImClient::shared());
 }
 
 void PlatformAppClients::messagingDidFinishLaunching(const Json& launchOptions) { ImClient::shared()->applicationDidFinishLaunching(launchOptions); }

@@ -1,5 +1,7 @@
 // Device: the phone's model name, its system version (as text and as the number that version rules
-// compare) and its physical orientation, whose changes are posted as "UIDeviceOrientationDidChangeNotification".
+// compare), its physical orientation, whose changes are posted as "UIDeviceOrientationDidChangeNotification",
+// and the proximity sensor: while monitoring is on, a change of the near state (set by a test or a
+// person) is posted as "UIDeviceProximityStateDidChangeNotification".
 #pragma once
 
 #include <string>
@@ -13,6 +15,7 @@ public:
     static Device& current();
 
     inline static const std::string OrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+    inline static const std::string ProximityStateDidChangeNotification = "UIDeviceProximityStateDidChangeNotification";
 
     // The model name ("iPhone").
     const std::string& model() const { return m_model; }
@@ -26,6 +29,14 @@ public:
     DeviceOrientation orientation() const { return m_orientation; }
     void setOrientation(DeviceOrientation orientation);
 
+    bool isProximityMonitoringEnabled() const { return m_proximityMonitoring; }
+    // Turning monitoring off also ends a near state.
+    void setProximityMonitoringEnabled(bool enabled);
+    // Whether something is close to the sensor (false while monitoring is off).
+    bool proximityState() const { return m_proximityState; }
+    // The device side: only a change while monitoring is on is taken and posted.
+    void setProximityState(bool near);
+
     void reset();
 
 private:
@@ -34,6 +45,8 @@ private:
     std::string m_model { "iPhone" };
     std::string m_systemVersion { "8.4" };
     DeviceOrientation m_orientation { DeviceOrientation::Portrait };
+    bool m_proximityMonitoring { false };
+    bool m_proximityState { false };
 };
 
 }

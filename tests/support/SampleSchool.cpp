@@ -191,6 +191,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
     installAnswers(server, "account.json");
     installAnswers(server, "info.json");
     installAnswers(server, "attendance.json");
+    installAnswers(server, "chat.json");
     server.setAnswerFilter(m_hostile ? std::function<Json(Json)>(&SampleSchool::hostileAnswer) : nullptr);
 }
 

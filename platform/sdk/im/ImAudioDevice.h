@@ -1,7 +1,10 @@
 // ImAudioDevice: the seam through which the messaging client records and plays voice. The media
-// layer supplies the real one (WAV recording at 8 kHz, 16-bit mono; playback); without one the
-// client's recording and playback report that audio is unavailable.
+// layer supplies the real one (ImMediaAudioDevice: AMR files made from 8 kHz 16-bit mono WAV
+// recordings; playback); without one the client's recording and playback report that audio is
+// unavailable.
 #pragma once
+
+#include "platform/sdk/im/ImTypes.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +27,10 @@ struct ImAudioDevice {
     // Plays the file; `finished` runs on the main loop when it ends (false when it failed).
     virtual bool play(const std::filesystem::path& file, std::function<void(bool ok)> finished) = 0;
     virtual void stopPlaying() = 0;
+
+    // Where sound goes, and whether the proximity sensor watches; nothing by default.
+    virtual void setOutput(ImAudioOutput /*output*/) { }
+    virtual void setProximityMonitoring(bool /*enabled*/) { }
 };
 
 }

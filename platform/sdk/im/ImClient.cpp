@@ -742,7 +742,8 @@ void ImClient::fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, 
 void ImClient::startRecording(const std::string& fileName, ErrorCompletion completion)
 {
     std::optional<ImError> failure;
-    auto file = m_folder / "recordings" / (safeName(fileName) + ".wav");
+    // The audio device leaves the voice file in the form it travels in: AMR.
+    auto file = m_folder / "recordings" / (safeName(fileName) + ".amr");
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
     if (!m_audio)
@@ -824,6 +825,20 @@ void ImClient::playAudio(const ImMessageBody& voice, ErrorCompletion completion)
                 completion(error(ImError::audioUnavailable, "playback failed"));
         });
     }
+}
+
+void ImClient::setProximitySensor(bool enabled)
+{
+    m_proximitySensor = enabled;
+    if (m_audio)
+        m_audio->setProximityMonitoring(enabled);
+}
+
+void ImClient::setAudioOutput(ImAudioOutput output)
+{
+    m_audioOutput = output;
+    if (m_audio)
+        m_audio->setOutput(output);
 }
 
 void ImClient::stopPlayingAudio()

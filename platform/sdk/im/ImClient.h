@@ -129,10 +129,10 @@ public:
     void playAudio(const ImMessageBody& voice, ErrorCompletion completion);
     void stopPlayingAudio();
     bool isPlayingAudio() const { return m_playing; }
-    void enableProximitySensor() { m_proximitySensor = true; }
-    void disableProximitySensor() { m_proximitySensor = false; }
+    void enableProximitySensor() { setProximitySensor(true); }
+    void disableProximitySensor() { setProximitySensor(false); }
     bool isProximitySensorEnabled() const { return m_proximitySensor; }
-    void setAudioOutput(ImAudioOutput output) { m_audioOutput = output; }
+    void setAudioOutput(ImAudioOutput output);
     ImAudioOutput audioOutput() const { return m_audioOutput; }
 
     // --- The service side, for a test or a person ---
@@ -160,6 +160,7 @@ public:
 
 private:
     explicit ImClient(std::filesystem::path folder);
+    void setProximitySensor(bool enabled);
 
     friend class ImConversation;
     ImStore& store() { return m_store; }
