@@ -169,7 +169,7 @@ std::string RankingCell::listName(const Json& entry, int userType)
     return baby.empty() ? std::string() : relation;
 }
 
-void RankingCell::setData(const Json& entry, long index, int userType, bool isGrowthData)
+void RankingCell::setListData(const Json& entry, long index, int userType, bool isGrowthData)
 {
     if (!entry.is_object())
         return;

@@ -32,8 +32,8 @@ public:
     void setData(const Json& entry, long index, long contentType);
     // A list row: the record (anything but a dictionary is ignored), the position from 0, the
     // signed-in user's type, and whether it is a growth row.
-    void setData(const Json& entry, long index, int userType, bool isGrowthData);
-    void setData(const Json& entry, long index, int userType) { setData(entry, index, userType, false); }
+    // (A name of its own: the home-plate fill above takes the same three first arguments.)
+    void setListData(const Json& entry, long index, int userType, bool isGrowthData = false);
     // The name a list row shows for a record, by the signed-in user's type.
     static std::string listName(const Json& entry, int userType);
     // The colour of a list row's place text from the fourth place on.

@@ -82,6 +82,6 @@ void GrowthRankingController::growInfoAnswered(const Json* answer)
         takeOwnValues(json::intValue(info, "currentRank"), json::intValue(info, "growValue"));
 }
 
-void GrowthRankingController::fillRow(RankingCell& cell, const Json& record, int position) { cell.setData(record, position, userType, true); }
+void GrowthRankingController::fillRow(RankingCell& cell, const Json& record, int position) { cell.setListData(record, position, userType, true); }
 
 }

@@ -56,6 +56,6 @@ void RankingViewController::requestPage(RankService& service, int page)
 
 void RankingViewController::getUserRankData() { rankService()->userRankOfSignedInUser(); }
 
-void RankingViewController::fillRow(RankingCell& cell, const Json& record, int position) { cell.setData(record, position, userType); }
+void RankingViewController::fillRow(RankingCell& cell, const Json& record, int position) { cell.setListData(record, position, userType); }
 
 }
