@@ -87,6 +87,7 @@ std::shared_ptr<RankingCell> RankingCell::fromNib()
 
 void RankingCell::awakeFromNib()
 {
+    m_amountX = amount->frame().origin.x;
     logo->layer()->setCornerRadius(22.5);
     logo->setClipsToBounds(true);
     logo->setContentMode(ContentMode::ScaleAspectFill);
@@ -190,11 +191,22 @@ void RankingCell::setListData(const Json& entry, long index, int userType, bool 
 
     logo->layer()->setBorderWidth(2);
     logo->layer()->setBorderColor(UITool::colorByLevel(json::integerValue(entry, "level")));
+    setNeedsLayout();
 }
 
 void RankingCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    // A list row with a trend keeps the icon at the row's right end and the amount left of it.
+    Rect figure = amount->frame();
+    if (!upIcon->isHidden()) {
+        const Rect row = contentView()->bounds();
+        upIcon->setFrame({ row.size.width - 24, (row.size.height - 12) / 2, 12, 12 });
+        figure.origin.x = row.size.width - 30 - figure.size.width;
+    } else {
+        figure.origin.x = m_amountX;
+    }
+    amount->setFrame(figure);
     if (m_gradient) {
         if (auto back = backView.lock())
             m_gradient->setFrame({ 0, 0, Screen::main().size().width, back->bounds().size.height });

@@ -64,6 +64,7 @@ private:
     std::shared_ptr<View> m_backViewHolder;
     std::shared_ptr<View> m_separatorHolder;
     std::shared_ptr<GradientLayer> m_gradient;
+    double m_amountX { 0 };
     friend struct RankingCellLayout;
 };
 
