@@ -14,6 +14,8 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 

@@ -8,6 +8,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/View.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 

@@ -4,6 +4,7 @@
 #include "tests/mall/score/ScoreScreenFixture.h"
 
 #include "mall/growth/VLLevelUpView.h"
+#include "mall/ranking/GrowthRankingController.h"
 #include "mall/ranking/RankViewController.h"
 #include "mall/ranking/RankingViewController.h"
 #include "mall/rules/ScoreRuleViewController.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "widgets/PlistInfoManager.h"
 
 #include <optional>
