@@ -41,8 +41,10 @@ void installMallFeature(AppSeams& seams)
     // The person centre's score button.
     seams.screens.registerScreenIfAbsent("ScoreTaskViewController", [](const ScreenArgs&) { return std::make_shared<ScoreTaskViewController>(); });
     seams.gallery.add("ScoreTaskViewController");
+    // The score tasks open the rules themselves; registered for the gallery.
+    // The score tasks open the rules themselves; registered for the gallery.
     seams.screens.registerScreenIfAbsent("ScoreRuleViewController", [](const ScreenArgs&) { return std::make_shared<ScoreRuleViewController>(); });
-    seams.gallery.add("ScoreRuleViewController", {}, ScreenGallery::EmptyByDesign);
+    seams.gallery.add("ScoreRuleViewController");
     // The home page's rank plate gives "showScoreRank" (false: the growth page); the person centre
     // and the score tasks give nothing (the score page).
     seams.screens.registerScreenIfAbsent("RankViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {

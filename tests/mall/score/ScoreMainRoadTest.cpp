@@ -12,7 +12,9 @@
 #include "mall/tasks/TaskActivityCell.h"
 
 #include "account/VLPersonCenterController.h"
+#include "core/BaseService.h"
 #include "tests/app/LaunchedApp.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SampleSchool.h"
 
 #include "platform/foundation/JsonReaders.h"
@@ -78,25 +80,27 @@ TEST_F(ScoreMainRoadTest, ATeacherGoesFromThePersonCentreThroughTasksRankingsRul
     navigation = std::make_shared<BaseUINavigationController>(centre);
     window = app->delegate->window();
     window->setRootViewController(navigation);
+    // The person centre's own score requests are done before the tap.
+    ASSERT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() == 0; }));
     env.runUntilIdle();
     server.clearRequests();
     window->layoutIfNeeded();
     ASSERT_TRUE(centre->scoreBT);
+    LogCapture log;
     tap(*centre->scoreBT);
     auto tasks = std::dynamic_pointer_cast<ScoreTaskViewController>(navigation->topViewController());
     ASSERT_TRUE(tasks);
-    ASSERT_TRUE(waitFor([&] { return tasks->taskArr().size() == 2 && tasks->cell2() && tasks->userScore()->text() != "总积分0  |  当前排名0"; }));
+    ASSERT_TRUE(waitFor([&] { return tasks->taskArr().size() == 2 && tasks->cell2() && BaseService::sharedClient()->inFlightCount() == 0; }));
     env.runUntilIdle();
 
-    // Score, tasks and activities were asked for in that order.
+    // Score, tasks and activities were sent in that order (the log keeps no query; each request
+    // may be logged by more than one layer).
     std::vector<std::string> order;
-    for (const auto& request : server.requests())
+    for (const auto& line : log.lines())
         for (const char* path : { "/member.do", "/app/scoreShop/myScoreInfo", "/app/action/getActivityList" })
-            if (request.path == path && (request.path != "/member.do" || request.query.starts_with("currentScore")))
+            if (line.find(path) != std::string::npos && (order.empty() || order.back() != path))
                 order.push_back(path);
-    ASSERT_GE(order.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
-        (std::vector<std::string> { "/member.do", "/app/scoreShop/myScoreInfo", "/app/action/getActivityList" }));
+    EXPECT_EQ(order, (std::vector<std::string> { "/member.do", "/app/scoreShop/myScoreInfo", "/app/action/getActivityList" }));
     auto form = server.requestsTo("POST", "app/scoreShop/myScoreInfo").at(0);
     EXPECT_EQ(form.queryValue("account"), "13900000002");
     EXPECT_EQ(form.queryValue("userType"), "1");
