@@ -56,8 +56,9 @@ void installMallFeature(AppSeams& seams)
     // The person centre's grid.
     seams.screens.registerScreenIfAbsent("GrowthSystemController", [](const ScreenArgs&) { return std::make_shared<GrowthSystemController>(); });
     seams.gallery.add("GrowthSystemController", {}, ScreenGallery::EmptyByDesign);
-    // A push of type 11.
-    seams.showLevelUpView = [](int level) { VLLevelUpView::initWithLevel(level)->show(); };
+    // A push of type 11 (a double a test has set stays).
+    if (!seams.showLevelUpView)
+        seams.showLevelUpView = [](int level) { VLLevelUpView::initWithLevel(level)->show(); };
 }
 
 }
