@@ -42,7 +42,6 @@ void installMallFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("ScoreTaskViewController", [](const ScreenArgs&) { return std::make_shared<ScoreTaskViewController>(); });
     seams.gallery.add("ScoreTaskViewController");
     // The score tasks open the rules themselves; registered for the gallery.
-    // The score tasks open the rules themselves; registered for the gallery.
     seams.screens.registerScreenIfAbsent("ScoreRuleViewController", [](const ScreenArgs&) { return std::make_shared<ScoreRuleViewController>(); });
     seams.gallery.add("ScoreRuleViewController");
     // The home page's rank plate gives "showScoreRank" (false: the growth page); the person centre
