@@ -4,10 +4,15 @@
 #include "mall/coupons/CouponRoomViewController.h"
 #include "mall/coupons/UseDiscountCouponController.h"
 #include "mall/coupons/VLCouponController.h"
+#include "mall/growth/GrowthSystemController.h"
+#include "mall/growth/VLLevelUpView.h"
 #include "mall/home/ScoreMallViewController.h"
 #include "mall/product/GiftDetailViewController.h"
+#include "mall/ranking/RankViewController.h"
 #include "mall/result/ExchangeResultViewController.h"
 #include "mall/result/ExchangeRuleViewController.h"
+#include "mall/rules/ScoreRuleViewController.h"
+#include "mall/tasks/ScoreTaskViewController.h"
 
 #include "photobook/VLTimeAlbumOrder.h"
 
@@ -71,6 +76,26 @@ void installMallFeature(AppSeams& seams)
     seams.gallery.add("UseDiscountCouponController",
         { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } });
     installScoreMallScreens(seams);
+    // The person centre's score button.
+    seams.screens.registerScreenIfAbsent("ScoreTaskViewController", [](const ScreenArgs&) { return std::make_shared<ScoreTaskViewController>(); });
+    seams.gallery.add("ScoreTaskViewController");
+    // The score tasks open the rules themselves; registered for the gallery.
+    seams.screens.registerScreenIfAbsent("ScoreRuleViewController", [](const ScreenArgs&) { return std::make_shared<ScoreRuleViewController>(); });
+    seams.gallery.add("ScoreRuleViewController");
+    // The home page's rank plate gives "showScoreRank" (false: the growth page); the person centre
+    // and the score tasks give nothing (the score page).
+    seams.screens.registerScreenIfAbsent("RankViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        if (args.values.is_object() && args.values.contains("showScoreRank"))
+            return RankViewController::initWithShowScoreRank(json::boolValue(args.values, "showScoreRank"));
+        return std::make_shared<RankViewController>();
+    });
+    seams.gallery.add("RankViewController", { { "showScoreRank", false } });
+    // The person centre's grid.
+    seams.screens.registerScreenIfAbsent("GrowthSystemController", [](const ScreenArgs&) { return std::make_shared<GrowthSystemController>(); });
+    seams.gallery.add("GrowthSystemController", {}, ScreenGallery::EmptyByDesign);
+    // A push of type 11 (a double a test has set stays).
+    if (!seams.showLevelUpView)
+        seams.showLevelUpView = [](int level) { VLLevelUpView::initWithLevel(level)->show(); };
 }
 
 }

@@ -12,10 +12,24 @@
 
 namespace vorlo {
 
+namespace {
+
+Json taskForm(const std::string& imei, const std::string& account, const Json& userId, const Json& userType)
+{
+    return { { "imei", imei }, { "account", account }, { "userId", userId }, { "userType", userType } };
+}
+
+}
+
+void MyTaskService::queryDailyTask(const std::string& imei, const std::string& account, const Json& userId, const Json& userType)
+{
+    sendPostHttpByParam(Settings::value(SettingKey::baseUrl) + "app/scoreShop/myScoreInfo", queryDailyTaskTag,
+        taskForm(imei, account, userId, userType));
+}
+
 void MyTaskService::hasNewTask(const std::string& imei, const std::string& account, const Json& userId, const Json& userType)
 {
-    Json body = { { "imei", imei }, { "account", account }, { "userId", userId }, { "userType", userType } };
-    sendPostHttpByParam(Settings::value(SettingKey::baseUrl) + "app/scoreShop/hasNewTask", hasNewTaskTag, body);
+    sendPostHttpByParam(Settings::value(SettingKey::baseUrl) + "app/scoreShop/hasNewTask", hasNewTaskTag, taskForm(imei, account, userId, userType));
 }
 
 bool MyTaskService::hasNewTaskOfSignedInUser()

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "widgets/GetRelationString.h"
 #include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
@@ -41,7 +42,7 @@ struct RankingCellLayout {
         cell->headImg->setContentMode(ContentMode::ScaleAspectFit);
         cell->rank = std::make_shared<Label>(Rect { 38, 0, 58, kRankingRowHeight });
         cell->rank->setFont(Font::boldSystemFont(14));
-        cell->rank->setTextColor(Color::rgb(102, 102, 102));
+        cell->rank->setTextColor(RankingCell::normalRankColor());
         cell->rank->setTextAlignment(TextAlignment::Center);
         cell->logo = std::make_shared<ImageView>(Rect { 100, (kRankingRowHeight - RankingCell::kAvatarSide) / 2, RankingCell::kAvatarSide,
             RankingCell::kAvatarSide });
@@ -86,6 +87,7 @@ std::shared_ptr<RankingCell> RankingCell::fromNib()
 
 void RankingCell::awakeFromNib()
 {
+    m_amountX = amount->frame().origin.x;
     logo->layer()->setCornerRadius(22.5);
     logo->setClipsToBounds(true);
     logo->setContentMode(ContentMode::ScaleAspectFill);
@@ -140,18 +142,71 @@ void RankingCell::setData(const Json& entry, long index, long contentType)
     logo->setImageWithURL(UserInfo::getImgUrl(json::member(entry, "logoUrl")), Image::imageNamed("user-logo"));
     name->setText(json::text(entry, "nickname"));
 
+    showMedal(index);
+    logo->layer()->setBorderWidth(2);
+    logo->layer()->setBorderColor(UITool::colorByLevel(json::integerValue(entry, "level")));
+}
+
+void RankingCell::showMedal(long index)
+{
     static const char* const medals[] = { "rank-01", "rank-02", "rank-03" };
     headImg->setHidden(index < 0 || index > 2);
     if (index >= 0 && index <= 2)
         headImg->setImage(Image::imageNamed(medals[index]));
+}
+
+Color RankingCell::normalRankColor() { return Color::rgb(102, 102, 102); }
+
+std::string RankingCell::listName(const Json& entry, int userType)
+{
+    if (userType == 1)
+        return json::text(entry, "name");
+    const std::string baby = json::text(entry, "babyName");
+    const std::string relation = GetRelationString::getDynamicMsgRelation(baby, json::member(entry, "relation"));
+    if (!UserInfo::sharedUserInfo()->isVirtualSchoolAccount)
+        return relation;
+    if (const Json& nickName = json::member(entry, "nickName"); !StringUtil::checkIfNull(nickName))
+        return json::text(entry, "nickName");
+    return baby.empty() ? std::string() : relation;
+}
+
+void RankingCell::setListData(const Json& entry, long index, int userType, bool isGrowthData)
+{
+    if (!entry.is_object())
+        return;
+    name->setText(listName(entry, userType));
+    rank->setText(format("第%d名", static_cast<int>(index + 1)));
+    const char* amountKey = isGrowthData && entry.contains("growValue") ? "growValue" : "scoreNum";
+    amount->setText(format("%d", json::intValue(entry, amountKey)));
+    logo->setImageWithURL(UserInfo::getImgUrl(json::member(entry, "logoUrl")), Image::imageNamed("user-logo"));
+
+    const long long status = json::integerValue(entry, "rankStatus");
+    upIcon->setHidden(status == 0);
+    if (status != 0)
+        upIcon->setImage(Image::imageNamed(status < 0 ? "rank-up.jpg" : "rank-down.jpg"));
+
+    static const Color placeColors[] = { Color::rgb(245, 6, 3), Color::rgb(236, 89, 20), Color::rgb(212, 146, 6) };
+    showMedal(index);
+    rank->setTextColor(index >= 0 && index <= 2 ? placeColors[index] : normalRankColor());
 
     logo->layer()->setBorderWidth(2);
     logo->layer()->setBorderColor(UITool::colorByLevel(json::integerValue(entry, "level")));
+    setNeedsLayout();
 }
 
 void RankingCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    // A list row with a trend keeps the icon at the row's right end and the amount left of it.
+    Rect figure = amount->frame();
+    if (!upIcon->isHidden()) {
+        const Rect row = contentView()->bounds();
+        upIcon->setFrame({ row.size.width - 24, (row.size.height - 12) / 2, 12, 12 });
+        figure.origin.x = row.size.width - 30 - figure.size.width;
+    } else {
+        figure.origin.x = m_amountX;
+    }
+    amount->setFrame(figure);
     if (m_gradient) {
         if (auto back = backView.lock())
             m_gradient->setFrame({ 0, 0, Screen::main().size().width, back->bounds().size.height });

@@ -32,6 +32,7 @@ inline constexpr std::string_view shareDefaultUrl = "shareDefaultUrl";
 inline constexpr std::string_view shareTitle = "shareTitle";               // the title of a share given none
 inline constexpr std::string_view serviceName = "serviceName";             // the service's name on the about page
 inline constexpr std::string_view serviceWebAddress = "serviceWebAddress"; // its web address there
+inline constexpr std::string_view staticWebHost = "staticWebHost";         // the service's static pages, ends with "/"
 inline constexpr std::string_view feedbackClosing = "feedbackClosing";     // the feedback reply's closing greeting and contact lines
 inline constexpr std::string_view sinaAppKey = "sinaAppKey";
 inline constexpr std::string_view sinaRedirectUrl = "sinaRedirectUrl";

@@ -10,6 +10,7 @@
 #include "widgets/UITool.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 
 using namespace vorlo;
@@ -102,4 +103,73 @@ TEST_F(RankingRow, UserRankGetsTheCurrentScoreWithTag3033)
     const std::pair<const char*, const char*> values[] = { { "imei", "d 1&g" }, { "userId", "20=01" }, { "userType", "0#" }, { "schoolId", "一园" } };
     for (const auto& [key, value] : values)
         EXPECT_EQ(encoded.queryValue(key), value) << key;
+}
+
+TEST_F(RankingRow, ListRowsNameTheRankedPersonByTheSignedInUsersType)
+{
+    struct Case {
+        const char* what;
+        int userType;
+        bool virtualAccount;
+        Json entry;
+        std::string name;
+    };
+    const Case cases[] = {
+        { "a teacher sees the name", 1, false, { { "name", "刘老师" }, { "babyName", "乐乐" }, { "relation", 1 } }, "刘老师" },
+        { "a parent sees the relation", 0, false, { { "babyName", "乐乐" }, { "relation", 2 }, { "nickName", "乐乐爸" } }, "乐乐的爸爸" },
+        { "an unknown relation", 0, false, { { "babyName", "乐乐" }, { "relation", 9 } }, "乐乐的家长" },
+        { "a virtual school account sees the nickname", 0, true, { { "babyName", "乐乐" }, { "relation", 2 }, { "nickName", "乐乐爸" } }, "乐乐爸" },
+        { "without a nickname the relation", 0, true, { { "babyName", "乐乐" }, { "relation", 1 }, { "nickName", "" } }, "乐乐的妈妈" },
+        { "without nickname and child nothing", 0, true, { { "babyName", nullptr }, { "relation", 1 } }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserInfo::sharedUserInfo()->isVirtualSchoolAccount = c.virtualAccount;
+        auto cell = RankingCell::fromNib();
+        cell->setListData(c.entry, 5, c.userType);
+        EXPECT_EQ(cell->name->text(), c.name);
+    }
+    UserInfo::sharedUserInfo()->isVirtualSchoolAccount = false;
+}
+
+TEST_F(RankingRow, AReusedListRowShowsMedalColourAndTrendOfItsOwnRecordOnly)
+{
+    struct Case {
+        long index;
+        Json entry;
+        bool growth;
+        std::string rank;
+        std::string amount;
+        std::string medal;
+        Color rankColour;
+        std::string trend;
+        Color border;
+    };
+    const Case cases[] = {
+        { 0, { { "scoreNum", 900 }, { "rankStatus", -3 }, { "level", 9 } }, false, "第1名", "900", "rank-01", Color::rgb(245, 6, 3), "rank-up.jpg",
+            UITool::colorByLevel(9) },
+        { 1, { { "scoreNum", 800 }, { "rankStatus", 0 }, { "level", 5 } }, false, "第2名", "800", "rank-02", Color::rgb(236, 89, 20), "-",
+            UITool::colorByLevel(5) },
+        { 2, { { "growValue", 70 }, { "scoreNum", 1 }, { "rankStatus", 2 } }, true, "第3名", "70", "rank-03", Color::rgb(212, 146, 6), "rank-down.jpg",
+            UITool::colorByLevel(0) },
+        // A cached growth record carries its value under "scoreNum" and no level.
+        { 3, { { "scoreNum", 66 }, { "rankStatus", 0 } }, true, "第4名", "66", "-", RankingCell::normalRankColor(), "-", UITool::colorByLevel(0) },
+        { 12, { { "scoreNum", 5 }, { "rankStatus", 1 } }, false, "第13名", "5", "-", RankingCell::normalRankColor(), "rank-down.jpg",
+            UITool::colorByLevel(0) },
+    };
+    // One cell for every row, as a scrolled table reuses it, in both directions.
+    auto cell = RankingCell::fromNib();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[pass == 0 ? i : std::size(cases) - 1 - i];
+            SCOPED_TRACE(c.rank);
+            cell->setListData(c.entry, c.index, 0, c.growth);
+            EXPECT_EQ(cell->rank->text(), c.rank);
+            EXPECT_EQ(cell->amount->text(), c.amount);
+            EXPECT_EQ(medal(*cell), c.medal);
+            EXPECT_EQ(cell->rank->textColor(), c.rankColour);
+            EXPECT_EQ(cell->upIcon->isHidden() ? std::string("-") : ImageResources::nameOf(*cell->upIcon->image()), c.trend);
+            EXPECT_EQ(cell->logo->layer()->borderColor(), c.border);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/SampleCoupons.h"
 #include "tests/support/SampleOrders.h"
 #include "tests/support/SampleMall.h"
+#include "tests/support/SampleScore.h"
 #include "tests/support/SamplePosts.h"
 #include "tests/support/SampleHomeSections.h"
 #include "tests/support/SampleHomework.h"
@@ -178,6 +179,7 @@ void SampleSchool::install(FakeSchoolServer& server) const
         recipes.install(server);
     installSampleActivities(server, m_folder);
     installSampleActivityPage(server, m_folder);
+    installSampleScore(server, m_folder);
     installSampleZone(server, m_folder);
     SampleAlbums albums;
     if (albums.load(m_folder, m_uploads.empty() ? Sandbox::root() / "sample-storage" : m_uploads)) {

@@ -1,0 +1,53 @@
+#include "tests/support/SampleScore.h"
+
+#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/SampleSchool.h"
+
+#include "platform/foundation/JsonReaders.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace vorlo::test {
+
+namespace {
+
+using Answer = FakeSchoolServer::Answer;
+using Request = FakeSchoolServer::Request;
+
+Json ok(Json resultInfo) { return { { "result", 0 }, { "resultInfo", std::move(resultInfo) } }; }
+
+long long queryPage(const Request& request)
+{
+    auto value = request.queryValue("pageNum");
+    return value ? json::integerValue(Json(*value)) : 0;
+}
+
+}
+
+Json sampleRankPage(const Json& pages, long long page)
+{
+    if (!pages.is_array() || page < 1 || static_cast<std::size_t>(page) > pages.size())
+        return ok(Json::array());
+    return ok(pages[static_cast<std::size_t>(page - 1)]);
+}
+
+void installSampleScore(FakeSchoolServer& server, const std::filesystem::path& folder)
+{
+    auto file = SampleSchool::readJson(folder / "mall_score.json");
+    if (!file || !file->is_object())
+        return;
+    const Json data = *file;
+    server.respond("GET", "member.do?memberScore",
+        [data](const Request& request) { return Answer::envelope(sampleRankPage(json::member(data, "parentRankPages"), queryPage(request))); });
+    server.respond("GET", "member.do?teacherScore",
+        [data](const Request& request) { return Answer::envelope(sampleRankPage(json::member(data, "teacherRankPages"), queryPage(request))); });
+    server.respond("POST", "app/homePage/personalGrowRank", [data](const Request& request) {
+        return Answer::envelope(sampleRankPage(json::member(data, "growthRankPages"), json::integerValue(request.json(), "pageIndex")));
+    });
+    server.answer("POST", "app/homePage/getMyGrowInfo", Answer::envelope(ok(json::member(data, "myGrowInfo"))));
+    server.answer("POST", "app/scoreShop/myScoreInfo", Answer::envelope(ok(json::member(data, "tasks"))));
+}
+
+}
