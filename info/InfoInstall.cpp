@@ -8,6 +8,8 @@
 #include "info/articles/VorloInfoViewController.h"
 #include "info/feedback/feedbackViewController.h"
 #include "info/location/LocationSearchViewController.h"
+#include "info/problems/ProblemDetailViewController.h"
+#include "info/problems/ProblemViewController.h"
 #include "info/share/ShareView.h"
 
 #include "core/AppSeams.h"
@@ -56,6 +58,14 @@ void installInfoFeature(AppSeams& seams)
     // No values (the settings' about row).
     seams.screens.registerScreenIfAbsent("AboutViewController", [](const ScreenArgs&) { return std::make_shared<AboutViewController>(); });
     seams.gallery.add("AboutViewController", {}, ScreenGallery::EmptyByDesign);
+    // No values (the about screen's common problems entry).
+    seams.screens.registerScreenIfAbsent("ProblemViewController", [](const ScreenArgs&) { return std::make_shared<ProblemViewController>(); });
+    seams.gallery.add("ProblemViewController");
+    // {"id": the question's id, "title": its title} (the question list's rows).
+    seams.screens.registerScreenIfAbsent("ProblemDetailViewController", [](const ScreenArgs& args) {
+        return std::make_shared<ProblemDetailViewController>(json::integerValue(args.values, "id"), json::text(args.values, "title"));
+    });
+    seams.gallery.add("ProblemDetailViewController", { { "id", 701 }, { "title", "怎样查看孩子在园的照片？" } });
     // {"tag": false} the service agreement (the registration screens), {"tag": true} the activity
     // recommendation rules.
     seams.screens.registerScreenIfAbsent("VorloProtocalViewController", [](const ScreenArgs& args) {

@@ -1,6 +1,6 @@
 // CappedDecode: the decoding step of the image download and cache. A picture is never decoded larger
-// than the display cap (ImageUtils::maxSizeOfImageForShowing), whatever its pixel size; runs on the
-// cache's decoding threads.
+// than the display cap (ImageUtils::maxSizeOfImageForShowing), whatever its pixel size. It keeps no
+// state of its own, so the cache may run it wherever it decodes (today on the main loop).
 //
 //     auto shown = CappedDecode::decodedImageWithData(downloadedBytes);
 #pragma once

@@ -41,7 +41,9 @@ Rgba unpremultiply(std::uint32_t word)
 
 namespace vorlo {
 
-SurfacePtr scaleSurface(const SurfacePtr& source, int width, int height)
+namespace {
+
+SurfacePtr drawScaled(const SurfacePtr& source, int width, int height, cairo_filter_t filter)
 {
     if (!source)
         return nullptr;
@@ -54,13 +56,26 @@ SurfacePtr scaleSurface(const SurfacePtr& source, int width, int height)
     cairo_t* cr = cairo_create(out.get());
     cairo_scale(cr, double(width) / w, double(height) / h);
     cairo_set_source_surface(cr, source.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(out.get());
     return out;
+}
+
+}
+
+SurfacePtr scaleSurface(const SurfacePtr& source, int width, int height) { return drawScaled(source, width, height, CAIRO_FILTER_GOOD); }
+
+SurfacePtr scaleSurfaceNearSize(const SurfacePtr& source, int width, int height)
+{
+    if (!source || width <= 0 || height <= 0)
+        return drawScaled(source, width, height, CAIRO_FILTER_GOOD);
+    const int w = cairo_image_surface_get_width(source.get()), h = cairo_image_surface_get_height(source.get());
+    const bool nearSize = w <= 2 * width && h <= 2 * height;
+    return drawScaled(source, width, height, nearSize ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
 }
 
 }

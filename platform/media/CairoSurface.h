@@ -38,5 +38,10 @@ namespace vorlo {
 // `source` drawn into a new width by height surface with a smoothing filter (box-filtered when
 // shrinking); `source` itself when the size already matches.
 SurfacePtr scaleSurface(const SurfacePtr& source, int width, int height);
+// The same for the last step of a decoder that has already shrunk the picture close to its size:
+// a shrink of at most 2 in each direction is interpolated bilinearly (each output pixel weighs its
+// 2 x 2 neighbours, so at such a ratio every source pixel still counts), a larger one is
+// box-filtered as scaleSurface does. An enlargement is interpolated.
+SurfacePtr scaleSurfaceNearSize(const SurfacePtr& source, int width, int height);
 
 }

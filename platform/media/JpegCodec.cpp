@@ -169,7 +169,7 @@ SurfacePtr JpegCodec::decode(std::span<const std::uint8_t> data, Size fitPixels)
     SurfacePtr raw;
     if (!decodeScaled(data, fitPixels.isEmpty() ? 0 : targetW, fitPixels.isEmpty() ? 0 : targetH, raw))
         return nullptr;
-    return ExifOrientation::apply(scaleSurface(raw, targetW, targetH), orientation);
+    return ExifOrientation::apply(scaleSurfaceNearSize(raw, targetW, targetH), orientation);
 }
 
 std::vector<std::uint8_t> JpegCodec::encode(const SurfacePtr& surface, double quality)

@@ -16,7 +16,8 @@ public:
     // The upright picture, or null when the data is not a readable JPEG. With a non-empty
     // `fitPixels` the picture is shrunk (never enlarged) to fit inside it with its aspect kept:
     // the decoder scales by n/8 to the smallest size still covering the target, then a filter
-    // brings it to the exact size.
+    // brings it to the exact size (bilinear for what is left of a shrink of at most 2, as the
+    // step after n/8 with n >= 2 always is; box-filtered beyond).
     static SurfacePtr decode(std::span<const std::uint8_t> data, Size fitPixels = {});
     // JPEG bytes of an image surface (transparent parts come out over black); `quality` 0 to 1
     // maps to the encoder's 0 to 100. Empty on failure.

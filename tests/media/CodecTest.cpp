@@ -66,6 +66,36 @@ TEST(JpegCodec, DecodeToFitMatchesTheReferenceResize)
     }
 }
 
+TEST(JpegCodec, TheStepAfterAScaledDecodeKeepsFineDetailAsTheReferenceResize)
+{
+    // Photo-like grain, where a filter that skipped source pixels would stray far from the reference.
+    TestEnvironment env;
+    auto file = env.root() / "grain.jpg";
+    bool ok = false;
+    runCommand("convert-im6.q16 -size 200x150 -seed 3 plasma:fractal -resize '1600x1200!' -attenuate 0.3 +noise Gaussian -quality 92 "
+            + quoted(file),
+        &ok);
+    ASSERT_TRUE(ok) << "convert-im6.q16 failed";
+    struct Case {
+        Size fit;
+        double meanLimit;
+        const char* why;
+    } cases[] = {
+        { { 450, 450 }, 1.2, "DCT 3/8 (600 wide), then a shrink of 1.33 interpolated" },
+        { { 1100, 1100 }, 1.6, "DCT 6/8 (1200 wide), then a shrink of 1.09 interpolated" },
+        { { 80, 80 }, 1.5, "DCT 1/8 (200 wide), then a shrink of 2.5 box-filtered" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto image = Image::fromDataFitting(readBytes(file), c.fit);
+        ASSERT_TRUE(image);
+        const std::string box = std::to_string(int(c.fit.width)) + "x" + std::to_string(int(c.fit.height));
+        EXPECT_EQ(image->pixelWidth(), int(c.fit.width));
+        PixelDifference diff = compare(*image, magickPixels(file, "-resize " + box));
+        EXPECT_LT(diff.mean, c.meanLimit);
+    }
+}
+
 TEST(JpegCodec, AppliesAllEightExifOrientationsAsTheReference)
 {
     TestEnvironment env;
