@@ -84,7 +84,7 @@ void installOrdersFeature(AppSeams& seams)
             json::boolValue(values, "needMoney"));
     });
     seams.gallery.add("CheckOrderViewController",
-        { { "giftInfo", { { "name", "儿童绘本套装" }, { "thumbnail", "pic/gift-book.jpg" }, { "partOfScore", 100 }, { "partOfpay", "30.00" },
+        { { "giftInfo", { { "name", "儿童绘本套装" }, { "thumbnail", "pictures/gift1.jpg" }, { "partOfScore", 100 }, { "partOfpay", "30.00" },
                             { "pureScore", 1200 }, { "productId", 801 } } },
             { "productType", 0 }, { "needMoney", true } });
 }
