@@ -263,6 +263,7 @@ TEST_F(ServiceOrderTest, ARemovedCouponPaysTheFullPriceNextTime)
     auto screen = openConfirm({ { "name", "定制相册A" }, { "photoNum", 40 }, { "packagePrice", 99.5 } }, 4);
     EXPECT_EQ(screen->albumName->text(), "定制相册A（40张）");
     EXPECT_NE(screen->noteLabel()->text().find("感谢您的配合"), std::string::npos);
+    draw("service-confirm-album");
     screen->UseDiscountPassValue(11);
     fingerTap(*screen->checkButton);
     auto charges = madeOf("ChargeViewController");
@@ -278,7 +279,6 @@ TEST_F(ServiceOrderTest, ARemovedCouponPaysTheFullPriceNextTime)
     EXPECT_FALSE(charges[1]->args.values["orderInfo"].contains("couponId"));
     EXPECT_EQ(charges[1]->args.values["orderInfo"]["packagePrice"], 99.5);
     EXPECT_EQ(charges[1]->args.values["orderInfo"]["productPrice"], "99.50");
-    draw("service-confirm-album");
 }
 
 }
