@@ -2,8 +2,11 @@
 
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "orders/address/AddressListViewController.h"
+#include "orders/confirm/CheckOrderViewController.h"
 #include "orders/payment/ChargeViewController.h"
 #include "orders/payment/PaymentViewController.h"
+#include "orders/services/CheckServiceOrdderViewController.h"
+#include "orders/services/ServiceDetailViewController.h"
 
 #include "core/AppSeams.h"
 #include "core/CommonTransferDataBackDelegate.h"
@@ -57,6 +60,33 @@ void installOrdersFeature(AppSeams& seams)
     });
     seams.gallery.add("ChargeViewController", { { "orderId", 9001 }, { "productName", "成长纪念册" }, { "payMoney", 3990 }, { "orderType", 3 } },
         ScreenGallery::EmptyByDesign);
+    // {"productId", "productName"}: the home page, the camera list and the coupon sheet.
+    seams.screens.registerScreenIfAbsent("ServiceDetailViewController", [](const ScreenArgs& args) {
+        return std::make_shared<ServiceDetailViewController>(json::member(args.values, "productId"), json::text(args.values, "productName"));
+    });
+    seams.gallery.add("ServiceDetailViewController", { { "productId", 1 }, { "productName", "视频套餐" } });
+    // {"orderInfo": the package with "startTime" and "endTime" for kind 2, "orderType" 2 or 4}.
+    seams.screens.registerScreenIfAbsent("CheckServiceOrdderViewController", [](const ScreenArgs& args) {
+        return std::make_shared<CheckServiceOrdderViewController>(json::member(args.values, "orderInfo"), json::intValue(args.values, "orderType"));
+    });
+    seams.gallery.add("CheckServiceOrdderViewController",
+        { { "orderInfo", { { "name", "包季套餐" }, { "type", 3 }, { "packagePrice", 29.9 }, { "startTime", "2026-03-01" }, { "endTime", "2026-06-01" } } },
+            { "orderType", 2 } });
+    // {"giftInfo", "productType", "needMoney"}: an exchange or a rush buy; {"orderId", "orderType"}: an
+    // existing order (a won prize); a time album as the shared VLTimeAlbumOrder record.
+    seams.screens.registerScreenIfAbsent("CheckOrderViewController", [](const ScreenArgs& args) {
+        const Json& values = args.values;
+        if (auto order = args.record<VLTimeAlbumOrder>())
+            return std::make_shared<CheckOrderViewController>(order);
+        if (values.contains("orderId"))
+            return std::make_shared<CheckOrderViewController>(json::member(values, "orderId"), json::intValue(values, "orderType"));
+        return std::make_shared<CheckOrderViewController>(json::member(values, "giftInfo"), json::intValue(values, "productType"),
+            json::boolValue(values, "needMoney"));
+    });
+    seams.gallery.add("CheckOrderViewController",
+        { { "giftInfo", { { "name", "儿童绘本套装" }, { "thumbnail", "pictures/gift1.jpg" }, { "partOfScore", 100 }, { "partOfpay", "30.00" },
+                            { "pureScore", 1200 }, { "productId", 801 } } },
+            { "productType", 0 }, { "needMoney", true } });
 }
 
 }

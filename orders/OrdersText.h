@@ -1,5 +1,6 @@
 // What the order screens read in common: a text of the app's strings table by its key, the device
-// digest sent as "imei", and a label's text whose first characters stand out in another colour.
+// digest sent as "imei", a label's text whose first characters stand out in another colour, and a
+// label's text given more room between its lines.
 #pragma once
 
 #include "core/DeviceIdTool.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/ParagraphStyle.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +29,17 @@ inline void showWithColouredPrefix(Label& label, const std::string& text, std::s
     AttributedString shown(text, attributes);
     shown.addForegroundColor({ 0, units }, colour);
     label.setAttributedText(std::move(shown));
+}
+
+// The label's text with the line spacing and line-height multiple.
+inline void spaceLines(Label& label, double lineSpacing, double lineHeightMultiple)
+{
+    ParagraphStyle style;
+    style.lineSpacing = lineSpacing;
+    style.lineHeightMultiple = lineHeightMultiple;
+    AttributedString text = label.attributedText() ? *label.attributedText() : AttributedString(label.text());
+    text.addParagraphStyle({ 0, text.length() }, style);
+    label.setAttributedText(text);
 }
 
 }

@@ -76,6 +76,8 @@ public:
     void dealUserPayFail();
     void dealUserPayCancel();
     void backClick() override;
+    // Pushes a fresh screen of the registry, not animated, on the selected tab's navigation (or `fallback`).
+    static void pushOnCurrent(const std::string& className, const std::shared_ptr<NavigationController>& fallback);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -105,8 +107,6 @@ private:
     void endBusy();
     void observe(const std::string& name, void (ChargeViewController::*handler)());
     void openResult(int code, const std::string& infoKey, bool withOrder);
-    // Pushes a fresh screen of the registry on the selected tab's navigation (or `fallback`).
-    static void pushOnCurrent(const std::string& className, const std::shared_ptr<NavigationController>& fallback);
 
     int m_orderType { ScoreMall };
     Json m_serviceInfoDic;

@@ -2,6 +2,8 @@
 
 #include "tests/support/SampleSchool.h"
 
+#include "widgets/MonthCalendar.h"
+
 #include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/JsonReaders.h"
@@ -199,6 +201,19 @@ void SampleOrders::install(FakeSchoolServer& server) const
     });
     server.answer("POST", "app/creditMall/orderCreate", Answer::envelope(sampleOrderAnswer(json::member(data, "mallOrderId"))));
     server.answer("POST", "app/action/saveRecommendProduct", Answer::envelope(sampleOrderAnswer(nullptr)));
+    // The service packages: the purchase window opens today and ends a year on.
+    server.respond("POST", "app/customServer/packageDetail", [data](const Request&) {
+        Json detail = json::member(data, "packageDetail");
+        if (detail.is_object() && json::member(detail, "orderTime").is_object()) {
+            const Date today = Date::now();
+            detail["orderTime"] = { { "nowTime", MonthCalendar::stringFromDate(today) }, { "minTime", MonthCalendar::stringFromDate(today) },
+                { "maxTime", MonthCalendar::stringFromDate(MonthCalendar::dayInTheFollowingMonth(today, 13)) } };
+        }
+        return Answer::envelope(sampleOrderAnswer(detail));
+    });
+    server.answer("POST", "app/creditMall/myOrderDetail", Answer::envelope(sampleOrderAnswer(json::member(data, "mallOrderDetail"))));
+    server.answer("POST", "app/creditMall/saveOrderAddress", Answer::envelope(sampleOrderAnswer(nullptr)));
+    server.answer("POST", "app/creditMall/timeOrderCreate", Answer::envelope(sampleOrderAnswer(json::member(data, "timeOrderId"))));
 }
 
 }

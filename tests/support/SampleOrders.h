@@ -28,7 +28,8 @@ public:
     bool load(const std::filesystem::path& folder);
     // Scripts "app/scoreShop/addressCrud/query", "…/add", "…/modify", "…/delete",
     // "app/scoreShop/queryAddressAreaInfo", "app/openRegister/queryCity", "app/pay/certificate/new",
-    // "app/creditMall/orderCreate" and "app/action/saveRecommendProduct".
+    // "app/creditMall/orderCreate", "app/action/saveRecommendProduct", "app/customServer/packageDetail" (a window
+    // from today), "app/creditMall/myOrderDetail", "…/saveOrderAddress" and "…/timeOrderCreate".
     void install(FakeSchoolServer& server) const;
 
     // The charge parameters of a secured body (Base64 of AES-128-CBC under the settings' key and

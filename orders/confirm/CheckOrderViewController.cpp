@@ -1,0 +1,657 @@
+#include "orders/confirm/CheckOrderViewController.h"
+
+#include "orders/OrdersText.h"
+#include "orders/address/AddressManageService.h"
+#include "orders/payment/ChargeViewController.h"
+
+#include "core/AppDelegate.h"
+#include "core/AppSeams.h"
+#include "core/HttpRequestData.h"
+#include "core/ResponseEnvelope.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "core/VLBaseRequest.h"
+#include "photobook/VLTimeAlbumOrder.h"
+#include "widgets/ActivityView.h"
+#include "widgets/ScreenRoles.h"
+#include "widgets/UITool.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Timer.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+#include "core/VLOssTool.h"
+
+#include <cmath>
+
+namespace vorlo {
+
+namespace {
+
+constexpr const char* tooMany = "超过最大数量限制";
+constexpr double addressHeight = 80;
+constexpr double tipHeight = 80;
+
+enum ConfirmKind { SaveAddress, CreateRush };
+
+std::shared_ptr<Label> plainLabel(const Rect& frame, double size, const Color& colour)
+{
+    auto label = std::make_shared<Label>(frame);
+    label->setFont(Font::systemFont(size));
+    label->setTextColor(colour);
+    return label;
+}
+
+Nib::Objects buildCheckOrder(CheckOrderViewController& owner)
+{
+    const Size screen = Screen::main().size();
+    const double w = screen.width;
+    auto root = std::make_shared<View>(Rect { 0, 0, w, screen.height });
+    root->setBackgroundColor(UITool::mainGrayColor());
+
+    owner.checkView = std::make_shared<View>(Rect { 0, 0, w, 60 });
+    owner.checkView->setBackgroundColor(Color::whiteColor());
+    auto due = plainLabel({ 15, 0, 50, 60 }, 15, Color::rgb(51, 51, 51));
+    due->setText("合计：");
+    owner.orderScore = plainLabel({ 62, 0, w - 190, 60 }, 16, UITool::mainRedColor());
+    owner.checkButton = std::make_shared<Button>(ButtonType::Custom, Rect { w - 120, 12, 105, 36 });
+    owner.checkButton->setBackgroundColor(UITool::mainRedColor());
+    owner.checkButton->setTitle("确认订单", ControlState::Normal);
+    owner.checkButton->setTitleColor(Color::whiteColor(), ControlState::Normal);
+    owner.checkButton->addTarget(&owner, &CheckOrderViewController::checkButtonClickAction, ControlEvent::TouchUpInside);
+    for (const auto& view : { std::static_pointer_cast<View>(due), std::static_pointer_cast<View>(owner.orderScore),
+             std::static_pointer_cast<View>(owner.checkButton) })
+        owner.checkView->addSubview(view);
+
+    owner.userAddressView = std::make_shared<View>(Rect { 0, 0, w, addressHeight });
+    owner.userAddressView->setBackgroundColor(Color::whiteColor());
+    owner.userInfo = plainLabel({ 15, 12, w - 45, 24 }, 15, Color::rgb(51, 51, 51));
+    owner.userAddress = plainLabel({ 15, 38, w - 45, 36 }, 13, Color::rgb(102, 102, 102));
+    owner.userAddress->setNumberOfLines(2);
+    owner.userAddressButton = std::make_shared<Button>(ButtonType::Custom, Rect { 0, 0, w, addressHeight });
+    owner.userAddressButton->setTag(0);
+    owner.userAddressButton->addTarget([&owner](Control& sender) { owner.userAddressClickAction(sender.tag()); }, ControlEvent::TouchUpInside);
+    for (const auto& view : { std::static_pointer_cast<View>(owner.userInfo), std::static_pointer_cast<View>(owner.userAddress),
+             std::static_pointer_cast<View>(owner.userAddressButton) })
+        owner.userAddressView->addSubview(view);
+
+    owner.noAddressTipView = std::make_shared<View>(Rect { 0, 0, w, tipHeight });
+    owner.noAddressTipView->setBackgroundColor(Color::whiteColor());
+    auto tip = plainLabel({ 15, 0, w - 30, tipHeight }, 15, Color::rgb(102, 102, 102));
+    tip->setTextAlignment(TextAlignment::Center);
+    tip->setText("您还没有收货地址，点击添加");
+    owner.noAddressTipButton = std::make_shared<Button>(ButtonType::Custom, Rect { 0, 0, w, tipHeight });
+    owner.noAddressTipButton->setTag(1);
+    owner.noAddressTipButton->addTarget([&owner](Control& sender) { owner.userAddressClickAction(sender.tag()); }, ControlEvent::TouchUpInside);
+    owner.noAddressTipView->addSubview(tip);
+    owner.noAddressTipView->addSubview(owner.noAddressTipButton);
+
+    owner.timeAlbumOrderBottomView = std::make_shared<View>(Rect { 0, 0, w, CheckOrderViewController::kTimeAlbumBlockHeight });
+    owner.timeAlbumOrderBottomView->setBackgroundColor(UITool::mainGrayColor());
+    auto countRow = std::make_shared<View>(Rect { 0, 10, w, 55 });
+    countRow->setBackgroundColor(Color::whiteColor());
+    auto countTitle = plainLabel({ 15, 0, 100, 55 }, 15, Color::rgb(51, 51, 51));
+    countTitle->setText("购买数量");
+    owner.minusButton = std::make_shared<Button>(ButtonType::Custom, Rect { w - 135, 12, 32, 31 });
+    owner.minusButton->setTitle("－", ControlState::Normal);
+    owner.minusButton->setTitleColor(Color::rgb(51, 51, 51), ControlState::Normal);
+    owner.minusButton->setTag(0);
+    owner.amountTextField = std::make_shared<TextField>(Rect { w - 103, 12, 56, 31 });
+    owner.amountTextField->setTextAlignment(TextAlignment::Center);
+    owner.amountTextField->setKeyboardType(KeyboardType::NumberPad);
+    owner.amountTextField->setText("1");
+    owner.plusButton = std::make_shared<Button>(ButtonType::Custom, Rect { w - 47, 12, 32, 31 });
+    owner.plusButton->setTitle("＋", ControlState::Normal);
+    owner.plusButton->setTitleColor(Color::rgb(51, 51, 51), ControlState::Normal);
+    owner.plusButton->setTag(1);
+    for (const auto& button : { owner.minusButton, owner.plusButton })
+        button->addTarget([&owner](Control& sender) { owner.amountButtonClickAction(sender.tag()); }, ControlEvent::TouchUpInside);
+    for (const auto& view : { std::static_pointer_cast<View>(countTitle), std::static_pointer_cast<View>(owner.minusButton),
+             std::static_pointer_cast<View>(owner.amountTextField), std::static_pointer_cast<View>(owner.plusButton) })
+        countRow->addSubview(view);
+    owner.tipLabel = plainLabel({ 15, 135, w - 30, 120 }, 13, Color::rgb(128, 128, 128));
+    owner.tipLabel->setNumberOfLines(0);
+    owner.tipLabel->setText("温馨提示：\n1. 时光相册为定制印刷商品，下单后不支持退换；\n2. 订单支付成功后将在7个工作日内发货；\n3. 每个订单最多可购买999本。");
+    owner.timeAlbumOrderBottomView->addSubview(countRow);
+    owner.timeAlbumOrderBottomView->addSubview(owner.tipLabel);
+    return { root };
+}
+
+std::string checkOrderNibName()
+{
+    if (!Nib::exists(CheckOrderViewController::kNibName))
+        Nib::registerBuilder<CheckOrderViewController>(CheckOrderViewController::kNibName, &buildCheckOrder);
+    return CheckOrderViewController::kNibName;
+}
+
+int couponTypeOfOrder(int orderType) { return orderType == CheckOrderViewController::TimeAlbumOrder ? 3 : 4; }
+
+// The integer of a quantity text (its leading digits), 0 for none.
+long long quantityOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+}
+
+CheckOrderViewController::CheckOrderViewController(Json giftInfo, int productType, bool needMoney)
+    : BaseViewController(checkOrderNibName())
+    , m_orderType(ScoreMallOrder)
+    , m_productType(productType)
+    , m_needMoney(needMoney)
+    , m_giftInfoDic(giftInfo.is_object() ? std::move(giftInfo) : Json::object())
+    , m_coupons(couponTypeOfOrder(ScoreMallOrder))
+{
+}
+
+CheckOrderViewController::CheckOrderViewController(std::shared_ptr<VLTimeAlbumOrder> order)
+    : BaseViewController(checkOrderNibName())
+    , m_orderType(TimeAlbumOrder)
+    , m_needMoney(true)
+    , m_timeAlbumOrder(std::move(order))
+    , m_coupons(couponTypeOfOrder(TimeAlbumOrder))
+{
+    if (m_timeAlbumOrder)
+        m_timeAlbumOrder->uploadComplete = false;
+}
+
+CheckOrderViewController::CheckOrderViewController(Json orderId, int orderType)
+    : BaseViewController(checkOrderNibName())
+    , m_orderType(orderType)
+    , m_needMoney(orderType == TimeAlbumOrder)
+    , m_orderId(std::move(orderId))
+    , m_coupons(couponTypeOfOrder(orderType))
+{
+}
+
+CheckOrderViewController::~CheckOrderViewController()
+{
+    if (m_loading)
+        m_loading->stop();
+    for (const auto& view : overlayViews())
+        if (view)
+            view->removeFromSuperview();
+}
+
+std::shared_ptr<CheckOrderViewController> CheckOrderViewController::self()
+{
+    return std::static_pointer_cast<CheckOrderViewController>(shared_from_this());
+}
+
+void CheckOrderViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    if (m_needMoney)
+        m_coupons.getAllCoupon(weak, &CheckOrderViewController::couponsAnswered);
+    titleLabel()->setText(OrdersText::local("kVorloTitleStringCheckOrder"));
+    m_isThreadRunning = false;
+    m_addressService = std::make_shared<AddressManageService>(std::static_pointer_cast<BaseServiceDelegate>(self()));
+    m_observers.push_back(NotificationCenter::defaultCenter().addObserver(Keyboard::WillHideNotification, [weak](const Notification&) {
+        if (auto screen = weak.lock())
+            screen->handleTextFieldChange();
+    }));
+    if (!json::isNull(m_orderId))
+        getOrderInfo();
+    else
+        getDefaultAddressData();
+}
+
+void CheckOrderViewController::getDefaultAddressData()
+{
+    auto user = UserInfo::sharedUserInfo();
+    m_addressService->queryDefaultAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType, 0);
+}
+
+void CheckOrderViewController::getOrderInfo()
+{
+    HttpRequestData request;
+    request.data["orderId"] = m_orderId;
+    request.data["type"] = m_orderType;
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/myOrderDetail", request.data,
+        [weak](const Json& answer) {
+            if (auto screen = weak.lock())
+                screen->orderInfoAnswered(&answer);
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->orderInfoAnswered(nullptr);
+        });
+}
+
+void CheckOrderViewController::orderInfoAnswered(const Json* answer)
+{
+    m_isThreadRunning = false;
+    if (hasBeenLeft())
+        return;
+    if (!answer) {
+        ToastChannel::show(OrdersText::networkFailure);
+        return;
+    }
+    const Json& detail = json::member(*answer, "resultInfo");
+    if (!ResponseEnvelope::hasSuccessResult(*answer) || !detail.is_object()) {
+        ToastChannel::show(json::text(*answer, "failInfo"));
+        return;
+    }
+    if (m_orderType != ScoreMallOrder)
+        return;
+    m_giftInfoDic = detail;
+    m_productType = static_cast<int>(json::integerValue(detail, "buyType"));
+    if (json::isNull(json::member(detail, "addressId"))) {
+        getDefaultAddressData();
+        return;
+    }
+    initUiView();
+    initDefaultAddressInfo({ { "id", json::member(detail, "addressId") }, { "name", json::text(detail, "receiverName") },
+        { "phone", json::text(detail, "receiverPhone") }, { "address", json::text(detail, "receiverAddress") }, { "isFullAddress", true } });
+}
+
+void CheckOrderViewController::dataComplete(const Json& result, int tag)
+{
+    if (tag != AddressManageService::defaultTag || hasBeenLeft())
+        return;
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        ToastChannel::show(json::text(result, "failInfo"));
+        return;
+    }
+    initUiView();
+    const Json& list = json::member(result, "resultInfo");
+    const Json& first = list.is_array() && !list.empty() ? list[0] : Json();
+    if (first.is_object())
+        initDefaultAddressInfo(first);
+}
+
+void CheckOrderViewController::dataFailed(const Json&, int tag)
+{
+    if (tag != AddressManageService::defaultTag)
+        return;
+    endBusy();
+    if (!hasBeenLeft())
+        ToastChannel::show(OrdersText::networkFailure);
+}
+
+// ---- Layout ----
+
+void CheckOrderViewController::initUiView()
+{
+    const Size screen = Screen::main().size();
+    const double w = screen.width;
+    if (m_scrollView)
+        m_scrollView->removeFromSuperview();
+    checkView->removeFromSuperview();
+    m_addrDic = nullptr;
+
+    m_scrollView = std::make_shared<ScrollView>(Rect { 0, 0, w, screen.height - 64 });
+    m_scrollView->setBackgroundColor(UITool::mainGrayColor());
+    view()->addSubview(m_scrollView);
+    checkView->setFrame({ 0, screen.height - 60 - 44 - 20, w, 60 });
+    checkButton->layer()->setCornerRadius(15);
+    checkButton->setClipsToBounds(true);
+    view()->addSubview(checkView);
+    userAddressView->setFrame({ 0, 0, w, addressHeight });
+    noAddressTipView->setFrame({ 0, 0, w, tipHeight });
+    noAddressTipView->setHidden(false);
+    m_scrollView->addSubview(userAddressView);
+    m_scrollView->addSubview(noAddressTipView);
+
+    // The product row sits under the address block, kProductRowHeight high.
+    const double rowBottom = addressHeight + 10 + kProductRowHeight;
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    auto openChooser = [weak] {
+        if (auto screen = weak.lock())
+            screen->useDiscount();
+    };
+    const Json& info = m_giftInfoDic;
+    if (isTimeAlbum()) {
+        m_payMoneyAmount = m_timeAlbumOrder->productPrice;
+        m_priceText = format("%.2f元", m_timeAlbumOrder->productPrice);
+        addTimeAlbumOrderBottomView(rowBottom);
+        m_coupons.build({ 0, 75, w, CouponLine::kHeight }, openChooser);
+        timeAlbumOrderBottomView->addSubview(m_coupons.couponView());
+        refreshCoupons();
+    } else if (m_productType == Lottery) {
+        m_priceText = "0积分";
+    } else if (m_productType == RushBuy) {
+        const Json& rush = json::member(info, "rushPrice");
+        m_priceText = format("%@元", json::isNull(rush) ? std::string("0") : json::description(rush));
+    } else if (m_needMoney) {
+        m_payMoneyAmount = json::doubleValue(info, "partOfpay");
+        m_priceText = format("%d积分+%@元", json::integerValue(info, "partOfScore"), json::description(json::member(info, "partOfpay")));
+        m_coupons.build({ 0, rowBottom + 10, w, CouponLine::kHeight }, openChooser);
+        m_scrollView->addSubview(m_coupons.couponView());
+        m_scrollView->setContentSize({ w, rowBottom + 10 + CouponLine::kHeight + 20 });
+        refreshCoupons();
+    } else {
+        m_priceText = format("%d积分", json::integerValue(info, "pureScore"));
+    }
+    if (!isTimeAlbum() && !m_coupons.couponView())
+        m_scrollView->setContentSize({ w, rowBottom + 20 });
+    orderScore->setText(m_priceText);
+    if (!m_loading) {
+        m_loading = ActivityView::initWithShow(false);
+        m_loading->setFrame({ 0, 64, w, screen.height - 64 });
+        view()->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+            if (auto screen = weak.lock())
+                screen->tapGesture();
+        }));
+    }
+}
+
+void CheckOrderViewController::addTimeAlbumOrderBottomView(double top)
+{
+    const double w = Screen::main().size().width;
+    timeAlbumOrderBottomView->setFrame({ 0, top, w, kTimeAlbumBlockHeight });
+    amountTextField->setDelegate(std::static_pointer_cast<TextFieldDelegate>(self()));
+    amountTextField->layer()->setBorderWidth(1);
+    amountTextField->layer()->setBorderColor(UITool::mainGrayColor());
+    OrdersText::spaceLines(*tipLabel, 1, 1.2);
+    m_scrollView->addSubview(timeAlbumOrderBottomView);
+    m_scrollView->setContentSize({ w, top + kTimeAlbumBlockHeight + 100 });
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    if (m_observers.size() < 2)
+        m_observers.push_back(NotificationCenter::defaultCenter().addObserver(TextField::TextDidChangeNotification, [weak](const Notification& note) {
+            auto screen = weak.lock();
+            if (!screen || note.sender != screen->amountTextField.get())
+                return;
+            if (quantityOf(screen->amountTextField->text()) > kMaxCount) {
+                ToastChannel::show(tooMany);
+                screen->amountTextField->setText(std::to_string(kMaxCount));
+            }
+        }));
+}
+
+void CheckOrderViewController::initDefaultAddressInfo(const Json& address)
+{
+    m_addrDic = address;
+    noAddressTipView->setHidden(true);
+    userInfo->setText(format("收货人：%@   %@", json::text(address, "name"), json::text(address, "phone")));
+    if (json::boolValue(address, "isFullAddress"))
+        userAddress->setText(json::text(address, "address"));
+    else
+        userAddress->setText(format("收货地址：%@%@%@%@", json::text(address, "province"), json::text(address, "city"),
+            json::text(address, "county"), json::text(address, "street")));
+}
+
+void CheckOrderViewController::putTransferData(const Json& data, int)
+{
+    if (!data.is_object()) {
+        // The chosen address was lost: the whole layout comes again from the default address.
+        if (m_scrollView)
+            m_scrollView->removeFromSuperview();
+        m_scrollView = nullptr;
+        checkView->removeFromSuperview();
+        m_addrDic = nullptr;
+        getDefaultAddressData();
+        return;
+    }
+    m_addrDic = data;
+    noAddressTipView->setHidden(true);
+    userInfo->setText(format("%@   %@", json::text(data, "name"), json::text(data, "phone")));
+    userAddress->setText(format("%@%@%@%@", json::text(data, "province"), json::text(data, "city"), json::text(data, "county"),
+        json::text(data, "street")));
+}
+
+void CheckOrderViewController::userAddressClickAction(int tag)
+{
+    std::weak_ptr<CommonTransferDataBackDelegate> opener = self();
+    if (tag != 0) {
+        ScreenArgs args(Json { { "actionType", 1 } });
+        args.setOpener<CommonTransferDataBackDelegate>(opener);
+        AppSeams::shared().screens.push(*this, "AddAndEditAddressViewController", args, true);
+        return;
+    }
+    ScreenArgs args(Json { { "selectAddressId", json::member(m_addrDic, "id") } });
+    args.setOpener<CommonTransferDataBackDelegate>(opener);
+    AppSeams::shared().screens.push(*this, "AddressListViewController", args, true);
+}
+
+// ---- Quantity and coupons ----
+
+void CheckOrderViewController::showCount(long long count)
+{
+    m_payMoneyAmount = static_cast<double>(count) * m_timeAlbumOrder->productPrice;
+    orderScore->setText(format("%.2f元", m_payMoneyAmount));
+    amountTextField->setText(format("%ld", static_cast<long>(count)));
+    refreshCoupons();
+}
+
+void CheckOrderViewController::amountButtonClickAction(int tag)
+{
+    if (!isTimeAlbum())
+        return;
+    const long long n = quantityOf(amountTextField->text());
+    const long long next = tag == 0 ? (n > 1 ? n - 1 : 1) : (n < kMaxCount ? std::max(n + 1, 1LL) : kMaxCount);
+    showCount(next);
+}
+
+bool CheckOrderViewController::shouldChangeCharactersInRange(TextField& field, TextRange, const std::string& replacement)
+{
+    if (!replacement.empty() && quantityOf(field.text()) >= kMaxCount + 1) {
+        ToastChannel::show(tooMany);
+        field.setText(std::to_string(kMaxCount));
+        return false;
+    }
+    return true;
+}
+
+void CheckOrderViewController::handleTextFieldChange()
+{
+    if (!isTimeAlbum() || !amountTextField)
+        return;
+    long long n = quantityOf(amountTextField->text());
+    if (amountTextField->text().empty() || n < 1)
+        n = 1;
+    if (n > kMaxCount)
+        n = kMaxCount;
+    showCount(n);
+    amountTextField->resignFirstResponder();
+}
+
+void CheckOrderViewController::tapGesture() { handleTextFieldChange(); }
+
+void CheckOrderViewController::couponsAnswered(const Json* answer)
+{
+    if (!answer || hasBeenLeft())
+        return;
+    if (m_coupons.takeList(*answer))
+        refreshCoupons();
+}
+
+void CheckOrderViewController::refreshCoupons()
+{
+    if (!m_coupons.hasList())
+        return;
+    m_coupons.refresh(static_cast<long long>(m_payMoneyAmount));
+    showTotal();
+}
+
+void CheckOrderViewController::showTotal()
+{
+    const double due = m_coupons.afterCoupon(m_payMoneyAmount);
+    if (isTimeAlbum())
+        orderScore->setText(format("%.2f元", due));
+    else
+        orderScore->setText(format("%d积分+%.2f元", json::integerValue(m_giftInfoDic, "partOfScore"), due));
+}
+
+void CheckOrderViewController::useDiscount()
+{
+    std::weak_ptr<UseDiscountDelegate> opener = self();
+    AppSeams::shared().screens.push(*this, "UseDiscountCouponController", m_coupons.chooserArgs(m_payMoneyAmount, opener), true);
+}
+
+void CheckOrderViewController::UseDiscountPassValue(int couponId)
+{
+    m_coupons.choose(couponId);
+    if (orderScore)
+        showTotal();
+}
+
+// ---- Confirm ----
+
+void CheckOrderViewController::checkButtonClickAction()
+{
+    if (!m_addrDic.is_object()) {
+        ToastChannel::show(OrdersText::local("kVorloToastStringNoAddress"));
+        return;
+    }
+    if (isTimeAlbum()) {
+        submitTimeAlbumOrder();
+        return;
+    }
+    if (m_isThreadRunning)
+        return;
+    m_isThreadRunning = true;
+    m_loading->start(OrdersText::local("kVorloToastStringCheckOrder"));
+    if (m_productType == RushBuy)
+        dealRushBuyOrder();
+    else if (m_productType == Lottery)
+        dealLotteryOrder();
+    else
+        dealExchangeOrder();
+}
+
+void CheckOrderViewController::endBusy()
+{
+    m_isThreadRunning = false;
+    if (m_loading)
+        m_loading->stop();
+}
+
+void CheckOrderViewController::dealLotteryOrder()
+{
+    HttpRequestData request;
+    request.data["orderId"] = json::isNull(m_orderId) ? json::member(m_giftInfoDic, "orderId") : m_orderId;
+    request.data["addressId"] = json::member(m_addrDic, "id");
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/saveOrderAddress", request.data,
+        [weak](const Json& answer) {
+            if (auto screen = weak.lock())
+                screen->confirmAnswered(&answer, SaveAddress);
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->confirmAnswered(nullptr, SaveAddress);
+        });
+}
+
+void CheckOrderViewController::dealRushBuyOrder()
+{
+    HttpRequestData request;
+    request.data["productId"] = json::member(m_giftInfoDic, "productId");
+    request.data["addressId"] = json::member(m_addrDic, "id");
+    request.data["payMoney"] = json::member(m_giftInfoDic, "rushPrice");
+    request.data["type"] = 2;
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/orderCreate", request.data,
+        [weak](const Json& answer) {
+            if (auto screen = weak.lock())
+                screen->confirmAnswered(&answer, CreateRush);
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->confirmAnswered(nullptr, CreateRush);
+        });
+}
+
+void CheckOrderViewController::confirmAnswered(const Json* answer, int kind)
+{
+    endBusy();
+    if (hasBeenLeft())
+        return;
+    if (!answer) {
+        ToastChannel::show(OrdersText::networkFailure);
+        return;
+    }
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
+        ToastChannel::show(json::text(*answer, "failInfo"));
+        return;
+    }
+    auto navigation = navigationController();
+    if (kind == CreateRush) {
+        AppSeams::shared().screens.push(*this, "ChargeViewController",
+            Json { { "orderId", json::member(*answer, "resultInfo") }, { "productName", json::text(m_giftInfoDic, "name") },
+                { "payMoney", json::member(m_giftInfoDic, "rushPrice") }, { "orderType", ChargeViewController::ScoreMall } },
+            true);
+        return;
+    }
+    ToastChannel::show("领取成功，请耐心等待！");
+    if (!navigation || ScreenRoles::popToFirst<ScoreMallScreen>(*navigation, true))
+        return;
+    auto delegate = AppDelegate::shared();
+    auto current = delegate ? delegate->getCurrentNavController() : nullptr;
+    if (!current || current != delegate->Nav1())
+        return;
+    ScreenRoles::popToFirst<HomePageScreen>(*current, false);
+    if (auto mall = AppSeams::shared().screens.make("ScoreMallViewController"))
+        current->pushViewController(mall, false);
+}
+
+void CheckOrderViewController::dealExchangeOrder()
+{
+    m_loading->stop();
+    Json order = m_giftInfoDic;
+    order["addressId"] = json::member(m_addrDic, "id");
+    order["needMoney"] = m_needMoney;
+    order["productPrice"] = format("%.2f", m_payMoneyAmount);
+    if (m_needMoney)
+        order["couponId"] = m_coupons.couponId();
+    if (m_coupons.hasCoupon())
+        order["partOfpay"] = format("%.2f", m_coupons.afterCoupon(m_payMoneyAmount));
+    if (UserInfo::sharedUserInfo()->hasPayPasswd)
+        AppSeams::shared().screens.push(*this, "PaymentViewController", Json { { "scoreIsEnoughForPay", true }, { "extraData", order } }, true);
+    else
+        AppSeams::shared().screens.push(*this, "SetPayPasswordViewController", Json { { "orderInfo", order } }, true);
+    m_isThreadRunning = false;
+}
+
+// ---- Back ----
+
+void CheckOrderViewController::backClick()
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    if (!(m_orderType == ScoreMallOrder && !m_giftInfoDic.empty() && m_productType == Lottery)) {
+        navigation->popViewController(true);
+        return;
+    }
+    constexpr const char* mallOrders = "MyOrderViewController";
+    const auto below = ScreenRoles::below(*navigation);
+    if (navigation->viewControllers().size() < 3) {
+        navigation->popViewController(true);
+        ChargeViewController::pushOnCurrent(mallOrders, navigation);
+    } else if (ScreenRoles::is<MallOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
+        || ScreenRoles::is<MallOrderDetailScreen>(below)) {
+        navigation->popViewController(true);
+    } else {
+        if (!ScreenRoles::popToFirst<ScoreMallScreen>(*navigation, false))
+            navigation->popViewController(false);
+        ChargeViewController::pushOnCurrent(mallOrders, navigation);
+    }
+}
+
+void CheckOrderViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(kPageName);
+}
+
+void CheckOrderViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    AnalyticsClient::shared().endLogPageView(kPageName);
+    if (m_loading)
+        m_loading->stop();
+}
+
+}

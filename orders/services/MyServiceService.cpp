@@ -1,0 +1,17 @@
+#include "orders/services/MyServiceService.h"
+
+#include "platform/foundation/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vorlo {
+
+void MyServiceService::getVideoCombo(const std::string& imei, const std::string& account, const Json& userType, const Json& userId,
+    const Json& schoolId, const Json& productId)
+{
+    const Json parameters = { { "imei", imei }, { "account", account }, { "userType", userType }, { "userId", userId },
+        { "schoolId", schoolId }, { "productId", productId } };
+    sendPostHttpByParam(Settings::value(SettingKey::baseUrl) + packageDetailPath, packageDetailTag, parameters);
+}
+
+}
