@@ -2,10 +2,11 @@
 
 #include "tests/support/SampleSchool.h"
 
-#include "widgets/MonthCalendar.h"
-
 #include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -206,8 +207,9 @@ void SampleOrders::install(FakeSchoolServer& server) const
         Json detail = json::member(data, "packageDetail");
         if (detail.is_object() && json::member(detail, "orderTime").is_object()) {
             const Date today = Date::now();
-            detail["orderTime"] = { { "nowTime", MonthCalendar::stringFromDate(today) }, { "minTime", MonthCalendar::stringFromDate(today) },
-                { "maxTime", MonthCalendar::stringFromDate(MonthCalendar::dayInTheFollowingMonth(today, 13)) } };
+            const DateFormatter day("yyyy-MM-dd");
+            detail["orderTime"] = { { "nowTime", day.stringFromDate(today) }, { "minTime", day.stringFromDate(today) },
+                { "maxTime", day.stringFromDate(Calendar().addingMonths(13, today)) } };
         }
         return Answer::envelope(sampleOrderAnswer(detail));
     });
