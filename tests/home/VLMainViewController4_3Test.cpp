@@ -134,9 +134,10 @@ TEST_F(VLMainViewController4_3Test, TheFourRequestsFillTheSessionAndTheTabMarks)
 
     // No unfinished task: no further task request until the next login turns the mark on again.
     page->viewWillAppear(false);
-    ASSERT_TRUE(env.runUntil([&] { return countOf("POST", "app/activity/newActivityInfo") >= 2; }));
+    // The appearance's requests go out together and reach the server in any order.
+    EXPECT_TRUE(env.runUntil([&] { return countOf("POST", "app/activity/newActivityInfo") >= 2 && countOf("POST", "app/homePage/newInfoList") >= 2; }))
+        << "a later appearance checks the activities again and refreshes the header";
     EXPECT_EQ(countOf("POST", "app/scoreShop/hasNewTask"), 1u);
-    EXPECT_GE(countOf("POST", "app/homePage/newInfoList"), 2u) << "a later appearance refreshes the header";
 
     // The stored last-activity time goes with the activity check.
     UserDefaults::standard().setString("2026-03-01 08:00:00", StringUtil::activityLastUpdateKey());
