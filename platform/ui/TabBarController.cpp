@@ -3,6 +3,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
+#include <utility>
+
 namespace vorlo {
 
 TabBarController::TabBarController()
@@ -71,8 +73,13 @@ void TabBarController::setSelectedViewController(const std::shared_ptr<ViewContr
 
 void TabBarController::setSelectedIndex(std::size_t index)
 {
+    if (m_switching) {
+        m_pendingSelection = index;
+        return;
+    }
     if (index >= m_controllers.size() || m_selected == index)
         return;
+    m_switching = true;
     auto from = selectedViewController();
     auto to = m_controllers[index];
     bool visible = isVisible();
@@ -92,6 +99,9 @@ void TabBarController::setSelectedIndex(std::size_t index)
         from->endAppearanceTransition();
     if (visible)
         to->endAppearanceTransition();
+    m_switching = false;
+    if (auto pending = std::exchange(m_pendingSelection, std::nullopt))
+        setSelectedIndex(*pending);
 }
 
 void TabBarController::show(std::size_t index)

@@ -51,6 +51,9 @@ private:
 
     std::vector<std::shared_ptr<ViewController>> m_controllers;
     std::optional<std::size_t> m_selected;
+    // A selection asked for while a switch is running (by an appearance call) waits for its end.
+    bool m_switching { false };
+    std::optional<std::size_t> m_pendingSelection;
     std::shared_ptr<TabBar> m_tabBar;
     std::weak_ptr<TabBarControllerDelegate> m_delegate;
 };

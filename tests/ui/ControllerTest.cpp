@@ -174,6 +174,42 @@ TEST_F(ControllerTest, TabSwitchesAskTheDelegateAndRunTheCalls)
     EXPECT_EQ(take(), (Log { "X2.viewWillDisappear", "X.viewWillAppear", "X2.viewDidDisappear", "X.viewDidAppear" }));
 }
 
+// A tab whose appearance selects another tab (a tab root that sends the user on).
+class ForwardingController : public LoggingController {
+public:
+    using LoggingController::LoggingController;
+    std::weak_ptr<TabBarController> tabs;
+    std::size_t forwardTo { 0 };
+    void viewWillAppear(bool animated) override
+    {
+        LoggingController::viewWillAppear(animated);
+        if (auto owner = tabs.lock())
+            owner->setSelectedIndex(forwardTo);
+    }
+};
+
+TEST_F(ControllerTest, ASelectionAskedDuringASwitchFollowsIt)
+{
+    auto x = make("X"), z = make("Z");
+    auto y = std::make_shared<ForwardingController>("Y", log);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({ x, y, z });
+    y->tabs = tabs;
+    y->forwardTo = 2;
+    auto window = env.showWindow(tabs);
+    take();
+
+    tabs->tabBar()->tapItem(1);
+    EXPECT_EQ(tabs->selectedIndex(), 2u);
+    EXPECT_EQ(take(), (Log { "Y.viewDidLoad", "Y.viewWillAppear", "X.viewWillDisappear", "X.viewDidDisappear", "Y.viewDidAppear",
+                          "Z.viewDidLoad", "Z.viewWillAppear", "Y.viewWillDisappear", "Y.viewDidDisappear", "Z.viewDidAppear" }));
+    // Only the selected tab's view is shown, under the tab bar.
+    const auto& shown = tabs->view()->subviews();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], z->view());
+    EXPECT_EQ(shown[1], tabs->tabBar());
+}
+
 TEST_F(ControllerTest, HidesBottomBarWhenPushedHidesTheTabBarUntilPoppedBack)
 {
     auto root = make("R"), detail = make("D");
