@@ -28,6 +28,14 @@ protected:
         answerCoupons(Json::array());
     }
 
+    // A second finger on where `view` shows, whatever now covers it (a loading view or the overlay).
+    void tapWhereItShows(const View& view)
+    {
+        const Rect frame = view.convertRect(view.bounds(), nullptr);
+        window->tapAt({ frame.midX(), frame.midY() });
+        env.runUntilIdle();
+    }
+
     static Json sampleAddress()
     {
         return { { "id", 501 }, { "name", "张爸爸" }, { "phone", "13800000001" }, { "province", "浙江省" }, { "city", "杭州市" },

@@ -48,7 +48,7 @@ TEST_F(CheckOrderTest, ProductRowAndTotalFollowTheKind)
         EXPECT_EQ(screen->orderScore->text(), c.price);
         EXPECT_EQ(screen->coupons().couponView() != nullptr, c.couponLine);
         // The row is seen in the window, and the picture comes from the product's thumbnail.
-        EXPECT_TRUE(fingerTap(*row->title));
+        EXPECT_TRUE(fingerTap(*row));
         EXPECT_TRUE(waitFor([&] { return row->pic->image() != nullptr; }));
         if (c.needMoney)
             draw("check-order-exchange");
@@ -72,7 +72,7 @@ TEST_F(CheckOrderTest, ExchangeWithCouponHandsThePayPasswordScreenTheReducedSum)
     ASSERT_EQ(choosers.size(), 1u);
     EXPECT_EQ(choosers[0]->args.values["amount"], 30.0);
     EXPECT_EQ(choosers[0]->args.values["type"], 4);
-    auto chooserDelegate = choosers[0]->args.opener<UseDiscountDelegate>();
+    auto chooserDelegate = choosers[0]->args.opener<UseDiscountDelegate>().lock();
     ASSERT_TRUE(chooserDelegate);
     navigation->popViewController(false);
     env.runUntilIdle();
@@ -157,7 +157,7 @@ TEST_F(CheckOrderTest, RushBuyDoubleTapCreatesOneOrderAndOpensTheChargeScreen)
     server.answer("POST", "app/creditMall/orderCreate", created);
     auto screen = openMall(giftInfo(), 2, false);
     ASSERT_TRUE(fingerTap(*screen->checkButton));
-    ASSERT_TRUE(fingerTap(*screen->checkButton));
+    tapWhereItShows(*screen->checkButton);
     ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCreate", 1));
     server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return !madeOf("ChargeViewController").empty(); }));
@@ -229,7 +229,7 @@ TEST_F(CheckOrderTest, AddressesAndTheirHandBacks)
     auto editors = madeOf("AddAndEditAddressViewController");
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0]->args.values["actionType"], 1);
-    auto back = editors[0]->args.opener<CommonTransferDataBackDelegate>();
+    auto back = editors[0]->args.opener<CommonTransferDataBackDelegate>().lock();
     ASSERT_TRUE(back);
     navigation->popViewController(false);
     env.runUntilIdle();
@@ -248,14 +248,14 @@ TEST_F(CheckOrderTest, AddressesAndTheirHandBacks)
     Json other = sampleAddress();
     other["id"] = 503;
     other["name"] = "王奶奶";
-    lists[0]->args.opener<CommonTransferDataBackDelegate>()->putTransferData(other, 0);
+    lists[0]->args.opener<CommonTransferDataBackDelegate>().lock()->putTransferData(other, 0);
     EXPECT_EQ(screen->userInfo->text(), "王奶奶   13800000001");
     EXPECT_EQ(screen->addrDic()["id"], 503);
 
     // A lost selection (nil) rebuilds the screen from the default address.
     answerAddresses(Json::array({ sampleAddress() }));
     const auto oldRow = screen->productRow();
-    lists[0]->args.opener<CommonTransferDataBackDelegate>()->putTransferData(nullptr, 0);
+    lists[0]->args.opener<CommonTransferDataBackDelegate>().lock()->putTransferData(nullptr, 0);
     ASSERT_TRUE(waitForRequests("POST", "app/scoreShop/addressCrud/query", 2));
     ASSERT_TRUE(waitFor([&] { return screen->productRow() != oldRow; }));
     env.runUntilIdle();
@@ -359,7 +359,7 @@ TEST_F(CheckOrderTest, QuantityStaysBetweenOneAndNineHundredNinetyNine)
     // A tap on the screen commits what was typed.
     field.becomeFirstResponder();
     field.setText("3");
-    ASSERT_TRUE(fingerTap(*screen->productRow()->title));
+    ASSERT_TRUE(fingerTap(*screen->productRow()));
     EXPECT_EQ(screen->orderScore->text(), "119.70元");
     EXPECT_FALSE(field.isFirstResponder());
 }

@@ -79,7 +79,7 @@ TEST_F(CheckOrderTimeAlbumTest, DesignedAlbumUploadsItsPagesAndCreatesTheOrder)
 
     watchPercent(*screen);
     ASSERT_TRUE(fingerTap(*screen->checkButton));
-    ASSERT_TRUE(fingerTap(*screen->checkButton));
+    tapWhereItShows(*screen->checkButton);
     recordPercent();
     ASSERT_TRUE(waitRecording([&] { return countOf("POST", "app/creditMall/timeOrderCreate") >= 1; }));
     ASSERT_TRUE(waitFor([&] { return !madeOf("ChargeViewController").empty(); }));
@@ -94,11 +94,19 @@ TEST_F(CheckOrderTimeAlbumTest, DesignedAlbumUploadsItsPagesAndCreatesTheOrder)
     }
     EXPECT_EQ(putNames(), expected);
     EXPECT_EQ(countOf("POST", "app/creditMall/timeOrderCreate"), 1u);
+    // What the overlay showed runs up the steps 58 %, 60 % … 98 %, 100 % (how many were seen
+    // depends on how fast the pages went).
+    std::vector<std::string> steps { "58%" };
+    for (int percent = 60; percent < 100; percent += 2)
+        steps.push_back(std::to_string(percent) + "%    ");
+    steps.push_back("100%");
     ASSERT_FALSE(percents.empty());
-    EXPECT_EQ(percents.front(), "58%");
     EXPECT_EQ(percents.back(), "100%");
-    for (const auto& text : percents)
-        EXPECT_TRUE(text == "58%" || text == "100%" || (text.size() > 4 && text.ends_with("%    "))) << text;
+    auto step = steps.begin();
+    for (const auto& text : percents) {
+        step = std::find(step, steps.end(), text);
+        EXPECT_NE(step, steps.end()) << text << " out of order";
+    }
     const auto puts = server.requestsTo("PUT", "oss");
     ASSERT_EQ(puts.size(), 21u);
     EXPECT_EQ(puts[0].headers.value("Content-Type"), "image/jpg");
@@ -151,6 +159,8 @@ TEST_F(CheckOrderTimeAlbumTest, CancelShowsAfterOneHundredEightySeconds)
     env.runUntilIdle();
     ASSERT_TRUE(screen->progressBackView()->superview());
     EXPECT_EQ(screen->progressPercentLabel()->text(), "62%    ");
+    const double bar = Screen::main().size().width - 160;
+    EXPECT_NEAR(screen->progressView()->frame().width(), bar * 0.62, 0.01);
     env.advanceBy(seconds(179));
     env.runUntilIdle();
     EXPECT_TRUE(screen->cancelButton()->isHidden());
@@ -251,8 +261,7 @@ TEST_F(CheckOrderTimeAlbumTest, DoubleTapWhileTheCreationIsUnderWayMakesOneOrder
     auto screen = openAlbum(albumOrder(39.9, 0));
     ASSERT_TRUE(fingerTap(*screen->checkButton));
     ASSERT_TRUE(waitForRequests("POST", "app/creditMall/timeOrderCreate", 1));
-    ASSERT_TRUE(fingerTap(*screen->checkButton));
-    env.runUntilIdle();
+    tapWhereItShows(*screen->checkButton);
     server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return !madeOf("ChargeViewController").empty(); }));
     env.runUntilIdle();
