@@ -49,7 +49,11 @@ TEST_F(CheckOrderTest, ProductRowAndTotalFollowTheKind)
         EXPECT_EQ(screen->coupons().couponView() != nullptr, c.couponLine);
         // The row is seen in the window, and the picture comes from the product's thumbnail.
         EXPECT_TRUE(fingerTap(*row));
-        EXPECT_TRUE(waitFor([&] { return row->pic->image() != nullptr; }));
+        EXPECT_EQ(row->pic->imageUrl(), server.baseUrl() + "pic/gift.png");
+        EXPECT_TRUE(waitFor([&] { return !row->pic->isLoadingImage(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("GET", "pic/gift.png"), 1u);
+        EXPECT_TRUE(row->pic->image());
         if (c.needMoney)
             draw("check-order-exchange");
         navigation->popToRootViewController(false);
