@@ -9,6 +9,8 @@
 #include "core/UserInfo.h"
 #include "mall/UseDiscountDelegate.h"
 #include "photobook/VLTimeAlbumOrder.h"
+#include "tests/support/ImageTools.h"
+#include "tests/support/SampleSchool.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -24,7 +26,9 @@ protected:
         for (const char* name : { "UseDiscountCouponController", "PaymentViewController", "SetPayPasswordViewController", "ChargeViewController",
                  "AddressListViewController", "AddAndEditAddressViewController" })
             recordScreen(name);
-        servePicture("gift.png", 160, 160);
+        // The product's picture is the sample school's, so that a drawing shows it.
+        const auto bytes = readBytes(SampleSchool::defaultFolder() / "pictures" / "gift1.jpg");
+        server.answer("GET", "pic/gift.png", Answer::text(std::string(bytes.begin(), bytes.end()), "image/jpeg"));
         answerCoupons(Json::array());
     }
 
