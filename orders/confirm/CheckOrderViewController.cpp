@@ -32,6 +32,9 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "core/VLOssTool.h"
+#include "mall/result/GiftCell.h"
+#include "platform/media/Image.h"
+#include "platform/ui/ImageView.h"
 
 #include <cmath>
 
@@ -333,6 +336,7 @@ void CheckOrderViewController::initUiView()
     } else {
         m_priceText = format("%d积分", json::integerValue(info, "pureScore"));
     }
+    addProductRow(addressHeight + 10);
     if (!isTimeAlbum() && !m_coupons.couponView())
         m_scrollView->setContentSize({ w, rowBottom + 20 });
     orderScore->setText(m_priceText);
@@ -344,6 +348,39 @@ void CheckOrderViewController::initUiView()
                 screen->tapGesture();
         }));
     }
+}
+
+void CheckOrderViewController::addProductRow(double top)
+{
+    const double w = Screen::main().size().width;
+    m_productRow = GiftCell::fromNib();
+    m_productRow->setFrame({ 0, top, w, kProductRowHeight });
+    m_productRow->contentView()->setFrame(m_productRow->bounds());
+    GiftCell& row = *m_productRow;
+    const Json& info = m_giftInfoDic;
+    std::string name;
+    Json picture;
+    if (isTimeAlbum()) {
+        name = m_timeAlbumOrder->productName;
+        picture = m_timeAlbumOrder->productThumbnail;
+        row.score->setTextColor(Color::black());
+    } else {
+        name = info.contains("name") ? json::text(info, "name") : json::text(info, "productName");
+        picture = json::member(info, "thumbnail");
+    }
+    row.title->setText(name);
+    row.pic->setImageWithURL(UserInfo::getImgUrl(picture), Image::imageNamed("default-image-small"));
+    row.score->setText(m_priceText);
+    const bool tagged = !isTimeAlbum() && (m_productType == Lottery || m_productType == RushBuy);
+    row.tagLabel->setHidden(!tagged);
+    if (tagged)
+        row.tagLabel->setText(m_productType == Lottery ? "抽奖" : "秒杀");
+    // A tagged row's title follows the tag and runs to 8 pt from the right edge; an untagged one
+    // starts where the tag would be and is the width less 100 pt.
+    const Rect title = row.title->frame();
+    const double left = tagged ? title.x() : row.tagLabel->frame().x();
+    row.title->setFrame({ left, title.y(), tagged ? w - left - 8 : w - 100, title.height() });
+    m_scrollView->addSubview(m_productRow);
 }
 
 void CheckOrderViewController::addTimeAlbumOrderBottomView(double top)

@@ -32,6 +32,7 @@ namespace vorlo {
 class ActivityView;
 class AddressManageService;
 class Button;
+class GiftCell;
 class Label;
 class ScrollView;
 class VLOssTool;
@@ -96,6 +97,8 @@ public:
     double uploadPercent() const { return m_uploadPercent; }
     const CouponLine& coupons() const { return m_coupons; }
     const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
+    // The product row (picture, title, kind tag and price text), once the layout is built.
+    const std::shared_ptr<GiftCell>& productRow() const { return m_productRow; }
     const std::shared_ptr<Label>& progressPercentLabel() const { return m_progressPercentLabel; }
     const std::shared_ptr<View>& progressView() const { return m_progressView; }
     const std::shared_ptr<Button>& cancelButton() const { return m_cancelButton; }
@@ -126,6 +129,7 @@ private:
     void orderInfoAnswered(const Json* answer);
     void initUiView();
     void addTimeAlbumOrderBottomView(double top);
+    void addProductRow(double top);
     void initDefaultAddressInfo(const Json& address);
     void showCount(long long count);
     void refreshCoupons();
@@ -165,6 +169,7 @@ private:
     std::shared_ptr<AddressManageService> m_addressService;
     std::shared_ptr<ActivityView> m_loading;
     std::shared_ptr<ScrollView> m_scrollView;
+    std::shared_ptr<GiftCell> m_productRow;
     std::vector<ObserverToken> m_observers;
     std::shared_ptr<VLOssTool> m_ossTool;
     double m_uploadPercent { 0 };
