@@ -662,19 +662,11 @@ void CheckOrderViewController::backClick()
         navigation->popViewController(true);
         return;
     }
-    constexpr const char* mallOrders = "MyOrderViewController";
+    // A won prize goes back as its order's payment would.
     const auto below = ScreenRoles::below(*navigation);
-    if (navigation->viewControllers().size() < 3) {
-        navigation->popViewController(true);
-        ChargeViewController::pushOnCurrent(mallOrders, navigation);
-    } else if (ScreenRoles::is<MallOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
-        || ScreenRoles::is<MallOrderDetailScreen>(below)) {
-        navigation->popViewController(true);
-    } else {
-        if (!ScreenRoles::popToFirst<ScoreMallScreen>(*navigation, false))
-            navigation->popViewController(false);
-        ChargeViewController::pushOnCurrent(mallOrders, navigation);
-    }
+    const bool belowShowsOrder = ScreenRoles::is<MallOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
+        || ScreenRoles::is<MallOrderDetailScreen>(below);
+    ChargeViewController::backToOrderList(navigation, "MyOrderViewController", belowShowsOrder, ScreenRoles::first<ScoreMallScreen>(*navigation));
 }
 
 void CheckOrderViewController::viewWillAppear(bool animated)

@@ -407,25 +407,33 @@ void ChargeViewController::pushOnCurrent(const std::string& className, const std
         navigation->pushViewController(screen, false);
 }
 
+void ChargeViewController::backToOrderList(const std::shared_ptr<NavigationController>& navigation, const std::string& listClass, bool belowShowsOrder,
+    const std::shared_ptr<ViewController>& home)
+{
+    if (navigation->viewControllers().size() < 3) {
+        navigation->popViewController(true);
+        pushOnCurrent(listClass, navigation);
+    } else if (belowShowsOrder) {
+        navigation->popViewController(true);
+    } else {
+        if (home)
+            navigation->popToViewController(home, false);
+        else
+            navigation->popViewController(false);
+        pushOnCurrent(listClass, navigation);
+    }
+}
+
 void ChargeViewController::backClick()
 {
     auto navigation = navigationController();
     if (!navigation)
         return;
     const auto below = ScreenRoles::below(*navigation);
-    const bool shortStack = navigation->viewControllers().size() < 3;
     if (m_orderType == ScoreMall && openedWithOrderId()) {
-        if (shortStack) {
-            navigation->popViewController(true);
-            pushOnCurrent(mallOrderList, navigation);
-        } else if (ScreenRoles::is<MallOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
-            || ScreenRoles::is<MallOrderDetailScreen>(below)) {
-            navigation->popViewController(true);
-        } else {
-            if (!ScreenRoles::popToFirst<ScoreMallScreen>(*navigation, false))
-                navigation->popViewController(false);
-            pushOnCurrent(mallOrderList, navigation);
-        }
+        const bool belowShowsOrder = ScreenRoles::is<MallOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
+            || ScreenRoles::is<MallOrderDetailScreen>(below);
+        backToOrderList(navigation, mallOrderList, belowShowsOrder, ScreenRoles::first<ScoreMallScreen>(*navigation));
         return;
     }
     if (m_orderType == ScoreMall) {
@@ -441,25 +449,15 @@ void ChargeViewController::backClick()
         return;
     }
     if (m_orderType == TimeAlbum) {
-        if (shortStack) {
-            navigation->popViewController(true);
-            pushOnCurrent(albumOrderList, navigation);
-        } else if (ScreenRoles::is<AlbumOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
-            || ScreenRoles::is<AlbumOrderDetailScreen>(below)) {
-            navigation->popViewController(true);
-        } else {
-            std::shared_ptr<ViewController> home;
-            for (const auto& screen : navigation->viewControllers())
-                if (ScreenRoles::is<TimeAlbumHomeScreen>(screen) || ScreenRoles::is<MyAlbumScreen>(screen)) {
-                    home = screen;
-                    break;
-                }
-            if (home)
-                navigation->popToViewController(home, false);
-            else
-                navigation->popViewController(false);
-            pushOnCurrent(albumOrderList, navigation);
-        }
+        const bool belowShowsOrder = ScreenRoles::is<AlbumOrderListScreen>(below) || ScreenRoles::is<OrderCentreScreen>(below)
+            || ScreenRoles::is<AlbumOrderDetailScreen>(below);
+        std::shared_ptr<ViewController> home;
+        for (const auto& screen : navigation->viewControllers())
+            if (ScreenRoles::is<TimeAlbumHomeScreen>(screen) || ScreenRoles::is<MyAlbumScreen>(screen)) {
+                home = screen;
+                break;
+            }
+        backToOrderList(navigation, albumOrderList, belowShowsOrder, home);
         return;
     }
     navigation->popViewController(true);

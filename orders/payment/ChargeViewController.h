@@ -78,6 +78,12 @@ public:
     void backClick() override;
     // Pushes a fresh screen of the registry, not animated, on the selected tab's navigation (or `fallback`).
     static void pushOnCurrent(const std::string& className, const std::shared_ptr<NavigationController>& fallback);
+    // Back from a screen of an order towards the order list `listClass`: with fewer than three screens
+    // in the stack, pop and open the list on the current tab; when the screen below already shows the
+    // order (`belowShowsOrder`), pop; otherwise pop to `home` (one screen when there is none) and open
+    // the list.
+    static void backToOrderList(const std::shared_ptr<NavigationController>& navigation, const std::string& listClass, bool belowShowsOrder,
+        const std::shared_ptr<ViewController>& home);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

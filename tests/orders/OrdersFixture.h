@@ -60,6 +60,8 @@ protected:
     }
     ~OrdersFixture() override
     {
+        // Screens asked for while the environment tears down (a late answer) are no longer recorded.
+        *m_recording = false;
         PaymentClient::shared().setReturnsThroughUrl(false);
         PaymentClient::shared().setNextOutcome(PaymentOutcome::Success);
     }
@@ -67,11 +69,12 @@ protected:
     // Registers a double under the name; each one made is kept in `made`.
     template<class Double = ScreenDouble> std::shared_ptr<Double> recordScreen(const std::string& name)
     {
-        AppSeams::shared().screens.registerScreen(name, [this, name](const ScreenArgs& args) {
+        AppSeams::shared().screens.registerScreen(name, [this, name, recording = m_recording](const ScreenArgs& args) {
             auto screen = std::make_shared<Double>();
             screen->className = name;
             screen->args = args;
-            made.push_back(screen);
+            if (*recording)
+                made.push_back(screen);
             return screen;
         });
         return nullptr;
@@ -149,6 +152,7 @@ protected:
     }
 
     std::vector<std::shared_ptr<ScreenDouble>> made;
+    std::shared_ptr<bool> m_recording = std::make_shared<bool>(true);
 };
 
 }
