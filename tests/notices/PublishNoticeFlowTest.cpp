@@ -122,7 +122,8 @@ TEST_F(PublishNoticeFlowTest, AStalledUploadQueuesTheNoticeAndTheQueueFinishesIt
 {
     scriptStorage([](int put) {
         Answer answer = Answer::text("", "text/plain", 200);
-        answer.stall = put == 3;
+        // The form's third PUT, and the queue's first until the queued row is read.
+        answer.stall = put == 3 || put == 4;
         return answer;
     });
     auto list = openList();
@@ -163,6 +164,8 @@ TEST_F(PublishNoticeFlowTest, AStalledUploadQueuesTheNoticeAndTheQueueFinishesIt
     EXPECT_EQ(row->time()->text(), "发送中");
     EXPECT_EQ(row->title()->text(), "春游通知");
     EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 0u);
+    ASSERT_TRUE(waitForRequests("PUT", "oss", 4));
+    server.releaseStalls();
 
     // The queue uploads the third picture again and the cover, then posts the notice.
     std::size_t pagesBefore = countOf("POST", "app/garden/getNoticeList");
