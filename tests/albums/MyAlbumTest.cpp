@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
@@ -145,20 +146,21 @@ TEST_F(MyAlbumTest, TemplatesDecideWhereATapLeads)
     // Two templates: the pop; closing it, then product B lists B's three templates.
     tapCard(*screen, 2);
     ASSERT_TRUE(screen->productModelView());
-    EXPECT_EQ(screen->productModelView()->modelButtons().size(), 2u);
+    EXPECT_EQ(screen->productModelView()->collectionTable()->numberOfItemsInSection(0), 2);
     EXPECT_TRUE(screen->productModelView()->superview());
+    EXPECT_EQ(screen->productModelView()->frame().y(), 64) << "my album hangs the pop under the bar";
     ViewRenderer::writePng(*window, test::drawingPath("myalbum/template-pop-320.png"), 2);
-    screen->productModelView()->closeButton()->sendActions(ControlEvent::TouchUpInside);
+    window->tapAt({ 5, 5 });
     EXPECT_FALSE(screen->productModelView()->superview());
     EXPECT_EQ(opened.size(), 1u) << "closing chooses nothing";
     tapCard(*screen, 3);
-    ASSERT_EQ(screen->productModelView()->modelButtons().size(), 3u);
-    screen->productModelView()->closeButton()->sendActions(ControlEvent::TouchUpInside);
+    ASSERT_EQ(screen->productModelView()->collectionTable()->numberOfItemsInSection(0), 3);
+    window->tapAt({ 5, 5 });
 
     // Product A again; its second template.
     tapCard(*screen, 2);
     auto pop = screen->productModelView();
-    pop->modelButtons().at(1)->sendActions(ControlEvent::TouchUpInside);
+    pop->collectionTable()->tapItemAtIndexPath({ 0, 1 });
     EXPECT_FALSE(pop->superview()) << "choosing closes the pop";
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].values, (Json { { "modelUrls", Json::array({ "tpl/c1.jpg", "tpl/c2.jpg", "tpl/c3.jpg" }) }, { "needPhotoNumber", 1 }, { "showHead", false } }));
