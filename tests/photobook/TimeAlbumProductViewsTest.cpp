@@ -104,6 +104,7 @@ TEST(TimeAlbumProductModelView, GridAndFrameFollowTheTemplateCountAndStyle)
         EXPECT_LT(std::find(subviews.begin(), subviews.end(), pop->backImageView()) - subviews.begin(),
             std::find(subviews.begin(), subviews.end(), pop) - subviews.begin())
             << "the backdrop lies under the pop";
+        window->layoutIfNeeded();
         ViewRenderer::writePng(*window, test::drawingPath("photobook/template-pop-" + std::to_string(c.count) + "-style" + std::to_string(c.style) + ".png"), 1);
         pop->dismiss();
         EXPECT_FALSE(pop->superview());

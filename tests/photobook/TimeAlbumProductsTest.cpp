@@ -280,7 +280,8 @@ TEST_F(TimeAlbumProducts, BuyRoadsByKindAndTemplates)
             auto pop = detail->productModelView();
             ASSERT_TRUE(pop && pop->superview());
             EXPECT_EQ(pop->frame(), (Rect { 0, 50, 375, 617 }));
-            ViewRenderer::writePng(*window, drawingPath("photobook/detail-template-pop.png"), 1);
+            window->layoutIfNeeded();
+        ViewRenderer::writePng(*window, drawingPath("photobook/detail-template-pop.png"), 1);
             // A backdrop tap chooses nothing; shown again, the same pop takes a choice.
             window->tapAt({ 100, 20 });
             EXPECT_FALSE(pop->superview());
