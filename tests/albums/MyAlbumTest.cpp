@@ -75,15 +75,15 @@ TEST_F(MyAlbumTest, ProductCardsSitTwoToAPageAndFollowThePhotoCount)
     EXPECT_EQ(screen->tipLabel()->text(), "已上传29张");
     EXPECT_EQ(screen->curPhotoCount(), 29);
     EXPECT_EQ(screen->currentNumber(), 31);
-    EXPECT_EQ(cards[0]->priceLabel()->text(), "¥88.50");
-    EXPECT_EQ(cards[0]->nameLabel()->text(), "成长纪念册");
+    EXPECT_EQ(cards[0]->productPrice->text(), "¥88.50");
+    EXPECT_EQ(cards[0]->productName->text(), "成长纪念册");
     EXPECT_EQ(screen->zoneContentArr().size(), 2u);
     ViewRenderer::writePng(*window, test::drawingPath("myalbum/products-and-photos-320.png"), 2);
 
     // 29 photos: the 30-photo product is not enough, the 29-photo one can be made.
-    EXPECT_EQ(cards[0]->stateLabel()->text(), "照片数不够");
-    EXPECT_EQ(cards[1]->stateLabel()->text(), "可定制");
-    EXPECT_EQ(cards[1]->stateLabel()->backgroundColor(), VLTimeAlbumProductCell::enoughBackground);
+    EXPECT_EQ(cards[0]->buyButton->titleForState(ControlState::Normal), "照片数不够");
+    EXPECT_EQ(cards[1]->buyButton->titleForState(ControlState::Normal), "可定制");
+    EXPECT_EQ(cards[1]->buyButton->backgroundColor(), VLTimeAlbumProductCell::enoughBackground);
     tapCard(*screen, 0);
     EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
     EXPECT_TRUE(opened.empty());
@@ -94,7 +94,7 @@ TEST_F(MyAlbumTest, ProductCardsSitTwoToAPageAndFollowThePhotoCount)
     waitForList(2);
     EXPECT_EQ(server.requestsTo("POST", "app/myalbum/list")[1].json()["currentPage"], 1);
     EXPECT_EQ(screen->tipLabel()->text(), "已上传30张");
-    EXPECT_EQ(screen->productViewArr()[0]->stateLabel()->text(), "可定制");
+    EXPECT_EQ(screen->productViewArr()[0]->buyButton->titleForState(ControlState::Normal), "可定制");
     tapCard(*screen, 0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].name, "VLMyAlbumSelectPhotoViewController");
@@ -117,7 +117,7 @@ TEST_F(MyAlbumTest, CardTapBeforeTheCountIsKnownAsksForPhotos)
     server.answer("POST", "app/myalbum/list", FakeSchoolServer::Answer::envelope({}, 500));
     open();
     EXPECT_EQ(screen->curPhotoCount(), -1);
-    EXPECT_EQ(screen->productViewArr()[2]->stateLabel()->text(), "照片数不够") << "an unknown count is never enough";
+    EXPECT_EQ(screen->productViewArr()[2]->buyButton->titleForState(ControlState::Normal), "照片数不够") << "an unknown count is never enough";
     tapCard(*screen, 2);
     EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
     EXPECT_TRUE(opened.empty());
@@ -373,13 +373,13 @@ TEST_F(MyAlbumTest, EmptyAlbumShowsCardsOverThePlaceholder)
 TEST_F(MyAlbumTest, AnAlbumEmptiedSinceTheLastPageCountsNoPhoto)
 {
     open();
-    ASSERT_EQ(screen->productViewArr()[1]->stateLabel()->text(), "可定制");
+    ASSERT_EQ(screen->productViewArr()[1]->buyButton->titleForState(ControlState::Normal), "可定制");
     setPage(1, Json::array(), 29);
     NotificationCenter::defaultCenter().post("MyAlbumDeletePhotoNotification");
     waitForList(2);
     ASSERT_TRUE(env.runUntil([&] { return productRequests() >= 2 && ListEmptyView::current() && ListEmptyView::current()->superview(); }, seconds(20)));
     EXPECT_EQ(screen->tipLabel()->text(), "已上传0张");
-    EXPECT_EQ(screen->productViewArr()[1]->stateLabel()->text(), "照片数不够");
+    EXPECT_EQ(screen->productViewArr()[1]->buyButton->titleForState(ControlState::Normal), "照片数不够");
     tapCard(*screen, 1);
     EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
     EXPECT_TRUE(opened.empty());

@@ -48,23 +48,32 @@ TEST(TimeAlbumProductCell, BadgeSaysWhetherTheAlbumHoldsEnoughPhotos)
     for (const Case c : { Case { -1, false }, Case { 0, false }, Case { 29, false }, Case { 30, true }, Case { 31, true } }) {
         SCOPED_TRACE(c.count);
         card->setData(product, c.count);
-        EXPECT_EQ(card->stateLabel()->text(), c.enough ? "可定制" : "照片数不够");
-        EXPECT_EQ(card->stateLabel()->backgroundColor(), c.enough ? VLTimeAlbumProductCell::enoughBackground : UITool::mainGrayColor());
-        EXPECT_EQ(card->stateLabel()->textColor(), c.enough ? Color::whiteColor() : Color::rgb(160, 160, 160));
+        EXPECT_EQ(card->buyButton->titleForState(ControlState::Normal), c.enough ? "可定制" : "照片数不够");
+        EXPECT_EQ(card->buyButton->backgroundColor(), c.enough ? VLTimeAlbumProductCell::enoughBackground : UITool::mainGrayColor());
+        EXPECT_EQ(card->buyButton->titleColorForState(ControlState::Normal), c.enough ? Color::whiteColor() : VLTimeAlbumProductCell::notEnoughTitle);
     }
     // A product asking for no photo can be made from an empty album, never from an unknown one.
     card->setData({ { "photoNum", 0 } }, 0);
-    EXPECT_EQ(card->stateLabel()->text(), "可定制");
+    EXPECT_EQ(card->buyButton->titleForState(ControlState::Normal), "可定制");
     card->setData({ { "photoNum", 0 } }, -1);
-    EXPECT_EQ(card->stateLabel()->text(), "照片数不够");
+    EXPECT_EQ(card->buyButton->titleForState(ControlState::Normal), "照片数不够");
 
     card->setData(product, 30);
-    EXPECT_EQ(card->nameLabel()->text(), "成长纪念册");
-    EXPECT_EQ(card->priceLabel()->text(), "¥128.00");
-    EXPECT_EQ(card->picture()->imageUrl(), "http://img.example/pro/ad.jpg");
-    EXPECT_DOUBLE_EQ(card->picture()->frame().height(), 145 * 0.56);
+    EXPECT_EQ(card->productName->text(), "成长纪念册");
+    EXPECT_EQ(card->productPrice->text(), "¥128.00");
+    EXPECT_EQ(card->productLogo->imageUrl(), "http://img.example/pro/ad.jpg");
+    // The frames of a 145 x 156.2 card.
+    EXPECT_EQ(card->productLogo->frame(), (Rect { 0, 15, 145, 0.56 * 156.2 }));
+    EXPECT_EQ(card->overlay()->frame(), card->productLogo->frame());
+    const double bottom = 15 + 0.56 * 156.2;
+    EXPECT_EQ(card->productPrice->frame(), (Rect { -10, bottom - 24, 150, 21 }));
+    EXPECT_EQ(card->buyButton->frame(), (Rect { 75, bottom + 13, 70, 24 }));
+    EXPECT_EQ(card->productName->frame(), (Rect { 0, bottom + 10, 65, 30 }));
+    EXPECT_FALSE(card->buyButton->isUserInteractionEnabled());
+    card->setData(nullptr, 30);
+    EXPECT_EQ(card->productName->text(), "成长纪念册") << "no record changes nothing";
     card->setData({ { "productName", "无价" } }, 1);
-    EXPECT_EQ(card->priceLabel()->text(), "¥0.00") << "a missing price reads as 0";
+    EXPECT_EQ(card->productPrice->text(), "¥0.00") << "a missing price reads as 0";
 }
 
 Json templates(int count)
