@@ -224,15 +224,7 @@ void VLMyAlbumViewController::updateProductState()
 
 std::shared_ptr<VLTimeAlbumOrder> VLMyAlbumViewController::makeOrder(const Json& product) const
 {
-    auto order = std::make_shared<VLTimeAlbumOrder>();
-    order->productName = json::text(product, "productName");
-    order->productId = json::member(product, "id");
-    order->productThumbnail = json::text(product, "thumbnailUrl");
-    order->productPrice = json::doubleValue(product, "productPrice");
-    order->hasModel = json::integerValue(product, "isTemplate") == 0;
-    order->productDetail = product;
-    order->currentPhotoNumber = m_currentNumber;
-    return order;
+    return VLTimeAlbumOrder::fromProduct(product, m_currentNumber);
 }
 
 void VLMyAlbumViewController::openPhotoSelection(const Json& modelUrls, const Json& product, std::shared_ptr<VLTimeAlbumOrder> order)

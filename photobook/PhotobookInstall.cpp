@@ -1,10 +1,15 @@
 #include "photobook/PhotobookInstall.h"
 
 #include "photobook/VLTimeAlbumOrder.h"
+#include "photobook/packages/AlbumProductViewController.h"
+#include "photobook/packages/ApplyHistoryViewController.h"
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
+#include "photobook/products/VLTimeAlbumProductDetailViewController.h"
+#include "photobook/products/VLTimePhotoController.h"
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
@@ -21,6 +26,35 @@ void installPhotobookFeature(AppSeams& seams)
     for (int page = 1; page <= 21; ++page)
         pages.push_back("pictures/timealbum/page" + std::to_string(page) + ".png");
     seams.gallery.add("VLMyAlbumSelectPhotoViewController", { { "modelUrls", pages }, { "needPhotoNumber", 30 }, { "showHead", false } });
+
+    // The time-album products: no values.
+    seams.screens.registerScreenIfAbsent("VLTimePhotoController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLTimePhotoController>();
+    });
+    seams.gallery.add("VLTimePhotoController", Json::object());
+    // One product: {"productInfo": the product record as received, "currentPhotoNumber": the album's
+    // photo count as received, null when unknown}.
+    seams.screens.registerScreenIfAbsent("VLTimeAlbumProductDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLTimeAlbumProductDetailViewController>(json::member(args.values, "productInfo"),
+            json::member(args.values, "currentPhotoNumber"));
+    });
+    Json sampleProduct = { { "id", 1 }, { "productName", "时光相册" }, { "productPrice", "128.00" }, { "photoNum", 30 },
+        { "thumbnailUrl", "pictures/album1.jpg" }, { "photoAdUrl", "pictures/album2.jpg" },
+        { "bigPhotoUrl", "pictures/album1.jpg,pictures/album2.jpg,pictures/album3.jpg" },
+        { "photoDetails", "<p>一本21页的成长纪念册，收录孩子在幼儿园的30张照片。</p>" }, { "isTemplate", 0 },
+        { "modelList", Json::array({ { { "id", 21 }, { "templateName", "童趣" }, { "templateUrl", "pictures/timealbum/page1.png" },
+                           { "bigTemplateUrl", "pictures/timealbum/page1.png" } } }) } };
+    seams.gallery.add("VLTimeAlbumProductDetailViewController", { { "productInfo", sampleProduct }, { "currentPhotoNumber", 36 } });
+    // The custom-album packages: {"productId": 6, "productName": the localised product name}.
+    seams.screens.registerScreenIfAbsent("AlbumProductViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<AlbumProductViewController>(json::member(args.values, "productId"), json::text(args.values, "productName"));
+    });
+    seams.gallery.add("AlbumProductViewController", { { "productId", 6 }, { "productName", Bundle::localizedString("kVorloViewTextAlbumProduct", "") } });
+    // The custom-album order records: no values.
+    seams.screens.registerScreenIfAbsent("ApplyHistoryViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ApplyHistoryViewController>();
+    });
+    seams.gallery.add("ApplyHistoryViewController", Json::object());
 }
 
 }

@@ -1,5 +1,5 @@
-// The photobook folder's one install function: registers the time-album photo picker that my album
-// opens by name.
+// The photobook folder's one install function: registers the time-album photo picker, the
+// time-album products and product detail, the custom-album packages and their order records.
 #pragma once
 
 namespace vorlo {

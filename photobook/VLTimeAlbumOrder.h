@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     VLTimeAlbumOrder() = default;
     VLTimeAlbumOrder(const VLTimeAlbumOrder&) = delete;
     VLTimeAlbumOrder& operator=(const VLTimeAlbumOrder&) = delete;
+
+    // A new purchase of a product record as the product list gives it, with the photos of the
+    // user's album (0 when unknown): name, id, thumbnail, price, hasModel, the record and the count.
+    static std::shared_ptr<VLTimeAlbumOrder> fromProduct(const Json& product, std::int64_t currentPhotoNumber);
 
     // The product ("productName", "id", "thumbnailUrl", "productPrice" in yuan); hasModel when its
     // "isTemplate" reads as 0.

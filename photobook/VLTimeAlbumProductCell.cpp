@@ -6,6 +6,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -13,18 +14,14 @@ namespace vorlo {
 
 namespace {
 
-constexpr double productPictureRatio = 0.56;
-constexpr double productBadgeWidth = 66;
-constexpr double productLineHeight = 20;
-constexpr Color productPriceRed = Color::rgb(250, 80, 116);
-constexpr Color productLightGrey = Color::rgb(160, 160, 160);
+constexpr double productPictureShare = 0.56;
 
 }
 
 std::shared_ptr<VLTimeAlbumProductCell> VLTimeAlbumProductCell::initWithFrame(const Rect& frame)
 {
     auto cell = std::make_shared<VLTimeAlbumProductCell>(Passkey(), frame);
-    cell->build();
+    cell->setupSubviews();
     return cell;
 }
 
@@ -33,44 +30,55 @@ VLTimeAlbumProductCell::VLTimeAlbumProductCell(Passkey, const Rect& frame)
 {
 }
 
-void VLTimeAlbumProductCell::build()
+void VLTimeAlbumProductCell::setupSubviews()
 {
-    const double w = bounds().size.width;
-    const double pictureHeight = w * productPictureRatio;
-    setBackgroundColor(Color::whiteColor());
-    m_picture = std::make_shared<ImageView>(Rect { 0, 0, w, pictureHeight });
-    m_picture->setContentMode(ContentMode::ScaleAspectFill);
-    m_picture->setClipsToBounds(true);
-    m_picture->setImage(Image::imageNamed(placeholderImage));
-    addSubview(m_picture);
+    const double W = bounds().width();
+    const double H = bounds().height();
+    const Rect picture { 0, 15, W, productPictureShare * H };
+    productLogo = std::make_shared<ImageView>(picture);
+    productLogo->setContentMode(ContentMode::ScaleAspectFill);
+    productLogo->setClipsToBounds(true);
+    productLogo->setImage(Image::imageNamed(placeholderImage));
+    addSubview(productLogo);
+    m_overlay = std::make_shared<ImageView>(picture);
+    m_overlay->setImage(Image::imageNamed("zone-head-bg-layer.png"));
+    addSubview(m_overlay);
 
-    m_nameLabel = std::make_shared<Label>(Rect { 0, pictureHeight + 8, w, productLineHeight });
-    m_nameLabel->setFont(Font::systemFont(14));
-    m_nameLabel->setTextColor(Color::rgb(51, 51, 51));
-    addSubview(m_nameLabel);
+    productPrice = std::make_shared<Label>(Rect { picture.maxX() - 155, picture.maxY() - 24, 150, 21 });
+    productPrice->setTextColor(Color::whiteColor());
+    productPrice->setFont(Font::systemFont(13));
+    productPrice->setTextAlignment(TextAlignment::Right);
+    addSubview(productPrice);
 
-    m_priceLabel = std::make_shared<Label>(Rect { 0, pictureHeight + 36, w - productBadgeWidth - 4, productLineHeight });
-    m_priceLabel->setFont(Font::systemFont(14));
-    m_priceLabel->setTextColor(productPriceRed);
-    addSubview(m_priceLabel);
+    buyButton = std::make_shared<Button>(ButtonType::Custom, Rect { W - 70, picture.maxY() + 13, 70, 24 });
+    buyButton->layer()->setCornerRadius(12);
+    buyButton->setClipsToBounds(true);
+    buyButton->setUserInteractionEnabled(false);
+    buyButton->titleLabel()->setFont(Font::systemFont(12));
+    showBadge(false);
+    addSubview(buyButton);
 
-    m_stateLabel = std::make_shared<Label>(Rect { w - productBadgeWidth, pictureHeight + 36, productBadgeWidth, productLineHeight });
-    m_stateLabel->setFont(Font::systemFont(12));
-    m_stateLabel->setTextAlignment(TextAlignment::Center);
-    m_stateLabel->setClipsToBounds(true);
-    m_stateLabel->layer()->setCornerRadius(productLineHeight / 2);
-    addSubview(m_stateLabel);
+    productName = std::make_shared<Label>(Rect { 0, picture.maxY() + 10, buyButton->frame().minX() - 10, 30 });
+    productName->setFont(Font::systemFont(12));
+    productName->setNumberOfLines(0);
+    addSubview(productName);
+}
+
+void VLTimeAlbumProductCell::showBadge(bool enough)
+{
+    buyButton->setTitle(enough ? enoughText : notEnoughText, ControlState::Normal);
+    buyButton->setTitleColor(enough ? Color::whiteColor() : notEnoughTitle, ControlState::Normal);
+    buyButton->setBackgroundColor(enough ? enoughBackground : UITool::mainGrayColor());
 }
 
 void VLTimeAlbumProductCell::setData(const Json& product, std::int64_t photoCount)
 {
-    m_picture->setImageWithURL(UserInfo::getImgUrl(json::member(product, "photoAdUrl")), Image::imageNamed(placeholderImage));
-    m_nameLabel->setText(json::text(product, "productName"));
-    m_priceLabel->setText(format("¥%.2f", json::doubleValue(product, "productPrice")));
-    const bool enough = photoCount != -1 && photoCount >= json::integerValue(product, "photoNum");
-    m_stateLabel->setText(enough ? enoughText : notEnoughText);
-    m_stateLabel->setTextColor(enough ? Color::whiteColor() : productLightGrey);
-    m_stateLabel->setBackgroundColor(enough ? enoughBackground : UITool::mainGrayColor());
+    if (!product.is_object())
+        return;
+    productLogo->setImageWithURL(UserInfo::getImgUrl(json::member(product, "photoAdUrl")), Image::imageNamed(placeholderImage));
+    productName->setText(json::text(product, "productName"));
+    productPrice->setText(format("¥%.2f", static_cast<double>(static_cast<float>(json::doubleValue(product, "productPrice")))));
+    showBadge(photoCount != -1 && photoCount >= json::integerValue(product, "photoNum"));
 }
 
 }

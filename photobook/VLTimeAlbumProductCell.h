@@ -1,5 +1,6 @@
-// VLTimeAlbumProductCell: a time-album product card: the product's picture, its name below it,
-// the price and a badge that says whether the album holds enough photos for it.
+// VLTimeAlbumProductCell: a time-album product card: the product's picture under a shading layer
+// with the price on it, the name below, and a badge button that says whether the album holds
+// enough photos for the product (it takes no touches; the card's own tap does).
 //
 //     auto card = VLTimeAlbumProductCell::initWithFrame({ 10, 0, 145, 156.2 });
 //     card->setData(product, photoCount);   // -1 while the count is unknown
@@ -15,6 +16,7 @@
 
 namespace vorlo {
 
+class Button;
 class ImageView;
 class Label;
 
@@ -28,26 +30,26 @@ public:
     static constexpr const char* enoughText = "可定制";
     static constexpr const char* notEnoughText = "照片数不够";
     static constexpr Color enoughBackground = Color::rgb(56, 185, 245);
+    static constexpr Color notEnoughTitle = Color::white(2.0 / 3.0);
 
     static std::shared_ptr<VLTimeAlbumProductCell> initWithFrame(const Rect& frame);
     VLTimeAlbumProductCell(Passkey, const Rect& frame);
 
-    // Fills the card from a product record; the badge says "可定制" when `photoCount` is known
-    // (not -1) and at least the product's "photoNum".
+    // Fills the card from a product record (anything but a dictionary changes nothing); the badge
+    // says "可定制" when `photoCount` is known (not -1) and at least the product's "photoNum".
     void setData(const Json& product, std::int64_t photoCount);
 
-    const std::shared_ptr<ImageView>& picture() const { return m_picture; }
-    const std::shared_ptr<Label>& nameLabel() const { return m_nameLabel; }
-    const std::shared_ptr<Label>& priceLabel() const { return m_priceLabel; }
-    const std::shared_ptr<Label>& stateLabel() const { return m_stateLabel; }
+    std::shared_ptr<ImageView> productLogo;
+    std::shared_ptr<Label> productName;
+    std::shared_ptr<Button> buyButton;
+    std::shared_ptr<Label> productPrice;
+    const std::shared_ptr<ImageView>& overlay() const { return m_overlay; }
 
 private:
-    void build();
+    void setupSubviews();
+    void showBadge(bool enough);
 
-    std::shared_ptr<ImageView> m_picture;
-    std::shared_ptr<Label> m_nameLabel;
-    std::shared_ptr<Label> m_priceLabel;
-    std::shared_ptr<Label> m_stateLabel;
+    std::shared_ptr<ImageView> m_overlay;
 };
 
 }

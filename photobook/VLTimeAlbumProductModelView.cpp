@@ -6,7 +6,8 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -20,87 +21,112 @@ namespace vorlo {
 
 namespace {
 
-constexpr double modelMargin = 15;
-constexpr double modelTitleHeight = 44;
-constexpr double modelNameHeight = 24;
-constexpr double modelMaxPanelShare = 0.7;
+constexpr Color modelDarkGrey = Color::rgb(51, 51, 51);
+
+// One template of the grid: its preview in a rounded frame and its name below; a reused cell keeps
+// both views and only gets new contents.
+class ModelCell : public CollectionViewCell {
+public:
+    explicit ModelCell(const Rect& frame = {})
+        : CollectionViewCell(frame)
+    {
+    }
+    void show(const Json& model)
+    {
+        if (!m_picture) {
+            const double c = bounds().width();
+            m_picture = std::make_shared<ImageView>(Rect { 25, 10, c - 50, (c - 50) * 0.75 });
+            m_picture->layer()->setCornerRadius(10);
+            m_picture->layer()->setBorderWidth(1);
+            m_picture->layer()->setBorderColor(Color::rgb(215, 215, 215));
+            m_picture->setClipsToBounds(true);
+            contentView()->addSubview(m_picture);
+            m_name = std::make_shared<Label>(Rect { 10, m_picture->frame().maxY(), c - 20, 40 });
+            m_name->setTextAlignment(TextAlignment::Center);
+            m_name->setFont(Font::systemFont(14));
+            m_name->setTextColor(modelDarkGrey);
+            m_name->setNumberOfLines(0);
+            contentView()->addSubview(m_name);
+        }
+        m_picture->setImageWithURL(UserInfo::getImgUrl(json::member(model, "templateUrl")), Image::imageNamed("default-dym-image"));
+        m_name->setText(json::text(model, "templateName"));
+    }
+    const std::shared_ptr<ImageView>& picture() const { return m_picture; }
+    const std::shared_ptr<Label>& name() const { return m_name; }
+
+private:
+    std::shared_ptr<ImageView> m_picture;
+    std::shared_ptr<Label> m_name;
+};
 
 }
 
-std::shared_ptr<VLTimeAlbumProductModelView> VLTimeAlbumProductModelView::initWithData(const Json& models)
+std::shared_ptr<VLTimeAlbumProductModelView> VLTimeAlbumProductModelView::initWithData(const Json& models, int style)
 {
     auto pop = std::make_shared<VLTimeAlbumProductModelView>(Passkey(), models);
-    pop->build();
+    pop->setupSubviews(style);
     return pop;
 }
 
 VLTimeAlbumProductModelView::VLTimeAlbumProductModelView(Passkey, const Json& models)
-    : View(Screen::main().bounds())
-    , m_models(models.is_array() ? models : Json::array())
+    : m_dataArr(models.is_array() ? models : Json::array())
 {
 }
 
-void VLTimeAlbumProductModelView::build()
+void VLTimeAlbumProductModelView::setupSubviews(int style)
 {
     const Size screen = Screen::main().size();
-    setBackgroundColor(Color::rgb(0, 0, 0, 0.5));
-    std::weak_ptr<VLTimeAlbumProductModelView> weak = std::static_pointer_cast<VLTimeAlbumProductModelView>(shared_from_this());
-    auto backdrop = std::make_shared<View>(bounds());
-    backdrop->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
-        if (auto pop = weak.lock())
-            pop->dismiss();
-    }));
-    addSubview(backdrop);
+    const double W = screen.width, H = screen.height;
+    setBackgroundColor(Color::whiteColor());
+    m_titleLabel = std::make_shared<Label>(Rect { 0, 0, W, titleHeight });
+    m_titleLabel->setTextColor(modelDarkGrey);
+    m_titleLabel->setFont(Font::systemFont(16));
+    m_titleLabel->setText(titleText);
+    m_titleLabel->setBackgroundColor(Color::whiteColor());
+    addSubview(m_titleLabel);
 
-    const double panelWidth = screen.width - 2 * modelMargin;
-    const double itemWidth = (panelWidth - (columns + 1) * modelMargin) / columns;
-    const double rows = std::ceil(static_cast<double>(m_models.size()) / columns);
-    const double content = modelTitleHeight + rows * (itemHeight + modelMargin) + modelMargin;
-    const double panelHeight = std::min(content, screen.height * modelMaxPanelShare);
-    m_panel = std::make_shared<View>(Rect { modelMargin, (screen.height - panelHeight) / 2, panelWidth, panelHeight });
-    m_panel->setBackgroundColor(Color::whiteColor());
-    m_panel->setClipsToBounds(true);
-    m_panel->layer()->setCornerRadius(6);
-    addSubview(m_panel);
+    const double w = std::trunc(W * 0.5);
+    const double h = std::trunc(w * 0.85);
+    double G = h * std::ceil(static_cast<double>(m_dataArr.size()) / 2.0);
+    if (G > H - 100)
+        G = H - 100;
+    G = std::trunc(G);
 
-    m_titleLabel = std::make_shared<Label>(Rect { 0, 0, panelWidth, modelTitleHeight });
-    m_titleLabel->setText("选择模版");
-    m_titleLabel->setFont(Font::boldSystemFont(16));
-    m_titleLabel->setTextAlignment(TextAlignment::Center);
-    m_panel->addSubview(m_titleLabel);
-    m_closeButton = std::make_shared<Button>(ButtonType::Custom, Rect { panelWidth - 44, 0, 44, modelTitleHeight });
-    m_closeButton->setTitle("✕", ControlState::Normal);
-    m_closeButton->setTitleColor(Color::rgb(153, 153, 153), ControlState::Normal);
-    m_closeButton->addTarget([weak](Control&) {
-        if (auto pop = weak.lock())
-            pop->dismiss();
-    }, ControlEvent::TouchUpInside);
-    m_panel->addSubview(m_closeButton);
+    CollectionViewFlowLayout layout;
+    layout.minimumLineSpacing = 0;
+    layout.minimumInteritemSpacing = 0;
+    layout.itemSize = { w, h };
+    m_collectionTable = std::make_shared<CollectionView>(Rect { 0, titleHeight, W, G }, layout);
+    m_collectionTable->setBackgroundColor(Color::whiteColor());
+    m_collectionTable->setBounces(false);
+    m_collectionTable->setShowsVerticalScrollIndicator(false);
+    m_collectionTable->registerClass([](const std::string&) { return std::make_shared<ModelCell>(); }, cellIdentifier);
+    auto self = std::static_pointer_cast<VLTimeAlbumProductModelView>(shared_from_this());
+    m_collectionTable->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(self));
+    m_collectionTable->setDelegate(std::static_pointer_cast<CollectionViewDelegate>(self));
+    addSubview(m_collectionTable);
 
-    for (std::size_t i = 0; i < m_models.size(); ++i) {
-        const Json& model = m_models[i];
-        const double column = static_cast<double>(i % static_cast<std::size_t>(columns));
-        const double row = static_cast<double>(i / static_cast<std::size_t>(columns));
-        const Rect frame { modelMargin + column * (itemWidth + modelMargin), modelTitleHeight + row * (itemHeight + modelMargin), itemWidth, itemHeight };
-        auto button = std::make_shared<Button>(ButtonType::Custom, frame);
-        button->setTag(static_cast<int>(i));
-        auto preview = std::make_shared<ImageView>(Rect { 0, 0, itemWidth, itemHeight - modelNameHeight });
-        preview->setContentMode(ContentMode::ScaleAspectFit);
-        preview->setBackgroundColor(Color::rgb(245, 245, 245));
-        preview->setImageWithURL(UserInfo::getImgUrl(json::member(model, "templateUrl")), Image::imageNamed("default-dym-image"));
-        button->addSubview(preview);
-        auto name = std::make_shared<Label>(Rect { 0, itemHeight - modelNameHeight, itemWidth, modelNameHeight });
-        name->setText(json::text(model, "templateName"));
-        name->setFont(Font::systemFont(13));
-        name->setTextAlignment(TextAlignment::Center);
-        button->addSubview(name);
-        button->addTarget([weak, i](Control&) {
-            if (auto pop = weak.lock())
-                pop->chooseModel(i);
-        }, ControlEvent::TouchUpInside);
-        m_panel->addSubview(button);
-        m_modelButtons.push_back(std::move(button));
-    }
+    if (style == 1)
+        setFrame({ 0, H - G - titleHeight, W, titleHeight + G });
+    else
+        setFrame({ 0, 64, W, titleHeight + G });
+}
+
+int VLTimeAlbumProductModelView::numberOfItemsInSection(CollectionView&, int) { return static_cast<int>(m_dataArr.size()); }
+
+std::shared_ptr<CollectionViewCell> VLTimeAlbumProductModelView::cellForItemAtIndexPath(CollectionView& collection, const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<ModelCell>(collection.dequeueReusableCellWithReuseIdentifier(cellIdentifier, indexPath));
+    if (!cell)
+        return std::make_shared<CollectionViewCell>();
+    cell->show(json::at(m_dataArr, static_cast<std::size_t>(std::max(0, indexPath.row))));
+    return cell;
+}
+
+void VLTimeAlbumProductModelView::didSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath)
+{
+    if (indexPath.row >= 0)
+        chooseModel(static_cast<std::size_t>(indexPath.row));
 }
 
 void VLTimeAlbumProductModelView::show()
@@ -108,17 +134,45 @@ void VLTimeAlbumProductModelView::show()
     auto root = PopupHost::appRootViewController();
     if (!root || !root->view())
         return;
-    setFrame(root->view()->bounds());
     root->view()->addSubview(shared_from_this());
+}
+
+void VLTimeAlbumProductModelView::willMoveToSuperview(View* newSuperview)
+{
+    if (!newSuperview || m_backImageView)
+        return;
+    auto root = PopupHost::appRootViewController();
+    std::shared_ptr<View> host = root && root->view() ? root->view() : nullptr;
+    const Rect area = host ? host->bounds() : newSuperview->bounds();
+    m_backImageView = std::make_shared<View>(area);
+    m_backImageView->setBackgroundColor(Color::black());
+    m_backImageView->setAlpha(backdropAlpha);
+    m_backImageView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    std::weak_ptr<VLTimeAlbumProductModelView> weak = std::static_pointer_cast<VLTimeAlbumProductModelView>(shared_from_this());
+    m_backImageView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto pop = weak.lock())
+            pop->dismiss();
+    }));
+    if (host)
+        host->addSubview(m_backImageView);
+    else
+        newSuperview->addSubview(m_backImageView);
+}
+
+void VLTimeAlbumProductModelView::removeFromSuperview()
+{
+    if (auto backdrop = std::move(m_backImageView))
+        backdrop->removeFromSuperview();
+    View::removeFromSuperview();
 }
 
 void VLTimeAlbumProductModelView::dismiss() { removeFromSuperview(); }
 
 void VLTimeAlbumProductModelView::chooseModel(std::size_t index)
 {
-    if (index >= m_models.size())
+    if (index >= m_dataArr.size())
         return;
-    const Json model = m_models[index];
+    const Json model = m_dataArr[index];
     auto keep = shared_from_this();
     if (auto target = delegate())
         target->productModelDidSelected(json::member(model, "id"), json::text(model, "templateName"),

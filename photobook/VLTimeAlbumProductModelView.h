@@ -1,13 +1,16 @@
-// VLTimeAlbumProductModelView: the pop-up grid of a product's templates (preview and name) over
-// the root screen. Choosing one tells the delegate the template's id, name and page backgrounds,
-// then the pop closes; a tap on the dimmed backdrop or the close button closes it without a call.
+// VLTimeAlbumProductModelView: the pop-up grid of a product's templates (preview and name), two to a
+// row under the title "请选择模版". Style 0 hangs under the navigation bar (my album), style 1 is a
+// sheet flush with the bottom (the product detail). While shown a dimmed backdrop lies under it on
+// the top screen's view; choosing a template tells the delegate the template's id, name and page
+// backgrounds, then the pop closes; a tap on the backdrop closes it without a call.
 //
-//     auto pop = VLTimeAlbumProductModelView::initWithData(product["modelList"]);
+//     auto pop = VLTimeAlbumProductModelView::initWithData(product["modelList"], 1);
 //     pop->setDelegate(screen);
 //     pop->show();
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/View.h"
 
 #include <nlohmann/json.hpp>
@@ -18,7 +21,7 @@
 
 namespace vorlo {
 
-class Button;
+class CollectionView;
 class Label;
 
 struct VLTimeAlbumProductModelViewDelegate {
@@ -27,43 +30,51 @@ struct VLTimeAlbumProductModelViewDelegate {
     virtual void productModelDidSelected(const Json& modelId, const std::string& modelName, const std::vector<std::string>& modelBackImageUrls) = 0;
 };
 
-class VLTimeAlbumProductModelView : public View {
+class VLTimeAlbumProductModelView : public View, public CollectionViewDataSource, public CollectionViewDelegate {
     struct Passkey {
         explicit Passkey() = default;
     };
 
 public:
-    static constexpr double columns = 2;
-    static constexpr double itemHeight = 150;
+    static constexpr const char* titleText = "     请选择模版";
+    static constexpr const char* cellIdentifier = "UICollectionViewCell";
+    static constexpr double titleHeight = 50;
+    static constexpr double backdropAlpha = 0.65;
 
     // The templates as the product record lists them ("id", "templateName", "templateUrl",
-    // "bigTemplateUrl").
-    static std::shared_ptr<VLTimeAlbumProductModelView> initWithData(const Json& models);
+    // "bigTemplateUrl"); style 0 under the navigation bar, 1 at the bottom of the screen.
+    static std::shared_ptr<VLTimeAlbumProductModelView> initWithData(const Json& models, int style = 0);
     VLTimeAlbumProductModelView(Passkey, const Json& models);
 
     void setDelegate(std::weak_ptr<VLTimeAlbumProductModelViewDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<VLTimeAlbumProductModelViewDelegate> delegate() const { return m_delegate.lock(); }
 
-    // Covers the root screen's view.
+    // Adds the pop to the top screen's view (over its backdrop).
     void show();
     void dismiss();
     // What a tap on template `index` does.
     void chooseModel(std::size_t index);
 
-    const Json& models() const { return m_models; }
-    const std::vector<std::shared_ptr<Button>>& modelButtons() const { return m_modelButtons; }
-    const std::shared_ptr<View>& panel() const { return m_panel; }
-    const std::shared_ptr<Button>& closeButton() const { return m_closeButton; }
+    const Json& models() const { return m_dataArr; }
+    const std::shared_ptr<CollectionView>& collectionTable() const { return m_collectionTable; }
+    const std::shared_ptr<View>& backImageView() const { return m_backImageView; }
+    const std::shared_ptr<Label>& titleLabel() const { return m_titleLabel; }
+
+    int numberOfItemsInSection(CollectionView& collectionView, int section) override;
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
+    void didSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
+
+    void willMoveToSuperview(View* newSuperview) override;
+    void removeFromSuperview() override;
 
 private:
-    void build();
+    void setupSubviews(int style);
 
-    Json m_models = Json::array();
+    Json m_dataArr = Json::array();
     std::weak_ptr<VLTimeAlbumProductModelViewDelegate> m_delegate;
-    std::shared_ptr<View> m_panel;
     std::shared_ptr<Label> m_titleLabel;
-    std::shared_ptr<Button> m_closeButton;
-    std::vector<std::shared_ptr<Button>> m_modelButtons;
+    std::shared_ptr<CollectionView> m_collectionTable;
+    std::shared_ptr<View> m_backImageView;
 };
 
 }

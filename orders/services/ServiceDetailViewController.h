@@ -140,6 +140,7 @@ protected:
     void setComboArr(Json packages) { m_comboArr = std::move(packages); }
     void setSelectIndex(int index) { m_selectIndex = index; }
     void setGiftBannerArr(std::vector<std::string> paths) { m_giftBannerArr = std::move(paths); }
+    void setSelectComboView(std::shared_ptr<View> view) { m_selectComboView = std::move(view); }
     std::weak_ptr<ServiceDetailViewController> weakDetail();
 
 private:

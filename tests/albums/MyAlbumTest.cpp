@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
@@ -74,15 +75,15 @@ TEST_F(MyAlbumTest, ProductCardsSitTwoToAPageAndFollowThePhotoCount)
     EXPECT_EQ(screen->tipLabel()->text(), "已上传29张");
     EXPECT_EQ(screen->curPhotoCount(), 29);
     EXPECT_EQ(screen->currentNumber(), 31);
-    EXPECT_EQ(cards[0]->priceLabel()->text(), "¥88.50");
-    EXPECT_EQ(cards[0]->nameLabel()->text(), "成长纪念册");
+    EXPECT_EQ(cards[0]->productPrice->text(), "¥88.50");
+    EXPECT_EQ(cards[0]->productName->text(), "成长纪念册");
     EXPECT_EQ(screen->zoneContentArr().size(), 2u);
     ViewRenderer::writePng(*window, test::drawingPath("myalbum/products-and-photos-320.png"), 2);
 
     // 29 photos: the 30-photo product is not enough, the 29-photo one can be made.
-    EXPECT_EQ(cards[0]->stateLabel()->text(), "照片数不够");
-    EXPECT_EQ(cards[1]->stateLabel()->text(), "可定制");
-    EXPECT_EQ(cards[1]->stateLabel()->backgroundColor(), VLTimeAlbumProductCell::enoughBackground);
+    EXPECT_EQ(cards[0]->buyButton->titleForState(ControlState::Normal), "照片数不够");
+    EXPECT_EQ(cards[1]->buyButton->titleForState(ControlState::Normal), "可定制");
+    EXPECT_EQ(cards[1]->buyButton->backgroundColor(), VLTimeAlbumProductCell::enoughBackground);
     tapCard(*screen, 0);
     EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
     EXPECT_TRUE(opened.empty());
@@ -93,7 +94,7 @@ TEST_F(MyAlbumTest, ProductCardsSitTwoToAPageAndFollowThePhotoCount)
     waitForList(2);
     EXPECT_EQ(server.requestsTo("POST", "app/myalbum/list")[1].json()["currentPage"], 1);
     EXPECT_EQ(screen->tipLabel()->text(), "已上传30张");
-    EXPECT_EQ(screen->productViewArr()[0]->stateLabel()->text(), "可定制");
+    EXPECT_EQ(screen->productViewArr()[0]->buyButton->titleForState(ControlState::Normal), "可定制");
     tapCard(*screen, 0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].name, "VLMyAlbumSelectPhotoViewController");
@@ -116,7 +117,7 @@ TEST_F(MyAlbumTest, CardTapBeforeTheCountIsKnownAsksForPhotos)
     server.answer("POST", "app/myalbum/list", FakeSchoolServer::Answer::envelope({}, 500));
     open();
     EXPECT_EQ(screen->curPhotoCount(), -1);
-    EXPECT_EQ(screen->productViewArr()[2]->stateLabel()->text(), "照片数不够") << "an unknown count is never enough";
+    EXPECT_EQ(screen->productViewArr()[2]->buyButton->titleForState(ControlState::Normal), "照片数不够") << "an unknown count is never enough";
     tapCard(*screen, 2);
     EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
     EXPECT_TRUE(opened.empty());
@@ -145,20 +146,21 @@ TEST_F(MyAlbumTest, TemplatesDecideWhereATapLeads)
     // Two templates: the pop; closing it, then product B lists B's three templates.
     tapCard(*screen, 2);
     ASSERT_TRUE(screen->productModelView());
-    EXPECT_EQ(screen->productModelView()->modelButtons().size(), 2u);
+    EXPECT_EQ(screen->productModelView()->collectionTable()->numberOfItemsInSection(0), 2);
     EXPECT_TRUE(screen->productModelView()->superview());
+    EXPECT_EQ(screen->productModelView()->frame().y(), 64) << "my album hangs the pop under the bar";
     ViewRenderer::writePng(*window, test::drawingPath("myalbum/template-pop-320.png"), 2);
-    screen->productModelView()->closeButton()->sendActions(ControlEvent::TouchUpInside);
+    window->tapAt({ 5, 5 });
     EXPECT_FALSE(screen->productModelView()->superview());
     EXPECT_EQ(opened.size(), 1u) << "closing chooses nothing";
     tapCard(*screen, 3);
-    ASSERT_EQ(screen->productModelView()->modelButtons().size(), 3u);
-    screen->productModelView()->closeButton()->sendActions(ControlEvent::TouchUpInside);
+    ASSERT_EQ(screen->productModelView()->collectionTable()->numberOfItemsInSection(0), 3);
+    window->tapAt({ 5, 5 });
 
     // Product A again; its second template.
     tapCard(*screen, 2);
     auto pop = screen->productModelView();
-    pop->modelButtons().at(1)->sendActions(ControlEvent::TouchUpInside);
+    pop->collectionTable()->tapItemAtIndexPath({ 0, 1 });
     EXPECT_FALSE(pop->superview()) << "choosing closes the pop";
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].values, (Json { { "modelUrls", Json::array({ "tpl/c1.jpg", "tpl/c2.jpg", "tpl/c3.jpg" }) }, { "needPhotoNumber", 1 }, { "showHead", false } }));
@@ -371,13 +373,13 @@ TEST_F(MyAlbumTest, EmptyAlbumShowsCardsOverThePlaceholder)
 TEST_F(MyAlbumTest, AnAlbumEmptiedSinceTheLastPageCountsNoPhoto)
 {
     open();
-    ASSERT_EQ(screen->productViewArr()[1]->stateLabel()->text(), "可定制");
+    ASSERT_EQ(screen->productViewArr()[1]->buyButton->titleForState(ControlState::Normal), "可定制");
     setPage(1, Json::array(), 29);
     NotificationCenter::defaultCenter().post("MyAlbumDeletePhotoNotification");
     waitForList(2);
     ASSERT_TRUE(env.runUntil([&] { return productRequests() >= 2 && ListEmptyView::current() && ListEmptyView::current()->superview(); }, seconds(20)));
     EXPECT_EQ(screen->tipLabel()->text(), "已上传0张");
-    EXPECT_EQ(screen->productViewArr()[1]->stateLabel()->text(), "照片数不够");
+    EXPECT_EQ(screen->productViewArr()[1]->buyButton->titleForState(ControlState::Normal), "照片数不够");
     tapCard(*screen, 1);
     EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
     EXPECT_TRUE(opened.empty());

@@ -203,8 +203,11 @@ void SampleOrders::install(FakeSchoolServer& server) const
     server.answer("POST", "app/creditMall/orderCreate", Answer::envelope(sampleOrderAnswer(json::member(data, "mallOrderId"))));
     server.answer("POST", "app/action/saveRecommendProduct", Answer::envelope(sampleOrderAnswer(nullptr)));
     // The service packages: the purchase window opens today and ends a year on.
-    server.respond("POST", "app/customServer/packageDetail", [data](const Request&) {
-        Json detail = json::member(data, "packageDetail");
+    server.respond("POST", "app/customServer/packageDetail", [data](const Request& request) {
+        // A product of its own in "packageDetails" (by product id), the video service otherwise.
+        const std::string product = json::text(formValues(request.body), "productId");
+        const Json& own = json::member(json::member(data, "packageDetails"), product);
+        Json detail = own.is_object() ? own : json::member(data, "packageDetail");
         if (detail.is_object() && json::member(detail, "orderTime").is_object()) {
             const Date today = Date::now();
             const DateFormatter day("yyyy-MM-dd");
