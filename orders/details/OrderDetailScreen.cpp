@@ -232,6 +232,8 @@ void OrderDetailScreen::initRecordInfoView(const Json& detail)
             waitToPay = std::make_shared<Label>(Rect { Screen::main().size().width - 95, status.y(), 95, status.height() });
             waitToPay->setFont(Font::systemFont(16));
             waitToPay->setTextColor(OrderRecord::kPink);
+            waitToPay->setAdjustsFontSizeToFitWidth(true);
+            waitToPay->setMinimumScaleFactor(0.6);
             productView->addSubview(waitToPay);
         }
         m_countDownTimer.stop();

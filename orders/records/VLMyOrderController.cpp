@@ -88,6 +88,13 @@ void VLMyOrderController::viewWillAppear(bool animated)
     tableHeaderRefresh();
 }
 
+void VLMyOrderController::viewWillDisappear(bool animated)
+{
+    OrderListScreen::viewWillDisappear(animated);
+    if (m_typeView && m_typeView->isShowing())
+        m_typeView->dissmiss();
+}
+
 void VLMyOrderController::classifyClick()
 {
     const Size screen = Screen::main().size();

@@ -22,6 +22,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The filter closes with the screen: it lies over the whole window.
+    void viewWillDisappear(bool animated) override;
 
     void typeDidSelected(int type, const std::string& title) override;
     // The filter button's action.
