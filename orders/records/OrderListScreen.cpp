@@ -122,6 +122,11 @@ void OrderListScreen::pageAnswered(unsigned number, long long asked, const Json*
 {
     if (number != m_requestNumber || hasBeenLeft())
         return;
+    takePage(asked, reply);
+}
+
+void OrderListScreen::takePage(long long asked, const Json* reply)
+{
     m_isThreadRunning = false;
     endPulls();
     showLoadingAnimation(false);

@@ -85,6 +85,8 @@ protected:
     // Empties the list and stops the countdown (a filter, a forced reload).
     void resetList();
 
+    // A reply to the page `asked` that still counts.
+    void takePage(long long asked, const Json* reply);
     OrderRowActions rowActions();
     // Pushes an order detail and keeps it told of nothing else.
     void push(std::shared_ptr<ViewController> screen);
