@@ -265,5 +265,31 @@ TEST_F(OrderListTest, TheExchangeRecordsGoBackToTheMallOrSimplyPop)
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
 }
 
+TEST_F(OrderListTest, BackFromAPaymentMyOrdersShowsAllKindsAgain)
+{
+    server.answer("POST", "app/pay/certificate/new",
+        Answer::envelope({ { "result", 0 }, { "resultInfo", { { "id", "ch1" }, { "channel", "wx" }, { "credential", { { "wx", "a" } } } } } }));
+    answerPage(1, 1, { order(1, 1, "待支付", 100, { { "buyType", 2 }, { "price", 19.9 } }) }, 1);
+    auto list = openList<VLMyOrderController>();
+    list->typeDidSelected(1, "积分商城");
+    waitForPages(*list, 2);
+    answerPage(0, 1, { order(1, 1, "已完成", 0, { { "buyType", 2 } }), order(2, 3, "已完成") }, 9);
+    ASSERT_TRUE(fingerTap(*row<VLOrderCell>(*list, 0)->goToPayBtn));
+    auto charge = top<ChargeViewController>();
+    ASSERT_TRUE(charge);
+    env.runUntilIdle();
+    ASSERT_TRUE(tapRow(*charge->payTable(), 0));
+    // The result page's way back leads to the list.
+    ASSERT_TRUE(waitFor([&] { return !madeOf("ExchangeResultViewController").empty(); }));
+    env.runUntilIdle();
+    navigation->popToViewController(list, false);
+    waitForPages(*list, 3);
+    EXPECT_EQ(list->productType(), 0);
+    EXPECT_EQ(list->totalLabel()->text(), "全部");
+    EXPECT_EQ(list->recordLabel()->text(), "全部记录（9）");
+    EXPECT_EQ(list->records().size(), 2u);
+    EXPECT_FALSE(AppDelegate::shared()->flags().isRecordListNeedRefresh);
+}
+
 }
 }
