@@ -10,6 +10,8 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
 
 namespace vorlo::test {
 namespace {
@@ -88,6 +90,15 @@ TEST_F(MyServiceTest, BuyButtonsOpenTheProductsPackageScreens)
     env.runUntilIdle();
     ASSERT_TRUE(fingerTap(*screen->rightBtn()));
     EXPECT_TRUE(top<ProductRecordViewController>());
+}
+
+TEST_F(MyServiceTest, RowsAreLowerOnANarrowScreen)
+{
+    Screen::main().setSize({ 320, 568 });
+    auto screen = open(Json::array({ { { "id", 1 } } }));
+    EXPECT_EQ(screen->recordTable()->rowHeight(), 220);
+    EXPECT_EQ(screen->recordTable()->frame(), (Rect { 0, 0, 320, 548 }));
+    EXPECT_EQ(screen->rightBtn()->frame(), (Rect { 250, 8, 60, 30 }));
 }
 
 }
