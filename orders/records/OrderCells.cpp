@@ -222,8 +222,12 @@ void VLOrderCell::fill(const Json& record, int row, const OrderRowActions& actio
     } else if (status == OrderRecord::kAwaitingShipment) {
         orderState->setTextColor(OrderRecord::kPink);
         setButtonsHidden(true);
-    } else if (!hasClosedLook()) {
-        orderState->setTextColor(OrderRecord::kPink);
+    } else {
+        if (!hasClosedLook())
+            orderState->setTextColor(OrderRecord::kPink);
+        // A status the app does not know is not pending: it offers no payment.
+        if (!pending)
+            setButtonsHidden(true);
     }
     if (buy == OrderRecord::kLottery) {
         wire(*goToPayBtn, row, actions.goToPayMoneyMall);
@@ -381,11 +385,9 @@ void VoRecordCell::fill(const Json& record, int row, const OrderRowActions& acti
         || status == OrderRecord::kShipped) {
         setButtonsHidden(true);
     } else if (!hasClosedLook()) {
+        // A status the app does not know is not pending: it offers no payment.
         statusButton->setTextColor(OrderRecord::kPink);
-        if (look.albumPinkWhileAwaitingShipment)
-            setButtonsHidden(!OrderRecord::isPending(record, OrderRecord::Kind::TimeAlbum));
-        else
-            setButtonsHidden(false);
+        setButtonsHidden(!OrderRecord::isPending(record, OrderRecord::Kind::TimeAlbum));
     }
 }
 

@@ -31,7 +31,8 @@ TEST_F(OrderListTest, RemainingTimeReadsHoursUnwrapped)
 
 TEST_F(OrderListTest, PendingRowsCountDownAndCloseWithoutARequest)
 {
-    answerPage(3, 1, { order(1, 3, "待支付", 2), order(2, 3, "待支付", 1), order(3, 3, "待支付", 0), order(4, 3, "已完成", 5), order(5, 3, "已发货", 1) });
+    answerPage(3, 1, { order(1, 3, "待支付", 2), order(2, 3, "待支付", 1), order(3, 3, "待支付", 0), order(4, 3, "已完成", 5), order(5, 3, "已发货", 1),
+        order(6, 3, "退款中", 5) });
     auto list = openList<VLRecordController>();
     EXPECT_EQ(list->leftTimeIndexArr(), (std::vector<std::size_t> { 0, 1 }));
     EXPECT_EQ(shownTime(*row<VoRecordCell>(*list, 0)), "(剩00:00:02)");
@@ -42,6 +43,11 @@ TEST_F(OrderListTest, PendingRowsCountDownAndCloseWithoutARequest)
     EXPECT_EQ(zero->statusButton->textAlignment(), TextAlignment::Right);
     EXPECT_TRUE(zero->goToPayBtn->isHidden());
     EXPECT_TRUE(zero->cancelBtn->isHidden());
+    // A status the app does not know is shown as it came and offers nothing.
+    auto unknown = row<VoRecordCell>(*list, 5);
+    EXPECT_EQ(unknown->statusButton->text(), "退款中");
+    EXPECT_TRUE(unknown->goToPayBtn->isHidden());
+    EXPECT_EQ(shownTime(*unknown), "hidden");
 
     tick();
     EXPECT_EQ(shownTime(*row<VoRecordCell>(*list, 0)), "(剩00:00:01)");
