@@ -82,6 +82,7 @@ void OrderListScreen::resetList()
     m_records = Json::array();
     m_leftTimeIndexArr.clear();
     m_leftTimeMuArr.clear();
+    m_countingKinds.clear();
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -163,19 +164,23 @@ void OrderListScreen::showEmpty()
 
 void OrderListScreen::hideEmpty() { ListEmptyView::dismissFromSuperView(view()); }
 
-bool OrderListScreen::isPendingRecord(const Json& record) const
+OrderRecord::Kind OrderListScreen::pendingKind(const Json& record)
 {
-    const auto kind = OrderRecord::kind(record) == static_cast<int>(OrderRecord::Kind::ScoreMall) ? OrderRecord::Kind::ScoreMall
-                                                                                                     : OrderRecord::Kind::TimeAlbum;
-    return OrderRecord::isPending(record, kind);
+    return OrderRecord::kind(record) == static_cast<int>(OrderRecord::Kind::ScoreMall) ? OrderRecord::Kind::ScoreMall : OrderRecord::Kind::TimeAlbum;
 }
 
 void OrderListScreen::rebuildCountdown()
 {
     m_leftTimeIndexArr.clear();
-    for (std::size_t index = 0; index < m_records.size(); ++index)
-        if (json::integerValue(m_records[index], "leftTime") > 0 && isPendingRecord(m_records[index]))
+    m_countingKinds.clear();
+    for (std::size_t index = 0; index < m_records.size(); ++index) {
+        const Json& record = m_records[index];
+        const OrderRecord::Kind kind = pendingKind(record);
+        if (json::integerValue(record, "leftTime") > 0 && OrderRecord::isPending(record, kind)) {
             m_leftTimeIndexArr.push_back(index);
+            m_countingKinds.push_back(kind);
+        }
+    }
     m_leftTimeMuArr = m_leftTimeIndexArr;
     if (m_leftTimeIndexArr.empty())
         return;
@@ -190,18 +195,21 @@ void OrderListScreen::timeFireMethod()
         return;
     bool closed = false;
     std::vector<IndexPath> counted;
-    for (std::size_t index : m_leftTimeMuArr) {
+    for (std::size_t at = 0; at < m_leftTimeMuArr.size(); ++at) {
         if (m_records.empty())
             break;
-        if (index >= m_records.size() || !isPendingRecord(m_records[index]))
+        const std::size_t index = m_leftTimeMuArr[at];
+        // Only a record still pending counts: a cancel or a hand-back has closed it for good.
+        if (index >= m_records.size() || !OrderRecord::isPending(m_records[index], m_countingKinds[at]))
             continue;
         Json& record = m_records[index];
-        const long long left = json::integerValue(record, "leftTime");
-        if (left < 2) {
+        auto left = record.find("leftTime");
+        const long long seconds = left == record.end() ? 0 : json::integerValue(*left);
+        if (seconds < 2) {
             record["orderStatus"] = OrderRecord::kClosed;
             closed = true;
         } else {
-            record["leftTime"] = left - 1;
+            *left = seconds - 1;
             counted.push_back({ 0, static_cast<int>(index) });
         }
     }

@@ -96,7 +96,7 @@ private:
     void loadData();
     void pageAnswered(unsigned number, long long asked, const Json* reply);
     void rebuildCountdown();
-    bool isPendingRecord(const Json& record) const;
+    static OrderRecord::Kind pendingKind(const Json& record);
     void endPulls();
 
     std::string m_pageName;
@@ -109,6 +109,8 @@ private:
     unsigned m_requestNumber { 0 };
     std::vector<std::size_t> m_leftTimeIndexArr;
     std::vector<std::size_t> m_leftTimeMuArr;
+    // The pending rule of each counting record, beside m_leftTimeMuArr.
+    std::vector<OrderRecord::Kind> m_countingKinds;
     ScreenTimer m_countDownTimer;
 };
 

@@ -4,6 +4,8 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vorlo::OrderRecord {
 
 int kind(const Json& record) { return json::intValue(record, "type"); }
@@ -18,8 +20,12 @@ bool isExchange(const Json& record)
 
 bool isPending(const Json& record, Kind kind)
 {
-    const std::string shown = status(record);
-    return shown == kAwaitingPayment || (kind == Kind::ScoreMall && shown == kAwaitingCompletion);
+    // Read in place: the countdown asks this of every counting record each second.
+    const Json& shown = json::member(record, "orderStatus");
+    if (!shown.is_string())
+        return false;
+    const std::string& text = shown.get_ref<const std::string&>();
+    return text == kAwaitingPayment || (kind == Kind::ScoreMall && text == kAwaitingCompletion);
 }
 
 std::string remainingText(long long seconds)
