@@ -3,8 +3,12 @@
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "orders/address/AddressListViewController.h"
 #include "orders/confirm/CheckOrderViewController.h"
+#include "orders/myservice/MyServiceViewController.h"
 #include "orders/payment/ChargeViewController.h"
 #include "orders/payment/PaymentViewController.h"
+#include "orders/records/MyOrderViewController.h"
+#include "orders/records/VLMyOrderController.h"
+#include "orders/records/VLRecordController.h"
 #include "orders/services/CheckServiceOrdderViewController.h"
 #include "orders/services/ServiceDetailViewController.h"
 
@@ -87,6 +91,16 @@ void installOrdersFeature(AppSeams& seams)
         { { "giftInfo", { { "name", "儿童绘本套装" }, { "thumbnail", "pictures/gift1.jpg" }, { "partOfScore", 100 }, { "partOfpay", "30.00" },
                             { "pureScore", 1200 }, { "productId", 801 } } },
             { "productType", 0 }, { "needMoney", true } });
+    // The order lists and my custom services take no values ("title" given to the time-album
+    // records is ignored: the screen has its own).
+    seams.screens.registerScreenIfAbsent("VLMyOrderController", [](const ScreenArgs&) { return std::make_shared<VLMyOrderController>(); });
+    seams.gallery.add("VLMyOrderController");
+    seams.screens.registerScreenIfAbsent("MyOrderViewController", [](const ScreenArgs&) { return std::make_shared<MyOrderViewController>(); });
+    seams.gallery.add("MyOrderViewController");
+    seams.screens.registerScreenIfAbsent("VLRecordController", [](const ScreenArgs&) { return std::make_shared<VLRecordController>(); });
+    seams.gallery.add("VLRecordController");
+    seams.screens.registerScreenIfAbsent("MyServiceViewController", [](const ScreenArgs&) { return std::make_shared<MyServiceViewController>(); });
+    seams.gallery.add("MyServiceViewController");
 }
 
 }

@@ -1,5 +1,7 @@
 #include "orders/services/MyServiceService.h"
 
+#include "core/UserInfo.h"
+
 #include "platform/foundation/Settings.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,13 @@ void MyServiceService::getVideoCombo(const std::string& imei, const std::string&
     const Json parameters = { { "imei", imei }, { "account", account }, { "userType", userType }, { "userId", userId },
         { "schoolId", schoolId }, { "productId", productId } };
     sendPostHttpByParam(Settings::value(SettingKey::baseUrl) + packageDetailPath, packageDetailTag, parameters);
+}
+
+void MyServiceService::getProductList(const std::string& imei, const Json& userType, const Json& userId, const Json& schoolId)
+{
+    const Json parameters = { { "imei", imei }, { "account", UserInfo::sharedUserInfo()->account }, { "userType", userType },
+        { "userId", userId }, { "schoolId", schoolId } };
+    sendPostHttpByParam(Settings::value(SettingKey::baseUrl) + productIndexPath, productIndexTag, parameters);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "tests/support/SampleZone.h"
 #include "tests/support/SampleAlbums.h"
 #include "tests/support/SampleCoupons.h"
+#include "tests/support/SampleOrderRecords.h"
 #include "tests/support/SampleOrders.h"
 #include "tests/support/SampleMall.h"
 #include "tests/support/SampleScore.h"
@@ -169,6 +170,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
         coupons.install(server);
     if (SampleOrders orders; orders.load(m_folder))
         orders.install(server);
+    if (SampleOrderRecords records; records.load(m_folder))
+        records.install(server);
     if (SampleMall mall; mall.load(m_folder))
         mall.install(server);
     installSampleVideoFiles(server, m_folder);
