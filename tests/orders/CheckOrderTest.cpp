@@ -41,8 +41,9 @@ TEST_F(CheckOrderTest, ProductRowAndTotalFollowTheKind)
         EXPECT_EQ(row->frame().y(), screen->userAddressView->frame().maxY() + 10);
         EXPECT_EQ(row->title->text(), "儿童绘本套装");
         EXPECT_EQ(row->tagLabel->isHidden(), c.tag == nullptr);
-        if (c.tag)
+        if (c.tag) {
             EXPECT_EQ(row->tagLabel->text(), c.tag);
+        }
         EXPECT_EQ(row->score->text(), c.price);
         EXPECT_EQ(screen->priceText(), c.price);
         EXPECT_EQ(screen->orderScore->text(), c.price);
