@@ -3,6 +3,8 @@
 // done), then comments in a course under the 20-second rule, replies, hides and deletes.
 #include "tests/classlife/CourseFixture.h"
 
+#include "core/BaseService.h"
+
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/courses/VLCourseListCell.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
@@ -41,7 +43,8 @@ protected:
     }
     void waitForDetail(VLCourseDetailController& detail)
     {
-        EXPECT_TRUE(waitFor([&] { return !detail.dataSource().empty() && !detail.isThreadRunning(); }));
+        // The detail's own loads, and any answer still on its way (a comment's reply), are in.
+        EXPECT_TRUE(waitFor([&] { return !detail.dataSource().empty() && !detail.isThreadRunning() && BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
     }
     void scriptDetail(int id)
