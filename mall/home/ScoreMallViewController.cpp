@@ -295,45 +295,33 @@ void ScoreMallViewController::endRefreshing()
 
 void ScoreMallViewController::getActivityProductData()
 {
-    if (m_isActivityTHreadRunning) {
-        endRefreshing();
-        return;
-    }
-    m_isActivityTHreadRunning = true;
-    const std::int64_t asked = m_activityPage;
-    HttpRequestData request;
-    request.data["pageIndex"] = asked;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    VLBaseRequest::requestDictionaryWithPostURL(kActivityListPath, request.data,
-        [weak, asked](const Json& answer) {
-            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->activityAnswered(asked, &answer);
-        },
-        [weak, asked] {
-            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->activityAnswered(asked, nullptr);
-        });
+    askPage(kActivityListPath, m_isActivityTHreadRunning, m_activityPage, &ScoreMallViewController::activityAnswered);
 }
 
 void ScoreMallViewController::getExchangeProductData()
 {
-    if (m_isExchangeThreadRunning) {
+    askPage(kExchangeListPath, m_isExchangeThreadRunning, m_exchangePage, &ScoreMallViewController::exchangeAnswered);
+}
+
+void ScoreMallViewController::askPage(const char* path, bool& running, std::int64_t page, PageAnswered answered)
+{
+    if (running) {
         endRefreshing();
         return;
     }
-    m_isExchangeThreadRunning = true;
-    const std::int64_t asked = m_exchangePage;
+    running = true;
+    const std::int64_t asked = page;
     HttpRequestData request;
     request.data["pageIndex"] = asked;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    VLBaseRequest::requestDictionaryWithPostURL(kExchangeListPath, request.data,
-        [weak, asked](const Json& answer) {
+    VLBaseRequest::requestDictionaryWithPostURL(path, request.data,
+        [weak, asked, answered](const Json& answer) {
             if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->exchangeAnswered(asked, &answer);
+                (self.get()->*answered)(asked, &answer);
         },
-        [weak, asked] {
+        [weak, asked, answered] {
             if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->exchangeAnswered(asked, nullptr);
+                (self.get()->*answered)(asked, nullptr);
         });
 }
 

@@ -139,6 +139,9 @@ private:
     void getExchangeProductData();
     void activityAnswered(std::int64_t askedPage, const Json* answer);
     void exchangeAnswered(std::int64_t askedPage, const Json* answer);
+    // Asks one list's page unless that list is loading; its answer or failure goes to `answered`.
+    using PageAnswered = void (ScoreMallViewController::*)(std::int64_t, const Json*);
+    void askPage(const char* path, bool& running, std::int64_t page, PageAnswered answered);
     void endRefreshing();
     void takeActivityRows(const Json& rows, bool replace);
     void timerDecision();
