@@ -3,6 +3,8 @@
 // the 20-second rule, collecting and sharing.
 #include "tests/info/InfoFixture.h"
 
+#include "core/BaseService.h"
+
 #include "info/articles/VLInformationVideoViewController.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 
@@ -45,6 +47,8 @@ protected:
         std::map<int, Json> pages;
         std::int64_t amount { 0 };
         std::atomic<int> saveResult { 0 };
+        // A refusal waits for the server's releaseStalls.
+        std::atomic<bool> holdRefusal { false };
     };
 
     InfoDetailTest()
@@ -63,8 +67,11 @@ protected:
             return Answer::envelope({ { "result", 0 }, { "amount", store->amount }, { "resultInfo", store->pages.count(page) ? store->pages[page] : Json::array() } });
         });
         server.respond("POST", "infor.do?save", [store = m_comments](const FakeSchoolServer::Request& request) {
-            if (store->saveResult != 0)
-                return Answer::envelope({ { "result", store->saveResult.load() }, { "failInfo", "不行" } });
+            if (store->saveResult != 0) {
+                Answer refused = Answer::envelope({ { "result", store->saveResult.load() }, { "failInfo", "不行" } });
+                refused.stall = store->holdRefusal;
+                return refused;
+            }
             std::lock_guard lock(store->mutex);
             Json& first = store->pages[1];
             if (!first.is_array())
@@ -428,10 +435,15 @@ TEST_F(InfoDetailTest, ARefusedOrFailedCommentComesBackIntoTheEmptyBar)
     for (const Case& c : std::vector<Case> { { "result 5", 5, "此账号已在其他手机登录，请退出重新登录！" }, { "another refusal", 1, "发布失败" } }) {
         SCOPED_TRACE(c.name);
         m_comments->saveResult = c.result;
+        m_comments->holdRefusal = true;
         env.toasts.clear();
+        const std::size_t saves = countOf("POST", "infor.do?save");
         send(*detail, "留言");
         EXPECT_EQ(detail->inputTextView()->textView()->text(), "") << "the bar empties while the comment is sent";
-        ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning(); }));
+        ASSERT_TRUE(waitForRequests("POST", "infor.do?save", saves + 1));
+        m_comments->holdRefusal = false;
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning() && BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
         EXPECT_TRUE(toasted(c.toast));
         EXPECT_EQ(detail->inputTextView()->textView()->text(), "留言");
@@ -439,7 +451,7 @@ TEST_F(InfoDetailTest, ARefusedOrFailedCommentComesBackIntoTheEmptyBar)
     }
     server.answer("POST", "infor.do?save", Answer::text("", "text/plain", 500));
     send(*detail, "断网");
-    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning() && BaseService::sharedClient()->inFlightCount() == 0; }));
     env.runUntilIdle();
     EXPECT_EQ(detail->inputTextView()->textView()->text(), "断网");
     EXPECT_TRUE(toasted("获取数据失败，请检查网络连接"));
