@@ -236,8 +236,14 @@ TEST_F(AttendanceManageTest, AFailedMarkingKeepsTheSelectionAndEveryEndClosesThe
     auto& view = *screen->studentManageView();
     tapOn(*view.in.itemAllBtn);
     school->updateResult = 1;
+    // The refusal is held until the overlay has been seen.
+    school->holdUpdate = true;
+    const std::size_t updates = countOf("GET", "entrance.do?update");
     tapOn(*view.in.itemCancelBtn);
     EXPECT_FALSE(view.progress->isHidden());
+    ASSERT_TRUE(waitForRequests("GET", "entrance.do?update", updates + 1));
+    school->holdUpdate = false;
+    server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return toasted("考勤修改失败"); }));
     env.runUntilIdle();
     EXPECT_TRUE(view.in.editing);

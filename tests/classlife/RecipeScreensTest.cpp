@@ -276,11 +276,13 @@ TEST_F(RecipeScreensTest, TheFormsLimitsAndWhatTheySend)
     ASSERT_TRUE(tasks && !tasks->empty());
     auto task = tasks->back();
     EXPECT_EQ(task->recipeId, 601);
+    // The queue may already have sent the new picture: it is new while it has no name of the
+    // recipe's own.
     std::vector<std::string> items;
     for (const auto& item : task->contentArr)
-        items.push_back(item->dataType == VLBackgroundTaskData::Text ? "text"
-                : item->uploadSuccess                                 ? item->content + "|" + item->thumbnailOssUrl
-                                                                      : "new");
+        items.push_back(item->dataType == VLBackgroundTaskData::Text       ? "text"
+                : !item->uploadSuccess || item->content.starts_with("/foodv3/") ? "new"
+                                                                            : item->content + "|" + item->thumbnailOssUrl);
     EXPECT_EQ(items, (std::vector<std::string> { "text", "new", "r/1.jpg|r/t1.jpg", "r/2.jpg|r/2.jpg" }));
     VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
 }
