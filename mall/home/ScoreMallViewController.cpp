@@ -344,20 +344,27 @@ void ScoreMallViewController::takeActivityRows(const Json& rows, bool replace)
     }
 }
 
-void ScoreMallViewController::activityAnswered(std::int64_t askedPage, const Json* answer)
+bool ScoreMallViewController::pageAnswerUsable(const Json* answer)
 {
-    m_isActivityTHreadRunning = false;
     if (hasBeenLeft())
-        return;
+        return false;
     endRefreshing();
     showLoadingAnimation(false);
     if (!answer)
-        return;
+        return false;
     if (!ResponseEnvelope::hasSuccessResult(*answer)) {
         if (auto failInfo = json::text(*answer, "failInfo"); !failInfo.empty())
             ToastChannel::show(failInfo);
-        return;
+        return false;
     }
+    return true;
+}
+
+void ScoreMallViewController::activityAnswered(std::int64_t askedPage, const Json* answer)
+{
+    m_isActivityTHreadRunning = false;
+    if (!pageAnswerUsable(answer))
+        return;
     const Json& rows = json::member(*answer, "resultInfo");
     if (rows.is_array() && !rows.empty()) {
         takeActivityRows(rows, askedPage == 1);
@@ -375,17 +382,8 @@ void ScoreMallViewController::activityAnswered(std::int64_t askedPage, const Jso
 void ScoreMallViewController::exchangeAnswered(std::int64_t askedPage, const Json* answer)
 {
     m_isExchangeThreadRunning = false;
-    if (hasBeenLeft())
+    if (!pageAnswerUsable(answer))
         return;
-    endRefreshing();
-    showLoadingAnimation(false);
-    if (!answer)
-        return;
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        if (auto failInfo = json::text(*answer, "failInfo"); !failInfo.empty())
-            ToastChannel::show(failInfo);
-        return;
-    }
     const Json& rows = json::member(*answer, "resultInfo");
     if (rows.is_array() && !rows.empty()) {
         if (askedPage == 1)

@@ -142,6 +142,9 @@ private:
     // Asks one list's page unless that list is loading; its answer or failure goes to `answered`.
     using PageAnswered = void (ScoreMallViewController::*)(std::int64_t, const Json*);
     void askPage(const char* path, bool& running, std::int64_t page, PageAnswered answered);
+    // A list page's answer, on the screen still shown: refreshing ends, and a failure or a refusal
+    // (its text shown) gives nothing to take.
+    bool pageAnswerUsable(const Json* answer);
     void endRefreshing();
     void takeActivityRows(const Json& rows, bool replace);
     void timerDecision();

@@ -325,10 +325,10 @@ void CheckOrderViewController::initUiView()
         m_priceText = "0积分";
     } else if (m_productType == RushBuy) {
         const Json& rush = json::member(info, "rushPrice");
-        m_priceText = format("%@元", json::isNull(rush) ? std::string("0") : json::description(rush));
+        m_priceText = format("%@元", json::isNull(rush) ? std::string("0") : json::text(rush));
     } else if (m_needMoney) {
         m_payMoneyAmount = json::doubleValue(info, "partOfpay");
-        m_priceText = format("%d积分+%@元", json::integerValue(info, "partOfScore"), json::description(json::member(info, "partOfpay")));
+        m_priceText = format("%d积分+%@元", json::integerValue(info, "partOfScore"), json::text(info, "partOfpay"));
         m_coupons.build({ 0, rowBottom + 10, w, CouponLine::kHeight }, openChooser);
         m_scrollView->addSubview(m_coupons.couponView());
         m_scrollView->setContentSize({ w, rowBottom + 10 + CouponLine::kHeight + 20 });

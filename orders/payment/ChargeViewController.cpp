@@ -138,7 +138,7 @@ std::string ChargeViewController::createVideoProductBodyWithName(const std::stri
 
 std::string ChargeViewController::createAlbumProductBodyWithName(const std::string& name, const Json& photoNum)
 {
-    return format("%@张套餐（%@）", json::description(photoNum), name);
+    return format("%@张套餐（%@）", json::text(photoNum), name);
 }
 
 void ChargeViewController::viewDidLoad()
