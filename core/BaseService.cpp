@@ -14,6 +14,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
+#include "platform/ui/ScreenScope.h"
 
 #include <utility>
 
@@ -294,6 +295,8 @@ void BaseService::finishUpload(const Call& call, const HttpResponse& response)
 
 void BaseService::complete(const Call& call, const Json& answer)
 {
+    // What the delegate shows is for its screen: nothing shows when that screen has been left.
+    ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
     if (call.delegate)
         call.delegate->dataComplete(answer, call.tag);
     Log::info(baseServiceTag, format("answer %d", call.tag));
@@ -307,9 +310,12 @@ void BaseService::fail(const Call& call, const std::string& description, bool to
         error = call.param;
         error["error"] = description;
     }
+    ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
+    const auto shownBefore = ToastChannel::shownCount();
     if (call.delegate)
         call.delegate->dataFailed(error, call.tag);
-    if (toast)
+    // One message per failure: a delegate that told the user itself is not followed by this one.
+    if (toast && ToastChannel::shownCount() == shownBefore)
         ToastChannel::show(networkFailureToast);
 }
 

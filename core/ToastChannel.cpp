@@ -1,5 +1,8 @@
 #include "core/ToastChannel.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/ui/ScreenScope.h"
+
 namespace vorlo {
 
 namespace {
@@ -10,6 +13,12 @@ ToastChannel::Handler& current()
     return current;
 }
 
+std::uint64_t& shown()
+{
+    static std::uint64_t count = 0;
+    return count;
+}
+
 }
 
 void ToastChannel::setHandler(Handler newHandler) { current() = std::move(newHandler); }
@@ -18,8 +27,16 @@ ToastChannel::Handler ToastChannel::handler() { return current(); }
 
 void ToastChannel::show(const std::string& text)
 {
-    if (auto installed = current())
+    if (ScreenScope::isLeft()) {
+        Log::info("ToastChannel", "a message for a screen that has been left is not shown");
+        return;
+    }
+    if (auto installed = current()) {
+        ++shown();
         installed(text);
+    }
 }
+
+std::uint64_t ToastChannel::shownCount() { return shown(); }
 
 }

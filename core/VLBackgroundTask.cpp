@@ -15,6 +15,7 @@
 #include "platform/media/AssetRepresentation.h"
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScreenScope.h"
 #include "widgets/ImageUtils.h"
 #include "widgets/StringUtil.h"
 
@@ -159,6 +160,9 @@ const std::shared_ptr<VLOssTool>& VLBackgroundTask::uploader()
 
 void VLBackgroundTask::start()
 {
+    // The queue's work belongs to the app, not to the screen that queued it: what it reports shows
+    // whichever screen has been left.
+    ScreenScope appWork(nullptr);
     m_stopped = false;
     isFailed = false;
     m_itemIndex = -1;

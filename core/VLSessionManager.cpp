@@ -9,6 +9,7 @@
 #include "platform/foundation/LogMask.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/ScreenScope.h"
 
 #include <algorithm>
 
@@ -97,7 +98,11 @@ HttpClient::Handle VLSessionManager::start(HttpRequest request, AnswerKind kind,
     request.setTimeout(timeout);
     request.setIgnoresCache(true);
     NetworkActivityIndicator::setVisible(true);
-    return m_session.send(std::move(request), [kind, shown, success = std::move(success), failure = std::move(failure)](const HttpResponse& response) {
+    // The answer is the work of the screen that asked: nothing it shows appears once that screen
+    // has been left.
+    return m_session.send(std::move(request), [kind, shown, sender = ScreenScope::capture(), success = std::move(success),
+                                                  failure = std::move(failure)](const HttpResponse& response) {
+        ScreenScope scope(sender);
         NetworkActivityIndicator::setVisible(false);
         Json answer = acceptedAnswer(response, kind);
         Log::info(sessionManagerTag, format("answer %@ (HTTP %d)", shown, response.status()));

@@ -9,8 +9,6 @@
 #include "platform/ui/TabBarController.h"
 #include "widgets/VLLoadingAnimationView.h"
 
-#include <algorithm>
-
 namespace vorlo {
 
 BaseViewController::BaseViewController(std::string nibName)
@@ -81,7 +79,6 @@ void BaseViewController::putBarViews(bool inBar)
 void BaseViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    m_left = false;
     putBarViews(true);
     if (auto tabs = tabBarController())
         tabs->tabBar()->setHidden(true);
@@ -93,25 +90,6 @@ void BaseViewController::viewWillDisappear(bool animated)
     if (auto tabs = tabBarController())
         tabs->tabBar()->setHidden(false);
     putBarViews(false);
-    if (auto navigation = navigationController()) {
-        const auto& stack = navigation->viewControllers();
-        if (std::find(stack.begin(), stack.end(), shared_from_this()) == stack.end())
-            m_left = true;
-    }
-}
-
-void BaseViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    if (!parentViewController() && !presentingViewController())
-        m_left = true;
-}
-
-void BaseViewController::didMoveToParentViewController(ViewController* parent)
-{
-    ViewController::didMoveToParentViewController(parent);
-    if (!parent)
-        m_left = true;
 }
 
 void BaseViewController::backClick()

@@ -7,18 +7,13 @@
 //         void viewDidLoad() override { BaseViewController::viewDidLoad(); titleLabel()->setText("通知详情"); }
 //     };
 //
-// The habits of a screen that has been left (popped, dismissed, taken out of its window): a late
-// answer does nothing on screen, a success the server has done is still told to its observers, and
-// its timers (ScreenTimer members) are invalidated when it goes.
+// A screen that has been left (popped, dismissed, taken out of its window; ViewController::
+// hasBeenLeft) shows nothing from a late answer or a timer: toasts, alerts, pop-ups, pushes and
+// presents started in its ScreenScope are dropped where they start, so a screen needs no check of
+// its own for them. A success the server has done is still told to its observers, and its timers
+// (ScreenTimer members) are invalidated when it goes. A screen checks hasBeenLeft() itself only for
+// other work a late answer would start (a reload of a list nobody sees, another request).
 //
-//     void MyScreen::dataComplete(const Json& answer, int tag)
-//     {
-//         if (tag == deleteTag && ResponseEnvelope::hasSuccessResult(answer))
-//             NotificationCenter::defaultCenter().post("DeletedNotification");   // observers first
-//         if (hasBeenLeft())
-//             return;                                                             // nothing on screen
-//         ...
-//     }
 //     m_clock.start(seconds(60), weakSelf(), &MyScreen::tick);   // ScreenTimer m_clock; see ScreenTimer.h
 #pragma once
 
@@ -50,13 +45,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
-    void didMoveToParentViewController(ViewController* parent) override;
-
-    // Whether the screen has been left: popped (from the moment its navigation controller dropped
-    // it), taken out of its parent, or gone from the screen with no parent and no presenter
-    // (dismissed, its window's root replaced). Showing it again clears the mark.
-    bool hasBeenLeft() const { return m_left; }
 
     // Pops the top screen, animated.
     virtual void backClick();
@@ -81,7 +69,6 @@ private:
     std::shared_ptr<ActivityIndicatorView> m_rightProgress;
     std::shared_ptr<VLLoadingAnimationView> m_loadingAnimationView;
     bool m_rightActionAdded { false };
-    bool m_left { false };
 };
 
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/Window.h"
 #include "widgets/PopupHost.h"
 
@@ -181,6 +182,8 @@ void DialogBoxView::applyMotionEffects()
 
 void DialogBoxView::show()
 {
+    if (ScreenScope::isLeft())
+        return;
     if (m_dialogView)
         m_dialogView->removeFromSuperview();
     m_motionEffects.clear();

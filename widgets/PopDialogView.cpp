@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -110,6 +111,8 @@ std::shared_ptr<ViewController> PopDialogView::appRootViewController()
 
 void PopDialogView::show()
 {
+    if (ScreenScope::isLeft())
+        return;
     auto top = appRootViewController();
     if (!top)
         return;

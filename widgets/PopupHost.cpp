@@ -1,6 +1,7 @@
 #include "widgets/PopupHost.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -19,12 +20,16 @@ std::shared_ptr<ViewController> PopupHost::appRootViewController()
 
 std::shared_ptr<View> PopupHost::topView()
 {
+    if (ScreenScope::isLeft())
+        return nullptr;
     auto top = appRootViewController();
     return top ? top->view() : nullptr;
 }
 
 std::shared_ptr<Window> PopupHost::appWindow()
 {
+    if (ScreenScope::isLeft())
+        return nullptr;
     return Application::shared().keyWindow();
 }
 

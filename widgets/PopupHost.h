@@ -1,5 +1,6 @@
 // PopupHost: where the shared pop-ups go. The top-most screen is the key window's root view
-// controller followed through the controllers it presents to the last one.
+// controller followed through the controllers it presents to the last one. While the work of a
+// screen that has been left runs (see ScreenScope), there is no host: its pop-ups show nowhere.
 //
 //     if (auto top = PopupHost::topView())
 //         top->addSubview(card);

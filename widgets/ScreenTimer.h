@@ -1,7 +1,7 @@
 // ScreenTimer: a timer that belongs to its screen. It calls a method of the screen while the screen
-// exists (the screen is held weakly), and it is invalidated when stopped and when the screen that
-// holds it as a member goes, so no timer of a released screen keeps firing. Starting one that runs
-// does nothing.
+// exists (the screen is held weakly), in the screen's ScreenScope (nothing it shows appears once the
+// screen has been left), and it is invalidated when stopped and when the screen that holds it as a
+// member goes, so no timer of a released screen keeps firing. Starting one that runs does nothing.
 //
 //     ScreenTimer m_heartbeat;                                            // a member of the screen
 //     m_heartbeat.start(seconds(10), weakSelf(), &LiveScreen::beat, ScreenTimer::FireNow::yes);
@@ -9,8 +9,11 @@
 #pragma once
 
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ScreenScope.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace vorlo {
 
@@ -30,8 +33,14 @@ public:
         if (m_timer)
             return;
         m_timer = Timer::scheduled(interval, true, [owner = std::move(owner), method](Timer&) {
-            if (auto self = owner.lock())
-                (self.get()->*method)();
+            if (auto self = owner.lock()) {
+                if constexpr (std::is_base_of_v<Responder, Owner>) {
+                    ScreenScope scope(self.get());
+                    (self.get()->*method)();
+                } else {
+                    (self.get()->*method)();
+                }
+            }
         });
         if (fireNow == FireNow::yes)
             m_timer->fire();

@@ -10,6 +10,7 @@
 #include "notices/PendingTaskReports.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ListPager.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -68,9 +69,7 @@ void VLCourseController::viewDidLoad()
     view()->addSubview(m_tableView);
     initUiView();
     showLoadingAnimation(true);
-    isThreadRunning = false;
-    page = 1;
-    loadData();
+    send(m_pager.refresh());
     loadLocalTask();
     auto observers = PendingTaskReports::observe(weakSelf());
     m_taskObserver = std::move(observers.report);
@@ -95,67 +94,67 @@ void VLCourseController::initUiView()
     InteractionBaseViewController::initUiView();
     if (userType == 1 && UserPermission::hasCourseEditPermission())
         showSendButton();
-    page = 1;
     if (json::isNull(m_classId) || json::integerValue(m_classId) == 0)
         m_classId = UserInfo::sharedUserInfo()->classId;
 }
 
 void VLCourseController::tableHeaderRefresh()
 {
-    page = 1;
-    loadData();
+    send(m_pager.refresh());
     loadLocalTask();
 }
 
 void VLCourseController::tableFooterLoad() { loadData(); }
 
+void VLCourseController::loadData()
+{
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+    else
+        m_tableView->footerEndRefreshing();
+}
+
 void VLCourseController::endRefreshing()
 {
-    isThreadRunning = false;
     m_tableView->headerEndRefreshing();
     m_tableView->footerEndRefreshing();
     showLoadingAnimation(false);
 }
 
-void VLCourseController::loadData()
+void VLCourseController::send(const ListPager::Ask& ask)
 {
-    if (isThreadRunning) {
-        m_tableView->headerEndRefreshing();
-        m_tableView->footerEndRefreshing();
-        return;
-    }
-    isThreadRunning = true;
     HttpRequestData request;
     request.data["classId"] = m_classId;
-    request.data["pageIndex"] = page;
-    const int asked = page;
+    request.data["pageIndex"] = ask.page;
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/getCourseList", request.data,
-        [weak, asked](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto self = weak.lock())
-                self->pageAnswered(asked, answer);
+                self->pageAnswered(ask, answer);
         },
-        [weak] {
+        [weak, ask] {
             if (auto self = weak.lock())
-                self->pageFailed();
+                self->pageFailed(ask);
         });
 }
 
-void VLCourseController::pageAnswered(int askedPage, const Json& answer)
+void VLCourseController::pageAnswered(const ListPager::Ask& ask, const Json& answer)
 {
+    if (!m_pager.isCurrent(ask))
+        return;
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
+        m_pager.failed(ask);
         ToastChannel::show(json::text(answer, "failInfo"));
         return;
     }
-    // A page counts only while it is still the one to come.
-    if (askedPage != page)
-        return;
     const Json& records = json::member(answer, "resultInfo");
-    bool any = false;
+    std::size_t rows = 0;
     if (records.is_array())
-        any = std::any_of(records.begin(), records.end(), [](const Json& record) { return record.is_object(); });
-    if (!any) {
+        rows = static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [](const Json& record) { return record.is_object(); }));
+    m_pager.received(ask, rows);
+    if (rows == 0) {
         if (!m_dataSource.empty()) {
             ToastChannel::show(courseText("TOAST_NO_MORE_DATA"));
             m_tableView->reloadData();
@@ -166,11 +165,10 @@ void VLCourseController::pageAnswered(int askedPage, const Json& answer)
         }
         return;
     }
-    if (page == 1) {
+    if (ask.replaces) {
         m_dataSource.clear();
         m_array = Json::array();
     }
-    ++page;
     ListEmptyView::dismissFromSuperView(m_tableView);
     for (const Json& record : records) {
         if (!record.is_object())
@@ -181,8 +179,11 @@ void VLCourseController::pageAnswered(int askedPage, const Json& answer)
     m_tableView->reloadData();
 }
 
-void VLCourseController::pageFailed()
+void VLCourseController::pageFailed(const ListPager::Ask& ask)
 {
+    if (!m_pager.isCurrent(ask))
+        return;
+    m_pager.failed(ask);
     endRefreshing();
     ToastChannel::show(kNetworkFailure);
 }
@@ -409,13 +410,7 @@ void VLCourseController::publishInBackgroundTassk() { loadLocalTask(); }
 
 void VLCourseController::publishDirectly() { tableHeaderRefresh(); }
 
-void VLCourseController::refreshContentList(const Json&)
-{
-    m_dataSource.clear();
-    m_array = Json::array();
-    page = 1;
-    loadData();
-}
+void VLCourseController::refreshContentList(const Json&) { send(m_pager.refresh()); }
 
 void VLCourseController::deleteCourse(const Json& courseId)
 {

@@ -12,6 +12,7 @@
 #include "classlife/courses/DeleteCourseDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PendingThumbnails.h"
 #include "widgets/PublishRefreshDelegate.h"
@@ -37,7 +38,8 @@ class VLCourseController : public InteractionBaseViewController,
                            public TableViewDelegate,
                            public PublishRefreshDelegate,
                            public DeleteCourseDelegate,
-                           public BaseServiceDelegate {
+                           public BaseServiceDelegate,
+                           public ListPagerOwner {
 public:
     using TaskPtr = std::shared_ptr<VLBackgroundTask>;
 
@@ -93,11 +95,13 @@ public:
     const Json& array() const { return m_array; }
     const std::vector<TaskPtr>& localTaskArr() const { return m_localTaskArr; }
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
     std::weak_ptr<VLCourseController> weakSelf();
-    void pageAnswered(int askedPage, const Json& answer);
-    void pageFailed();
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json& answer);
+    void pageFailed(const ListPager::Ask& ask);
     void endRefreshing();
     // Takes the course out of both lists; its place and object, or none when no row shows it.
     std::optional<Json> removeCourse(const Json& courseId);
@@ -106,6 +110,7 @@ private:
     TaskPtr pendingAt(const Button& sender) const;
 
     Json m_classId;
+    ListPager m_pager;
     std::vector<CourseModel> m_dataSource;
     Json m_array = Json::array();
     std::vector<TaskPtr> m_localTaskArr;

@@ -4,6 +4,7 @@
 // window while up (of several of a kind, only the newest is seen).
 #pragma once
 
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -107,9 +108,10 @@ protected:
     }
     void setCancelButtonIndex(int index) { m_cancelIndex = index; }
     // On the list of those up, and `overlay` (if any) over `window`.
+    // Nothing shows for a screen that has been left (see ScreenScope).
     void markShown(std::shared_ptr<View> overlay = nullptr, const std::shared_ptr<Window>& window = nullptr)
     {
-        if (isVisible())
+        if (isVisible() || ScreenScope::isLeft())
             return;
         shown().push_back(this->shared_from_this());
         if (overlay && window) {

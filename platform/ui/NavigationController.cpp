@@ -1,6 +1,8 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 
@@ -132,6 +134,10 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
 {
     if (!controller || std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end())
         return;
+    if (ScreenScope::isLeft()) {
+        Log::info("NavigationController", "push ignored: it comes from a screen that has been left");
+        return;
+    }
     finishPendingTransition();
     auto from = topViewController();
     m_stack.push_back(controller);

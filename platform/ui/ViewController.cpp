@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -25,6 +26,8 @@ ViewController::~ViewController()
 std::shared_ptr<View> ViewController::view()
 {
     if (!m_view) {
+        // What the screen starts while it loads and appears is its own work.
+        ScreenScope scope(this);
         loadView();
         if (!m_view)
             setView(std::make_shared<View>(Screen::main().bounds()));
@@ -96,6 +99,7 @@ void ViewController::addChildViewController(std::shared_ptr<ViewController> chil
     child->removeFromParentViewController();
     child->willMoveToParentViewController(this);
     child->m_parent = weak_from_this();
+    child->m_left = false;
     m_children.push_back(std::move(child));
 }
 
@@ -108,6 +112,7 @@ void ViewController::removeFromParentViewController()
     auto& list = parent->m_children;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     m_parent.reset();
+    m_left = true;
     didMoveToParentViewController(nullptr);
 }
 
@@ -154,6 +159,10 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion)
 {
+    if (ScreenScope::isLeft()) {
+        Log::info("ViewController", "present ignored: it comes from a screen that has been left");
+        return;
+    }
     auto presenter = rootAncestor();
     auto window = presenter->isViewLoaded() ? presenter->m_view->window() : nullptr;
     if (!controller || presenter->m_presented || !window) {
@@ -220,11 +229,23 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         for (auto& c : chain) {
             c->m_presenting.reset();
             c->m_presented.reset();
+            c->m_left = true;
         }
         target->m_presented.reset();
         if (completion)
             completion();
     });
+}
+
+bool ViewController::hasBeenLeft() const
+{
+    if (m_left)
+        return true;
+    for (auto parent = m_parent.lock(); parent; parent = parent->m_parent.lock()) {
+        if (parent->m_left)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearance() const
@@ -243,8 +264,16 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
     if (m_appearance == next || m_appearance == (appearing ? Appearance::Appeared : Appearance::Disappeared))
         return;
     auto keep = shared_from_this();
+    ScreenScope scope(this);
     m_appearance = next;
     m_transitionAnimated = animated;
+    if (appearing) {
+        m_left = false;
+    } else if (auto navigation = std::dynamic_pointer_cast<NavigationController>(parentViewController())) {
+        const auto& stack = navigation->viewControllers();
+        if (std::find(stack.begin(), stack.end(), keep) == stack.end())
+            m_left = true;
+    }
     if (appearing)
         viewWillAppear(animated);
     else
@@ -258,8 +287,11 @@ void ViewController::endAppearanceTransition()
     if (m_appearance != Appearance::Appearing && m_appearance != Appearance::Disappearing)
         return;
     auto keep = shared_from_this();
+    ScreenScope scope(this);
     bool appearing = m_appearance == Appearance::Appearing;
     m_appearance = appearing ? Appearance::Appeared : Appearance::Disappeared;
+    if (!appearing && !parentViewController() && !presentingViewController())
+        m_left = true;
     auto children = childrenForAppearance();
     if (appearing)
         viewDidAppear(m_transitionAnimated);

@@ -100,6 +100,12 @@ public:
     void endAppearanceTransition();
     bool isVisible() const { return m_appearance == Appearance::Appeared; }
 
+    // Whether the screen has been left: dropped from its navigation stack (from the moment it was
+    // dropped), taken out of its parent, dismissed, or gone from the window with no parent and no
+    // presenter (its window's root replaced). A screen inside one that has been left has been left
+    // too. Showing it again clears the mark.
+    bool hasBeenLeft() const;
+
     Responder* nextResponder() const override;
 
 protected:
@@ -131,6 +137,7 @@ private:
     std::weak_ptr<ViewController> m_presenting;
     Appearance m_appearance { Appearance::Disappeared };
     bool m_transitionAnimated { false };
+    bool m_left { false };
     std::function<void()> m_pendingFinish;
     RunLoop::TaskId m_pendingTask { 0 };
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ItemTapTarget.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
@@ -109,6 +110,8 @@ std::shared_ptr<View> Window::touchDown(Point point)
         touchCancel();
     auto keep = shared_from_this();
     auto hit = hitTest(point);
+    // What the touch starts (a request, a timer) is the work of the screen under the finger.
+    ScreenScope scope(hit.get());
     m_touch = {};
     m_touch.down = true;
     m_touch.view = hit;
@@ -180,6 +183,8 @@ void Window::touchMove(Point point)
     if (!m_touch.down)
         return;
     auto keep = shared_from_this();
+    auto touched = m_touch.view.lock();
+    ScreenScope scope(touched.get());
     m_touch.last = point;
     m_touch.velocity.add(point, Clock::current().now());
     Point translation { point.x - m_touch.start.x, point.y - m_touch.start.y };
@@ -220,6 +225,8 @@ void Window::touchUp(Point point)
     if (!m_touch.down)
         return;
     auto keep = shared_from_this();
+    auto touched = m_touch.view.lock();
+    ScreenScope scope(touched.get());
     if (point != m_touch.last)
         touchMove(point);
     if (!m_touch.down)

@@ -256,7 +256,7 @@ TEST_F(AddPhotoTest, TheHomeButtonFormStartsFromTheLastUploadAlbum)
              { "signed in elsewhere", Answer::envelope({ { "result", 5 } }), "", "", { "此账号已在其他手机登录，请退出重新登录！" } },
              { "refused", Answer::envelope({ { "result", 1 }, { "failInfo", "没有权限" } }), "", "", {} },
              // The screen's own toast, then the request layer's.
-             { "no network", unreachable, "", "", { "数据获取失败，请检查网络连接", "数据获取失败，请检查网络连接！" } },
+             { "no network", unreachable, "", "", { "数据获取失败，请检查网络连接" } },
          }) {
         SCOPED_TRACE(c.name);
         server.clearRequests();

@@ -121,7 +121,7 @@ protected:
     }
     void waitForList(VLCourseController& list)
     {
-        EXPECT_TRUE(waitFor([&] { return !list.isThreadRunning; }));
+        EXPECT_TRUE(waitFor([&] { return !list.listPager().isLoading(); }));
         env.runUntilIdle();
     }
     std::shared_ptr<VLCourseViewCell> row(VLCourseController& list, int section, int index)

@@ -115,7 +115,7 @@ TEST_F(NoticeBrowseRecordTest, TheOlderReadersRequestAndItsAnswers)
         { "a page", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ person(8), person(9) }) } }), 9, true, {} },
         { "no more", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }), 9, false, { "没有更多数据啦" } },
         { "signed elsewhere", Answer::envelope({ { "result", 5 } }), 9, false, { "此账号已在其他手机登录，请退出重新登录！" } },
-        { "unreachable", dropped, 9, false, { "数据获取失败，请检查网络连接", BaseService::networkFailureToast } },
+        { "unreachable", dropped, 9, false, { "数据获取失败，请检查网络连接" } },
     };
     auto user = UserInfo::sharedUserInfo();
     for (auto& c : cases) {

@@ -219,7 +219,7 @@ TEST_F(OlderNoticeFlowTest, TheIdCursorPagesOnAndTheEndsOfTheListSaySo)
     std::vector<Case> cases {
         { "empty first page", Answer::envelope(oldPage({})), {} },
         { "refused first page", Answer::envelope({ { "result", 2 } }), {} },
-        { "first page failed", droppedAnswer(), { "数据获取失败，请检查网络连接", BaseService::networkFailureToast } },
+        { "first page failed", droppedAnswer(), { "数据获取失败，请检查网络连接" } },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,114 @@
+// ListPager: the paging state of one list screen. Each page request is an Ask that carries what it
+// asked (the page and the query: filter, kind, search, tab, sort or record) and a generation; its
+// answer counts only while that generation is the one loading. A refresh asked while a page loads
+// supersedes it (the older answer is dropped and the first page is asked: a refresh is never
+// refused); a load-more while a page loads is ignored; a failed or refused page leaves the list
+// where it was. When the page moves on is a setting (Advance). Requests that are not pages (a
+// praise, a count, a score) never touch it.
+//
+//     ListPager m_pager;                                        // a member of the list screen
+//     void tableHeaderRefresh() { send(m_pager.refresh()); }   // pull-down, a publish, appearing
+//     void tableFooterLoad() { if (auto ask = m_pager.loadMore()) send(*ask); else endFooter(); }
+//     void send(const ListPager::Ask& ask)
+//     {
+//         body["pageIndex"] = ask.page;
+//         VLBaseRequest::...(path, body, [weak, ask](const Json& answer) { ...->pageAnswered(ask, answer); }, ...);
+//     }
+//     void pageAnswered(const ListPager::Ask& ask, const Json& answer)
+//     {
+//         if (!m_pager.isCurrent(ask)) return;                     // superseded
+//         if (!ResponseEnvelope::hasSuccessResult(answer)) { m_pager.failed(ask); ...; return; }
+//         m_pager.received(ask, rows.size());                     // the page moves on by its rule
+//         if (ask.replaces) rows replace the list, else they are appended
+//     }
+//
+// A request sent through a BaseService carries its ask in the service's param (carried()), and the
+// answer names it again (askOf(answer)).
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace vorlo {
+
+class ListPager {
+public:
+    // When the page to ask next moves on after an answer that counts.
+    enum class Advance {
+        OnRows,    // an answer with at least one row
+        OnSuccess, // every answer that counts, with rows or without
+    };
+
+    // One page request.
+    struct Ask {
+        int page { 1 };
+        Json query;
+        std::uint64_t generation { 0 };
+        bool replaces { true }; // its rows replace the list (the first page, a page jump)
+        // The keys a BaseService param carries into the answer.
+        Json carried() const;
+    };
+
+    explicit ListPager(int firstPage = 1, Advance advance = Advance::OnRows);
+
+    int firstPage() const { return m_firstPage; }
+    Advance advance() const { return m_advance; }
+    // The query pages are asked with now.
+    const Json& query() const { return m_query; }
+
+    // The first page (with the query kept, or a new one): supersedes any page under way.
+    Ask refresh();
+    Ask refresh(Json query);
+    // The next page, or nothing while a page loads.
+    std::optional<Ask> loadMore();
+    // A page chosen by the user (a page jump): supersedes any page under way; its rows replace
+    // the list.
+    Ask jumpTo(int page);
+
+    bool isLoading() const { return m_loading.has_value(); }
+    // The ask now loading, if any.
+    const std::optional<Ask>& loading() const { return m_loading; }
+    // Whether the answer of `ask` still counts.
+    bool isCurrent(const Ask& ask) const { return m_loading && m_loading->generation == ask.generation; }
+    // The answer of `ask` brought `rows` rows: answers false, changing nothing, when it no longer
+    // counts; else the load ends and the page moves on by the rule.
+    bool received(const Ask& ask, std::size_t rows);
+    // The answer of `ask` failed or was refused: the load ends and the page stays.
+    void failed(const Ask& ask);
+    // Drops the page under way (its answer will not count).
+    void cancel() { m_loading.reset(); }
+
+    // The page the next loadMore asks.
+    int nextPage() const { return m_next; }
+    // The last page whose answer counted (firstPage − 1 before any).
+    int loadedPage() const { return m_loaded; }
+
+    // The current ask that `answer` (of a BaseService with a carried() param) belongs to, or
+    // nothing when it carries another or none.
+    std::optional<Ask> askOf(const Json& answer) const;
+
+private:
+    Ask ask(int page, bool replaces);
+
+    int m_firstPage;
+    Advance m_advance;
+    Json m_query;
+    int m_next;
+    int m_loaded;
+    std::uint64_t m_generation { 0 };
+    std::optional<Ask> m_loading;
+};
+
+// A list screen that pages, as others see it: the pager that holds its paging state.
+class ListPagerOwner {
+public:
+    virtual ~ListPagerOwner() = default;
+    virtual const ListPager& listPager() const = 0;
+};
+
+}

@@ -1,0 +1,324 @@
+// Every list screen that pages, opened through the screen registry and pulled through the window,
+// meets the same races: a refresh during a page load, a load-more during a load, a failed page, a
+// change of filter or tab during a load, and another request of the screen failing during a load.
+// Each ends with the right rows once, in order, and the right page to ask next. A new list screen
+// joins by adding its row to pagedLists().
+#include "tests/app/LaunchedApp.h"
+#include "tests/app/PagedListRows.h"
+#include "tests/support/BaseUrlServer.h"
+#include "tests/support/FakeSchoolServer.h"
+#include "tests/support/SampleSchool.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "core/AppSeams.h"
+#include "core/BaseService.h"
+#include "core/ListPager.h"
+#include "core/VLSessionManager.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "widgets/BaseUINavigationController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <map>
+#include <mutex>
+
+namespace vorlo::test {
+namespace {
+
+// What the page target answers: each page as the row builds it, unless the test holds or refuses
+// the next request for a page.
+class PageServer {
+public:
+    enum class Next { Answer, Hold, Fail, Refuse };
+
+    void install(FakeSchoolServer& server, const PagedList& list)
+    {
+        m_list = &list;
+        server.respond(list.method, list.target, [this](const FakeSchoolServer::Request& request) {
+            const int page = m_list->pageOf(request);
+            std::lock_guard lock(m_mutex);
+            m_asked.push_back(page);
+            Next next = Next::Answer;
+            if (auto it = m_next.find(page); it != m_next.end()) {
+                next = it->second;
+                m_next.erase(it);
+            }
+            switch (next) {
+            case Next::Fail:
+                return FakeSchoolServer::Answer::text("", "text/plain", 500);
+            case Next::Refuse:
+                return FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "稍后再试" } });
+            case Next::Hold: {
+                auto answer = FakeSchoolServer::Answer::envelope(m_list->page(page, request));
+                answer.stall = true;
+                return answer;
+            }
+            case Next::Answer:
+                break;
+            }
+            return FakeSchoolServer::Answer::envelope(m_list->page(page, request));
+        });
+    }
+    void setNext(int page, Next next)
+    {
+        std::lock_guard lock(m_mutex);
+        m_next[page] = next;
+    }
+    std::vector<int> asked() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+    std::size_t askedCount() const { return asked().size(); }
+
+private:
+    const PagedList* m_list { nullptr };
+    mutable std::mutex m_mutex;
+    std::map<int, Next> m_next;
+    std::vector<int> m_asked;
+};
+
+class ListPagingTest : public ::testing::TestWithParam<PagedList> {
+protected:
+    ListPagingTest()
+    {
+        m_env.clock().setWallTime(static_cast<double>(std::time(nullptr)));
+        m_server.clearScripts();
+        m_server.clearRequests();
+        EXPECT_TRUE(m_school.load(SampleSchool::defaultFolder()));
+        m_school.install(m_server);
+        Screen::main().setSize({ 375, 667 });
+        Screen::main().setScale(2);
+        m_app.emplace(m_env);
+        const PagedList& list = GetParam();
+        const Json body = list.teacher ? Json { { "account", "13900000002" }, { "password", "sample-teacher" } }
+                                       : Json { { "account", "13800000001" }, { "password", "sample-parent" } };
+        Json answer = m_school.loginAnswer(body, m_server.baseUrl());
+        UserInfo::sharedUserInfo()->parseUserInfo(answer);
+        m_app->delegate->flags().isUserLogin = "yes";
+        m_navigation = std::make_shared<BaseUINavigationController>(std::make_shared<ViewController>());
+        m_window = m_app->delegate->window();
+        m_window->setRootViewController(m_navigation);
+        m_env.runUntilIdle();
+        m_pages.install(m_server, list);
+    }
+    ~ListPagingTest() override
+    {
+        m_server.releaseStalls();
+        settle();
+        m_screen.reset();
+        m_navigation.reset();
+        m_window.reset();
+        m_app.reset();
+        m_server.clearScripts();
+    }
+
+    // Waits until no request is under way and every answer has been handled.
+    void settle()
+    {
+        auto business = VLSessionManager::sharedBusinessSession()->session().client();
+        m_env.runUntil([&] { return BaseService::sharedClient()->inFlightCount() == 0 && business->inFlightCount() == 0; }, seconds(60));
+        m_env.runUntilIdle();
+    }
+    // Waits until no more than `held` requests are under way (those the server holds) and every
+    // other answer has been handled.
+    void settleAllBut(std::size_t held)
+    {
+        auto business = VLSessionManager::sharedBusinessSession()->session().client();
+        ASSERT_TRUE(m_env.runUntil([&] { return BaseService::sharedClient()->inFlightCount() + business->inFlightCount() <= held; }, seconds(60)));
+        m_env.runUntilIdle();
+    }
+    // Waits until the page target has been asked `count` times in all.
+    void waitForAsks(std::size_t count)
+    {
+        ASSERT_TRUE(m_env.runUntil([&] { return m_pages.askedCount() >= count; }, seconds(60)))
+            << "asked " << m_pages.askedCount() << " of " << count;
+    }
+
+    // Opens the screen through the registry, as another screen would, and waits for its first page.
+    void open()
+    {
+        const PagedList& list = GetParam();
+        m_screen = AppSeams::shared().screens.make(list.screen, ScreenArgs(list.arguments));
+        ASSERT_TRUE(m_screen) << list.screen;
+        m_navigation->pushViewController(m_screen, false);
+        waitForAsks(1);
+        settle();
+        ASSERT_EQ(shown(), ids({ 1 }));
+    }
+
+    const ListPager& pager() const
+    {
+        auto* owner = dynamic_cast<const ListPagerOwner*>(m_screen.get());
+        EXPECT_TRUE(owner) << GetParam().screen << " keeps no ListPager";
+        static const ListPager none;
+        return owner ? owner->listPager() : none;
+    }
+    std::vector<std::string> shown() { return GetParam().shownIds(*m_screen); }
+    std::vector<std::string> ids(std::initializer_list<int> pages) const
+    {
+        std::vector<std::string> all;
+        for (int page : pages) {
+            for (const auto& id : GetParam().idsOfPage(page))
+                all.push_back(id);
+        }
+        return all;
+    }
+    std::shared_ptr<ScrollView> list() { return GetParam().list ? GetParam().list(*m_screen) : firstPagedList(*m_screen->view()); }
+
+    // A finger that drags the list by `dy` points slowly and lets go without a fling.
+    void drag(double dy)
+    {
+        auto scroll = list();
+        ASSERT_TRUE(scroll);
+        Rect frame = scroll->convertRect(scroll->bounds(), m_window.get());
+        Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.maxY() - 40 };
+        m_window->touchDown(start);
+        for (int step = 1; step <= 10; ++step) {
+            m_env.clock().advance(milliseconds(50));
+            m_window->touchMove({ start.x, start.y + dy * step / 10 });
+        }
+        for (int still = 0; still < 5; ++still) {
+            m_env.clock().advance(milliseconds(100));
+            m_window->touchMove({ start.x, start.y + dy });
+        }
+        m_window->touchUp({ start.x, start.y + dy });
+    }
+    void pullDown()
+    {
+        auto scroll = list();
+        ASSERT_TRUE(scroll);
+        scroll->setContentOffset({ 0, -scroll->contentInset().top });
+        drag(200);
+    }
+    void pullUp()
+    {
+        auto scroll = list();
+        ASSERT_TRUE(scroll);
+        const double bottom = std::max(0.0, scroll->contentSize().height - scroll->bounds().height() + scroll->contentInset().bottom);
+        scroll->setContentOffset({ 0, bottom });
+        drag(-200);
+    }
+
+    TestEnvironment m_env;
+    FakeSchoolServer& m_server = baseUrlServer();
+    SampleSchool m_school;
+    PageServer m_pages;
+    std::optional<LaunchedApp> m_app;
+    std::shared_ptr<NavigationController> m_navigation;
+    std::shared_ptr<Window> m_window;
+    std::shared_ptr<ViewController> m_screen;
+};
+
+TEST_P(ListPagingTest, ARefreshDuringAPageLoadSupersedesIt)
+{
+    open();
+    m_pages.setNext(2, PageServer::Next::Hold);
+    pullUp();
+    waitForAsks(2);
+    pullDown();
+    waitForAsks(3);
+    // The refreshed first page is in; then the older second page comes and is dropped.
+    m_server.releaseStalls();
+    settle();
+    EXPECT_EQ(m_pages.asked(), (std::vector<int> { 1, 2, 1 }));
+    EXPECT_EQ(shown(), ids({ 1 }));
+    EXPECT_EQ(pager().nextPage(), 2);
+    EXPECT_FALSE(pager().isLoading());
+    // The next pull-up asks the second page again, and it counts.
+    pullUp();
+    waitForAsks(4);
+    settle();
+    EXPECT_EQ(shown(), ids({ 1, 2 }));
+    EXPECT_EQ(pager().nextPage(), 3);
+}
+
+TEST_P(ListPagingTest, ALoadMoreDuringALoadIsIgnored)
+{
+    open();
+    m_pages.setNext(2, PageServer::Next::Hold);
+    pullUp();
+    waitForAsks(2);
+    pullUp();
+    m_server.releaseStalls();
+    settle();
+    EXPECT_EQ(m_pages.asked(), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(shown(), ids({ 1, 2 }));
+    EXPECT_EQ(pager().nextPage(), 3);
+}
+
+TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
+{
+    open();
+    for (auto how : { PageServer::Next::Fail, PageServer::Next::Refuse }) {
+        m_pages.setNext(2, how);
+        const auto before = m_pages.askedCount();
+        pullUp();
+        waitForAsks(before + 1);
+        settle();
+        EXPECT_EQ(shown(), ids({ 1 }));
+        EXPECT_EQ(pager().nextPage(), 2);
+        EXPECT_FALSE(pager().isLoading());
+    }
+    // A failed refresh keeps the rows too.
+    m_pages.setNext(1, PageServer::Next::Fail);
+    pullDown();
+    waitForAsks(4);
+    settle();
+    EXPECT_EQ(shown(), ids({ 1 }));
+    pullUp();
+    waitForAsks(5);
+    settle();
+    EXPECT_EQ(shown(), ids({ 1, 2 }));
+}
+
+TEST_P(ListPagingTest, AnotherFailedRequestDuringALoadLeavesThePageLoading)
+{
+    const PagedList& list = GetParam();
+    if (!list.failAnother)
+        GTEST_SKIP() << list.screen << " sends no other request a test can fail";
+    open();
+    m_pages.setNext(2, PageServer::Next::Hold);
+    pullUp();
+    waitForAsks(2);
+    list.failAnother(*m_screen, *m_window, m_server);
+    settleAllBut(1);
+    EXPECT_TRUE(pager().isLoading());
+    pullDown();
+    waitForAsks(3);
+    m_server.releaseStalls();
+    settle();
+    EXPECT_EQ(shown(), ids({ 1 }));
+    EXPECT_EQ(pager().nextPage(), 2);
+}
+
+TEST_P(ListPagingTest, AFilterOrTabChangeDuringALoadDropsTheOlderPage)
+{
+    const PagedList& list = GetParam();
+    if (!list.changeQuery)
+        GTEST_SKIP() << list.screen << " has no filter, kind or tab";
+    open();
+    m_pages.setNext(2, PageServer::Next::Hold);
+    pullUp();
+    waitForAsks(2);
+    list.changeQuery(*m_screen, *m_window);
+    waitForAsks(3);
+    m_server.releaseStalls();
+    settle();
+    EXPECT_EQ(shown(), list.idsAfterQueryChange ? list.idsAfterQueryChange() : ids({ 1 }));
+    EXPECT_EQ(pager().nextPage(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPagedList, ListPagingTest, ::testing::ValuesIn(pagedLists()),
+    [](const ::testing::TestParamInfo<PagedList>& info) { return info.param.screen; });
+
+}
+}

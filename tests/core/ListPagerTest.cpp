@@ -1,0 +1,133 @@
+// The list pager: which answers count, what a refresh, a load-more and a failure do to the page,
+// and the two rules of moving on.
+#include "core/ListPager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace vorlo::test {
+namespace {
+
+TEST(ListPagerTest, PagesFollowOneAnotherAndOnlyTheAskLoadingCounts)
+{
+    ListPager pager;
+    auto first = pager.refresh();
+    EXPECT_EQ(first.page, 1);
+    EXPECT_TRUE(first.replaces);
+    EXPECT_TRUE(pager.isLoading());
+    // A pull-up while page 1 loads asks nothing.
+    EXPECT_FALSE(pager.loadMore());
+    EXPECT_TRUE(pager.received(first, 20));
+    EXPECT_FALSE(pager.isLoading());
+    EXPECT_EQ(pager.loadedPage(), 1);
+
+    auto second = pager.loadMore();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->page, 2);
+    EXPECT_FALSE(second->replaces);
+    // The same answer twice counts once.
+    EXPECT_TRUE(pager.received(*second, 20));
+    EXPECT_FALSE(pager.received(*second, 20));
+    EXPECT_EQ(pager.nextPage(), 3);
+}
+
+TEST(ListPagerTest, ARefreshDuringALoadSupersedesIt)
+{
+    ListPager pager;
+    pager.received(pager.refresh(), 20);
+    auto more = *pager.loadMore();
+    auto refresh = pager.refresh();
+    // The page-2 answer that arrives after the refresh was asked is dropped, whatever it holds.
+    EXPECT_FALSE(pager.isCurrent(more));
+    EXPECT_FALSE(pager.received(more, 20));
+    EXPECT_TRUE(pager.isLoading());
+    EXPECT_TRUE(pager.received(refresh, 20));
+    EXPECT_EQ(pager.nextPage(), 2);
+    // A new query does the same, and the ask carries it.
+    auto older = *pager.loadMore();
+    auto filtered = pager.refresh(Json { { "type", 3 } });
+    EXPECT_FALSE(pager.isCurrent(older));
+    EXPECT_EQ(filtered.query, (Json { { "type", 3 } }));
+    EXPECT_EQ(pager.query(), filtered.query);
+    EXPECT_EQ(filtered.page, 1);
+}
+
+TEST(ListPagerTest, AFailureEndsTheLoadAndKeepsThePage)
+{
+    ListPager pager;
+    pager.received(pager.refresh(), 20);
+    auto more = *pager.loadMore();
+    pager.failed(more);
+    EXPECT_FALSE(pager.isLoading());
+    EXPECT_EQ(pager.nextPage(), 2);
+    EXPECT_EQ(pager.loadedPage(), 1);
+    // A failure of a superseded ask does not end the load that replaced it.
+    auto again = *pager.loadMore();
+    auto refresh = pager.refresh();
+    pager.failed(again);
+    EXPECT_TRUE(pager.isCurrent(refresh));
+}
+
+TEST(ListPagerTest, TheRuleOfMovingOnIsASetting)
+{
+    struct Case {
+        ListPager::Advance advance;
+        std::size_t rows;
+        int next;
+    };
+    const Case cases[] = {
+        { ListPager::Advance::OnRows, 0, 2 },
+        { ListPager::Advance::OnRows, 5, 3 },
+        { ListPager::Advance::OnSuccess, 0, 3 },
+        { ListPager::Advance::OnSuccess, 5, 3 },
+    };
+    for (const auto& c : cases) {
+        ListPager pager(1, c.advance);
+        pager.received(pager.refresh(), 5);
+        pager.received(*pager.loadMore(), c.rows);
+        EXPECT_EQ(pager.nextPage(), c.next) << int(c.advance) << " rows " << c.rows;
+    }
+    // Lists whose first page is 0.
+    ListPager zero(0);
+    EXPECT_EQ(zero.refresh().page, 0);
+    EXPECT_EQ(zero.loadedPage(), -1);
+    // An empty first page leaves the next pull-up asking it again, replacing the list.
+    ListPager empty;
+    empty.received(empty.refresh(), 0);
+    auto retry = *empty.loadMore();
+    EXPECT_EQ(retry.page, 1);
+    EXPECT_TRUE(retry.replaces);
+}
+
+TEST(ListPagerTest, APageJumpReplacesTheListAndMovesOnFromThere)
+{
+    ListPager pager;
+    pager.received(pager.refresh(), 20);
+    auto slow = *pager.loadMore();
+    auto jump = pager.jumpTo(7);
+    EXPECT_TRUE(jump.replaces);
+    EXPECT_FALSE(pager.received(slow, 20));
+    pager.received(jump, 20);
+    EXPECT_EQ(pager.nextPage(), 8);
+}
+
+TEST(ListPagerTest, AnAnswerOfAServiceNamesItsAskThroughTheCarriedKeys)
+{
+    ListPager pager;
+    auto older = pager.refresh();
+    Json olderAnswer = older.carried();
+    olderAnswer["result"] = 0;
+    auto current = pager.refresh();
+    Json currentAnswer = current.carried();
+    currentAnswer["result"] = 0;
+    EXPECT_FALSE(pager.askOf(olderAnswer));
+    ASSERT_TRUE(pager.askOf(currentAnswer));
+    EXPECT_EQ(pager.askOf(currentAnswer)->generation, current.generation);
+    // An answer that carries nothing, or another type, names no ask.
+    EXPECT_FALSE(pager.askOf(Json { { "result", 0 } }));
+    EXPECT_FALSE(pager.askOf(Json { { "result", 0 }, { "listPagerGeneration", "2" } }));
+    EXPECT_FALSE(pager.askOf(Json::array()));
+}
+
+}
+}
