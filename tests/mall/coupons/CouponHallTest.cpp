@@ -185,7 +185,8 @@ TEST_F(CouponHallTest, ExtremeCountsGiveABadgeWithinRange)
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->fatchButton->currentTitle(), c.title);
         EXPECT_EQ(cell->redLabel->isHidden(), c.badge.empty());
-        if (!c.badge.empty())
+        if (!c.badge.empty()) {
             EXPECT_EQ(cell->redLabel->text(), c.badge);
+        }
     }
 }
