@@ -252,3 +252,40 @@ TEST_F(Rendering, APictureForAnEarlierPlacementNeitherShowsNorCounts)
 
 }
 }
+
+namespace vorlo::test {
+namespace {
+
+// Screen widths at which the fill after the 21st page, 0.96 T + 0.04 T x 21/21, comes out one step
+// below T in doubles, beside a common one that comes out exactly T.
+class RenderingAtWidth : public DesignerFixture, public ::testing::WithParamInterface<double> {
+protected:
+    RenderingAtWidth()
+        : DesignerFixture({ GetParam(), 667 })
+    {
+    }
+};
+
+TEST_P(RenderingAtWidth, The21PagesAreRenderedOnceAndHandedOver)
+{
+    openDesigner(fullChoice(album));
+    env.advanceBy(seconds(1));
+    waitArrived(30);
+    tapView(*designer->button3());
+    ASSERT_TRUE(env.runUntil([&] { return !confirmed.empty(); }, seconds(120)));
+    EXPECT_EQ(confirmedPaths[0].size(), 21u);
+    EXPECT_FALSE(designer->progressBackView());
+    // Nothing runs on: no second rendering, no second hand-over.
+    const auto written = std::filesystem::last_write_time(confirmedPaths[0][0]);
+    env.advanceBy(seconds(60));
+    env.runUntilIdle();
+    EXPECT_FALSE(designer->isRendering());
+    EXPECT_EQ(confirmed.size(), 1u);
+    EXPECT_EQ(std::filesystem::last_write_time(confirmedPaths[0][0]), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenWidths, RenderingAtWidth, ::testing::Values(313.0, 613.5, 626.0, 1252.0, 375.0),
+    [](const ::testing::TestParamInfo<double>& info) { return "W" + std::to_string(static_cast<int>(info.param * 10)); });
+
+}
+}
