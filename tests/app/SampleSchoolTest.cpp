@@ -2,6 +2,7 @@
 // camera hours around "now", the object storage and the uploaded photo on the next page, the
 // album's photo pages, and the messaging stand-in's starting conversation.
 #include "app/drive/SampleMessages.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/im/ImConversation.h"
 #include "tests/support/FakeSchoolServer.h"
@@ -114,6 +115,10 @@ TEST_F(SampleSchoolTest, AnAlbumsPhotosComeOnSeveralDaysPageByPage)
     const Json newer = post("app/album/pageById", { { "albumId", "301" }, { "photoId", second["id"] }, { "type", 1 } });
     ASSERT_EQ(newer["resultInfo"].size(), 1u);
     EXPECT_EQ(newer["resultInfo"][0]["id"], first["resultInfo"][0]["id"]);
+    // A photo shared from the browser gets a page of its own.
+    const Json shared = post("app/album/shareAlbum", { { "photoId", second["id"] }, { "type", 0 } });
+    EXPECT_EQ(shared["result"], 0);
+    EXPECT_EQ(shared["resultInfo"]["htmlUrl"], m_server.baseUrl() + "share/album/" + json::description(second, "id"));
 }
 
 TEST_F(SampleSchoolTest, TheMessagingStandInStartsWithTheTeachersConversation)
