@@ -230,6 +230,11 @@ void SampleAlbums::install(FakeSchoolServer& server) const
         self->addClassPhoto(request.body);
         return Answer::envelope({ { "result", 0 } });
     });
+    // The public page of a shared photo or video, one per photo.
+    server.respond("POST", "app/album/shareAlbum", [baseUrl](const FakeSchoolServer::Request& request) {
+        const std::string photo = json::description(request.json(), "photoId");
+        return Answer::envelope({ { "result", 0 }, { "resultInfo", { { "htmlUrl", baseUrl + "share/album/" + photo } } } });
+    });
     server.keepUploads("", m_uploads);
     std::lock_guard guard(m_state->lock);
     SampleSchool::installAnswerList(server, m_state->data.value("answers", Json::array()));
