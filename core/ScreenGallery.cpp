@@ -32,6 +32,22 @@ std::shared_ptr<ViewController> ScreenGallery::make(const Row& row, const Screen
     return row.make ? row.make(args) : screens.make(row.className, args);
 }
 
+std::vector<BrowserPhoto> ScreenGallery::photosOf(const nlohmann::json& urls)
+{
+    std::vector<BrowserPhoto> photos;
+    if (!urls.is_array())
+        return photos;
+    for (const auto& url : urls) {
+        if (!url.is_string())
+            continue;
+        BrowserPhoto photo;
+        photo.url = url.get<std::string>();
+        photo.index = static_cast<int>(photos.size());
+        photos.push_back(std::move(photo));
+    }
+    return photos;
+}
+
 std::string ScreenGallery::folderOf(std::string_view file)
 {
     // The project's root is where this file's own path leaves "core/".

@@ -16,6 +16,7 @@
 // The folder of a row is the folder of the file that added it (the gallery page groups by it).
 #pragma once
 
+#include "core/BrowserPhoto.h"
 #include "core/ScreenArgs.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,9 @@ public:
         // Filled for one role only: the other role's screen may show its empty or refusal state.
         FilledForParent = 2,
         FilledForTeacher = 4,
+        // The screen opens another as soon as it shows (the photo picker, the camera): the gallery
+        // takes that away again and pictures the screen beneath (the other has its own row).
+        OpensAnotherOnAppearing = 8,
     };
 
     using Factory = std::function<std::shared_ptr<ViewController>(const ScreenArgs& args)>;
@@ -67,6 +71,10 @@ public:
     const Row* row(std::string_view className) const;
     const std::vector<Row>& rows() const { return m_rows; }
     void clear() { m_rows.clear(); }
+
+    // The photos of a browser's row: one per address of the list `urls` (the gallery fills in
+    // "{baseUrl}").
+    static std::vector<BrowserPhoto> photosOf(const nlohmann::json& urls);
 
     // The folder of a source file as rows name it ("albums" for ".../albums/AlbumsInstall.cpp").
     static std::string folderOf(std::string_view file);

@@ -151,23 +151,17 @@ const std::vector<std::string>& GalleryDriver::movingViewClasses()
 
 SurfacePtr GalleryDriver::renderMasked(const Window& window, double scale)
 {
-    auto surface = ViewRenderer::render(window, scale);
-    if (!surface)
-        return nullptr;
+    // Drawn without them: what lies beneath shows in their place, and the screen's own controls
+    // over them stay.
     const auto& moving = movingViewClasses();
     auto masked = MainRoadDriver::findViews(std::const_pointer_cast<View>(window.shared_from_this()), [&](const View& view) {
-        return std::find(moving.begin(), moving.end(), ViewTreeDump::className(view)) != moving.end();
+        return !view.isHidden() && std::find(moving.begin(), moving.end(), ViewTreeDump::className(view)) != moving.end();
     });
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_rgb(cr, 1, 0, 1);
-    for (const auto& view : masked) {
-        const Rect frame = view->convertRect(view->bounds(), nullptr);
-        cairo_rectangle(cr, frame.x(), frame.y(), frame.width(), frame.height());
-    }
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
+    for (const auto& view : masked)
+        view->setHidden(true);
+    auto surface = ViewRenderer::render(window, scale);
+    for (const auto& view : masked)
+        view->setHidden(false);
     return surface;
 }
 
@@ -240,7 +234,16 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
         // A camera's pictures come from the kit's threads: while waiting, a manual clock waits for
         // them instead of jumping to its timers.
         RunLoop::PendingWork picturesOnTheirWay(RunLoop::main());
-        if (!RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout))
+        bool inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        if (inTime && row && (row->shows & ScreenGallery::OpensAnotherOnAppearing)) {
+            if (shot.screen->presentedViewController())
+                shot.screen->dismissViewController(false);
+            if (m_navigation->topViewController() != shot.screen)
+                m_navigation->popToViewController(shot.screen, false);
+            RunLoop::main().runUntilIdle();
+            inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        }
+        if (!inTime)
             shot.problem = "its answers or pictures did not come in time";
         else if (std::string other = otherScreenShown(*m_window, shot.screen); !other.empty())
             shot.problem = other;

@@ -70,7 +70,8 @@ public:
     static std::string className(const ViewController& screen);
     // The views whose pictures move by themselves, which kept pictures mask: the live picture.
     static const std::vector<std::string>& movingViewClasses();
-    // The window drawn at `scale` with the views of movingViewClasses() painted over in one colour.
+    // The window drawn at `scale` without the views of movingViewClasses() (what lies beneath them
+    // shows in their place).
     static SurfacePtr renderMasked(const Window& window, double scale = 1);
 
     // No request under way and no picture on its way under `root` (a camera's play window that

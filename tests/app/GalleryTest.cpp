@@ -7,7 +7,7 @@
 //
 // Kept pictures are drawn at 375 x 667 points and scale 1 on a fixed day and time in one time zone
 // (the sample school computes the cameras' opening hours and the packages' dates from that clock);
-// the live picture (the camera's play window, PlayWindow) is masked, painted over in one colour, as
+// the live picture (the camera's play window, PlayWindow) is masked: drawn without it, as
 // GalleryDriver::movingViewClasses() names. A screen whose picture differs fails by name, and its
 // difference picture (the kept picture faded, each differing pixel red) and its new picture are
 // written to <build>/gallery-diff/<role>/. VORLO_RECORD_GALLERY=1 (scripts/record-gallery) records
