@@ -65,7 +65,7 @@ void installAlbumsFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("ShortVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ShortVideoViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"));
     });
-    seams.gallery.add("ShortVideoViewController", { { "albumId", 301 }, { "albumName", "小一班的春天" } }, ScreenGallery::EmptyByDesign);
+    seams.gallery.add("ShortVideoViewController", { { "albumId", 301 }, { "albumName", "小一班的春天" } });
     if (!seams.showSelectPhotoPop)
         seams.showSelectPhotoPop = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
                                        int maxSelection, int style) { SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, style); };
@@ -134,7 +134,7 @@ void installAlbumsFeature(AppSeams& seams)
     // The cover choice of a custom album's form.
     seams.gallery.addMade("SelectFirstPageImageViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<SelectFirstPageImageViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"));
-    }, { { "albumId", "401" }, { "albumName", "毕业纪念册" } });
+    }, { { "albumId", "301" }, { "albumName", "小一班的春天" } });
     // The photo picker of the photo pop: the device's photo library, which a fresh sandbox has empty.
     seams.gallery.addMade("VLAssetsViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLAssetsViewController>(json::integerValue(args.values, "maxNum"));
