@@ -1,11 +1,14 @@
 // The kept-picture comparison of the gallery test: which changes count, the difference picture, and
 // the PNG files it reads and writes.
+#include "app/drive/GalleryDriver.h"
 #include "app/drive/GalleryPictures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <functional>
 
 namespace vorlo::test {
@@ -105,6 +108,33 @@ TEST(GalleryPicturesTest, AWrittenPictureReadsBackAsTheSame)
     const auto result = GalleryPictures::compare(read, drawn, { 0, 0 });
     EXPECT_TRUE(result.same) << result.why;
     EXPECT_FALSE(GalleryPictures::read(env.root() / "none.png"));
+}
+
+// The gallery page puts each new picture beside its kept one and the difference, and names the
+// screens that showed no picture or no kept one.
+TEST(GalleryPicturesTest, ThePageShowsEachNewPictureBesideItsKeptOneAndTheDifference)
+{
+    TestEnvironment env;
+    const auto folder = env.root() / "gallery";
+    std::filesystem::create_directories(folder / "parent");
+    std::ofstream(folder / "parent" / "shots.tsv") << "SameScreen\talbums\t1\t\tsame\n"
+                                                   << "ChangedScreen\talbums\t1\t\tdiffers: 12 of 250125 pixels differ\n"
+                                                   << "NewScreen\tmall\t1\t\tnone\n"
+                                                   << "BrokenScreen\tmall\t0\tits row made no screen\t\n";
+    for (const char* file : { "SameScreen.png", "SameScreen.kept.png", "ChangedScreen.png", "ChangedScreen.kept.png", "ChangedScreen.diff.png",
+             "NewScreen.png" })
+        ASSERT_TRUE(GalleryPictures::write(picture(), folder / "parent" / file));
+    ASSERT_TRUE(GalleryDriver::writeIndex(folder));
+    std::ifstream in(folder / "index.html");
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string html = page.str();
+    for (const char* shown : { "src=\"parent/SameScreen.kept.png\"", ">kept: the same<", "src=\"parent/ChangedScreen.diff.png\"",
+             ">differs: 12 of 250125 pixels differ<", "src=\"parent/NewScreen.png\"", ">no kept picture<",
+             "parent BrokenScreen: its row made no screen", "<h2>albums/</h2>", "<h2>mall/</h2>" })
+        EXPECT_NE(html.find(shown), std::string::npos) << shown << " is not on the page:\n" << html;
+    EXPECT_EQ(html.find("SameScreen.diff.png"), std::string::npos);
+    EXPECT_EQ(html.find("src=\"parent/BrokenScreen.png\""), std::string::npos);
 }
 
 }
