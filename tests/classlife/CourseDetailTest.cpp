@@ -48,7 +48,7 @@ protected:
         navigation->pushViewController(detail, false);
         env.runUntilIdle();
         if (wait) {
-            EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->isThreadRunning(); }));
+            EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
             env.runUntilIdle();
         }
         return detail;

@@ -84,7 +84,7 @@ protected:
     {
         auto list = std::make_shared<VLRecipeViewController>();
         navigation->pushViewController(list, false);
-        EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
         env.runUntilIdle();
         return list;
     }
@@ -99,7 +99,7 @@ protected:
         auto detail = std::make_shared<CookBookDetailController>();
         detail->setRecipeID(id);
         navigation->pushViewController(detail, false);
-        EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->listPager().isLoading(); }));
         env.runUntilIdle();
         return detail;
     }
@@ -173,10 +173,10 @@ TEST_F(RecipeScreensTest, TheListsEmptyAndLastPagesReportsAndARefusedDelete)
     navigation->popToRootViewController(false);
     m_recipes = Json::array({ recipe(601), recipe(602) });
     list = openList();
-    ASSERT_EQ(list->curPage(), 2);
+    ASSERT_EQ(list->listPager().nextPage(), 2);
     list->tableFooterLoad();
     ASSERT_TRUE(waitFor([&] { return toasted("没有更多数据啦"); }));
-    EXPECT_EQ(list->curPage(), 2);
+    EXPECT_EQ(list->listPager().nextPage(), 2);
     EXPECT_EQ(list->recipeArr().size(), 2u);
 
     // A refused delete puts the row back at its place, with the toast.
@@ -304,7 +304,7 @@ TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole
     EXPECT_EQ(detail->dataSource().front().isPraise, "1");
     m_praiseResult = 1;
     detail->tableHeaderRefresh();
-    ASSERT_TRUE(waitFor([&] { return detail->dataSource().front().praiseNum == "4" && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->dataSource().front().praiseNum == "4" && !detail->listPager().isLoading(); }));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 3));
     EXPECT_EQ(detail->dataSource().front().praiseNum, "5");
@@ -363,7 +363,7 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     auto list = std::dynamic_pointer_cast<VLRecipeViewController>(AppSeams::shared().screens.make("VLRecipeViewController"));
     ASSERT_TRUE(list);
     navigation->pushViewController(list, false);
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning && list->recipeArr().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading() && list->recipeArr().size() == 3; }));
 
     // Text only: directly, then page 1 again.
     ASSERT_TRUE(tapOn(*list->rightBtn()));
@@ -412,7 +412,7 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
         AppSeams::shared().screens.make("CookBookDetailController", Json { { "recipeID", "601" } }));
     ASSERT_TRUE(detail);
     navigation->pushViewController(detail, false);
-    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->listPager().isLoading(); }));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 2));
@@ -424,7 +424,7 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     };
     comment("好吃");
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodSaveReply", 1));
-    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
     const Json stored = plistRead(VorloNoticeBaseViewController::commentTimePath());
     const std::string key = "foodComment0_3003_601";
     ASSERT_TRUE(stored.contains(key)) << stored.dump();
@@ -487,7 +487,7 @@ TEST_F(RecipeScreensTest, TheScreensShowTheSampleRecipes)
     auto detail = top<CookBookDetailController>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->recipeID(), "601");
-    ASSERT_TRUE(waitFor([&] { return detail->listArray().size() == 2 && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->listArray().size() == 2 && !detail->listPager().isLoading(); }));
     draw("recipe-detail");
     navigation->popViewController(false);
     ASSERT_TRUE(tapOn(*list->rightBtn()));
