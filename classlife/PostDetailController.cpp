@@ -572,7 +572,8 @@ void PostDetailController<Model>::didSelectRowAtIndexPath(TableView&, const Inde
     if (indexPath.section != kHeaderSection || m_dataSource.empty())
         return;
     auto user = UserInfo::sharedUserInfo();
-    if (json::integerValue(user->userType) == 0 || user->isVirtualSchoolAccount || !m_kind.editsPosts())
+    // Only a teacher with the edit right, not on a virtual school account, opens the read records.
+    if (json::integerValue(user->userType) != 1 || user->isVirtualSchoolAccount || !m_kind.editsPosts())
         return;
     auto records = AppSeams::shared().screens.make("NoticeBrowseRecordViewController",
         Json { { "contentId", m_postId }, { "browseType", m_kind.browseType }, { "readAmount", m_readAmount }, { "notReadAmount", m_notReadAmount } });
