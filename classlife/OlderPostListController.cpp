@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+
+#include <cmath>
 
 namespace vorlo {
 
@@ -362,6 +365,17 @@ void OlderPostListController::contentDetailRefresh(int index)
     pictureRowLaidOut(index, m_table, [weak] {
         auto self = weak.lock();
         return self ? static_cast<std::int32_t>(self->m_courseData.size()) : 0;
+    });
+    // A picture that arrives after its row was first laid out makes the row higher or lower than
+    // the table holds it: the table takes the new height (once; laid out again, the two agree).
+    RunLoop::main().post([weak, index] {
+        auto self = weak.lock();
+        if (!self || !self->m_table || index < 0 || static_cast<std::size_t>(index) >= self->m_courseData.size())
+            return;
+        const IndexPath path = IndexPath::forRow(index, 0);
+        const auto height = self->heightForRowAtIndexPath(*self->m_table, path);
+        if (height && std::abs(*height - self->m_table->rectForRowAtIndexPath(path).height()) > 0.5)
+            self->m_table->reloadData();
     });
 }
 
