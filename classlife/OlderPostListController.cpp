@@ -1,5 +1,6 @@
 #include "classlife/OlderPostListController.h"
 
+#include "classlife/PostListSupport.h"
 #include "classlife/courses/CourseCell.h"
 
 #include "core/AppSeams.h"
@@ -12,6 +13,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -19,8 +21,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+
+#include <cmath>
 
 namespace vorlo {
 
@@ -73,7 +78,7 @@ void OlderPostListController::initUiView()
     };
     m_becomeActive = NotificationCenter::defaultCenter().addObserver(Application::DidBecomeActiveNotification, refresh);
     m_resignActive = NotificationCenter::defaultCenter().addObserver(Application::WillResignActiveNotification, refresh);
-    getData();
+    send(m_pager.refresh());
 }
 
 void OlderPostListController::viewWillAppear(bool animated)
@@ -94,10 +99,19 @@ void OlderPostListController::viewWillDisappear(bool animated)
 
 void OlderPostListController::getData()
 {
-    if (isThreadRunning || !m_service)
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+}
+
+void OlderPostListController::send(const ListPager::Ask& ask)
+{
+    if (!m_service)
         return;
-    isThreadRunning = true;
-    const int cursor = m_courseData.empty() ? 0 : json::intValue(m_courseData.back(), m_kind.idKey);
+    // The page is this list's work, whoever asked for it (a pull, a publish page's answer).
+    ScreenScope scope(this);
+    const int cursor = ask.replaces || m_courseData.empty() ? 0 : json::intValue(m_courseData.back(), m_kind.idKey);
+    m_service->setParam(ask.carried());
     askPage(*m_service, cursor);
 }
 
@@ -120,17 +134,28 @@ void OlderPostListController::attachFooter()
 
 void OlderPostListController::refreshContentList(const Json&)
 {
-    m_courseData = Json::array();
-    m_table->reloadData();
+    // The rows shown stay until the first page's answer replaces them.
     isReturnRefresh = true;
     finishedRefreshCell = false;
-    getData();
+    send(m_pager.refresh());
+}
+
+void OlderPostListController::restoreRow(const Json& context)
+{
+    auto restored = PostListSupport::rowToRestore(context, m_courseData, m_kind.idKey);
+    if (!restored)
+        return;
+    const auto& [row, index] = *restored;
+    m_courseData.insert(m_courseData.begin() + static_cast<std::ptrdiff_t>(index), row);
+    lastPicIndex = caculateLastPicIndex(m_courseData, "url");
+    m_table->reloadData();
 }
 
 void OlderPostListController::dataComplete(const Json& result, int tag)
 {
     if (tag == m_kind.listTag) {
-        pageAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            pageAnswered(*ask, result);
         return;
     }
     if (tag != m_kind.deleteTag)
@@ -140,23 +165,17 @@ void OlderPostListController::dataComplete(const Json& result, int tag)
         return;
     }
     // Refused: the row comes back where it stood, so that the table and the rows agree.
-    const Json& row = json::member(result, "deletedRow");
-    if (row.is_object()) {
-        const auto index = std::min(static_cast<std::size_t>(std::max<long long>(0, json::integerValue(result, "deletedIndex"))), m_courseData.size());
-        m_courseData.insert(m_courseData.begin() + static_cast<std::ptrdiff_t>(index), row);
-        lastPicIndex = caculateLastPicIndex(m_courseData, "url");
-        m_table->reloadData();
-    }
+    restoreRow(result);
     if (json::integerValue(result, "result") == 5)
         ToastChannel::show(kSignedElsewhere);
     else if (std::string why = json::text(result, "failInfo"); !why.empty())
         ToastChannel::show(why);
 }
 
-void OlderPostListController::pageAnswered(const Json& result)
+void OlderPostListController::pageAnswered(const ListPager::Ask& ask, const Json& result)
 {
-    isThreadRunning = false;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
         if (json::integerValue(result, "result") == 5)
             ToastChannel::show(kSignedElsewhere);
         else if (m_courseData.empty())
@@ -168,6 +187,9 @@ void OlderPostListController::pageAnswered(const Json& result)
         for (const Json& record : records)
             if (record.is_object())
                 page.push_back(record);
+    m_pager.received(ask, page.size());
+    if (ask.replaces)
+        m_courseData = Json::array();
     if (page.empty()) {
         m_table->removeFooter();
         if (!m_courseData.empty())
@@ -191,11 +213,14 @@ void OlderPostListController::pageAnswered(const Json& result)
 
 void OlderPostListController::dataFailed(const Json& error, int tag)
 {
-    if (tag == m_kind.listTag)
-        isThreadRunning = false;
-    if (tag == m_kind.deleteTag && json::member(error, "deletedRow").is_object())
-        dataComplete(Json { { "result", -1 }, { "deletedRow", json::member(error, "deletedRow") }, { "deletedIndex", json::member(error, "deletedIndex") } },
-            m_kind.deleteTag);
+    if (tag == m_kind.listTag) {
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+    }
+    if (tag == m_kind.deleteTag)
+        restoreRow(error);
     ToastChannel::show(kNetworkFailure);
 }
 
@@ -340,6 +365,17 @@ void OlderPostListController::contentDetailRefresh(int index)
     pictureRowLaidOut(index, m_table, [weak] {
         auto self = weak.lock();
         return self ? static_cast<std::int32_t>(self->m_courseData.size()) : 0;
+    });
+    // A picture that arrives after its row was first laid out makes the row higher or lower than
+    // the table holds it: the table takes the new height (once; laid out again, the two agree).
+    RunLoop::main().post([weak, index] {
+        auto self = weak.lock();
+        if (!self || !self->m_table || index < 0 || static_cast<std::size_t>(index) >= self->m_courseData.size())
+            return;
+        const IndexPath path = IndexPath::forRow(index, 0);
+        const auto height = self->heightForRowAtIndexPath(*self->m_table, path);
+        if (height && std::abs(*height - self->m_table->rectForRowAtIndexPath(path).height()) > 0.5)
+            self->m_table->reloadData();
     });
 }
 

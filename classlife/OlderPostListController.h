@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
 #include "widgets/RefreshCellHeghtDelegate.h"
@@ -29,7 +30,8 @@ class OlderPostListController : public InteractionBaseViewController,
                                 public TableViewDelegate,
                                 public PublishRefreshDelegate,
                                 public RefreshCellHeghtDelegate,
-                                public BaseServiceDelegate {
+                                public BaseServiceDelegate,
+                                public ListPagerOwner {
 public:
     static constexpr const char* kSignedElsewhere = "此账号已在其他手机登录，请退出重新登录！";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
@@ -77,9 +79,10 @@ public:
 
     const Json& courseData() const { return m_courseData; }
     const std::shared_ptr<TableView>& table() const { return m_table; }
+    const ListPager& listPager() const override { return m_pager; }
 
 protected:
-    // The kind's list page after `cursor` (0 first) and delete, through the screen's service.
+    // The kind's list page after `cursor` (0 first) and delete, through the given service.
     virtual std::shared_ptr<BaseService> makeService() = 0;
     virtual void askPage(BaseService& service, int cursor) = 0;
     virtual void askDelete(BaseService& service, const Json& id) = 0;
@@ -90,13 +93,17 @@ protected:
     std::weak_ptr<OlderPostListController> weakSelf();
 
 private:
-    void pageAnswered(const Json& result);
+    // A page asks for the rows after the last held row's id; the first page (a refresh) after 0.
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json& result);
+    void restoreRow(const Json& context);
     void showNoDataTipImage();
     void attachFooter();
     void configureCell(CourseCell& cell, int row);
     void pushPage(const std::shared_ptr<ViewController>& page);
 
     const Kind& m_kind;
+    ListPager m_pager;
     Json m_courseData = Json::array();
     std::shared_ptr<TableView> m_table;
     std::shared_ptr<BaseService> m_service;

@@ -31,7 +31,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
+
+#include <algorithm>
 
 namespace vorlo {
 
@@ -74,6 +77,8 @@ bool PostDetailController<Model>::isShown() const
 template<class Model>
 void PostDetailController<Model>::post(const char* path, const Json& values, std::function<void(PostDetailController&, const Json*)> done)
 {
+    // The request is this page's work, whoever asked for it (a tap, the queue's report).
+    ScreenScope scope(this);
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL(path, withCommon(values),
         [weak, done](const Json& answer) {
@@ -103,8 +108,6 @@ void PostDetailController<Model>::viewDidLoad()
     setTable(table);
     view()->addSubview(table);
     view()->bringSubviewToFront(inputTextView());
-    setIsThreadRunning(false);
-    m_page = 1;
     detailData();
     reload();
     setHintText(kHint);
@@ -162,6 +165,7 @@ void PostDetailController<Model>::detailAnswered(const Json* answer)
     if (!isShown())
         return;
     if (!answer) {
+        table()->headerEndRefreshing();
         ToastChannel::show(kNetworkFailure);
         return;
     }
@@ -178,14 +182,14 @@ void PostDetailController<Model>::detailAnswered(const Json* answer)
         ToastChannel::show(json::text(*answer, "failInfo"));
     }
     reload();
-    commentListData();
+    // The comments from the first page; a page under way no longer counts.
+    sendComments(m_pager.refresh());
 }
 
 template<class Model>
 void PostDetailController<Model>::tableHeaderRefresh()
 {
-    m_page = 1;
-    commentListData();
+    sendComments(m_pager.refresh());
 }
 
 template<class Model>
@@ -197,47 +201,48 @@ void PostDetailController<Model>::tableFooterLoad()
 template<class Model>
 void PostDetailController<Model>::commentListData()
 {
-    if (isThreadRunning()) {
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        sendComments(*ask);
+    else
         table()->footerEndRefreshing();
-        table()->headerEndRefreshing();
-        return;
-    }
-    setIsThreadRunning(true);
-    const int asked = m_page;
-    post(m_kind.commentListPath, { { m_kind.idKey, m_postId }, { "pageIndex", asked } },
-        [asked](PostDetailController& self, const Json* answer) { self.commentsAnswered(asked, answer); });
 }
 
 template<class Model>
-void PostDetailController<Model>::commentsAnswered(int askedPage, const Json* answer)
+void PostDetailController<Model>::sendComments(const ListPager::Ask& ask)
 {
-    setIsThreadRunning(false);
+    post(m_kind.commentListPath, { { m_kind.idKey, m_postId }, { "pageIndex", ask.page } },
+        [ask](PostDetailController& self, const Json* answer) { self.commentsAnswered(ask, answer); });
+}
+
+template<class Model>
+void PostDetailController<Model>::endRefreshing()
+{
     table()->footerEndRefreshing();
     table()->headerEndRefreshing();
-    if (!isShown())
+}
+
+template<class Model>
+void PostDetailController<Model>::commentsAnswered(const ListPager::Ask& ask, const Json* answer)
+{
+    if (!m_pager.isCurrent(ask))
         return;
-    if (!answer) {
-        ToastChannel::show(kNetworkFailure);
+    endRefreshing();
+    if (!answer || !ResponseEnvelope::hasSuccessResult(*answer)) {
+        m_pager.failed(ask);
+        ToastChannel::show(answer ? json::text(*answer, "failInfo") : std::string(kNetworkFailure));
         return;
     }
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        ToastChannel::show(json::text(*answer, "failInfo"));
-        reload();
-        return;
-    }
-    // A page counts only while it is still the one to come.
-    if (askedPage != m_page)
-        return;
     const Json& records = json::member(*answer, "resultInfo");
     std::vector<VLCommentListModel> page;
     if (records.is_array())
         for (const Json& record : records)
             if (record.is_object())
                 page.push_back(VLCommentListModel::modelWithDic(record));
+    m_pager.received(ask, page.size());
     if (!page.empty()) {
-        if (askedPage == 1)
+        if (ask.replaces)
             m_listArray.clear();
-        ++m_page;
         m_listArray.insert(m_listArray.end(), page.begin(), page.end());
     } else if (!m_listArray.empty()) {
         ToastChannel::show(detailText("TOAST_NO_MORE_DATA"));
@@ -312,11 +317,8 @@ void PostDetailController<Model>::sendAnswered(const Json* answer)
         reload();
         return;
     }
-    m_page = 1;
-    m_dataSource.clear();
-    m_listArray.clear();
+    // The post and its comments come again; what shows stays until their answers replace it.
     detailData();
-    reload();
 }
 
 template<class Model>
@@ -374,6 +376,9 @@ void PostDetailController<Model>::shieldAnswered(const Json& context, const Json
 template<class Model>
 void PostDetailController<Model>::revampButtonAction(Button&)
 {
+    // A post whose delete is under way is not modified.
+    if (m_deleting)
+        return;
     auto form = makeModifyForm();
     if (form && navigationController())
         navigationController()->pushViewController(form, true);
@@ -405,15 +410,26 @@ void PostDetailController<Model>::dataComplete(const Json& result, int tag)
         return;
     m_deleting = false;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
-        if (isShown())
-            ToastChannel::show(json::text(result, "failInfo"));
+        ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
     postDeleted();
     m_dataSource.clear();
     reload();
-    if (navigationController())
-        navigationController()->popViewController(true);
+    closeDeleted();
+}
+
+template<class Model>
+void PostDetailController<Model>::closeDeleted()
+{
+    // The page closes with whatever it opened over itself: the screen below it shows again.
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const auto& stack = navigation->viewControllers();
+    auto at = std::find_if(stack.begin(), stack.end(), [this](const std::shared_ptr<ViewController>& screen) { return screen.get() == this; });
+    if (at != stack.end() && at != stack.begin())
+        navigation->popToViewController(*(at - 1), true);
 }
 
 template<class Model>
@@ -421,8 +437,7 @@ void PostDetailController<Model>::dataFailed(const Json&, int tag)
 {
     if (tag == m_kind.deleteTag)
         m_deleting = false;
-    if (isShown())
-        ToastChannel::show(kNetworkFailure);
+    ToastChannel::show(kNetworkFailure);
 }
 
 template<class Model>
@@ -431,11 +446,7 @@ void PostDetailController<Model>::dealbackgroundTaskResultInfo(const Json& objec
     auto report = PendingTaskReports::parse(object);
     if (!report || report->taskType != m_kind.taskType || report->failed)
         return;
-    m_dataSource.clear();
-    m_listArray.clear();
-    m_page = 1;
     detailData();
-    reload();
 }
 
 template<class Model>
@@ -561,7 +572,8 @@ void PostDetailController<Model>::didSelectRowAtIndexPath(TableView&, const Inde
     if (indexPath.section != kHeaderSection || m_dataSource.empty())
         return;
     auto user = UserInfo::sharedUserInfo();
-    if (json::integerValue(user->userType) == 0 || user->isVirtualSchoolAccount || !m_kind.editsPosts())
+    // Only a teacher with the edit right, not on a virtual school account, opens the read records.
+    if (json::integerValue(user->userType) != 1 || user->isVirtualSchoolAccount || !m_kind.editsPosts())
         return;
     auto records = AppSeams::shared().screens.make("NoticeBrowseRecordViewController",
         Json { { "contentId", m_postId }, { "browseType", m_kind.browseType }, { "readAmount", m_readAmount }, { "notReadAmount", m_notReadAmount } });

@@ -10,6 +10,7 @@
 #include "classlife/courses/VLCommentListModel.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/PublishRefreshDelegate.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
@@ -59,7 +60,8 @@ class PostDetailController : public VorloNoticeBaseViewController,
                              public PublishRefreshDelegate,
                              public TableViewDataSource,
                              public TableViewDelegate,
-                             public BaseServiceDelegate {
+                             public BaseServiceDelegate,
+                             public ListPagerOwner {
 public:
     static constexpr const char* kHint = "评论";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
@@ -103,8 +105,9 @@ public:
     const std::vector<Model>& dataSource() const { return m_dataSource; }
     const std::vector<VLCommentListModel>& listArray() const { return m_listArray; }
     const Json& dictionary() const { return m_dictionary; }
-    int page() const { return m_page; }
     bool showEditButton() const { return m_showEditButton; }
+    // The comments' pager.
+    const ListPager& listPager() const override { return m_pager; }
 
 protected:
     // The content row filled with the post (none: an empty row); answers its height.
@@ -124,7 +127,8 @@ protected:
     void reload();
     const Json& postId() const { return m_postId; }
     void setPostId(Json postId) { m_postId = std::move(postId); }
-    void resetPage() { m_page = 1; }
+    // Drops the comment page under way: its answer will not count.
+    void dropCommentPage() { m_pager.cancel(); }
     std::vector<Model>& records() { return m_dataSource; }
     // A request with the common parameters and `values`, its answer (none for a transport
     // failure) handed to `done` while the page lives.
@@ -132,10 +136,13 @@ protected:
 
 private:
     void detailAnswered(const Json* answer);
-    void commentsAnswered(int askedPage, const Json* answer);
+    void sendComments(const ListPager::Ask& ask);
+    void commentsAnswered(const ListPager::Ask& ask, const Json* answer);
+    void endRefreshing();
     void sendAnswered(const Json* answer);
     void shieldAnswered(const Json& context, const Json* answer);
     void undoReply();
+    void closeDeleted();
     std::string writerName() const;
 
     const PostDetailKind& m_kind;
@@ -143,7 +150,7 @@ private:
     std::vector<Model> m_dataSource;
     std::vector<VLCommentListModel> m_listArray;
     Json m_dictionary = Json::object();
-    int m_page { 1 };
+    ListPager m_pager;
     long long m_readAmount { 0 };
     long long m_notReadAmount { 0 };
     bool m_showEditButton { false };

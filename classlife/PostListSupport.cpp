@@ -72,12 +72,15 @@ Json PostListSupport::deletedRow(const Json& row, std::size_t index)
     return { { "deletedRow", row }, { "deletedIndex", index } };
 }
 
-std::optional<std::pair<Json, std::size_t>> PostListSupport::rowToRestore(const Json& context, std::size_t size)
+std::optional<std::pair<Json, std::size_t>> PostListSupport::rowToRestore(const Json& context, const Json& rows, const char* idKey)
 {
     const Json& row = json::member(context, "deletedRow");
-    if (!row.is_object())
+    if (!row.is_object() || !rows.is_array())
         return std::nullopt;
-    const auto index = std::min(static_cast<std::size_t>(std::max<long long>(0, json::integerValue(context, "deletedIndex"))), size);
+    const long long id = json::integerValue(row, idKey);
+    if (std::any_of(rows.begin(), rows.end(), [&](const Json& shown) { return json::integerValue(shown, idKey) == id; }))
+        return std::nullopt;
+    const auto index = std::min(static_cast<std::size_t>(std::max<long long>(0, json::integerValue(context, "deletedIndex"))), rows.size());
     return std::pair { row, index };
 }
 

@@ -63,9 +63,10 @@ public:
         const std::string& leftTitle, const std::string& rightTitle, bool left,
         std::function<std::vector<TaskPtr>*()> tasksOf, std::function<void()> done);
 
-    // The request context of a row taken out at `index`, and where it goes back within `size` rows.
+    // The request context of a row taken out at `index`, and the row and where it goes back among
+    // `rows`: none when a row of `rows` already shows that post (a page asked since brought it back).
     static Json deletedRow(const Json& row, std::size_t index);
-    static std::optional<std::pair<Json, std::size_t>> rowToRestore(const Json& context, std::size_t size);
+    static std::optional<std::pair<Json, std::size_t>> rowToRestore(const Json& context, const Json& rows, const char* idKey);
 };
 
 }

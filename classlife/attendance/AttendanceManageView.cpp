@@ -26,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -216,7 +217,9 @@ void AttendanceManageView::dataComplete(const Json& result, int tag)
     } else if (tag == AttendanceService::updateTag) {
         if (ok) {
             ToastChannel::show(kDone);
-            reLoadData();
+            // The lists come again only for a screen still in use.
+            if (!ScreenScope::isLeft())
+                reLoadData();
             if (isFromManController)
                 AppDelegate::shared()->flags().isStuNeedRefresh = true;
         }

@@ -91,8 +91,6 @@ void AttendanceUserDetailViewController::dataComplete(const Json& result, int ta
 
 void AttendanceUserDetailViewController::dataFailed(const Json&, int)
 {
-    if (hasBeenLeft())
-        return;
     showLoadingAnimation(false);
     ToastChannel::show(AttendanceRecord::networkFailure);
     stopSpinner();

@@ -20,6 +20,9 @@ void AttendanceUserLidtViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     titleLabel()->setText(kTitle);
     m_userListView = AttendanceUserListView::create(view()->bounds());
+    // The list keeps to the screen's view as the navigation sizes it below its bar, so that its
+    // last row and its footer stay within the screen.
+    m_userListView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     view()->addSubview(m_userListView);
     showLoadingAnimation(true);
     m_userListView->delegate = asHost();
@@ -46,6 +49,12 @@ void AttendanceUserLidtViewController::viewWillDisappear(bool animated)
     m_userListView->delegate.reset();
     stopAnim();
     AnalyticsClient::shared().endLogPageView(kPageName);
+}
+
+const ListPager& AttendanceUserLidtViewController::listPager() const
+{
+    static const ListPager none;
+    return m_userListView ? m_userListView->listPager() : none;
 }
 
 void AttendanceUserLidtViewController::startAnim()

@@ -5,13 +5,14 @@
 
 #include "classlife/attendance/RightProgressDelegate.h"
 
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 
 namespace vorlo {
 
 class AttendanceUserListView;
 
-class AttendanceUserLidtViewController : public BaseViewController, public RightProgressDelegate {
+class AttendanceUserLidtViewController : public BaseViewController, public RightProgressDelegate, public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "出园入园";
     static constexpr const char* kPageName = "出园入园数据列表";
@@ -25,6 +26,8 @@ public:
     // RightProgressDelegate
     void startAnim() override;
     void stopAnim() override;
+    // The day list's pager.
+    const ListPager& listPager() const override;
 
 private:
     std::shared_ptr<RightProgressDelegate> asHost();

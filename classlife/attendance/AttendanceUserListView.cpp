@@ -67,7 +67,6 @@ void AttendanceUserListView::setUp()
     todayDate->setText(StringUtil::formatNowDate(AttendanceRecord::monthFormat));
     todayDay->setText(StringUtil::formatNowDate(AttendanceRecord::dayFormat));
     todayWeek->setText(StringUtil::formatNowDate(AttendanceRecord::weekdayFormat));
-    page = 1;
     service = std::make_shared<AttendanceService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     data = Json::array();
     // The footer takes its place below the table's visible area: lay the table out first.
@@ -75,7 +74,7 @@ void AttendanceUserListView::setUp()
     std::weak_ptr<AttendanceUserListView> weak = self;
     tableView->addFooter([weak] {
         if (auto list = weak.lock())
-            list->loadData();
+            list->footerRefreshing();
     });
 }
 
@@ -95,11 +94,22 @@ void AttendanceUserListView::layoutSubviews()
     tableView->setFrame({ 0, kHeaderHeight + kMonthBarHeight, w, std::max(0.0, bounds().height() - kHeaderHeight - kMonthBarHeight) });
 }
 
-void AttendanceUserListView::loadData()
+void AttendanceUserListView::loadData() { send(m_pager.refresh()); }
+
+void AttendanceUserListView::footerRefreshing()
+{
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+    else
+        tableView->footerEndRefreshing();
+}
+
+void AttendanceUserListView::send(const ListPager::Ask& ask)
 {
     if (auto host = delegate.lock())
         host->startAnim();
-    service->getKaoqinList(AttendanceService::deviceDigest(), AttendanceRecord::userId(), AttendanceRecord::userType(), page,
+    service->setParam(ask.carried());
+    service->getKaoqinList(AttendanceService::deviceDigest(), AttendanceRecord::userId(), AttendanceRecord::userType(), ask.page,
         AttendanceRecord::ownListUserId());
 }
 
@@ -112,31 +122,49 @@ void AttendanceUserListView::stopAnim()
 
 void AttendanceUserListView::dataComplete(const Json& result, int tag)
 {
-    if (tag == AttendanceService::kaoqinListTag) {
-        if (!ResponseEnvelope::hasSuccessResult(result)) {
-            ToastChannel::show(json::text(result, "failInfo"));
-        } else {
-            Json records = AttendanceRecord::dictionaries(result, "resultInfo");
-            if (!records.empty()) {
-                if (page == 1) {
-                    data = Json::array();
-                    AttendanceRecord::storeFirstPage(records);
-                }
-                for (const Json& record : records)
-                    data.push_back(record);
-                ++page;
-                reloadData();
-                scrollViewDidScroll(*tableView);
-            } else {
-                ToastChannel::show(page == 1 ? kEmptyFirstPage : kNoMorePages);
-            }
-        }
+    auto ask = m_pager.askOf(result);
+    if (tag != AttendanceService::kaoqinListTag || !ask) {
+        // A page superseded since: only its spinner ends.
+        if (auto host = delegate.lock())
+            host->stopAnim();
+        return;
     }
+    pageAnswered(*ask, result);
     stopAnim();
 }
 
-void AttendanceUserListView::dataFailed(const Json&, int)
+void AttendanceUserListView::pageAnswered(const ListPager::Ask& ask, const Json& result)
 {
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
+        ToastChannel::show(json::text(result, "failInfo"));
+        return;
+    }
+    Json records = AttendanceRecord::dictionaries(result, "resultInfo");
+    m_pager.received(ask, records.size());
+    if (records.empty()) {
+        ToastChannel::show(ask.page == m_pager.firstPage() ? kEmptyFirstPage : kNoMorePages);
+        return;
+    }
+    if (ask.replaces) {
+        data = Json::array();
+        AttendanceRecord::storeFirstPage(records);
+    }
+    for (const Json& record : records)
+        data.push_back(record);
+    reloadData();
+    scrollViewDidScroll(*tableView);
+}
+
+void AttendanceUserListView::dataFailed(const Json& error, int)
+{
+    auto ask = m_pager.askOf(error);
+    if (!ask) {
+        if (auto host = delegate.lock())
+            host->stopAnim();
+        return;
+    }
+    m_pager.failed(*ask);
     ToastChannel::show(AttendanceRecord::networkFailure);
     stopAnim();
 }

@@ -1,7 +1,8 @@
 // AttendanceUserListView: a person's attendance days, a page at a time ("kaoqinList"): the newest
 // day in the header, the older days as rows with the month of the topmost in a label above them.
-// Only the header day and the six after it open their events. It tells its host of each request
-// through the host's RightProgressDelegate, held weakly.
+// Only the header day and the six after it open their events; a page moves on only when it
+// brought days. It tells its host of each request through the host's RightProgressDelegate, held
+// weakly.
 //
 //     auto list = AttendanceUserListView::create(view()->bounds());
 //     list->delegate = host;
@@ -11,6 +12,7 @@
 #include "classlife/attendance/RightProgressDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -49,11 +51,14 @@ public:
     std::shared_ptr<TableView> tableView;
     // Record 0 is the header day, the rest are the rows.
     Json data = Json::array();
-    int page { 1 };
     std::shared_ptr<AttendanceService> service;
     std::weak_ptr<RightProgressDelegate> delegate;
 
+    // The first page (the host's load); its days replace those shown.
     void loadData();
+    // The next page (the footer's pull), or nothing while a page loads.
+    void footerRefreshing();
+    const ListPager& listPager() const { return m_pager; }
     void reloadData();
     // Opens the events of the record at the sender's tag.
     void itemClick(const Control& sender);
@@ -73,8 +78,11 @@ public:
 
 private:
     void setUp();
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json& result);
     void stopAnim();
 
+    ListPager m_pager;
     std::shared_ptr<View> m_header;
     std::shared_ptr<Label> m_inCaption;
     std::shared_ptr<Label> m_outCaption;

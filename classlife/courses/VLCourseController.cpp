@@ -29,6 +29,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
@@ -124,6 +125,8 @@ void VLCourseController::endRefreshing()
 
 void VLCourseController::send(const ListPager::Ask& ask)
 {
+    // The page is this list's work, whoever asked for it (a pull, a publish, the queue's report).
+    ScreenScope scope(this);
     HttpRequestData request;
     request.data["classId"] = m_classId;
     request.data["pageIndex"] = ask.page;
@@ -313,7 +316,7 @@ std::optional<Json> VLCourseController::removeCourse(const Json& courseId)
 
 void VLCourseController::restoreCourse(const Json& context)
 {
-    auto restored = PostListSupport::rowToRestore(context, m_dataSource.size());
+    auto restored = PostListSupport::rowToRestore(context, m_array, "courseId");
     if (!restored)
         return;
     const auto& [object, index] = *restored;

@@ -35,8 +35,9 @@ void CookBookDetailController::setRecipeID(const std::string& recipeID)
 
 void CookBookDetailController::tableHeaderRefresh()
 {
-    // The recipe itself first; its answer asks for the first comment page.
-    resetPage();
+    // The recipe itself first; its answer asks for the first comment page, and a page under way
+    // no longer counts.
+    dropCommentPage();
     detailData();
 }
 

@@ -28,8 +28,8 @@ std::shared_ptr<BaseService> RecipeViewController::makeService()
 void RecipeViewController::askPage(BaseService& service, int cursor)
 {
     auto user = UserInfo::sharedUserInfo();
-    // The class asked for is the signed-in user's class.
-    static_cast<GetRecipeListService&>(service).getService(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, cursor);
+    // The list asks with the school's id in the class's place too.
+    static_cast<GetRecipeListService&>(service).getService(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->schoolId, cursor);
 }
 
 void RecipeViewController::askDelete(BaseService& service, const Json& id)

@@ -9,6 +9,7 @@
 #include "notices/NoticeRequest.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ListPager.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
@@ -66,8 +68,7 @@ void VLRecipeViewController::viewDidLoad()
     auto weak = weakSelf();
     loadLocalTask();
     view()->setBackgroundColor(Color::rgb(236, 236, 236));
-    m_curPage = 1;
-    loadData();
+    send(m_pager.refresh());
     showLoadingAnimation(true);
     m_taskObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification, [weak](const Notification& n) {
         if (auto s = weak.lock())
@@ -90,17 +91,12 @@ void VLRecipeViewController::viewWillDisappear(bool animated)
     AnalyticsClient::shared().endLogPageView(kPageName);
 }
 
-void VLRecipeViewController::tableHeaderRefresh()
-{
-    m_curPage = 1;
-    loadData();
-}
+void VLRecipeViewController::tableHeaderRefresh() { send(m_pager.refresh()); }
 
 void VLRecipeViewController::tableFooterLoad() { loadData(); }
 
 void VLRecipeViewController::endRefreshing()
 {
-    isThreadRunning = false;
     m_foodTable->headerEndRefreshing();
     m_foodTable->footerEndRefreshing();
     showLoadingAnimation(false);
@@ -108,47 +104,49 @@ void VLRecipeViewController::endRefreshing()
 
 void VLRecipeViewController::loadData()
 {
-    if (isThreadRunning) {
-        m_foodTable->headerEndRefreshing();
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+    else
         m_foodTable->footerEndRefreshing();
-        return;
-    }
-    isThreadRunning = true;
+}
+
+void VLRecipeViewController::send(const ListPager::Ask& ask)
+{
+    // The page is this list's work, whoever asked for it (a pull, a publish, the queue's report).
+    ScreenScope scope(this);
     HttpRequestData request;
-    request.data["pageIndex"] = m_curPage;
-    const int asked = m_curPage;
+    request.data["pageIndex"] = ask.page;
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/getFoodList", request.data,
-        [weak, asked](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto self = weak.lock())
-                self->pageAnswered(asked, answer);
+                self->pageAnswered(ask, answer);
         },
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->endRefreshing();
-            ToastChannel::show(kNetworkFailure);
+        [weak, ask] {
+            if (auto self = weak.lock())
+                self->pageFailed(ask);
         });
 }
 
-void VLRecipeViewController::pageAnswered(int askedPage, const Json& answer)
+void VLRecipeViewController::pageAnswered(const ListPager::Ask& ask, const Json& answer)
 {
+    if (!m_pager.isCurrent(ask))
+        return;
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
+        m_pager.failed(ask);
         ToastChannel::show(json::text(answer, "failInfo"));
         return;
     }
-    // A page counts only while it is still the one to come.
-    if (askedPage != m_curPage)
-        return;
     Json rows = Json::array();
     if (const Json& records = json::member(answer, "resultInfo"); records.is_array())
         for (const Json& record : records)
             if (record.is_object())
                 rows.push_back(record);
+    m_pager.received(ask, rows.size());
     if (rows.empty()) {
-        if (askedPage != 1) {
+        if (!ask.replaces) {
             ToastChannel::show(kNoMoreData);
             return;
         }
@@ -162,13 +160,21 @@ void VLRecipeViewController::pageAnswered(int askedPage, const Json& answer)
         }
         return;
     }
-    if (askedPage == 1)
+    if (ask.replaces)
         m_recipeArr = Json::array();
     for (const Json& row : rows)
         m_recipeArr.push_back(row);
     ListEmptyView::dismissFromSuperView(view());
     m_foodTable->reloadData();
-    ++m_curPage;
+}
+
+void VLRecipeViewController::pageFailed(const ListPager::Ask& ask)
+{
+    if (!m_pager.isCurrent(ask))
+        return;
+    m_pager.failed(ask);
+    endRefreshing();
+    ToastChannel::show(kNetworkFailure);
 }
 
 void VLRecipeViewController::loadLocalTask()
@@ -303,7 +309,7 @@ void VLRecipeViewController::deleteButtonAction(Button& sender)
 
 void VLRecipeViewController::restoreRecipe(const Json& context)
 {
-    auto restored = PostListSupport::rowToRestore(context, m_recipeArr.size());
+    auto restored = PostListSupport::rowToRestore(context, m_recipeArr, "foodId");
     if (!restored)
         return;
     const auto& [object, index] = *restored;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
 
@@ -29,7 +30,8 @@ class VLRecipeViewController : public InteractionBaseViewController,
                                public TableViewDataSource,
                                public TableViewDelegate,
                                public PublishRefreshDelegate,
-                               public BaseServiceDelegate {
+                               public BaseServiceDelegate,
+                               public ListPagerOwner {
 public:
     using TaskPtr = std::shared_ptr<VLBackgroundTask>;
 
@@ -73,23 +75,25 @@ public:
 
     const Json& recipeArr() const { return m_recipeArr; }
     const std::vector<TaskPtr>& localTaskArr() const { return m_localTaskArr; }
-    int curPage() const { return m_curPage; }
     const std::shared_ptr<TableView>& foodTable() const { return m_foodTable; }
     // The section of the pending rows while there are any; the recipes' section.
     bool hasPendingSection() const { return !m_localTaskArr.empty(); }
     int recipeSection() const { return hasPendingSection() ? 1 : 0; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
     std::weak_ptr<VLRecipeViewController> weakSelf();
-    void pageAnswered(int askedPage, const Json& answer);
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json& answer);
+    void pageFailed(const ListPager::Ask& ask);
     void endRefreshing();
     void restoreRecipe(const Json& context);
     void openModify(const Json& object, const Json& recipeId);
     TaskPtr pendingAt(const Button& sender) const;
 
+    ListPager m_pager;
     Json m_recipeArr = Json::array();
     std::vector<TaskPtr> m_localTaskArr;
-    int m_curPage { 1 };
     std::shared_ptr<TableView> m_foodTable;
     std::shared_ptr<VLRecipeCell> m_measuring;
     ObserverToken m_taskObserver;

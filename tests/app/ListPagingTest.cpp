@@ -147,7 +147,7 @@ protected:
     void open()
     {
         const PagedList& list = GetParam();
-        m_screen = AppSeams::shared().screens.make(list.screen, ScreenArgs(list.arguments));
+        m_screen = list.make ? list.make() : AppSeams::shared().screens.make(list.screen, ScreenArgs(list.arguments));
         ASSERT_TRUE(m_screen) << list.screen;
         m_navigation->pushViewController(m_screen, false);
         waitForAsks(1);
@@ -194,6 +194,10 @@ protected:
     }
     void pullDown()
     {
+        if (GetParam().refresh) {
+            GetParam().refresh(*m_screen, *m_window, m_server);
+            return;
+        }
         auto scroll = list();
         ASSERT_TRUE(scroll);
         scroll->setContentOffset({ 0, -scroll->contentInset().top });
@@ -220,6 +224,8 @@ protected:
 
 TEST_P(ListPagingTest, ARefreshDuringAPageLoadSupersedesIt)
 {
+    if (!GetParam().refreshes)
+        GTEST_SKIP() << GetParam().screen << " is refreshed by nothing once it shows";
     open();
     m_pages.setNext(2, PageServer::Next::Hold);
     pullUp();
@@ -268,6 +274,8 @@ TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
         EXPECT_EQ(pager().nextPage(), 2);
         EXPECT_FALSE(pager().isLoading());
     }
+    if (!GetParam().refreshes)
+        return;
     // A failed refresh keeps the rows too.
     m_pages.setNext(1, PageServer::Next::Fail);
     pullDown();
@@ -292,6 +300,13 @@ TEST_P(ListPagingTest, AnotherFailedRequestDuringALoadLeavesThePageLoading)
     list.failAnother(*m_screen, *m_window, m_server);
     settleAllBut(1);
     EXPECT_TRUE(pager().isLoading());
+    if (!list.refreshes) {
+        m_server.releaseStalls();
+        settle();
+        EXPECT_EQ(shown(), ids({ 1, 2 }));
+        EXPECT_EQ(pager().nextPage(), 3);
+        return;
+    }
     pullDown();
     waitForAsks(3);
     m_server.releaseStalls();

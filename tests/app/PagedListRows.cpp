@@ -72,7 +72,12 @@ PagedList courses()
 
 const std::vector<PagedList>& pagedLists()
 {
-    static const std::vector<PagedList> rows = { courses() };
+    static const std::vector<PagedList> rows = [] {
+        std::vector<PagedList> all = { courses() };
+        for (auto&& folder : { classlifePagedLists() })
+            all.insert(all.end(), folder.begin(), folder.end());
+        return all;
+    }();
     return rows;
 }
 

@@ -27,6 +27,9 @@ struct PagedList {
     // The registry's class name and the arguments it is opened with.
     std::string screen;
     Json arguments = Json::object();
+    // A screen that no registry entry opens (no screen of the app opens it) is made as its opener
+    // would make it; `screen` then only names the row.
+    std::function<std::shared_ptr<ViewController>()> make;
     // Signed in as the sample teacher (else the sample parent).
     bool teacher { false };
     // The page request: method and target, and the page a request asks.
@@ -41,6 +44,11 @@ struct PagedList {
     std::function<std::vector<std::string>(ViewController&)> shownIds;
     // The list the finger pulls (by default the first scroll view with a refresh header or footer).
     std::function<std::shared_ptr<ScrollView>(ViewController&)> list;
+    // What refreshes the list through the window where no pull-down header does (by default the
+    // pull-down); a list that nothing refreshes once it shows has `refreshes` false and meets only
+    // the races without a refresh.
+    std::function<void(ViewController&, Window&, FakeSchoolServer&)> refresh;
+    bool refreshes { true };
     // A filter, kind or tab change through the window, and the rows it then shows (by default the
     // first page's).
     std::function<void(ViewController&, Window&)> changeQuery;
@@ -50,6 +58,8 @@ struct PagedList {
 };
 
 const std::vector<PagedList>& pagedLists();
+// The rows of each folder's lists (tests/app/PagedListRows<Folder>.cpp).
+std::vector<PagedList> classlifePagedLists();
 inline void PrintTo(const PagedList& list, std::ostream* out) { *out << list.screen; }
 
 // The first scroll view below `view` with a refresh header or footer, depth first.

@@ -124,7 +124,7 @@ TEST_F(AttendanceDayListTest, EmptyPagesToastAndKeepWhatIsShown)
     EXPECT_EQ(list.data.size(), 3u);
     pullFooter(list, 2);
     EXPECT_EQ(list.data.size(), 5u);
-    EXPECT_EQ(list.page, 3);
+    EXPECT_EQ(list.listPager().nextPage(), 3);
     pullFooter(list, 3);
     EXPECT_TRUE(toasted("考勤数据加载完毕"));
     EXPECT_EQ(list.data.size(), 5u);
@@ -156,6 +156,87 @@ TEST_F(AttendanceDayListTest, AParentSeesCachedDaysUntilPageOneWithDaysReplacesT
     ASSERT_EQ(cached.size(), 3u);
     EXPECT_EQ(cached[0]["DATE"], "2026-03-20");
     EXPECT_EQ(cached[2]["DATE"], "2026-03-18");
+}
+
+TEST_F(AttendanceDayListTest, APullUpWhileTheFirstPageLoadsAsksNothingAndEachDayShowsOnce)
+{
+    signInParent();
+    Json cached = Json::array();
+    for (int i = 0; i < 12; ++i)
+        cached.push_back(day(900 + i, "2026-01-" + std::to_string(28 - i)));
+    DataManager::insertAttendanceData(cached, kParentId);
+    setDays(days(15));
+    school->holdDays = true;
+    auto screen = openOnHomeTab<AttendanceUserLidtViewController>(AppSeams::shared().screens.make("AttendanceUserLidtViewController"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForRequests("GET", "entrance.do?kaoqinList", 1));
+    auto& list = *screen->userListView();
+    ASSERT_EQ(list.data.size(), 12u);
+    // The cached days show; a pull-up while the first page loads asks nothing.
+    pullUp(*list.tableView);
+    env.advanceBy(seconds(1));
+    EXPECT_EQ(countOf("GET", "entrance.do?kaoqinList"), 1u);
+    school->holdDays = false;
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !list.listPager().isLoading(); }));
+    env.runUntilIdle();
+    auto ids = [&] {
+        std::vector<long long> shown;
+        for (const Json& record : list.data)
+            shown.push_back(json::integerValue(record, "id"));
+        return shown;
+    };
+    std::vector<long long> expected;
+    for (long long id = 100; id < 110; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids(), expected);
+    // The next pull-up asks the second page.
+    pullUp(*list.tableView);
+    ASSERT_TRUE(waitForRequests("GET", "entrance.do?kaoqinList", 2));
+    ASSERT_TRUE(waitFor([&] { return !list.listPager().isLoading(); }));
+    env.runUntilIdle();
+    for (long long id = 110; id < 115; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids(), expected);
+    EXPECT_EQ(sent("kaoqinList", "page"), (std::vector<std::string> { "1", "2" }));
+}
+
+TEST_F(AttendanceDayListTest, AnAnswerThatComesAfterBackShowsNothingOverTheScreenBelow)
+{
+    signInTeacher("");
+    setDays(Json::array());
+    struct Case {
+        const char* name;
+        bool fails;
+        const char* toast;
+    };
+    for (const Case& c : { Case { "an empty first page", false, "暂无我的考勤数据" }, Case { "a transport failure", true, "数据获取失败，请检查网络连接" } }) {
+        SCOPED_TRACE(c.name);
+        school->failDays = c.fails;
+        for (bool leave : { true, false }) {
+            env.toasts.clear();
+            school->holdDays = true;
+            const auto asked = countOf("GET", "entrance.do?kaoqinList");
+            auto screen = openOnHomeTab<AttendanceUserLidtViewController>(AppSeams::shared().screens.make("AttendanceUserLidtViewController"));
+            ASSERT_TRUE(screen);
+            ASSERT_TRUE(waitForRequests("GET", "entrance.do?kaoqinList", asked + 1));
+            if (leave) {
+                ASSERT_TRUE(tapOn(*screen->backBtn()));
+                env.advanceBy(seconds(1));
+                ASSERT_TRUE(screen->hasBeenLeft());
+            }
+            school->holdDays = false;
+            server.releaseStalls();
+            ASSERT_TRUE(waitFor([&] { return !screen->userListView()->listPager().isLoading(); }));
+            env.runUntilIdle();
+            // Left, nothing shows over the screen below; still showing, the answer says so.
+            EXPECT_EQ(toasted(c.toast), !leave) << (leave ? "left" : "shown");
+            if (leave)
+                EXPECT_TRUE(env.toasts.empty()) << env.toasts.front();
+            navigation->popToRootViewController(false);
+            env.runUntilIdle();
+        }
+    }
 }
 
 TEST_F(AttendanceDayListTest, ATeacherNeverSeesTheCache)
@@ -214,11 +295,11 @@ TEST_F(AttendanceDayListTest, FailuresToastAndKeepTheDays)
     pullFooter(list, 3);
     EXPECT_TRUE(waitFor([&] { return toasted("数据获取失败，请检查网络连接"); }));
     EXPECT_EQ(list.data.size(), 3u);
-    EXPECT_EQ(list.page, 2);
+    EXPECT_EQ(list.listPager().nextPage(), 2);
     // An answer of another request's tag changes nothing.
     list.dataComplete({ { "result", 0 }, { "resultInfo", days(2) } }, AttendanceService::kaoqinDetailTag);
     EXPECT_EQ(list.data.size(), 3u);
-    EXPECT_EQ(list.page, 2);
+    EXPECT_EQ(list.listPager().nextPage(), 2);
     EXPECT_FALSE(screen->rightProgress()->isAnimating());
     ASSERT_TRUE(ViewRenderer::writePng(*window, drawingPath("attendance/day-list.png"), 2));
 }

@@ -36,6 +36,9 @@ protected:
         std::atomic<bool> holdUpdate { false };
         std::atomic<bool> dropUpdate { false };
         std::atomic<bool> holdLists { false };
+        // The day pages answer only after releaseStalls while this is set; failDays fails them.
+        std::atomic<bool> holdDays { false };
+        std::atomic<bool> failDays { false };
     };
 
     static constexpr long long kParentId = 3003;
@@ -52,6 +55,7 @@ protected:
     {
         school->holdUpdate = false;
         school->holdLists = false;
+        school->holdDays = false;
         server.releaseStalls();
         for (int round = 0; round < 3; ++round) {
             env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(30));
@@ -117,7 +121,9 @@ protected:
             if (store->emptyFrom == 0 || page < store->emptyFrom)
                 for (std::size_t i = (page - 1) * store->pageSize; i < store->days.size() && i < page * store->pageSize; ++i)
                     rows.push_back(store->days[i]);
-            return Answer::envelope({ { "result", 0 }, { "resultInfo", rows } });
+            Answer answer = store->failDays ? Answer::text("", "text/plain", 500) : Answer::envelope({ { "result", 0 }, { "resultInfo", rows } });
+            answer.stall = store->holdDays;
+            return answer;
         });
         server.respond("GET", "entrance.do?kaoqinDetails", [store = school](const FakeSchoolServer::Request&) {
             std::lock_guard lock(store->mutex);

@@ -48,7 +48,7 @@ protected:
         navigation->pushViewController(detail, false);
         env.runUntilIdle();
         if (wait) {
-            EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->isThreadRunning(); }));
+            EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
             env.runUntilIdle();
         }
         return detail;
@@ -77,6 +77,13 @@ TEST_F(CourseDetailTest, EachViewerSeesTheHeaderButtonsAndRecordsOfTheirRole)
         { "teacher without the right, the sender", [] { signInTeacher("course:info:view"); }, kTeacherId, 40, true, false },
         { "teacher with the right, not the sender", [] { signInTeacher(kCourseRights); }, 1, 100, false, true },
         { "teacher with the right, the sender", [] { signInTeacher(kCourseRights); }, kTeacherId, 100, true, true },
+        // Another user type holding the right sees the counts only and opens no read records.
+        { "another user type with the right",
+            [] {
+                signInTeacher(kCourseRights);
+                UserInfo::sharedUserInfo()->userType = 2;
+            },
+            kTeacherId, 40, false, false },
     };
     for (const Viewer& v : viewers) {
         SCOPED_TRACE(v.name);

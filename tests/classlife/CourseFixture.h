@@ -142,6 +142,35 @@ protected:
                       << (view.isHidden() ? " (the view is hidden)" : "");
         return false;
     }
+    // A finger that drags `list` by `dy` points slowly and lets go without a fling: down from near
+    // its top edge (a pull-down), up from near its bottom edge (a pull-up).
+    void drag(ScrollView& list, double dy)
+    {
+        const Rect frame = list.convertRect(list.bounds(), nullptr);
+        const Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.maxY() - 40 };
+        window->touchDown(start);
+        for (int step = 1; step <= 10; ++step) {
+            env.clock().advance(milliseconds(50));
+            window->touchMove({ start.x, start.y + dy * step / 10 });
+        }
+        for (int still = 0; still < 5; ++still) {
+            env.clock().advance(milliseconds(100));
+            window->touchMove({ start.x, start.y + dy });
+        }
+        window->touchUp({ start.x, start.y + dy });
+        env.runUntilIdle();
+    }
+    void pullDown(ScrollView& list)
+    {
+        list.setContentOffset({ 0, -list.contentInset().top });
+        drag(list, 200);
+    }
+    void pullUp(ScrollView& list)
+    {
+        list.layoutIfNeeded();
+        list.setContentOffset({ 0, std::max(0.0, list.contentSize().height - list.bounds().height() + list.contentInset().bottom) });
+        drag(list, -200);
+    }
     // The message fields of a multipart request and the number of its picture parts.
     std::map<std::string, std::string> fieldsOf(const FakeSchoolServer::Request& request, std::size_t& images)
     {

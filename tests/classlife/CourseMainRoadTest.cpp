@@ -44,7 +44,7 @@ protected:
     void waitForDetail(VLCourseDetailController& detail)
     {
         // The detail's own loads, and any answer still on its way (a comment's reply), are in.
-        EXPECT_TRUE(waitFor([&] { return !detail.dataSource().empty() && !detail.isThreadRunning() && BaseService::sharedClient()->inFlightCount() == 0; }));
+        EXPECT_TRUE(waitFor([&] { return !detail.dataSource().empty() && !detail.listPager().isLoading() && BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
     }
     void scriptDetail(int id)

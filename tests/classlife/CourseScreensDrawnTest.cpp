@@ -48,7 +48,7 @@ TEST_F(CourseScreensDrawnTest, TheListTheDetailAndTheFormShowTheSampleCourses)
     list->tableView()->tapRowAtIndexPath(IndexPath::forRow(0, VLCourseController::kCourseSection));
     auto detail = top<VLCourseDetailController>();
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitFor([&] { return detail->listArray().size() == 2 && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->listArray().size() == 2 && !detail->listPager().isLoading(); }));
     draw("course-detail");
     navigation->popViewController(false);
 

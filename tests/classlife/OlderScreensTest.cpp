@@ -56,7 +56,7 @@ protected:
     std::shared_ptr<Screen> open(std::shared_ptr<Screen> list)
     {
         navigation->pushViewController(list, false);
-        EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
         env.runUntilIdle();
         return list;
     }
@@ -89,13 +89,14 @@ TEST_F(OlderScreensTest, ListsPageByTheLastRowsIdAndUnfoldOnlyTheFirstRow)
             list = open(std::make_shared<RecipeViewController>());
         ASSERT_EQ(list->courseData().size(), 2u);
         list->tableFooterLoad();
-        ASSERT_TRUE(waitFor([&] { return list->courseData().size() == 3 && !list->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return list->courseData().size() == 3 && !list->listPager().isLoading(); }));
         auto asked = server.requestsTo("GET", c.target);
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[0].queryValue("id"), "0");
         EXPECT_EQ(asked[1].queryValue("id"), std::to_string(c.lastId));
-        // The recipe list asks for the user's class, the course list for the one shown.
-        EXPECT_EQ(asked[0].queryValue("classId"), "5");
+        // The course list asks for the class shown; the recipe list names the school in the
+        // class's place too.
+        EXPECT_EQ(asked[0].queryValue("classId"), std::string(c.idKey) == "courseId" ? "5" : "3");
         EXPECT_EQ(asked[0].queryValue("schoolId"), "3");
         // Only the first row of the first page opens; folded rows are 90 points.
         EXPECT_GT(heightOf(*list, 0), 90);
@@ -107,7 +108,7 @@ TEST_F(OlderScreensTest, ListsPageByTheLastRowsIdAndUnfoldOnlyTheFirstRow)
         EXPECT_GT(heightOf(*list, 1), 90);
         // After the list is refreshed it starts from 0 again, the new first row open.
         list->refreshContentList(Json::object());
-        ASSERT_TRUE(waitFor([&] { return list->courseData().size() == 2 && !list->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return list->courseData().size() == 2 && !list->listPager().isLoading(); }));
         EXPECT_EQ(server.requestsTo("GET", c.target).back().queryValue("id"), "0");
         EXPECT_EQ(json::intValue(list->courseData()[1], "open"), 0);
         navigation->popToRootViewController(false);

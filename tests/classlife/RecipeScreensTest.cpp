@@ -36,6 +36,7 @@ constexpr const char* kFoodRights = "sch:food:edit";
 class RecipeScreensTest : public CourseFixture {
 protected:
     RecipeScreensTest()
+        : m_recipeStore(std::make_shared<RecipeStore>())
     {
         signInTeacher(kFoodRights);
         show(std::make_shared<ViewController>());
@@ -52,26 +53,28 @@ protected:
     }
     void scriptRecipes()
     {
-        server.respond("POST", "app/garden/getFoodList", [this](const FakeSchoolServer::Request& request) {
+        // The answers read the shared store, never the test: an answer still on its way when the
+        // test ends finds what it needs.
+        server.respond("POST", "app/garden/getFoodList", [store = m_store, recipes = m_recipeStore](const FakeSchoolServer::Request& request) {
             const auto page = static_cast<std::size_t>(json::integerValue(request.json(), "pageIndex"));
-            std::lock_guard lock(m_store->mutex);
-            return Answer::envelope({ { "result", 0 }, { "resultInfo", page == 1 ? m_recipes : Json::array() } });
+            std::lock_guard lock(store->mutex);
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", page == 1 ? recipes->recipes : Json::array() } });
         });
-        server.respond("POST", "app/garden/foodDetail", [this](const FakeSchoolServer::Request&) {
-            std::lock_guard lock(m_store->mutex);
-            return Answer::envelope({ { "result", 0 }, { "resultInfo", m_detail } });
+        server.respond("POST", "app/garden/foodDetail", [store = m_store, recipes = m_recipeStore](const FakeSchoolServer::Request&) {
+            std::lock_guard lock(store->mutex);
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", recipes->detail } });
         });
         server.answer("POST", "app/garden/getFoodCommentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment(71) }) } }));
-        server.respond("POST", "app/garden/foodPraise", [this](const FakeSchoolServer::Request&) {
+        server.respond("POST", "app/garden/foodPraise", [recipes = m_recipeStore](const FakeSchoolServer::Request&) {
             // A refusal waits for releaseStalls, so that the page shows the praise before it.
-            Answer answer = Answer::envelope(result(m_praiseResult));
-            answer.stall = m_praiseResult != 0;
+            Answer answer = Answer::envelope(result(recipes->praiseResult));
+            answer.stall = recipes->praiseResult != 0;
             return answer;
         });
-        server.respond("POST", "app/garden/replyShieldOpen", [this](const FakeSchoolServer::Request&) { return Answer::envelope(result(m_shieldResult)); });
+        server.respond("POST", "app/garden/replyShieldOpen", [recipes = m_recipeStore](const FakeSchoolServer::Request&) { return Answer::envelope(result(recipes->shieldResult)); });
         server.answer("POST", "app/garden/foodSaveReply", Answer::envelope({ { "result", 0 } }));
         server.answer("POST", "app/garden/foodAdd", Answer::envelope({ { "result", 0 } }));
-        server.respond("GET", "food.do?delete", [this](const FakeSchoolServer::Request&) { return Answer::envelope(result(m_deleteResult)); });
+        server.respond("GET", "food.do?delete", [recipes = m_recipeStore](const FakeSchoolServer::Request&) { return Answer::envelope(result(recipes->deleteResult)); });
     }
     static Json result(int value) { return { { "result", value }, { "failInfo", "不行" } }; }
     static Json comment(int id)
@@ -84,7 +87,7 @@ protected:
     {
         auto list = std::make_shared<VLRecipeViewController>();
         navigation->pushViewController(list, false);
-        EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
         env.runUntilIdle();
         return list;
     }
@@ -99,7 +102,7 @@ protected:
         auto detail = std::make_shared<CookBookDetailController>();
         detail->setRecipeID(id);
         navigation->pushViewController(detail, false);
-        EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->listPager().isLoading(); }));
         env.runUntilIdle();
         return detail;
     }
@@ -126,13 +129,22 @@ protected:
         return task;
     }
 
-    Json m_recipes = Json::array({ recipe(601), recipe(602, { { "senderId", 2100 } }), recipe(603, { { "videoLogoUrl", "r/v.jpg" } }) });
-    Json m_detail = { { "title", "午餐" }, { "content", "番茄炒蛋" }, { "senderId", kTeacherId }, { "nickname", "王老师" }, { "formatTime", "05-12" },
-        { "photoType", 0 }, { "url", "r/1.jpg" }, { "praiseNum", 4 }, { "isPraise", "0" }, { "readAmount", 6 }, { "notReadAmount", 2 },
-        { "browseNum", 9 } };
-    std::atomic<int> m_praiseResult { 0 };
-    std::atomic<int> m_shieldResult { 0 };
-    std::atomic<int> m_deleteResult { 0 };
+    // What the recipe answers hold, shared with the server's threads.
+    struct RecipeStore {
+        Json recipes = Json::array({ recipe(601), recipe(602, { { "senderId", 2100 } }), recipe(603, { { "videoLogoUrl", "r/v.jpg" } }) });
+        Json detail = { { "title", "午餐" }, { "content", "番茄炒蛋" }, { "senderId", kTeacherId }, { "nickname", "王老师" }, { "formatTime", "05-12" },
+            { "photoType", 0 }, { "url", "r/1.jpg" }, { "praiseNum", 4 }, { "isPraise", "0" }, { "readAmount", 6 }, { "notReadAmount", 2 },
+            { "browseNum", 9 } };
+        std::atomic<int> praiseResult { 0 };
+        std::atomic<int> shieldResult { 0 };
+        std::atomic<int> deleteResult { 0 };
+    };
+    std::shared_ptr<RecipeStore> m_recipeStore;
+    Json& m_recipes = m_recipeStore->recipes;
+    Json& m_detail = m_recipeStore->detail;
+    std::atomic<int>& m_praiseResult = m_recipeStore->praiseResult;
+    std::atomic<int>& m_shieldResult = m_recipeStore->shieldResult;
+    std::atomic<int>& m_deleteResult = m_recipeStore->deleteResult;
 };
 
 TEST_F(RecipeScreensTest, RowsAre366ForTheSendersOwnAndOtherwise321)
@@ -173,10 +185,10 @@ TEST_F(RecipeScreensTest, TheListsEmptyAndLastPagesReportsAndARefusedDelete)
     navigation->popToRootViewController(false);
     m_recipes = Json::array({ recipe(601), recipe(602) });
     list = openList();
-    ASSERT_EQ(list->curPage(), 2);
+    ASSERT_EQ(list->listPager().nextPage(), 2);
     list->tableFooterLoad();
     ASSERT_TRUE(waitFor([&] { return toasted("没有更多数据啦"); }));
-    EXPECT_EQ(list->curPage(), 2);
+    EXPECT_EQ(list->listPager().nextPage(), 2);
     EXPECT_EQ(list->recipeArr().size(), 2u);
 
     // A refused delete puts the row back at its place, with the toast.
@@ -304,7 +316,7 @@ TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole
     EXPECT_EQ(detail->dataSource().front().isPraise, "1");
     m_praiseResult = 1;
     detail->tableHeaderRefresh();
-    ASSERT_TRUE(waitFor([&] { return detail->dataSource().front().praiseNum == "4" && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->dataSource().front().praiseNum == "4" && !detail->listPager().isLoading(); }));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 3));
     EXPECT_EQ(detail->dataSource().front().praiseNum, "5");
@@ -363,7 +375,7 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     auto list = std::dynamic_pointer_cast<VLRecipeViewController>(AppSeams::shared().screens.make("VLRecipeViewController"));
     ASSERT_TRUE(list);
     navigation->pushViewController(list, false);
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning && list->recipeArr().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading() && list->recipeArr().size() == 3; }));
 
     // Text only: directly, then page 1 again.
     ASSERT_TRUE(tapOn(*list->rightBtn()));
@@ -412,7 +424,7 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
         AppSeams::shared().screens.make("CookBookDetailController", Json { { "recipeID", "601" } }));
     ASSERT_TRUE(detail);
     navigation->pushViewController(detail, false);
-    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->listPager().isLoading(); }));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 2));
@@ -424,7 +436,7 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     };
     comment("好吃");
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodSaveReply", 1));
-    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
     const Json stored = plistRead(VorloNoticeBaseViewController::commentTimePath());
     const std::string key = "foodComment0_3003_601";
     ASSERT_TRUE(stored.contains(key)) << stored.dump();
@@ -487,7 +499,7 @@ TEST_F(RecipeScreensTest, TheScreensShowTheSampleRecipes)
     auto detail = top<CookBookDetailController>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->recipeID(), "601");
-    ASSERT_TRUE(waitFor([&] { return detail->listArray().size() == 2 && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->listArray().size() == 2 && !detail->listPager().isLoading(); }));
     draw("recipe-detail");
     navigation->popViewController(false);
     ASSERT_TRUE(tapOn(*list->rightBtn()));
