@@ -44,6 +44,8 @@ public:
         m_list = &list;
         server.respond(list.method, list.target, [this](const FakeSchoolServer::Request& request) {
             const int page = m_list->pageOf(request);
+            if (m_list->counts && !m_list->counts(request))
+                return FakeSchoolServer::Answer::envelope(m_list->page(page, request));
             std::lock_guard lock(m_mutex);
             m_asked.push_back(page);
             Next next = Next::Answer;
@@ -108,6 +110,8 @@ protected:
         m_window = m_app->delegate->window();
         m_window->setRootViewController(m_navigation);
         m_env.runUntilIdle();
+        if (list.serve)
+            list.serve(m_server);
         m_pages.install(m_server, list);
     }
     ~ListPagingTest() override
@@ -147,7 +151,7 @@ protected:
     void open()
     {
         const PagedList& list = GetParam();
-        m_screen = AppSeams::shared().screens.make(list.screen, ScreenArgs(list.arguments));
+        m_screen = list.make ? list.make() : AppSeams::shared().screens.make(list.screen, ScreenArgs(list.arguments));
         ASSERT_TRUE(m_screen) << list.screen;
         m_navigation->pushViewController(m_screen, false);
         waitForAsks(1);
@@ -179,7 +183,8 @@ protected:
     {
         auto scroll = list();
         ASSERT_TRUE(scroll);
-        Rect frame = scroll->convertRect(scroll->bounds(), m_window.get());
+        // The part of the list the window shows (a list may reach below the window's bottom).
+        Rect frame = scroll->convertRect(scroll->bounds(), m_window.get()).intersection(m_window->bounds());
         Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.maxY() - 40 };
         m_window->touchDown(start);
         for (int step = 1; step <= 10; ++step) {
@@ -194,6 +199,10 @@ protected:
     }
     void pullDown()
     {
+        if (GetParam().refresh) {
+            GetParam().refresh(*m_screen, *m_window);
+            return;
+        }
         auto scroll = list();
         ASSERT_TRUE(scroll);
         scroll->setContentOffset({ 0, -scroll->contentInset().top });
@@ -220,6 +229,8 @@ protected:
 
 TEST_P(ListPagingTest, ARefreshDuringAPageLoadSupersedesIt)
 {
+    if (!GetParam().refreshes)
+        GTEST_SKIP() << GetParam().screen << " has no refresh";
     open();
     m_pages.setNext(2, PageServer::Next::Hold);
     pullUp();
@@ -268,6 +279,8 @@ TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
         EXPECT_EQ(pager().nextPage(), 2);
         EXPECT_FALSE(pager().isLoading());
     }
+    if (!GetParam().refreshes)
+        return;
     // A failed refresh keeps the rows too.
     m_pages.setNext(1, PageServer::Next::Fail);
     pullDown();
@@ -283,7 +296,7 @@ TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
 TEST_P(ListPagingTest, AnotherFailedRequestDuringALoadLeavesThePageLoading)
 {
     const PagedList& list = GetParam();
-    if (!list.failAnother)
+    if (!list.failAnother || !list.refreshes)
         GTEST_SKIP() << list.screen << " sends no other request a test can fail";
     open();
     m_pages.setNext(2, PageServer::Next::Hold);

@@ -47,9 +47,24 @@ struct PagedList {
     std::function<std::vector<std::string>()> idsAfterQueryChange;
     // Makes another request of the screen fail (not a page): a count, a score, a praise.
     std::function<void(ViewController&, Window&, FakeSchoolServer&)> failAnother;
+    // How a person refreshes a list that has no pull-down (a comment sent reloads the comments);
+    // by default the pull-down.
+    std::function<void(ViewController&, Window&)> refresh;
+    // False for a list that a person cannot refresh (its first page comes once): the races of a
+    // refresh are not run.
+    bool refreshes { true };
+    // A screen that no registry entry opens (an older screen nobody else opens) is made here.
+    std::function<std::shared_ptr<ViewController>()> make;
+    // Answers the screen needs beside its pages, where the sample school gives none.
+    std::function<void(FakeSchoolServer&)> serve;
+    // Whether a request to the target asks a page of the list pulled (by default every one): a
+    // screen with two lists on one target answers the other's pages without counting them.
+    std::function<bool(const FakeSchoolServer::Request&)> counts;
 };
 
 const std::vector<PagedList>& pagedLists();
+// The rows of the notice and homework lists (PagedListRowsNotices.cpp).
+std::vector<PagedList> noticePagedLists();
 inline void PrintTo(const PagedList& list, std::ostream* out) { *out << list.screen; }
 
 // The first scroll view below `view` with a refresh header or footer, depth first.
