@@ -455,10 +455,12 @@ void VLPersonCenterController::drawGrowthBar(int begin, int end, int grow)
         m_growthBar->removeFromSuperview();
         m_growthBar = nullptr;
     }
-    if (!m_header || end - begin < 1)
+    // The differences are taken in long long, so that no level of the answer overflows them.
+    const long long span = static_cast<long long>(end) - begin;
+    if (!m_header || span < 1)
         return;
     const double w = centreScreenWidth();
-    const double reached = std::clamp(static_cast<double>(grow - begin) / (end - begin), 0.0, 1.0) * w;
+    const double reached = std::clamp(static_cast<double>(static_cast<long long>(grow) - begin) / static_cast<double>(span), 0.0, 1.0) * w;
     m_growthBar = std::make_shared<ImageView>(Image::imageNamed("person_center_line_bg"));
     m_growthBar->setFrame({ 0, 0, w, 4 });
     auto cover = std::make_shared<View>(Rect { reached, 0, w - reached, 4 });

@@ -3,6 +3,7 @@
 #include "widgets/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 
 #include <limits>
 
@@ -14,12 +15,7 @@ std::string text(const Json& dictionary, std::string_view key) { return json::de
 
 std::int32_t int32(const Json& dictionary, std::string_view key)
 {
-    const long long value = json::integerValue(dictionary, key);
-    if (value > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
+    return saturating::clamp(json::integerValue(dictionary, key), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
 }
 
 // Read through the single-precision value, as the album answers' prices are.

@@ -21,6 +21,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
@@ -442,7 +443,7 @@ void PhotoBrowser::addPhotoBrowseNumber(int index)
     auto carrier = std::make_shared<CarriedAnswer>(self(), "browsePhotoId", id);
     auto service = std::make_shared<PhotoService>(carrier);
     const std::string tagText = std::string(browseTagPrefix) + idText(id);
-    const long long composite = std::atoll(tagText.c_str());
+    const long long composite = json::integerValue(Json(tagText));
     const RequestTagValue tag = composite <= INT32_MAX ? static_cast<RequestTagValue>(composite) : 20;
     service->addBrowseNum(id, tag);
 }
@@ -852,7 +853,7 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
             Json count = 1;
             for (const auto& item : m_photoData)
                 if (idText(json::member(item, "id")) == idText(id))
-                    count = json::integerValue(item, "praiseNumber") + 1;
+                    count = saturating::add(json::integerValue(item, "praiseNumber"), 1);
             photoZanDic()[PhotoStateKey::praiseNumber(id)] = count;
             updateToolbarIfPariseOk(1, id);
             updatePariseState();

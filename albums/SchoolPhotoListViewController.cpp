@@ -29,6 +29,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
@@ -366,7 +367,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
             ToastChannel::show(failInfo(&result));
             return;
         }
-        m_firstPagePhotoInfo["praiseNumber"] = json::integerValue(m_firstPagePhotoInfo, "praiseNumber") + 1;
+        m_firstPagePhotoInfo["praiseNumber"] = saturating::add(json::integerValue(m_firstPagePhotoInfo, "praiseNumber"), 1);
         m_firstPagePhotoInfo["isPraise"] = 1;
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
         const Json coverId = json::member(m_firstPagePhotoInfo, "photoId");

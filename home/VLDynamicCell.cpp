@@ -159,7 +159,7 @@ void VLDynamicCell::fillAlbum(const Json& entry)
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const bool given = i < paths.size();
         pictures[i]->setHidden(!given);
-        videoMarks[i]->setHidden(!given || i >= types.size() || std::atoll(types[i].c_str()) == 0);
+        videoMarks[i]->setHidden(!given || i >= types.size() || json::integerValue(Json(types[i])) == 0);
         if (given)
             pictures[i]->setImageWithURL(UserInfo::getImgUrl(Json(paths[i])), Image::imageNamed("user-logo"));
     }

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
@@ -124,7 +125,7 @@ void HomeworkDetailCell::fillPost(const Json& record)
     for (const auto& view : std::initializer_list<std::shared_ptr<View>> { m_shareMarker, m_heart, m_praiseCount, m_praiseButton,
              m_commentButton, m_shareButton })
         view->setHidden(true);
-    m_time->setText(format("时间：%@    浏览量：%d", json::description(record, "publishDateNew"), json::intValue(record, "browseNum") + 1));
+    m_time->setText(format("时间：%@    浏览量：%d", json::description(record, "publishDateNew"), saturating::add(json::integerValue(record, "browseNum"), 1)));
 }
 
 void HomeworkDetailCell::fillAnswer(const Json& record, int index, int userType)

@@ -23,6 +23,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
@@ -398,8 +399,8 @@ void HomeworkDetailViewController::praiseAction(int row)
     auto user = UserInfo::sharedUserInfo();
     actionService(context)->praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
         json::member(record, "feedbackId"));
-    record["praiseNum"] = json::integerValue(record, "praiseNum") + 1;
-    record["isPraise"] = json::integerValue(record, "isPraise") + 1;
+    record["praiseNum"] = saturating::add(json::integerValue(record, "praiseNum"), 1);
+    record["isPraise"] = saturating::add(json::integerValue(record, "isPraise"), 1);
     reloadRow(row);
 }
 

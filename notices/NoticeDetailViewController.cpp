@@ -21,6 +21,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
@@ -193,7 +194,7 @@ void NoticeDetailViewController::updateNoticeDetail(const Json& answer)
     auto user = UserInfo::sharedUserInfo();
     bool isSender = json::integerValue(answer, "senderId") == json::integerValue(user->userId);
     m_deleteButton->setHidden(!(m_userType == 1 && UserPermission::hasNoticeEditPermission() && isSender));
-    m_browseAmount->setText(format("浏览量：%d    浏览人数：%@", json::integerValue(answer, "browseTimes") + 1, json::member(answer, "browseNumber")));
+    m_browseAmount->setText(format("浏览量：%d    浏览人数：%@", saturating::add(json::integerValue(answer, "browseTimes"), 1), json::member(answer, "browseNumber")));
     const Json& logos = json::member(answer, "userLogoUrls");
     m_readLogoUrls = json::isNull(logos) ? std::string() : json::description(logos);
     const Json& levels = json::member(answer, "level");

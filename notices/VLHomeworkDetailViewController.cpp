@@ -28,6 +28,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/media/Asset.h"
@@ -429,8 +430,8 @@ void VLHomeworkDetailViewController::praiseAction(int row)
     auto user = UserInfo::sharedUserInfo();
     actionService(context)->praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
         json::member(record, "feedbackId"));
-    record["praiseNum"] = json::integerValue(record, "praiseNum") + 1;
-    record["isPraise"] = json::integerValue(record, "isPraise") + 1;
+    record["praiseNum"] = saturating::add(json::integerValue(record, "praiseNum"), 1);
+    record["isPraise"] = saturating::add(json::integerValue(record, "isPraise"), 1);
     HomeworkComments::putOnTop(record, mark);
     m_homeworkData[static_cast<std::size_t>(row)] = record;
     tapBegin();

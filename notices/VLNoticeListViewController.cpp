@@ -19,6 +19,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
@@ -238,7 +239,7 @@ void VLNoticeListViewController::didSelectRowAtIndexPath(TableView& tableView, c
     if (row >= m_noticeArr.size())
         return;
     Json& record = m_noticeArr[row];
-    record["browseTimes"] = json::integerValue(record, "browseTimes") + 1;
+    record["browseTimes"] = saturating::add(json::integerValue(record, "browseTimes"), 1);
     tableView.reloadRowsAtIndexPaths({ indexPath }, TableViewRowAnimation::None);
     ScreenArgs args(Json { { "noticeId", json::member(record, "id") } });
     args.setOpener<DeleteNoticeDelegate>(std::static_pointer_cast<DeleteNoticeDelegate>(weakSelf().lock()));

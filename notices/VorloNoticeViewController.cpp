@@ -19,6 +19,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -331,7 +332,7 @@ void VorloNoticeViewController::didSelectRowAtIndexPath(TableView& tableView, co
     if (m_tableData.empty() || row >= m_tableData.size())
         return;
     Json record = m_tableData[row];
-    record["browseTimes"] = json::integerValue(record, "browseTimes") + 1;
+    record["browseTimes"] = saturating::add(json::integerValue(record, "browseTimes"), 1);
     if (json::integerValue(record, "isBrowse") == 0)
         record["isBrowse"] = 1;
     m_tableData[row] = record;

@@ -8,6 +8,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/PopupHost.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace vorlo {
@@ -50,7 +51,7 @@ std::shared_ptr<ActivityFloorView> ActivityFloorView::initWithYearArray(const Js
 }
 
 ActivityFloorView::ActivityFloorView(Passkey, int totalPage, bool isFromAlbumData, Json years)
-    : m_totalPage(totalPage)
+    : m_totalPage(std::clamp(totalPage, 0, maxPages))
     , m_isFromAlbumData(isFromAlbumData)
     , m_years(std::move(years))
 {

@@ -30,12 +30,16 @@ class ActivityFloorView : public View, public CollectionViewDataSource, public C
 
 public:
     static constexpr int pagesPerTab = 50;
+    // The most pages the sheet offers (200 tabs): a larger count, as a server may send, is cut to
+    // it, and a negative one counts as none, so that neither the grid's numbers nor the tabs are
+    // sized by the answer.
+    static constexpr int maxPages = 10000;
     static constexpr int columns = 5;
     static constexpr double rowHeight = 35;
     static constexpr double barHeight = 40;
     static constexpr double tabStripHeight = 60;
 
-    // Page mode with the number of pages.
+    // Page mode with the number of pages (0 to maxPages).
     static std::shared_ptr<ActivityFloorView> initWithFloorNumber(int floorNumber);
     // Month mode with one dictionary per year: "year" (text) and "month" (month numbers joined by ",").
     static std::shared_ptr<ActivityFloorView> initWithYearArray(const Json& years);

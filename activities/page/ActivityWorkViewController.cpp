@@ -29,6 +29,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
@@ -471,7 +472,7 @@ void ActivityWorkViewController::openMyWorks()
 void ActivityWorkViewController::showFloorView()
 {
     if (!m_floorView) {
-        m_floorView = ActivityFloorView::initWithFloorNumber(static_cast<int>(m_totalPageNum));
+        m_floorView = ActivityFloorView::initWithFloorNumber(saturating::toInt(m_totalPageNum));
         m_floorView->setDelegate(std::static_pointer_cast<ActivityFloorSelectDelegate>(self()));
     }
     m_floorView->show();
@@ -844,7 +845,7 @@ std::shared_ptr<TableViewCell> ActivityWorkViewController::slotCell(const Json& 
 
 void ActivityWorkViewController::countdownTick()
 {
-    --m_recommendLeftTime;
+    m_recommendLeftTime = saturating::subtract(m_recommendLeftTime, 1);
     if (m_recommendLeftTime > 0) {
         if (m_recommandCell)
             m_recommandCell->catchButton->setBackgroundImage(Image::imageNamed("tuijian1"), ControlState::Normal);

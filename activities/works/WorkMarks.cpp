@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 
 #include <initializer_list>
 
@@ -46,12 +47,12 @@ Json* findWork(Json& rows, const std::string& id)
 Json markPraised(Json& work)
 {
     Json before = remember(work, { ActivityWorkInfo::isPraiseKey, ActivityWorkInfo::praiseNumKey });
-    const long long count = json::integerValue(work, ActivityWorkInfo::praiseNumKey);
+    const long long count = saturating::add(json::integerValue(work, ActivityWorkInfo::praiseNumKey), 1);
     work[ActivityWorkInfo::isPraiseKey] = 0;
-    work[ActivityWorkInfo::praiseNumKey] = count + 1;
+    work[ActivityWorkInfo::praiseNumKey] = count;
     auto& cache = ActivityCacheInfo::sharedInstance();
     cache.store(ActivityWorkInfo::cacheKey(work, ActivityWorkInfo::isPraiseKey), 0);
-    cache.store(ActivityWorkInfo::cacheKey(work, ActivityWorkInfo::praiseNumKey), count + 1);
+    cache.store(ActivityWorkInfo::cacheKey(work, ActivityWorkInfo::praiseNumKey), count);
     return before;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/AmrCodec.h"
 #include "platform/media/Image.h"
@@ -493,7 +494,7 @@ void MyZoneViewController::praiseAnswered(const Json& result)
     auto praise = [id](Json& post) {
         if (json::integerValue(post, "id") != id)
             return;
-        post["praise_num"] = json::integerValue(post, "praise_num") + 1;
+        post["praise_num"] = saturating::add(json::integerValue(post, "praise_num"), 1);
         post["isPraise"] = true;
     };
     for (Json& post : m_zoneContentTempArr)
@@ -541,7 +542,7 @@ void MyZoneViewController::deleteAnswered(const Json& result)
     }
     const Json& postId = json::member(json::member(result, kZoneSentKey), "spaceId");
     const long long id = json::integerValue(postId);
-    --m_totalCount;
+    m_totalCount = saturating::subtract(m_totalCount, 1);
     m_allRecord->setText(zoneCount(m_totalCount));
     Json kept = Json::array();
     for (const Json& post : m_zoneContentTempArr)

@@ -13,6 +13,7 @@
 #include "widgets/VLHeaderViewCell.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/ui/Button.h"
 
 namespace vorlo {
@@ -62,7 +63,7 @@ void CookBookDetailController::praiseButtonAction(Button&)
         CookbookModel& model = records().front();
         undo = { { "isPraise", model.isPraise }, { "praiseNum", model.praiseNum } };
         model.isPraise = "1";
-        model.praiseNum = std::to_string(json::integerValue(Json(model.praiseNum)) + 1);
+        model.praiseNum = std::to_string(saturating::add(json::integerValue(Json(model.praiseNum)), 1));
         reload();
     }
     // A second praise changes nothing on the page; it is asked all the same.

@@ -22,6 +22,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/media/QrCodeReader.h"
@@ -701,7 +702,7 @@ void VorloInfoDetailViewController::commentSaved(const Json* result)
     m_commentHeights.clear();
     m_page = 1;
     loadCommentData();
-    ++m_amount;
+    m_amount = saturating::add(m_amount, 1);
     if (m_commentLabel)
         m_commentLabel->setText(format("%d", m_amount));
 }

@@ -132,6 +132,8 @@ void ProblemDetailViewController::scheduleUpdate()
     });
 }
 
+bool ProblemDetailViewController::hasPendingUpdate() const { return DelayedPerform::pendingCount(m_updates.get()) > 0; }
+
 void ProblemDetailViewController::cancelUpdates() { DelayedPerform::cancelPreviousPerformRequests(m_updates.get(), kUpdateKey); }
 
 void ProblemDetailViewController::updateTableview()

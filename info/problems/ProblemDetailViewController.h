@@ -41,6 +41,8 @@ public:
     const std::vector<Json>& cellArr() const { return m_cellArr; }
     const std::vector<Json>& picArr() const { return m_picArr; }
     int updateCount() const { return m_updateCount; }
+    // Whether a delayed reload of the rows is still to come.
+    bool hasPendingUpdate() const;
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
 
     void viewDidLoad() override;

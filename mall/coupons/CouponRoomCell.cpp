@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
@@ -142,7 +143,7 @@ void CouponRoomCell::setModel(const CouponRoomModel& model)
         fatchButton->setEnabled(true);
         if (limit != 1) {
             redLabel->setHidden(false);
-            redLabel->setText(format("%d", static_cast<int>(limit - already)));
+            redLabel->setText(format("%d", saturating::toInt(saturating::subtract(limit, already))));
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/RunLoopThread.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -172,7 +173,7 @@ void ScoreMallViewController::lotteryTask()
         const Json& names = json::member(*row, "lotteryNames");
         if (!names.is_array() || names.empty())
             continue;
-        long long next = json::integerValue(*row, "currentlotteryNameIndex") + 1;
+        long long next = saturating::add(json::integerValue(*row, "currentlotteryNameIndex"), 1);
         if (next >= static_cast<long long>(names.size()))
             next = 0;
         (*row)["currentlotteryNameIndex"] = next;

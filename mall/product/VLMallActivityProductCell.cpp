@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
@@ -170,7 +171,7 @@ void VLMallActivityProductCell::fillLottery(const Json& gift, bool showAnimation
     productPrice->setAttributedText(priceLine(format("%d", json::intValue(gift, "pscore")), format("%d", json::intValue(gift, "oscore")),
         drawn >= 1 ? format("%d", drawn) : std::string(), "已抽中%@个"));
 
-    leftTime->setText(format("%ld次参与", json::integerValue(gift, "inum") + json::integerValue(gift, "pnum")));
+    leftTime->setText(format("%ld次参与", saturating::add(json::integerValue(gift, "inum"), json::integerValue(gift, "pnum"))));
     UITool::resizeLabelWidth(*leftTime);
     const double textWidth = leftTime->frame().size.width;
     leftTime->setFrame({ w - 20 - (textWidth + 10), b + 3, textWidth + 10, 25 });
@@ -230,7 +231,7 @@ void VLMallActivityProductCell::fillRush(const Json& gift)
     const long long left = json::integerValue(gift, "leftTime");
     long long sold = 0;
     if (left == 0)
-        sold = json::integerValue(gift, "originalNum") + json::integerValue(gift, "convertNum");
+        sold = saturating::add(json::integerValue(gift, "originalNum"), json::integerValue(gift, "convertNum"));
     else if (left < 0)
         sold = json::integerValue(gift, "convertNum");
     productPrice->setAttributedText(priceLine(json::text(gift, "rushPrice"), json::text(gift, "originalPrice"),

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Timer.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
@@ -507,7 +508,7 @@ void CheckOrderViewController::refreshCoupons()
 {
     if (!m_coupons.hasList())
         return;
-    m_coupons.refresh(static_cast<long long>(m_payMoneyAmount));
+    m_coupons.refresh(saturating::integer(m_payMoneyAmount));
     showTotal();
 }
 

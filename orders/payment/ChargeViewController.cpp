@@ -17,6 +17,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
@@ -133,7 +134,7 @@ std::int32_t ChargeViewController::amountInFen(double yuan)
 
 std::string ChargeViewController::createVideoProductBodyWithName(const std::string& name, const Json& months)
 {
-    return format("%@天套餐（%@）", json::integerValue(months) * 30, name);
+    return format("%@天套餐（%@）", saturating::multiply(json::integerValue(months), 30), name);
 }
 
 std::string ChargeViewController::createAlbumProductBodyWithName(const std::string& name, const Json& photoNum)

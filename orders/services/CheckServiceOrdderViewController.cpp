@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
@@ -205,7 +206,7 @@ void CheckServiceOrdderViewController::couponsAnswered(const Json* answer)
     if (!m_coupons.takeList(*answer))
         return;
     // The list's arrival sets the line's texts only: the sum due changes with a choice.
-    m_coupons.refresh(static_cast<long long>(m_payMoneyAmount), false);
+    m_coupons.refresh(saturating::integer(m_payMoneyAmount), false);
 }
 
 void CheckServiceOrdderViewController::useDiscount()

@@ -1,5 +1,6 @@
 #include "platform/foundation/Format.h"
 
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -53,17 +54,6 @@ double leadingDouble(std::string_view text)
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return negative ? -value : value;
-}
-
-long long clampToSigned(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9.2233720368547758e18)
-        return std::numeric_limits<long long>::max();
-    if (value <= -9.2233720368547758e18)
-        return std::numeric_limits<long long>::min();
-    return static_cast<long long>(value);
 }
 
 // A parsed conversion: "%", flags, width, precision, length modifiers and the conversion letter.
@@ -224,7 +214,7 @@ long long FormatArg::signedValue() const
         return static_cast<long long>(m_integer);
     case Kind::Float:
     case Kind::Double:
-        return clampToSigned(m_double);
+        return saturating::integer(m_double);
     case Kind::Null:
         return 0;
     case Kind::JsonValue:
@@ -233,7 +223,7 @@ long long FormatArg::signedValue() const
     if (m_json->is_number_integer())
         return m_json->get<long long>();
     if (m_json->is_number_float())
-        return clampToSigned(m_json->get<double>());
+        return saturating::integer(m_json->get<double>());
     if (m_json->is_boolean())
         return m_json->get<bool>() ? 1 : 0;
     if (m_json->is_string())

@@ -1,5 +1,7 @@
 #include "platform/foundation/JsonReaders.h"
 
+#include "platform/foundation/Saturating.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -94,17 +96,6 @@ double doublePrefix(std::string_view text)
         return tiny ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
     }
     return value;
-}
-
-long long clampToInteger(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return LLONG_MAX;
-    if (value <= -9223372036854775808.0)
-        return LLONG_MIN;
-    return static_cast<long long>(value);
 }
 
 bool textBoolValue(std::string_view text)
@@ -312,7 +303,7 @@ long long integerValue(const Json& value)
         return number > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(number);
     }
     case Json::value_t::number_float:
-        return clampToInteger(value.get<double>());
+        return saturating::integer(value.get<double>());
     case Json::value_t::boolean:
         return value.get<bool>() ? 1 : 0;
     case Json::value_t::string:
@@ -324,12 +315,7 @@ long long integerValue(const Json& value)
 
 int intValue(const Json& value)
 {
-    long long number = integerValue(value);
-    if (number > INT_MAX)
-        return INT_MAX;
-    if (number < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(number);
+    return saturating::toInt(integerValue(value));
 }
 
 double doubleValue(const Json& value)

@@ -2,6 +2,7 @@
 // camera hours around "now", the object storage and the uploaded photo on the next page, the
 // album's photo pages, and the messaging stand-in's starting conversation.
 #include "app/drive/SampleMessages.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/im/ImConversation.h"
 #include "tests/support/FakeSchoolServer.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -129,6 +132,89 @@ TEST_F(SampleSchoolTest, TheMessagingStandInStartsWithTheTeachersConversation)
     auto conversation = im->conversationForChatter("13900000002", ImConversationType::Chat);
     ASSERT_TRUE(conversation);
     EXPECT_EQ(conversation->loadMessages(10, 0).size(), 4u);
+}
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+// The hostile switch: beside the good first record each list gets wrong types and copies of the
+// record with extremes in every numeric field (nested ones too); outside the lists every numeric
+// field takes an extreme of its kind, except the envelope's "result".
+TEST(SampleSchoolHostile, ListsGetExtremeCopiesAndFieldsOutsideTakeExtremes)
+{
+    const Json record = { { "id", 7 }, { "name", "小一班" }, { "price", "12.50" }, { "date", "2026-05-01" }, { "flag", true },
+        { "photo", { { "width", 640 } } }, { "sizes", Json::array({ 3 }) }, { "converWay", 2 } };
+    const Json answer = { { "result", 0 }, { "pageNum", 3 }, { "failInfo", "" },
+        { "resultInfo", { { "total", "4" }, { "list", Json::array({ record }) } } } };
+    const Json hostile = SampleSchool::hostileAnswer(answer);
+
+    EXPECT_EQ(hostile["result"], 0);
+    EXPECT_EQ(hostile["failInfo"], "");
+    const Json& numbers = SampleSchool::extremeNumbers();
+    const Json& texts = SampleSchool::extremeTexts();
+    ASSERT_EQ(numbers.size(), texts.size());
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), hostile["pageNum"]), numbers.end()) << hostile["pageNum"];
+    EXPECT_NE(std::find(texts.begin(), texts.end(), hostile["resultInfo"]["total"]), texts.end()) << hostile["resultInfo"]["total"];
+
+    const std::vector<Json> copies = SampleSchool::extremeCopies(record);
+    ASSERT_EQ(copies.size(), 2 * numbers.size() + 3);
+    const Json& list = hostile["resultInfo"]["list"];
+    ASSERT_EQ(list.size(), 1 + 5 + 5 + copies.size());
+    EXPECT_EQ(list[0]["id"], 7) << "the good record keeps its numbers";
+    EXPECT_EQ(list[0]["price"], "12.50");
+    // After the wrong values that are no record, the first rows hold an extreme copy and a
+    // wrong-type copy in turn.
+    EXPECT_EQ(list[1], 1);
+    EXPECT_EQ(list[4], Json::array());
+    EXPECT_EQ(list[5], copies[0]);
+    EXPECT_EQ(list[6]["name"], 1);
+    EXPECT_EQ(list[7], copies[1]);
+    EXPECT_EQ(list[8]["id"], "x");
+    EXPECT_EQ(list[9], Json::object());
+    EXPECT_EQ(list[10], copies[2]);
+
+    auto expectAll = [&](const Json& copy, const Json& number, const Json& text) {
+        EXPECT_EQ(copy["id"], number);
+        EXPECT_EQ(copy["photo"]["width"], number);
+        EXPECT_EQ(copy["sizes"][0], number);
+        EXPECT_EQ(copy["price"], text);
+        EXPECT_EQ(copy["name"], "小一班");
+        EXPECT_EQ(copy["date"], "2026-05-01");
+        EXPECT_EQ(copy["flag"], true);
+        EXPECT_EQ(copy["converWay"], 2) << "the record's kind stays";
+    };
+    expectAll(copies[0], LLONG_MAX, "9223372036854775807");
+    expectAll(copies[1], LLONG_MIN, "-9223372036854775808");
+    std::set<Json> mixed;
+    for (const char* key : { "id", "price" })
+        mixed.insert(json::integerValue(copies[2], key));
+    EXPECT_EQ(mixed.size(), 2u) << "the mixed copy gives its fields different extremes: " << copies[2];
+    EXPECT_NE(copies[4]["converWay"], 2) << "one mixed copy changes the kind too";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(numbers[i].dump());
+        const auto kept = SampleSchool::withExtremes(record, [&](const Json& numeric) { return numeric.is_string() ? texts[i] : numbers[i]; }, true);
+        EXPECT_NE(std::find(copies.begin(), copies.end() - static_cast<long>(numbers.size()), kept), copies.end() - static_cast<long>(numbers.size()));
+        expectAll(kept, numbers[i], texts[i]);
+        const Json& switched = copies[numbers.size() + 3 + i];
+        EXPECT_EQ(switched["id"], texts[i]);
+        EXPECT_EQ(switched["price"], numbers[i]);
+    }
+    // The same answer is made hostile the same way each time.
+    EXPECT_EQ(SampleSchool::hostileAnswer(answer), hostile);
+}
+
+TEST(SampleSchoolHostile, NumericTextsAreWholeDecimalNumbers)
+{
+    for (const char* text : { "12", "-3", "+8", "12.50", ".5", "1e308", "-1E-5", "99999999999999999999" })
+        EXPECT_TRUE(SampleSchool::isNumeric(Json(text))) << text;
+    for (const char* text : { "", "-", "1e", "12abc", " 12", "2026-05-01", "08:00", "x", "1.2.3" })
+        EXPECT_FALSE(SampleSchool::isNumeric(Json(text))) << text;
+    EXPECT_TRUE(SampleSchool::isNumeric(Json(1e308)));
+    EXPECT_FALSE(SampleSchool::isNumeric(Json(true)));
+    EXPECT_FALSE(SampleSchool::isNumeric(Json(nullptr)));
 }
 
 }

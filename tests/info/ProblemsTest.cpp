@@ -275,8 +275,11 @@ TEST_F(ProblemsTest, AClosedPageReloadsNothingLater)
     auto page = openAnswer({ answerItem(1, "先看这里"), answerItem(2, "pic/late.png"), answerItem(2, "pic/late.png") });
     releasePictures({ "late.png" });
     picturesIn();
+    // The pictures came: a reload of the rows is on its way, and leaving drops it.
+    ASSERT_TRUE(page->hasPendingUpdate());
     navigation->popViewController(false);
     env.runUntilIdle();
+    EXPECT_FALSE(page->hasPendingUpdate());
     env.advanceBy(seconds(10));
     env.runUntilIdle();
     EXPECT_EQ(page->updateCount(), 0);

@@ -200,40 +200,6 @@ void SampleSchool::install(FakeSchoolServer& server) const
     server.setAnswerFilter(m_hostile ? std::function<Json(Json)>(&SampleSchool::hostileAnswer) : nullptr);
 }
 
-Json SampleSchool::hostileAnswer(Json answer)
-{
-    static const Json wrongValues = Json::array({ 1, "x", nullptr, Json::array(), Json::object() });
-    if (answer.is_object()) {
-        for (auto& [key, value] : answer.items())
-            value = hostileAnswer(std::move(value));
-        return answer;
-    }
-    if (!answer.is_array())
-        return answer;
-    Json hostile = Json::array();
-    for (std::size_t i = 0; i < answer.size(); ++i) {
-        hostile.push_back(hostileAnswer(answer[i]));
-        if (i != 0)
-            continue;
-        for (const Json& wrong : wrongValues)
-            hostile.push_back(wrong);
-        if (!answer[0].is_object())
-            continue;
-        for (const Json& wrong : wrongValues) {
-            Json copy = answer[0];
-            for (auto& [key, value] : copy.items()) {
-                bool sameType = value.type() == wrong.type() || (value.is_number() && wrong.is_number());
-                if (!sameType)
-                    value = wrong;
-            }
-            hostile.push_back(std::move(copy));
-        }
-    }
-    if (answer.empty())
-        hostile = wrongValues;
-    return hostile;
-}
-
 void SampleSchool::installVideo(FakeSchoolServer& server) const
 {
     SampleVideo video;

@@ -19,8 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vorlo::test {
 
@@ -58,13 +61,36 @@ public:
     static void installAnswerList(FakeSchoolServer& server, const Json& answers);
 
     // On: every JSON answer the server sends goes through hostileAnswer, so that each screen meets
-    // elements and fields of the wrong type beside its good records.
+    // elements and fields of the wrong type beside its good records, and numbers at the ends of what
+    // JSON holds.
     void setHostile(bool hostile) { m_hostile = hostile; }
-    // The answer with every list made hostile: after its first element come 1, "x", null, [] and {},
-    // then, when that element is a record, five copies of it with every field of one wrong type each
-    // (a field of that type already keeps its value); the other elements follow. Records and lists
-    // inside are made hostile the same way; the envelope's own fields stay as they are.
+    // The answer with every list made hostile: after its first element come 1, "x", null and [],
+    // then, when that element is a record, its extremeCopies taken in turn with five copies of it
+    // with every field of one wrong type each (a field of that type already keeps its value), with
+    // {} after the second pair; the other elements follow. Lists inside the elements are made hostile the same way. Outside the
+    // lists every numeric field takes an extreme of its own kind, the next one for each field from a
+    // place that depends on the answer; the envelope's "result" stays.
     static Json hostileAnswer(Json answer);
+    // Huge, negative and extreme values, as numbers and as the same texts: LLONG_MAX, LLONG_MIN,
+    // 1e308, 2000000000, -1e308, -1, INT_MAX and ULLONG_MAX.
+    static const Json& extremeNumbers();
+    static const Json& extremeTexts();
+    // Copies of a record with its numeric values (at any depth) extreme: one for each extreme of the
+    // value's own kind (a number for a number, a text for a numeric text), with the fields that pick
+    // the record's kind (isKindKey) as they are, so that each kind's own road meets the extremes; the
+    // extremes in turn from field to field (forwards and backwards, and once in every field, the
+    // kinds too); then one for each extreme of the other kind. The first ones are those most likely
+    // to overflow.
+    static std::vector<Json> extremeCopies(const Json& record);
+    // Whether a field is likely to pick the record's kind rather than to count or measure: its name
+    // holds "type", "status", "state", "kind", "way" or "mode", or starts with "is", "can", "has" or
+    // "need" followed by a capital ("isPraise", "canBuy").
+    static bool isKindKey(std::string_view key);
+    // A number, or a text that is a whole decimal number ("12", "-3.5", "1e308").
+    static bool isNumeric(const Json& value);
+    // The value with every numeric value inside it, at any depth, replaced by `extreme` of it; with
+    // `keepKinds`, fields named by isKindKey keep their values.
+    static Json withExtremes(Json value, const std::function<Json(const Json& numeric)>& extreme, bool keepKinds = false);
 
     // Where uploads to the sample object storage are kept (default: "sample-storage" in the sandbox).
     void setUploadsFolder(std::filesystem::path folder) { m_uploads = std::move(folder); }

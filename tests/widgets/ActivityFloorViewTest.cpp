@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 using namespace vorlo;
@@ -186,6 +187,48 @@ TEST(ActivityFloorView, BarButtonsInPageMode)
             std::vector<int> expected { c.tag == 0 ? 1 : c.pages };
             EXPECT_EQ(highlighted(*shown.sheet), expected);
         }
+    }
+}
+
+// A page count from a server answer sizes the grid and the tabs only up to maxPages; a negative one
+// gives an empty sheet.
+TEST(ActivityFloorView, PageCountsBeyondTheRangeAreCut)
+{
+    struct Case {
+        int pages;
+        int shown;
+        int tabs;
+        std::string lastTitle;
+        int lastItems;
+    };
+    const Case cases[] = {
+        { ActivityFloorView::maxPages, ActivityFloorView::maxPages, 200, "9951-10000", 50 },
+        { 10001, ActivityFloorView::maxPages, 200, "9951-10000", 50 },
+        { 2000000000, ActivityFloorView::maxPages, 200, "9951-10000", 50 },
+        { INT_MAX, ActivityFloorView::maxPages, 200, "9951-10000", 50 },
+        { 9999, 9999, 200, "9951-9999", 49 },
+        { -1, 0, 0, "", 0 },
+        { INT_MIN, 0, 0, "", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pages);
+        UiEnvironment env;
+        Shown shown(env, [&] { return ActivityFloorView::initWithFloorNumber(c.pages); });
+        auto& sheet = shown.sheet;
+        EXPECT_EQ(sheet->totalPage(), c.shown);
+        EXPECT_EQ(sheet->topTabNum(), c.tabs);
+        ASSERT_EQ(sheet->tabArr().size(), static_cast<std::size_t>(c.tabs));
+        if (c.tabs == 0) {
+            EXPECT_EQ(sheet->numberOfItems(), 0);
+            tapView(shown.stage, *barButton(*sheet, 2));
+            EXPECT_EQ(shown.delegate->log, (std::vector<std::string> { "page 0" }));
+            continue;
+        }
+        EXPECT_EQ(sheet->tabArr().back()->currentTitle(), c.lastTitle);
+        tapView(shown.stage, *barButton(*sheet, 2));
+        EXPECT_EQ(shown.delegate->log, (std::vector<std::string> { "page " + std::to_string(c.shown) }));
+        EXPECT_EQ(sheet->curTabIndex(), c.tabs - 1);
+        EXPECT_EQ(sheet->numberOfItems(), c.lastItems);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
+#include <climits>
+
 using namespace vorlo;
 using namespace vorlo::test;
 
@@ -147,4 +149,44 @@ TEST_F(CouponHallTest, APullWhileAPageRunsOnlyEndsThePullAndTheAnswerCountsForIt
     ASSERT_EQ(hall->dataSource().size(), 2u);
     EXPECT_EQ(hall->page(), 3);
     EXPECT_EQ(sent(hallPath).size(), 2u);
+}
+
+// Counts at the ends of what an answer holds: the badge shows what is left, cut to the range of
+// int, and a rate far beyond 100 shows the coupon as gone.
+TEST_F(CouponHallTest, ExtremeCountsGiveABadgeWithinRange)
+{
+    struct Case {
+        Json limitNum;
+        Json alreadyNum;
+        Json rate;
+        std::string badge;
+        std::string title;
+    };
+    const Case cases[] = {
+        { 5, 2, 20, "3", "立即领取" },
+        { LLONG_MAX, -1, 20, "2147483647", "立即领取" },
+        { "9223372036854775807", "-1", 20, "2147483647", "立即领取" },
+        { LLONG_MIN, 1, 20, "-2147483648", "立即领取" },
+        { 2000000000, -2000000000, 20, "2147483647", "立即领取" },
+        { 1e308, -1e308, 20, "2147483647", "立即领取" },
+        { 3, 0, 1e308, "", "已领完" },
+        { 3, 0, -1e308, "3", "立即领取" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limitNum.dump() + " " + c.alreadyNum.dump() + " " + c.rate.dump());
+        Json coupon = hallCoupon(1);
+        coupon["limitNum"] = c.limitNum;
+        coupon["alreadyNum"] = c.alreadyNum;
+        coupon["rate"] = c.rate;
+        server.answer("POST", hallPath, FakeSchoolServer::Answer::envelope(couponOk(Json::array({ coupon }))));
+        auto hall = openHall();
+        ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->isThreadRunning(); }));
+        auto cell = row(*hall, 0);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->fatchButton->currentTitle(), c.title);
+        EXPECT_EQ(cell->redLabel->isHidden(), c.badge.empty());
+        if (!c.badge.empty()) {
+            EXPECT_EQ(cell->redLabel->text(), c.badge);
+        }
+    }
 }
