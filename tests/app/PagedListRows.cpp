@@ -74,7 +74,7 @@ const std::vector<PagedList>& pagedLists()
 {
     static const std::vector<PagedList> rows = [] {
         std::vector<PagedList> all = { courses() };
-        for (auto folder : { noticePagedLists }) {
+        for (auto folder : { noticePagedLists, infoPagedLists, albumPagedLists }) {
             for (auto& row : folder())
                 all.push_back(std::move(row));
         }

@@ -65,6 +65,10 @@ struct PagedList {
 const std::vector<PagedList>& pagedLists();
 // The rows of the notice and homework lists (PagedListRowsNotices.cpp).
 std::vector<PagedList> noticePagedLists();
+// The rows of the information, account and chat lists (PagedListRowsInfo.cpp).
+std::vector<PagedList> infoPagedLists();
+// The rows of the album lists (PagedListRowsAlbums.cpp).
+std::vector<PagedList> albumPagedLists();
 inline void PrintTo(const PagedList& list, std::ostream* out) { *out << list.screen; }
 
 // The first scroll view below `view` with a refresh header or footer, depth first.
