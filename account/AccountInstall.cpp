@@ -11,8 +11,10 @@
 #include "account/SetViewController.h"
 #include "account/UserInfoViewController.h"
 #include "account/VLPersonCenterController.h"
+#include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +76,13 @@ void installAccountFeature(AppSeams& seams)
         seams.tabRoots[AppSeams::TabRoot::PersonCenter] = [](const std::string& nibName) {
             return std::static_pointer_cast<ViewController>(VLPersonCenterController::create(nibName));
         };
+    // The person centre's tab root and the login screen, which the application delegate makes.
+    seams.gallery.addMade("VLPersonCenterController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return VLPersonCenterController::create();
+    });
+    seams.gallery.addMade("LoginViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return LoginViewController::create(AppDelegate::loginNibName(Screen::main().size()));
+    }, Json::object(), ScreenGallery::EmptyByDesign);
 }
 
 }

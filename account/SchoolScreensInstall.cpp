@@ -1,6 +1,10 @@
 #include "account/SchoolScreensInstall.h"
 
 #include "account/AddSchoolViewController.h"
+#include "account/ApplyClassViewController.h"
+#include "account/ApplyInfo.h"
+#include "account/ApplyInfoViewController.h"
+#include "account/ApplySchoolViewController.h"
 #include "account/ApplyInforViewController.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
@@ -22,6 +26,24 @@ void installSchoolScreens(AppSeams& seams)
     });
     seams.gallery.add("ApplyInforViewController", { { "school_name", "阳光实验幼儿园" }, { "class_name", "小一班" }, { "baby_name", "林小雨" },
                                                      { "gaurdian_name", "林小雨妈妈" }, { "gaurdian_phone", "13800000001" }, { "type", 0 }, { "is_pass", 0 } });
+    // The joining steps after the school search: a new school's application, the class choice of a
+    // school, and the guardian's details for the class chosen.
+    seams.gallery.addMade("ApplySchoolViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return ApplySchoolViewController::create();
+    }, Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("ApplyClassViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return ApplyClassViewController::initWithSchoolInfo(json::member(args.values, "school"));
+    }, { { "school", { { "id", 101 }, { "school_name", "阳光实验幼儿园" }, { "area_name", "西湖区" }, { "address", "文三路 88 号" } } } });
+    seams.gallery.addMade("ApplyInfoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto info = std::make_shared<ApplyInfo>();
+        info->schoolName = json::text(args.values, "schoolName");
+        info->schoolId = json::member(args.values, "schoolId");
+        info->className = json::text(args.values, "className");
+        info->classNickName = json::text(args.values, "classNickName");
+        info->classId = json::member(args.values, "classId");
+        return ApplyInfoViewController::initWithApplyInfo(std::move(info));
+    }, { { "schoolName", "阳光实验幼儿园" }, { "schoolId", 101 }, { "className", "小一班" }, { "classNickName", "向日葵班" }, { "classId", 201 } },
+        ScreenGallery::EmptyByDesign);
 }
 
 }

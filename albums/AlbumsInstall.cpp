@@ -8,17 +8,24 @@
 #include "albums/CustomAlbumMode.h"
 #include "albums/PhotoBrowser.h"
 #include "albums/PhotoListViewController.h"
+#include "albums/PrivatePhotoBrowser.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/SelectFirstPageImageViewController.h"
 #include "albums/SelectPhotoPop.h"
 #include "albums/ShortVideoViewController.h"
 #include "albums/UploadShortVideoViewController.h"
+#include "albums/VLAssetsViewController.h"
+#include "albums/VLMyAlbumPhotoBrowser.h"
 #include "albums/VLMyAlbumViewController.h"
 #include "albums/VLUploadDescriptionViewController.h"
 #include "albums/VorloAlbumUploadPopView.h"
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
+#include "widgets/CropFrameController.h"
+#include "widgets/ImageClips.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/media/Image.h"
 
 namespace vorlo {
 
@@ -58,7 +65,7 @@ void installAlbumsFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("ShortVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<ShortVideoViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"));
     });
-    seams.gallery.add("ShortVideoViewController", { { "albumId", 301 }, { "albumName", "小一班的春天" } }, ScreenGallery::EmptyByDesign);
+    seams.gallery.add("ShortVideoViewController", { { "albumId", 301 }, { "albumName", "小一班的春天" } });
     if (!seams.showSelectPhotoPop)
         seams.showSelectPhotoPop = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
                                        int maxSelection, int style) { SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, style); };
@@ -99,6 +106,49 @@ void installAlbumsFeature(AppSeams& seams)
             browser->setIsShowBars(isShowBars);
             browser->show();
         };
+    // The browsers that a class album, a custom album and my album open over the window, each with
+    // the addresses of its photos.
+    seams.gallery.addMade("PhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto browser = PhotoBrowser::create();
+        browser->setCurrentPhotoIndex(0);
+        browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
+        browser->setIsShowBars(true);
+        browser->setSelectId(json::description(args.values, "selectId"));
+        return browser;
+    }, { { "photos", { "{baseUrl}pictures/album1.jpg", "{baseUrl}pictures/album2.jpg" } }, { "selectId", "301" } });
+    seams.gallery.addMade("PrivatePhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto browser = PrivatePhotoBrowser::create();
+        browser->setCurrentPhotoIndex(0);
+        browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
+        browser->setIsShowBars(true);
+        browser->setSelectId(json::description(args.values, "selectId"));
+        return browser;
+    }, { { "photos", { "{baseUrl}pictures/photo1.jpg", "{baseUrl}pictures/photo3.jpg" } }, { "selectId", "401" } });
+    seams.gallery.addMade("VLMyAlbumPhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto browser = VLMyAlbumPhotoBrowser::create();
+        browser->setCurrentPhotoIndex(0);
+        browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
+        browser->setIsShowBars(true);
+        return browser;
+    }, { { "photos", { "{baseUrl}pictures/photo4.jpg", "{baseUrl}pictures/photo2.jpg" } } });
+    // The cover choice of a custom album's form.
+    seams.gallery.addMade("SelectFirstPageImageViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<SelectFirstPageImageViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"));
+    }, { { "albumId", "301" }, { "albumName", "小一班的春天" } });
+    // The photo picker of the photo pop: the device's photo library, which a fresh sandbox has empty.
+    seams.gallery.addMade("VLAssetsViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLAssetsViewController>(json::integerValue(args.values, "maxNum"));
+    }, { { "maxNum", 9 } }, ScreenGallery::EmptyByDesign);
+    // The two croppers the photo pop opens on a chosen photo (a free frame, or the cover's band):
+    // {"imageName": a picture the app ships}.
+    seams.gallery.addMade("CropFrameController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return CropFrameController::create(Image::imageNamed(json::text(args.values, "imageName")));
+    }, { { "imageName", "person_center_bg" } }, ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("ImageClips", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto clips = std::make_shared<ImageClips>();
+        clips->setReturnBlock(nullptr, Image::imageNamed(json::text(args.values, "imageName")), 0.5f);
+        return clips;
+    }, { { "imageName", "person_center_bg" } }, ScreenGallery::EmptyByDesign);
     // The short-video upload: {"albumId"} from an album's photo list, whose opener hears
     // publishComplete; {"tag"} from the tab bar, where the album is chosen on the screen.
     seams.screens.registerScreenIfAbsent("UploadShortVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
@@ -108,7 +158,7 @@ void installAlbumsFeature(AppSeams& seams)
         screen->setDelegate(args.opener<ZoneContentPublishDelegate>());
         return screen;
     });
-    seams.gallery.add("UploadShortVideoViewController", { { "tag", 1 } }, ScreenGallery::EmptyByDesign);
+    seams.gallery.add("UploadShortVideoViewController", { { "tag", 1 } }, ScreenGallery::EmptyByDesign | ScreenGallery::OpensAnotherOnAppearing);
     if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::UploadShortVideo))
         seams.centerMenuScreens[CenterMenuScreen::Kind::UploadShortVideo] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
             return UploadShortVideoViewController::initWithTag(screen.tag);
@@ -150,7 +200,7 @@ void installAlbumsFeature(AppSeams& seams)
         return std::make_shared<AddPhotoViewController>(actionType, taskType);
     });
     seams.gallery.add("AddPhotoViewController", { { "actionType", 1 }, { "taskType", 0 }, { "albumName", "小一班的春天" }, { "albumId", "301" } },
-        ScreenGallery::EmptyByDesign);
+        ScreenGallery::EmptyByDesign | ScreenGallery::OpensAnotherOnAppearing);
     if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::AddPhoto))
         seams.centerMenuScreens[CenterMenuScreen::Kind::AddPhoto] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
             return std::make_shared<AddPhotoViewController>(screen.actionType, screen.taskType, screen.fromFirstPage);

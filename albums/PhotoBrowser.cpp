@@ -182,7 +182,6 @@ void PhotoBrowser::viewDidLoad()
     view()->insertSubview(m_photoScrollView, 0);
     m_photoScrollView->setContentOffset({ frame.size.width * m_currentPhotoIndex, 0 });
     m_service = std::make_shared<PhotoService>(self());
-    m_inforService = std::make_shared<InfoDetailService>(self());
     m_requests = Json::object();
     m_collectRequests = Json::object();
 }
@@ -536,8 +535,10 @@ void PhotoBrowser::shareAction()
     if (!indexInRecords(m_currentPhotoIndex))
         return;
     const Json& current = record(m_currentPhotoIndex);
-    m_inforService->sharePhoto(json::member(current, "id"), json::member(current, "type"), json::description(current, "url"),
-        json::description(current, "logoUrl"), json::description(current, "createTime"), json::description(current, "description"));
+    // The answer is read for this photo, whichever shows when it comes; a missing text is sent empty.
+    auto carrier = std::make_shared<CarriedAnswer>(self(), "sharePhoto", current);
+    std::make_shared<InfoDetailService>(carrier)->sharePhoto(json::member(current, "id"), json::member(current, "type"),
+        json::text(current, "url"), json::text(current, "logoUrl"), json::text(current, "createTime"), json::text(current, "description"));
 }
 
 void PhotoBrowser::videoButtonClickAction()
@@ -894,12 +895,14 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
             ToastChannel::show(json::text(result, "failInfo"));
             return;
         }
-        if (!indexInRecords(m_currentPhotoIndex))
+        const Json& asked = json::member(result, "sharePhoto");
+        if (!asked.is_object())
             return;
-        const Json& current = record(m_currentPhotoIndex);
-        Json args = { { "shareData", json::description(json::member(result, "resultInfo"), "htmlUrl") }, { "shareTitle", nullptr },
-            { "shareText", savedDescription(current) }, { "shareLogoUrl", json::description(current, "logoUrl") },
-            { "shareType", json::intValue(current, "type") == 1 ? 3 : 2 } };
+        // No logo path: the panel shares its own picture.
+        const std::string logo = json::text(asked, "logoUrl");
+        Json args = { { "shareData", json::text(json::member(result, "resultInfo"), "htmlUrl") }, { "shareTitle", nullptr },
+            { "shareText", savedDescription(asked) }, { "shareLogoUrl", logo.empty() ? Json() : Json(logo) },
+            { "shareType", json::intValue(asked, "type") == 1 ? 3 : 2 } };
         if (auto panel = AppSeams::shared().screens.make("ShareView", ScreenArgs(args)))
             presentViewController(panel, true);
         return;

@@ -41,7 +41,6 @@ class ActivityView;
 class Button;
 class EmojiTextLabel;
 class GestureRecognizer;
-class InfoDetailService;
 class PhotoService;
 
 // The keys of the session record's photo dictionaries: a prefix and the photo id in decimal.
@@ -205,7 +204,6 @@ private:
     int m_cursorLocation { 0 };
     std::shared_ptr<Button> m_videoButton;
     bool m_isShowBars { false };
-    std::shared_ptr<InfoDetailService> m_inforService;
     std::vector<BrowserPhoto> m_photos;
     int m_currentPhotoIndex { 0 };
     Json m_photoData = Json::array();

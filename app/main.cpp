@@ -13,7 +13,7 @@
 // place of the settle time: it signs in with VORLO_DRIVE_ACCOUNT and VORLO_DRIVE_PASSWORD as a
 // finger would, prints the home page's view tree and saves its PNG in VORLO_DRIVE_OUT; a step
 // that times out ends the program with status 1. With VORLO_DRIVE=gallery it signs in the same way
-// and then opens every registered screen with its gallery row's sample arguments, saving each as
+// and then opens every screen of the gallery table with its row's sample arguments, saving each as
 // VORLO_DRIVE_OUT/<role>/<ClassName>.png and the page VORLO_DRIVE_OUT/index.html (app/drive/GalleryDriver).
 // Any other VORLO_DRIVE value is refused.
 //
@@ -117,17 +117,13 @@ int runDriver(const std::string& drive)
     MainRoadDriver driver(options, [] { return AppDelegate::shared()->window(); });
     if (drive == "main-road")
         return driver.run(std::cout) ? 0 : 1;
-    // The gallery: signed in, every registered screen on the current tab's navigation.
+    // The gallery: signed in, every screen of the gallery on a navigation over the tab bar, each
+    // beside its kept picture when VORLO_GALLERY_KEPT names their folder (tests/gallery).
     if (!driver.signIn(std::cout))
         return 1;
-    auto delegate = AppDelegate::shared();
-    auto navigation = delegate->getCurrentNavController();
-    if (!navigation) {
-        std::cerr << "vorlo: the gallery found no navigation to open screens on" << std::endl;
-        return 1;
-    }
     const std::string role = json::integerValue(UserInfo::sharedUserInfo()->userType) == 1 ? "teacher" : "parent";
-    GalleryDriver gallery(navigation, delegate->window());
+    GalleryDriver gallery(AppDelegate::shared()->window());
+    gallery.setKeptFolder(environmentText("VORLO_GALLERY_KEPT"));
     gallery.run(std::cout, options.outFolder, role, options.scale);
     // Screens that could not be shown are listed on the page; the walk itself ends well.
     return 0;

@@ -1,7 +1,9 @@
 #include "chat/ChatInstall.h"
 
 #include "chat/ChatViewController.h"
+#include "chat/contacts/ContactsDetailViewController.h"
 #include "chat/contacts/ContactsViewController.h"
+#include "chat/location/LocationViewController.h"
 #include "chat/list/ChatListViewController.h"
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
@@ -37,6 +39,16 @@ void installChatFeature(AppSeams& seams)
         return ContactsViewController::initWithId(json::integerValue(id));
     });
     seams.gallery.add("ContactsViewController");
+    // A contact's card, opened from the contacts list: {"record": the contact, "type": 1 for a teacher}.
+    seams.gallery.addMade("ContactsDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return ContactsDetailViewController::initWithData(json::member(args.values, "record"), json::intValue(args.values, "type"));
+    }, { { "record", { { "account", "13900000002" }, { "name", "王老师" }, { "role", "班主任" }, { "logoUrl", "pictures/logo_teacher.jpg" },
+                         { "level", 5 }, { "phone", "13900000002" }, { "className", "小一班" }, { "classNickName", "向日葵班" } } },
+           { "type", 1 } });
+    // A place a chat message shares, opened from the message: {"latitude", "longitude"}.
+    seams.gallery.addMade("LocationViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return LocationViewController::initWithLocation({ json::doubleValue(args.values, "latitude"), json::doubleValue(args.values, "longitude") });
+    }, { { "latitude", 22.5405 }, { "longitude", 113.9532 } });
 }
 
 }

@@ -437,6 +437,7 @@ void ChatViewController::handleLongPress(GestureRecognizer& recognizer)
         return;
     cell->becomeFirstResponder();
     m_longPressIndexPath = *path;
+    m_longPressMessageId = (*model)->messageId();
     auto weak = weakSelf();
     std::vector<EditMenu::Item> items;
     if ((*model)->type == static_cast<std::int64_t>(ImBodyKind::Text)) {
@@ -453,24 +454,26 @@ void ChatViewController::handleLongPress(GestureRecognizer& recognizer)
     EditMenu::shared().show(bubble->superview(), bubble->frame(), std::move(items));
 }
 
+std::optional<std::size_t> ChatViewController::takeLongPressRow()
+{
+    m_longPressIndexPath.reset();
+    const auto pressed = std::exchange(m_longPressMessageId, std::nullopt);
+    return pressed && !pressed->empty() ? rowOfMessageId(*pressed) : std::nullopt;
+}
+
 void ChatViewController::copyMenuAction()
 {
-    auto path = std::exchange(m_longPressIndexPath, std::nullopt);
-    if (!path || path->row <= 0 || static_cast<std::size_t>(path->row) >= m_dataSource.size())
-        return;
-    if (const auto* model = modelOf(m_dataSource[static_cast<std::size_t>(path->row)]))
-        Pasteboard::general().setString((*model)->content);
+    if (auto row = takeLongPressRow())
+        Pasteboard::general().setString((*modelOf(m_dataSource[*row]))->content);
 }
 
 void ChatViewController::deleteMenuAction()
 {
-    auto path = std::exchange(m_longPressIndexPath, std::nullopt);
-    if (!path || path->row <= 0 || static_cast<std::size_t>(path->row) >= m_dataSource.size())
+    const auto found = takeLongPressRow();
+    if (!found)
         return;
-    const auto row = static_cast<std::size_t>(path->row);
+    const std::size_t row = *found;
     const auto* model = modelOf(m_dataSource[row]);
-    if (!model)
-        return;
     if (auto message = (*model)->message) {
         if (m_conversation)
             m_conversation->removeMessage(message);
@@ -478,7 +481,7 @@ void ChatViewController::deleteMenuAction()
     }
     // A time row left with no message under it goes too.
     std::vector<IndexPath> gone { IndexPath::forRow(static_cast<int>(row), 0) };
-    bool timeAbove = std::holds_alternative<std::string>(m_dataSource[row - 1]);
+    bool timeAbove = row > 0 && std::holds_alternative<std::string>(m_dataSource[row - 1]);
     bool nothingBelow = row + 1 >= m_dataSource.size() || std::holds_alternative<std::string>(m_dataSource[row + 1]);
     m_dataSource.erase(m_dataSource.begin() + static_cast<std::ptrdiff_t>(row));
     if (timeAbove && nothingBelow) {

@@ -105,6 +105,9 @@ public:
     // The table's long press (half a second): the edit menu of the message row under the finger,
     // pointing at its bubble: "copy" and "delete" for a text, "delete" alone for the others.
     void handleLongPress(GestureRecognizer& recognizer);
+    // The row that now shows the message the menu was opened on; taken once.
+    std::optional<std::size_t> takeLongPressRow();
+    // The menu acts on the message it was opened on, wherever its row has moved meanwhile.
     void copyMenuAction();
     void deleteMenuAction();
     const std::optional<IndexPath>& longPressIndexPath() const { return m_longPressIndexPath; }
@@ -187,6 +190,8 @@ private:
     bool m_isScrollToBottom { true };
     bool m_isPlayingAudio { false };
     std::optional<IndexPath> m_longPressIndexPath;
+    // The message the edit menu was opened on, by its id: the rows are rebuilt with new models.
+    std::optional<std::string> m_longPressMessageId;
     // Last, so that it goes first: its running job finishes before the members do.
     std::unique_ptr<WorkerPool> m_messageQueue;
     std::shared_ptr<TableView> m_tableView;

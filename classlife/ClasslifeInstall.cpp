@@ -1,12 +1,20 @@
 #include "classlife/ClasslifeInstall.h"
 
+#include "classlife/attendance/AttendanceManViewController.h"
 #include "classlife/attendance/AttendancePagerViewController.h"
+#include "classlife/attendance/AttendanceUserDetailViewController.h"
 #include "classlife/attendance/AttendanceUserLidtViewController.h"
+#include "classlife/courses/CourseViewController.h"
+#include "classlife/courses/PublishCourseViewController.h"
 #include "classlife/courses/VLCourseController.h"
 #include "classlife/courses/VLCourseDetailController.h"
+#include "classlife/courses/VLModifyCourseViewController.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
 #include "classlife/recipes/CookBookDetailController.h"
+#include "classlife/recipes/PublishRecipeViewController.h"
+#include "classlife/recipes/RecipeViewController.h"
 #include "classlife/recipes/VLPublishRecipeViewController.h"
+#include "classlife/recipes/VLRecipeMotifyViewController.h"
 #include "classlife/recipes/VLRecipeViewController.h"
 
 #include "core/AppSeams.h"
@@ -65,6 +73,39 @@ void installClasslifeFeature(AppSeams& seams)
     });
     seams.gallery.add("AttendancePagerViewController", { { "haveTeacherPermission", true }, { "haveStudentsPermission", true } },
         ScreenGallery::FilledForTeacher);
+    // A class's attendance, from the class chooser of the attendance pager: {"classId"}.
+    seams.gallery.addMade("AttendanceManViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<AttendanceManViewController>(json::member(args.values, "classId"));
+    }, { { "classId", 5 } }, ScreenGallery::FilledForTeacher);
+    // One person's day, from an attendance list: {"date", "userId", "userType"}.
+    seams.gallery.addMade("AttendanceUserDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<AttendanceUserDetailViewController>(json::text(args.values, "date"), json::member(args.values, "userId"),
+            json::member(args.values, "userType"));
+    }, { { "date", "2026-03-19" }, { "userId", 3001 }, { "userType", 0 } });
+    // The older course and recipe lists and their publish and modify forms.
+    seams.gallery.addMade("CourseViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<CourseViewController>(json::member(args.values, "classId"));
+    }, { { "classId", 201 } });
+    seams.gallery.addMade("RecipeViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<RecipeViewController>();
+    });
+    seams.gallery.addMade("PublishCourseViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return PublishCourseViewController::initWithTitle(json::text(args.values, "title"), json::member(args.values, "classId"));
+    }, { { "title", "发布课程" }, { "classId", 201 } }, ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("PublishRecipeViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return PublishRecipeViewController::initWithTitle(json::text(args.values, "title"));
+    }, { { "title", "发布食谱" } }, ScreenGallery::EmptyByDesign);
+    // The modify forms of a course's and a recipe's detail: {"object": the detail, "id"}.
+    seams.gallery.addMade("VLModifyCourseViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return VLModifyCourseViewController::initWithObj(json::member(args.values, "object"), json::member(args.values, "id"));
+    }, { { "object", { { "sendTitle", "春天来了" }, { "content", "今天我们学习了儿歌《春天在哪里》，请家长和孩子在家一起唱一唱。" },
+                       { "url", "pictures/album1.jpg,pictures/album2.jpg" }, { "thumbnailUrl", "pictures/album1.jpg,pictures/album2.jpg" } } },
+           { "id", 801 } }, ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("VLRecipeMotifyViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return VLRecipeMotifyViewController::initWithObj(json::member(args.values, "object"), json::member(args.values, "id"));
+    }, { { "object", { { "sendTitle", "本周食谱" }, { "content", "周一：番茄鸡蛋面；周二：小米粥和蒸蛋。" }, { "url", "pictures/photo4.jpg" },
+                       { "thumbnailUrl", "pictures/photo4.jpg" } } },
+           { "id", 601 } }, ScreenGallery::EmptyByDesign);
 }
 
 }

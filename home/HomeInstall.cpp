@@ -18,6 +18,10 @@ void installHomeFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("PushManageViewController",
         [](const ScreenArgs&) { return std::static_pointer_cast<ViewController>(PushManageViewController::create()); });
     seams.gallery.add("PushManageViewController");
+    // The home tab's root, which the application delegate makes.
+    seams.gallery.addMade("VLMainViewController4_3", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return VLMainViewController4_3::create();
+    });
     if (!seams.tabRoots.contains(AppSeams::TabRoot::Home))
         seams.tabRoots[AppSeams::TabRoot::Home] = [](const std::string&) {
             return std::static_pointer_cast<ViewController>(VLMainViewController4_3::create());

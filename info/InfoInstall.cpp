@@ -4,8 +4,10 @@
 #include "info/about/AboutPages.h"
 #include "info/area/SelectAreaViewController.h"
 #include "info/area/SelectCityViewController.h"
+#include "info/articles/VLInformationVideoViewController.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
+#include "info/feedback/FeedbackHistory.h"
 #include "info/feedback/feedbackViewController.h"
 #include "info/location/LocationSearchViewController.h"
 #include "info/problems/ProblemDetailViewController.h"
@@ -15,6 +17,7 @@
 #include "core/AppSeams.h"
 #include "core/CommonTransferDataBackDelegate.h"
 
+#include "platform/foundation/HttpRequest.h"
 #include "platform/foundation/JsonReaders.h"
 
 #include <optional>
@@ -99,6 +102,28 @@ void installInfoFeature(AppSeams& seams)
         return picker;
     });
     seams.gallery.add("SelectCityViewController");
+    // The about page's two pages.
+    seams.gallery.addMade("AboutVorloViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<AboutVorloViewController>();
+    }, Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("FunctionViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<FunctionViewController>();
+    }, Json::object(), ScreenGallery::EmptyByDesign);
+    // A web page that an article's body links to: {"url", "title"}.
+    seams.gallery.addMade("VLInformationVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLInformationVideoViewController>(HttpRequest(HttpMethod::Get, json::text(args.values, "url")),
+            json::text(args.values, "title"));
+    }, { { "url", "{baseUrl}infor/video/601.html" }, { "title", "视频" } }, ScreenGallery::EmptyByDesign);
+    // The feedback form's history and one feedback of it: {"record": the feedback}.
+    seams.gallery.addMade("feedbackHistoryViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<feedbackHistoryViewController>();
+    });
+    seams.gallery.addMade("feedbackDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto detail = std::make_shared<feedbackDetailViewController>();
+        detail->setModelData(feedbackHistoryMode::initWithDic(json::member(args.values, "record")));
+        return detail;
+    }, { { "record", { { "feedbackId", 901 }, { "feedbackState", 1 }, { "feedbackTime", "2026-05-10 09:00:00" }, { "feedbackType", "功能意见" },
+                         { "feedbackUrl", "pictures/album1.jpg" }, { "feedbackContent", "<p>相册上传的照片能不能按日期排列？[微笑]</p>" } } } });
 }
 
 }

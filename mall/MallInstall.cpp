@@ -2,13 +2,20 @@
 
 #include "mall/UseDiscountDelegate.h"
 #include "mall/coupons/CouponRoomViewController.h"
+#include "mall/coupons/HistoryViewController.h"
+#include "mall/coupons/InstructionsController.h"
+#include "mall/coupons/NotDiscountCouponController.h"
 #include "mall/coupons/UseDiscountCouponController.h"
 #include "mall/coupons/VLCouponController.h"
+#include "mall/coupons/VLMyCouponController.h"
+#include "mall/coupons/canUseDiscountController.h"
 #include "mall/growth/GrowthSystemController.h"
 #include "mall/growth/VLLevelUpView.h"
 #include "mall/home/ScoreMallViewController.h"
 #include "mall/product/GiftDetailViewController.h"
+#include "mall/ranking/GrowthRankingController.h"
 #include "mall/ranking/RankViewController.h"
+#include "mall/ranking/RankingViewController.h"
 #include "mall/result/ExchangeResultViewController.h"
 #include "mall/result/ExchangeRuleViewController.h"
 #include "mall/rules/ScoreRuleViewController.h"
@@ -75,6 +82,30 @@ void installMallFeature(AppSeams& seams)
     });
     seams.gallery.add("UseDiscountCouponController",
         { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } });
+    // The chooser's two pages (the coupons that can be used and those that cannot) and its
+    // instructions; my coupons and their history, from the coupon centre.
+    seams.gallery.addMade("canUseDiscountController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto page = std::make_shared<canUseDiscountController>();
+        page->setAmount(json::doubleValue(args.values, "amount"));
+        page->setType(json::intValue(args.values, "type"));
+        page->setCpID(json::intValue(args.values, "cpID"));
+        return page;
+    }, { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 } });
+    seams.gallery.addMade("NotDiscountCouponController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto page = std::make_shared<NotDiscountCouponController>();
+        page->setAmount(json::doubleValue(args.values, "amount"));
+        page->setType(json::intValue(args.values, "type"));
+        return page;
+    }, { { "amount", 59.9 }, { "type", 3 } });
+    seams.gallery.addMade("InstructionsController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<InstructionsController>();
+    }, Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("VLMyCouponController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLMyCouponController>();
+    });
+    seams.gallery.addMade("HistoryViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<HistoryViewController>();
+    });
     installScoreMallScreens(seams);
     // The person centre's score button.
     seams.screens.registerScreenIfAbsent("ScoreTaskViewController", [](const ScreenArgs&) { return std::make_shared<ScoreTaskViewController>(); });
@@ -90,6 +121,13 @@ void installMallFeature(AppSeams& seams)
         return std::make_shared<RankViewController>();
     });
     seams.gallery.add("RankViewController", { { "showScoreRank", false } });
+    // The rank page's two lists, each alone.
+    seams.gallery.addMade("RankingViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<RankingViewController>();
+    });
+    seams.gallery.addMade("GrowthRankingController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<GrowthRankingController>();
+    });
     // The person centre's grid.
     seams.screens.registerScreenIfAbsent("GrowthSystemController", [](const ScreenArgs&) { return std::make_shared<GrowthSystemController>(); });
     seams.gallery.add("GrowthSystemController", {}, ScreenGallery::EmptyByDesign);

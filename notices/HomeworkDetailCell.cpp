@@ -106,7 +106,7 @@ std::string HomeworkDetailCell::createReplyContent(const Json& commentList)
         return {};
     std::string text = "\n";
     for (const Json& comment : commentList)
-        text += json::description(comment, "accountName") + ":" + json::description(comment, "content") + "\n";
+        text += json::text(comment, "accountName") + ":" + json::text(comment, "content") + "\n";
     return text;
 }
 
@@ -118,14 +118,14 @@ void HomeworkDetailCell::moveTo(View& view, double y)
 
 void HomeworkDetailCell::fillPost(const Json& record)
 {
-    m_name->setText(json::description(record, "teacherName"));
-    m_title->setText(json::description(record, "title"));
+    m_name->setText(json::text(record, "teacherName"));
+    m_title->setText(json::text(record, "title"));
     m_title->setHidden(false);
     m_avatar->setImageWithURL(UserInfo::getImgUrl(json::member(record, "teacherLogo")), Image::imageNamed("user-logo"));
     for (const auto& view : std::initializer_list<std::shared_ptr<View>> { m_shareMarker, m_heart, m_praiseCount, m_praiseButton,
              m_commentButton, m_shareButton })
         view->setHidden(true);
-    m_time->setText(format("时间：%@    浏览量：%d", json::description(record, "publishDateNew"), saturating::add(json::integerValue(record, "browseNum"), 1)));
+    m_time->setText(format("时间：%@    浏览量：%d", json::text(record, "publishDateNew"), saturating::add(json::integerValue(record, "browseNum"), 1)));
 }
 
 void HomeworkDetailCell::fillAnswer(const Json& record, int index, int userType)
@@ -143,21 +143,21 @@ void HomeworkDetailCell::fillAnswer(const Json& record, int index, int userType)
         m_shareButton->setHidden(true);
         m_commentButton->setHidden(true);
     }
-    m_name->setText(json::description(record, "babyName"));
+    m_name->setText(json::text(record, "babyName"));
     m_title->setHidden(true);
     m_avatar->setImageWithURL(UserInfo::getImgUrl(json::member(record, "babyLogo")), Image::imageNamed("user-logo"));
     m_praiseCount->setText(format("%d", json::intValue(record, "praiseNum")));
     for (const auto& view : std::initializer_list<std::shared_ptr<View>> { m_heart, m_praiseCount, m_praiseButton })
         view->setHidden(false);
     m_heart->setImage(Image::imageNamed(json::integerValue(record, "isPraise") >= 1 ? "praise-image-click" : "praise-image"));
-    m_time->setText(format("时间：%@", json::description(record, "feedbackTimeNew")));
+    m_time->setText(format("时间：%@", json::text(record, "feedbackTimeNew")));
 }
 
 void HomeworkDetailCell::setData(const Json& record, int index, int userType)
 {
     if (json::isNull(record))
         return;
-    const std::string text = replaceAll(json::description(record, "content"), "\r\n", "\n");
+    const std::string text = replaceAll(json::text(record, "content"), "\r\n", "\n");
     const Rect content = m_content->frame();
     if (index == 0) {
         fillPost(record);

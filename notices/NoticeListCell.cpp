@@ -96,15 +96,15 @@ void NoticeListCell::setData(const Json& record, int index, int userType)
 {
     if (json::isNull(record))
         return;
-    m_title->setText(shownTitle(json::description(record, "title")));
+    m_title->setText(shownTitle(json::text(record, "title")));
     m_icon->setImage(index == 0 ? Image::imageNamed("tzlb_icon01") : nullptr);
     const Json& sendTimeNew = json::member(record, "sendTimeNew");
     m_time->setText(format("时间：%@",
-        StringUtil::checkIfNull(sendTimeNew) ? utf16Prefix(json::description(record, "sendTime"), 10) : json::description(sendTimeNew)));
-    m_browse->setText(format("浏览量：%@", json::description(record, "browseTimes")));
+        StringUtil::checkIfNull(sendTimeNew) ? utf16Prefix(json::text(record, "sendTime"), 10) : json::text(sendTimeNew)));
+    m_browse->setText(format("浏览量：%@", json::text(record, "browseTimes")));
     m_top->setHidden(json::integerValue(record, "isTop") != 0);
 
-    std::string text = shownText(json::description(record, "content"));
+    std::string text = shownText(json::text(record, "content"));
     m_subTitle->setFrame({ m_subTitle->frame().x(), kSubTitleY, m_subTitle->frame().width(), 20 });
     m_subTitle->setEmojiText(text);
     UITool::resizeLabel(*m_subTitle, static_cast<std::int64_t>(utf16Length(text)), m_subTitle->emojiAmount());

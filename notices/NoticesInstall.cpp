@@ -4,6 +4,10 @@
 #include "notices/HomeworkViewController.h"
 #include "notices/NoticeBrowseRecordViewController.h"
 #include "notices/NoticeDetailViewController.h"
+#include "notices/HomeworkDetailViewController.h"
+#include "notices/ReleaseNoticeViewController.h"
+#include "notices/SubmitHomeworkViewController.h"
+#include "notices/VorloNoticeViewController.h"
 #include "notices/VLHomeworkModifyViewController.h"
 #include "notices/VLNoticeListViewController.h"
 #include "notices/VLHomeworkDetailViewController.h"
@@ -91,6 +95,19 @@ void installNoticesFeature(AppSeams& seams)
         return detail;
     });
     seams.gallery.add("VLHomeworkDetailViewController", { { "data", "6001" }, { "senderId", 2002 }, { "classId", 201 } });
+    // The older notice list and homework detail, and their publish forms.
+    seams.gallery.addMade("VorloNoticeViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VorloNoticeViewController>();
+    });
+    seams.gallery.addMade("ReleaseNoticeViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ReleaseNoticeViewController>(json::text(args.values, "title"));
+    }, { { "title", "发布通知" } }, ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("HomeworkDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<HomeworkDetailViewController>(json::member(args.values, "homeworkId"), json::integerValue(args.values, "senderId"));
+    }, { { "homeworkId", 6001 }, { "senderId", 2002 } });
+    seams.gallery.addMade("SubmitHomeworkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return SubmitHomeworkViewController::initWithTitle(json::text(args.values, "title"), json::member(args.values, "classId"));
+    }, { { "title", "布置作业" }, { "classId", 201 } }, ScreenGallery::EmptyByDesign);
 }
 
 }

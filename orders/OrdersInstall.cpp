@@ -3,10 +3,14 @@
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "orders/address/AddressListViewController.h"
 #include "orders/confirm/CheckOrderViewController.h"
+#include "orders/details/VLOrderDetailViewController.h"
+#include "orders/details/VLProductRecordDetailController.h"
+#include "orders/details/VLRecordDetailViewController.h"
 #include "orders/myservice/MyServiceViewController.h"
 #include "orders/payment/ChargeViewController.h"
 #include "orders/payment/PaymentViewController.h"
 #include "orders/records/MyOrderViewController.h"
+#include "orders/records/ProductRecordViewController.h"
 #include "orders/records/VLMyOrderController.h"
 #include "orders/records/VLRecordController.h"
 #include "orders/services/CheckServiceOrdderViewController.h"
@@ -101,6 +105,23 @@ void installOrdersFeature(AppSeams& seams)
     seams.gallery.add("VLRecordController");
     seams.screens.registerScreenIfAbsent("MyServiceViewController", [](const ScreenArgs&) { return std::make_shared<MyServiceViewController>(); });
     seams.gallery.add("MyServiceViewController");
+    // My services' product records, and the three details an order list opens with its row: a
+    // score-mall order, a custom album's order and any other.
+    seams.gallery.addMade("ProductRecordViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<ProductRecordViewController>();
+    });
+    seams.gallery.addMade("VLOrderDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLOrderDetailViewController>(json::member(args.values, "record"));
+    }, { { "record", { { "orderId", 80101 }, { "type", 1 }, { "buyType", 2 }, { "orderStatus", "待支付" }, { "leftTime", 1725 },
+                         { "productName", "儿童保温水杯" }, { "price", 19.9 }, { "payScore", 0 }, { "thumbnail", "pictures/gift2.jpg" } } } });
+    seams.gallery.addMade("VLProductRecordDetailController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLProductRecordDetailController>(json::member(args.values, "record"));
+    }, { { "record", { { "orderId", 80401 }, { "type", 4 }, { "orderStatus", "已发货" }, { "productName", "毕业定制相册" }, { "price", 59.0 },
+                         { "photoNum", 40 } } } });
+    seams.gallery.addMade("VLRecordDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        return std::make_shared<VLRecordDetailViewController>(json::member(args.values, "record"));
+    }, { { "record", { { "orderId", 80301 }, { "type", 3 }, { "orderStatus", "待支付" }, { "leftTime", 3540 }, { "productName", "成长纪念册" },
+                         { "price", 39.9 }, { "num", 2 }, { "amount", 7980 }, { "thumbnail", "pictures/album1.jpg" } } } });
 }
 
 }

@@ -1,6 +1,7 @@
 #include "photobook/PhotobookInstall.h"
 
 #include "photobook/VLTimeAlbumOrder.h"
+#include "photobook/designer/VLDesignPhotoController.h"
 #include "photobook/packages/AlbumProductViewController.h"
 #include "photobook/packages/ApplyHistoryViewController.h"
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
@@ -55,6 +56,18 @@ void installPhotobookFeature(AppSeams& seams)
         return std::make_shared<ApplyHistoryViewController>();
     });
     seams.gallery.add("ApplyHistoryViewController", Json::object());
+    // The designer a product's buy button opens: {"productInfo", "currentPhotoNumber", "pages": the
+    // template's page paths}.
+    seams.gallery.addMade("VLDesignPhotoController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& product = json::member(args.values, "productInfo");
+        const std::int64_t photos = json::integerValue(args.values, "currentPhotoNumber");
+        std::vector<std::string> pages;
+        for (const auto& page : json::member(args.values, "pages"))
+            if (page.is_string())
+                pages.push_back(page.get<std::string>());
+        return std::make_shared<VLDesignPhotoController>(json::member(product, "photoNum"), photos, nullptr, std::move(pages),
+            VLTimeAlbumOrder::fromProduct(product, photos), true);
+    }, { { "productInfo", sampleProduct }, { "currentPhotoNumber", 36 }, { "pages", pages } });
 }
 
 }

@@ -196,8 +196,10 @@ void PlayViewController::playCacheMovie(const std::string& url, const std::strin
         progress->startAnimating();
     const std::string key = cacheKey(movieName, url);
     const std::filesystem::path cached = VideoUtil::zoneVideoFilePath() / key;
+    // A cached file is whole (a download moves it into place only then), unless a download into it
+    // is still running: that one is joined.
     std::error_code error;
-    if (std::filesystem::is_regular_file(cached, error)) {
+    if (std::filesystem::is_regular_file(cached, error) && !FileDownload::isDownloading(cached)) {
         playVideo(cached);
         return;
     }

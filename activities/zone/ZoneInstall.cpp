@@ -3,7 +3,9 @@
 #include "activities/zone/MyZoneViewController.h"
 #include "activities/zone/PublishImageViewController.h"
 #include "activities/zone/PublishLocationViewController.h"
+#include "activities/zone/PublishTextViewController.h"
 #include "activities/zone/PublishVideoViewController.h"
+#include "activities/zone/PublishVoiceViewController.h"
 
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
@@ -26,6 +28,27 @@ void installZoneScreens(AppSeams& seams)
         return place;
     });
     seams.gallery.add("PublishLocationViewController", { { "addressSearch", "阳光实验幼儿园" } }, ScreenGallery::EmptyByDesign);
+    // The publish screens that the zone's publish menu opens: a text, photos (from the library,
+    // "imagePickerType" 0, or the camera, 1), a voice and a video.
+    seams.gallery.addMade("PublishTextViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<PublishTextViewController>();
+    }, Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("PublishImageViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto photo = std::make_shared<PublishImageViewController>();
+        photo->setImagePickerType(json::intValue(args.values, "imagePickerType"));
+        photo->setIsFromFirstPage(false);
+        return photo;
+    }, { { "imagePickerType", 0 } }, ScreenGallery::EmptyByDesign | ScreenGallery::OpensAnotherOnAppearing);
+    seams.gallery.addMade("PublishVoiceViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return std::make_shared<PublishVoiceViewController>();
+    }, Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("PublishVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto video = std::make_shared<PublishVideoViewController>(json::intValue(args.values, "uploadType"));
+        video->setImagePickerType(2);
+        video->setIsFromFirstPage(false);
+        video->setRecordTime(15);
+        return video;
+    }, { { "uploadType", 0 } }, ScreenGallery::EmptyByDesign | ScreenGallery::OpensAnotherOnAppearing);
     if (!seams.centerMenuScreens.contains(CenterMenuScreen::Kind::PublishImage))
         seams.centerMenuScreens[CenterMenuScreen::Kind::PublishImage] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
             auto photo = std::make_shared<PublishImageViewController>();

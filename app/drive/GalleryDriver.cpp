@@ -1,8 +1,11 @@
 #include "app/drive/GalleryDriver.h"
 
+#include "app/drive/GalleryPictures.h"
 #include "app/drive/MainRoadDriver.h"
+#include "cameraplay/PlayWindow.h"
 #include "core/AppSeams.h"
 #include "core/ToastChannel.h"
+#include "widgets/BaseUINavigationController.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/ToastPopup.h"
 
@@ -12,11 +15,16 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -58,6 +66,17 @@ std::string htmlEscaped(const std::string& text)
     return escaped;
 }
 
+// Empty when the window shows the screen (or a screen inside it); else names what it shows.
+std::string otherScreenShown(const Window& window, const std::shared_ptr<ViewController>& screen)
+{
+    auto shown = GalleryDriver::shownScreen(window);
+    for (auto inside = shown; inside; inside = inside->parentViewController()) {
+        if (inside == screen)
+            return {};
+    }
+    return "the window shows " + (shown ? GalleryDriver::className(*shown) : std::string("no screen")) + " instead";
+}
+
 // A problem as one line of the shots file.
 std::string oneLine(std::string text)
 {
@@ -69,14 +88,82 @@ std::string oneLine(std::string text)
 
 }
 
-GalleryDriver::GalleryDriver(std::shared_ptr<NavigationController> navigation, std::shared_ptr<Window> window, Duration timeout)
-    : m_navigation(std::move(navigation))
-    , m_window(std::move(window))
-    , m_timeout(timeout)
+// The tab bar at the window's root, if it is one.
+static std::shared_ptr<TabBarController> tabsOf(const Window& window)
 {
+    return std::dynamic_pointer_cast<TabBarController>(window.rootViewController());
 }
 
-GalleryDriver::~GalleryDriver() = default;
+GalleryDriver::GalleryDriver(std::shared_ptr<Window> window, Duration timeout)
+    : m_window(std::move(window))
+    , m_navigation(std::make_shared<BaseUINavigationController>(std::make_shared<ViewController>()))
+    , m_timeout(timeout)
+{
+    if (auto tabs = tabsOf(*m_window))
+        m_tab = tabs->selectedIndex();
+    if (auto root = m_window->rootViewController()) {
+        root->presentViewController(m_navigation, false);
+    } else {
+        m_window->setRootViewController(m_navigation);
+    }
+    RunLoop::main().runUntilIdle();
+}
+
+GalleryDriver::~GalleryDriver()
+{
+    if (m_navigation->presentingViewController())
+        m_navigation->dismissViewController(false);
+    RunLoop::main().runUntilIdle();
+}
+
+std::shared_ptr<ViewController> GalleryDriver::shownScreen(const Window& window)
+{
+    auto shown = window.rootViewController();
+    while (shown) {
+        if (auto presented = shown->presentedViewController())
+            shown = presented;
+        else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(shown); tabs && tabs->selectedViewController())
+            shown = tabs->selectedViewController();
+        else if (auto navigation = std::dynamic_pointer_cast<NavigationController>(shown); navigation && navigation->topViewController())
+            shown = navigation->topViewController();
+        else
+            break;
+    }
+    return shown;
+}
+
+std::string GalleryDriver::className(const ViewController& screen)
+{
+    const char* mangled = typeid(screen).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    const std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    // Without its namespaces ("vorlo::", a test's own).
+    const std::size_t last = name.rfind("::");
+    return last == std::string::npos ? name : name.substr(last + 2);
+}
+
+const std::vector<std::string>& GalleryDriver::movingViewClasses()
+{
+    static const std::vector<std::string> classes { "PlayWindow" };
+    return classes;
+}
+
+SurfacePtr GalleryDriver::renderMasked(const Window& window, double scale)
+{
+    // Drawn without them: what lies beneath shows in their place, and the screen's own controls
+    // over them stay.
+    const auto& moving = movingViewClasses();
+    auto masked = MainRoadDriver::findViews(std::const_pointer_cast<View>(window.shared_from_this()), [&](const View& view) {
+        return !view.isHidden() && std::find(moving.begin(), moving.end(), ViewTreeDump::className(view)) != moving.end();
+    });
+    for (const auto& view : masked)
+        view->setHidden(true);
+    auto surface = ViewRenderer::render(window, scale);
+    for (const auto& view : masked)
+        view->setHidden(false);
+    return surface;
+}
 
 bool GalleryDriver::settled(const std::shared_ptr<View>& root, int ownPendingWork)
 {
@@ -87,7 +174,15 @@ bool GalleryDriver::settled(const std::shared_ptr<View>& root, int ownPendingWor
     return MainRoadDriver::findViews(root, [](const View& view) {
         if (auto* image = dynamic_cast<const ImageView*>(&view))
             return image->isLoadingImage();
-        return ViewTreeDump::className(view) == "PlayWindow" && MainRoadDriver::isBlank(MainRoadDriver::pictureOf(view));
+        // A camera's play window waits for the camera's own pictures (not for anything drawn on it,
+        // which its black ground already is) in each cell that holds a camera.
+        if (auto* play = dynamic_cast<const PlayWindow*>(&view)) {
+            for (int index = 0; index < play->cellCount(); ++index) {
+                if (play->camera(index) && play->pictureCount(index) == 0)
+                    return true;
+            }
+        }
+        return false;
     }).empty();
 }
 
@@ -128,17 +223,30 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
     });
     ScreenArgs filled = args;
     fillBaseUrl(filled.values, Settings::value(SettingKey::baseUrl));
-    shot.screen = seams.screens.make(className, filled);
+    shot.screen = row ? ScreenGallery::make(*row, seams.screens, filled) : seams.screens.make(className, filled);
     if (!shot.screen) {
-        shot.problem = "the registry made no screen";
+        shot.problem = row && row->make ? "its row made no screen" : "the registry made no screen";
+    } else if (const std::string made = GalleryDriver::className(*shot.screen); made != className) {
+        shot.problem = "its row made a " + made;
     } else {
         m_navigation->pushViewController(shot.screen, false);
         RunLoop::main().runUntilIdle();
         // A camera's pictures come from the kit's threads: while waiting, a manual clock waits for
         // them instead of jumping to its timers.
         RunLoop::PendingWork picturesOnTheirWay(RunLoop::main());
-        if (!RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout))
+        bool inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        if (inTime && row && (row->shows & ScreenGallery::OpensAnotherOnAppearing)) {
+            if (shot.screen->presentedViewController())
+                shot.screen->dismissViewController(false);
+            if (m_navigation->topViewController() != shot.screen)
+                m_navigation->popToViewController(shot.screen, false);
+            RunLoop::main().runUntilIdle();
+            inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        }
+        if (!inTime)
             shot.problem = "its answers or pictures did not come in time";
+        else if (std::string other = otherScreenShown(*m_window, shot.screen); !other.empty())
+            shot.problem = other;
         else if (expectFilled)
             shot.problem = problemShown(shot.screen->view(), m_toasts);
     }
@@ -157,6 +265,17 @@ void GalleryDriver::close()
         m_navigation->popToRootViewController(false);
     if (m_navigation->presentedViewController())
         m_navigation->dismissViewController(false);
+    // A screen may have switched the tab bar beneath (the activity centre selects its own tab).
+    auto tabs = tabsOf(*m_window);
+    if (tabs && m_tab && tabs->selectedIndex() != m_tab)
+        tabs->setSelectedIndex(*m_tab);
+    // Or taken the navigation away from the window.
+    if (!m_navigation->presentingViewController() && m_window->rootViewController() != m_navigation) {
+        if (auto root = m_window->rootViewController())
+            root->presentViewController(m_navigation, false);
+        else
+            m_window->setRootViewController(m_navigation);
+    }
     RunLoop::main().runUntilIdle();
 }
 
@@ -169,18 +288,30 @@ bool GalleryDriver::run(std::ostream& out, const std::filesystem::path& folder, 
     std::filesystem::create_directories(roleFolder, error);
     std::ofstream shots(roleFolder / "shots.tsv");
     bool allShown = true;
+    // Every row, and the registered screens that have none.
+    std::vector<std::string> classNames;
+    for (const auto& row : seams.gallery.rows())
+        classNames.push_back(row.className);
     for (const auto& className : seams.screens.names()) {
+        if (!seams.gallery.row(className))
+            classNames.push_back(className);
+    }
+    std::sort(classNames.begin(), classNames.end());
+    for (const auto& className : classNames) {
         const ScreenGallery::Row* row = seams.gallery.row(className);
         Shot shot;
+        std::string kept;
         if (!row) {
             shot = { className, {}, "it has no row in its folder's gallery table", nullptr };
         } else {
             shot = open(className, ScreenArgs(row->args), !(row->shows & ScreenGallery::EmptyByDesign));
             if (shot.screen && !ViewRenderer::writePng(*m_window, roleFolder / (className + ".png"), scale))
                 shot.problem = "its picture could not be saved";
+            if (shot.screen && !m_keptFolder.empty())
+                kept = compareWithKept(className, role, roleFolder);
         }
         out << "gallery: " << role << " " << className << (shot.problem.empty() ? "" : ": " + shot.problem) << std::endl;
-        shots << className << '\t' << shot.folder << '\t' << (shot.screen ? "1" : "0") << '\t' << oneLine(shot.problem) << '\n';
+        shots << className << '\t' << shot.folder << '\t' << (shot.screen ? "1" : "0") << '\t' << oneLine(shot.problem) << '\t' << oneLine(kept) << '\n';
         allShown = allShown && shot.problem.empty();
         shot.screen.reset();
         close();
@@ -190,6 +321,22 @@ bool GalleryDriver::run(std::ostream& out, const std::filesystem::path& folder, 
     return allShown;
 }
 
+std::string GalleryDriver::compareWithKept(const std::string& className, const std::string& role, const std::filesystem::path& roleFolder) const
+{
+    const std::filesystem::path keptFile = m_keptFolder / role / (className + ".png");
+    auto keptPicture = GalleryPictures::read(keptFile);
+    if (!keptPicture)
+        return "none";
+    std::error_code error;
+    std::filesystem::copy_file(keptFile, roleFolder / (className + ".kept.png"), std::filesystem::copy_options::overwrite_existing, error);
+    auto comparison = GalleryPictures::compare(keptPicture, renderMasked(*m_window, 1));
+    if (comparison.same)
+        return "same";
+    if (comparison.difference)
+        GalleryPictures::write(comparison.difference, roleFolder / (className + ".diff.png"));
+    return "differs: " + comparison.why;
+}
+
 bool GalleryDriver::writeIndex(const std::filesystem::path& folder)
 {
     struct Entry {
@@ -197,6 +344,8 @@ bool GalleryDriver::writeIndex(const std::filesystem::path& folder)
         std::string className;
         bool picture;
         std::string problem;
+        // "same", "none", or "differs: " and why, against the kept picture; empty when not compared.
+        std::string kept;
     };
     std::map<std::string, std::vector<Entry>> byFolder;
     std::error_code error;
@@ -210,19 +359,23 @@ bool GalleryDriver::writeIndex(const std::filesystem::path& folder)
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream fields(line);
-            std::string className, owner, picture, problem;
+            std::string className, owner, picture, problem, kept;
             std::getline(fields, className, '\t');
             std::getline(fields, owner, '\t');
             std::getline(fields, picture, '\t');
-            std::getline(fields, problem);
-            byFolder[owner.empty() ? "(no row)" : owner].push_back({ role, className, picture == "1", problem });
+            std::getline(fields, problem, '\t');
+            std::getline(fields, kept);
+            byFolder[owner.empty() ? "(no row)" : owner].push_back({ role, className, picture == "1", problem, kept });
         }
     }
     std::ofstream page(folder / "index.html");
     page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>vorlo gallery</title>\n"
          << "<style>body{font-family:sans-serif;margin:16px}figure{display:inline-block;margin:8px;vertical-align:top;text-align:center}"
-         << "img{width:250px;border:1px solid #ccc}figcaption{font-size:12px}.problem{color:#b00020}</style></head><body>\n"
-         << "<h1>Every registered screen</h1>\n";
+         << "img{width:250px;border:1px solid #ccc}figcaption{font-size:12px}.problem{color:#b00020}"
+         << ".shot{display:inline-block;margin:8px;border:1px solid #eee}.shot figure{margin:4px}</style></head><body>\n"
+         << "<h1>Every screen of the gallery</h1>\n"
+         << "<p>Each new picture with, where there is one, its kept picture (tests/gallery) and the difference "
+         << "(the kept picture faded, each differing pixel red; the live picture masked).</p>\n";
     for (const auto& [owner, entries] : byFolder) {
         page << "<h2>" << htmlEscaped(owner) << "/</h2>\n";
         for (const auto& entry : entries) {
@@ -233,10 +386,20 @@ bool GalleryDriver::writeIndex(const std::filesystem::path& folder)
         for (const auto& entry : entries) {
             if (!entry.picture)
                 continue;
-            const std::string file = entry.role + "/" + entry.className + ".png";
-            page << "<figure><a href=\"" << htmlEscaped(file) << "\"><img src=\"" << htmlEscaped(file) << "\" alt=\""
-                 << htmlEscaped(entry.className) << "\"></a><figcaption>" << htmlEscaped(entry.className) << "<br>"
-                 << htmlEscaped(entry.role) << "</figcaption></figure>\n";
+            auto figure = [&](const std::string& suffix, const std::string& caption) {
+                const std::string file = entry.role + "/" + entry.className + suffix;
+                page << "<figure><a href=\"" << htmlEscaped(file) << "\"><img src=\"" << htmlEscaped(file) << "\" alt=\""
+                     << htmlEscaped(entry.className + " " + caption) << "\"></a><figcaption>" << htmlEscaped(caption) << "</figcaption></figure>";
+            };
+            page << "<div class=\"shot\">";
+            figure(".png", entry.className + " (" + entry.role + ")");
+            if (std::filesystem::exists(folder / entry.role / (entry.className + ".kept.png")))
+                figure(".kept.png", entry.kept == "same" ? "kept: the same" : "kept");
+            if (std::filesystem::exists(folder / entry.role / (entry.className + ".diff.png")))
+                figure(".diff.png", entry.kept);
+            else if (entry.kept == "none")
+                page << "<p class=\"problem\">no kept picture</p>";
+            page << "</div>\n";
         }
     }
     page << "</body></html>\n";

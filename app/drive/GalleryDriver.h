@@ -1,10 +1,11 @@
-// GalleryDriver: opens every screen of the screen registry with the sample arguments of its gallery
-// row (AppSeams::gallery) on a navigation controller, waits until its requests have answered and its
-// pictures have come, tells what it shows (filled, or why not: no row, no screen made, a toast, the
-// empty-list panel) and saves its picture. scripts/run --gallery runs it in the program once per
-// role; the gallery test walks the same rows.
+// GalleryDriver: opens every screen of the gallery table (AppSeams::gallery: each registered screen,
+// and the screens their openers make directly) with the sample arguments of its row, on a
+// navigation of its own presented over what the window shows, waits until its requests have
+// answered and its pictures have come, tells what it shows (filled, or why not: no row, no screen
+// made, another screen in the window, a toast, the empty-list panel) and saves its picture.
+// scripts/run --gallery runs it in the program once per role; the gallery test walks the same rows.
 //
-//     GalleryDriver gallery(navigation, window);
+//     GalleryDriver gallery(window);
 //     auto shot = gallery.open("AlbumListViewController", ScreenArgs(row->args));
 //     ViewRenderer::writePng(*window, "AlbumListViewController.png", 2);
 //     gallery.close();
@@ -13,9 +14,11 @@
 
 #include "core/ScreenArgs.h"
 #include "platform/foundation/Clock.h"
+#include "platform/media/CairoSurface.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,17 +41,38 @@ public:
         std::shared_ptr<ViewController> screen;
     };
 
-    GalleryDriver(std::shared_ptr<NavigationController> navigation, std::shared_ptr<Window> window, Duration timeout = seconds(20));
+    // Presents its navigation over the window's root screen (the tab bar once signed in), so that
+    // a screen that selects its own tab when it appears (the activity centre) cannot switch away.
+    explicit GalleryDriver(std::shared_ptr<Window> window, Duration timeout = seconds(20));
     ~GalleryDriver();
     GalleryDriver(const GalleryDriver&) = delete;
     GalleryDriver& operator=(const GalleryDriver&) = delete;
 
-    // Makes the screen through the registry, pushes it and waits for its answers; the problem
-    // names what it shows instead of its filled state. `expectFilled` false skips that look.
+    // The navigation the screens are pushed on.
+    const std::shared_ptr<NavigationController>& navigation() const { return m_navigation; }
+    // Where the kept pictures are (tests/gallery): run() puts each role's kept picture and the
+    // difference beside each new one.
+    void setKeptFolder(std::filesystem::path folder) { m_keptFolder = std::move(folder); }
+
+    // Makes the screen by its row (or through the registry when it has none), pushes it and waits
+    // for its answers; the problem names what it shows instead of its filled state: a screen of
+    // another class made, another screen in the window, or (unless `expectFilled` is false) no
+    // filled state.
     Shot open(const std::string& className, const ScreenArgs& args, bool expectFilled = true);
-    // Pops back to the navigation's root and takes away what the screen left over the window
-    // (alerts, the empty-list panel, toasts).
+    // Pops back to the navigation's root, takes away what the screen left over the window (alerts,
+    // the empty-list panel, toasts) and puts the tab bar beneath back on the tab it showed.
     void close();
+
+    // The screen the window shows: the top of the selected tab's navigation, or what is presented
+    // over it.
+    static std::shared_ptr<ViewController> shownScreen(const Window& window);
+    // The class name of a screen ("VLMyAlbumViewController").
+    static std::string className(const ViewController& screen);
+    // The views whose pictures move by themselves, which kept pictures mask: the live picture.
+    static const std::vector<std::string>& movingViewClasses();
+    // The window drawn at `scale` without the views of movingViewClasses() (what lies beneath them
+    // shows in their place).
+    static SurfacePtr renderMasked(const Window& window, double scale = 1);
 
     // No request under way and no picture on its way under `root` (a camera's play window that
     // shows nothing yet counts as one).
@@ -59,18 +83,27 @@ public:
     // printed), or the empty-list panel; empty when none.
     static std::string problemShown(const std::shared_ptr<View>& root, const std::vector<std::string>& toasts);
 
-    // The program's walk: every registered screen as the signed-in role, each saved as
-    // <folder>/<role>/<ClassName>.png, with <folder>/<role>/shots.tsv listing the outcomes; then the
-    // index of every role. True when every screen showed.
+    // The program's walk: every screen of the table (and each registered screen with no row) as the
+    // signed-in role, each saved as <folder>/<role>/<ClassName>.png, with its kept picture and the
+    // difference beside it (<ClassName>.kept.png, <ClassName>.diff.png) when a kept folder is set and
+    // <folder>/<role>/shots.tsv listing the outcomes; then the index of every role. True when every
+    // screen showed.
     bool run(std::ostream& out, const std::filesystem::path& folder, const std::string& role, double scale);
     // Writes <folder>/index.html from the shots.tsv of each role folder: every picture with its class
     // name and role, grouped by folder, and a line for each screen that could not be shown and why.
     static bool writeIndex(const std::filesystem::path& folder);
 
 private:
-    std::shared_ptr<NavigationController> m_navigation;
+    // Compares the window with the kept picture of the class and role, copies the kept picture into
+    // `roleFolder` and writes the difference there; what the shots file says of it.
+    std::string compareWithKept(const std::string& className, const std::string& role, const std::filesystem::path& roleFolder) const;
+
     std::shared_ptr<Window> m_window;
+    std::shared_ptr<NavigationController> m_navigation;
+    // The tab the tab bar beneath showed when the driver began.
+    std::optional<std::size_t> m_tab;
     Duration m_timeout;
+    std::filesystem::path m_keptFolder;
     std::vector<std::string> m_toasts;
 };
 

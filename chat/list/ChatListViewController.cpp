@@ -505,6 +505,11 @@ std::shared_ptr<TableViewCell> ChatListViewController::applicationCell(TableView
     return cell;
 }
 
+bool ChatListViewController::isOwnApplicationRow(int row) const
+{
+    return m_hasParentApply && row == 0 && !m_dataSource.empty() && std::holds_alternative<std::shared_ptr<ApplyAttendMode>>(m_dataSource.front());
+}
+
 TableViewCellEditingStyle ChatListViewController::editingStyleForRowAtIndexPath(TableView&, const IndexPath&)
 {
     return showsApplications() ? TableViewCellEditingStyle::None : TableViewCellEditingStyle::Delete;
@@ -520,6 +525,9 @@ void ChatListViewController::commitEditingStyle(TableView& tableView, TableViewC
     if (isOwnApplicationRow(indexPath.row)) {
         if (const auto* record = std::get_if<std::shared_ptr<ApplyAttendMode>>(&m_dataSource.front()))
             m_applyattendservice->applyInfoDelete(UserInfo::sharedUserInfo()->account, (*record)->idAsReceived());
+        // The row is gone until the record is asked again: a delete that never reaches the server
+        // leaves the conversations as they are.
+        m_hasParentApply = false;
     } else if (const auto* conversation = std::get_if<std::shared_ptr<ImConversation>>(&m_dataSource[row])) {
         ImClient::shared()->removeConversationByChatter((*conversation)->chatter(), true);
     } else {

@@ -108,7 +108,8 @@ private:
     bool isTeacher() const;
     bool isRightsTeacher() const;
     bool showsApplications() const { return isTeacher() && m_tabIdengtify == ApplicationTab; }
-    bool isOwnApplicationRow(int row) const { return m_hasParentApply && row == 0; }
+    // Row 0 while it holds the parent's own application record (not a conversation moved up).
+    bool isOwnApplicationRow(int row) const;
     void registerNotifications();
     void unregisterNotifications();
     void requestApplications(const ListPager::Ask& ask);

@@ -21,23 +21,25 @@ void drawSlot(ImageContext& context, const TimeAlbumPageRenderer::Slot& slot, do
     if (!slot.picture || slot.visible.isEmpty() || slot.viewSize.width <= 0 || slot.viewSize.height <= 0)
         return;
     const auto upright = ImageUtils::fixOrientation(slot.picture);
-    if (!upright)
+    if (!upright || upright->pixelWidth() <= 0 || upright->pixelHeight() <= 0)
         return;
     const Rect target = TimeAlbumLayout::slotRect(slot.slot, pageWidth);
     if (target.isEmpty())
         return;
-    // One unit of the image view becomes k page pixels, on both axes: the slot's own scale.
-    const double k = target.width() / slot.visible.width();
-    const Rect shown = slot.visible.intersection({ 0, 0, slot.viewSize.width, slot.viewSize.height });
-    if (shown.isEmpty())
+    // The image view shows the picture stretched to its bounds: one of its units is s pixels.
+    const float s = static_cast<float>(upright->pixelWidth()) / static_cast<float>(slot.viewSize.width);
+    const Rect pixels { 0, 0, static_cast<double>(upright->pixelWidth()), static_cast<double>(upright->pixelHeight()) };
+    const Rect visible { slot.visible.x() * s, slot.visible.y() * s, slot.visible.width() * s, slot.visible.height() * s };
+    // Only the part of the picture inside the shown rectangle is cut out ...
+    const Rect cut = visible.intersection(pixels);
+    if (cut.isEmpty())
         return;
-    // Only the cut-out reaches the page: the part of the picture the slot showed, in the part of the
-    // slot it covered; the rest of the slot keeps the page's grey.
-    const Rect covered { target.x() + (shown.x() - slot.visible.x()) * k, target.y() + (shown.y() - slot.visible.y()) * k, shown.width() * k,
-        shown.height() * k };
-    const Rect whole { target.x() - slot.visible.x() * k, target.y() - slot.visible.y() * k, slot.viewSize.width * k, slot.viewSize.height * k };
+    // ... and stretched to fill the slot: the whole picture is drawn at the scale that maps the cut
+    // onto the slot, clipped to it.
+    const double kx = target.width() / cut.width(), ky = target.height() / cut.height();
+    const Rect whole { target.x() - cut.x() * kx, target.y() - cut.y() * ky, pixels.width() * kx, pixels.height() * ky };
     context.saveState();
-    context.clipToRect(covered.intersection(target));
+    context.clipToRect(target);
     context.drawImage(*upright, whole);
     context.restoreState();
 }

@@ -1,7 +1,7 @@
-// TimeAlbumPageRenderer: draws one time-album page as it shows in the designer and writes it as a
-// JPEG at quality 0.5. The page is its template's size; each slot's picture is cut to the part the
-// slot showed and drawn at the slot's own scale into the part of the slot it covered, over the
-// page's grey, with the template over everything. Thread-safe: it reads only what it is given.
+// TimeAlbumPageRenderer: draws one time-album page from what the designer's slots show and writes it
+// as a JPEG at quality 0.5. The page is its template's size; each slot's picture is cut to the part
+// of it that the slot showed and stretched to fill the slot's rectangle, on the page's grey, with the
+// template over everything. Thread-safe: it reads only what it is given.
 //
 //     TimeAlbumPageRenderer::Page page { templateImage, { { 4, photo, visible, viewSize } } };
 //     bool written = TimeAlbumPageRenderer::write(page, composes / "compose4.jpg");

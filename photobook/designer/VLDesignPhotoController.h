@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,10 @@ private:
     std::shared_ptr<Button> m_cancelButton;
     double m_fill { 0 };
     double m_currentProgress { 0 };
+    // What the fill stands for, counted rather than read back from its width: the pictures it
+    // showed last in the photo phase (none at its start), and the pages this submission has written.
+    std::optional<std::size_t> m_photosShown;
+    int m_pagesWritten { 0 };
     std::vector<std::string> m_imagesToUpload;
     std::vector<TimeAlbumPageRenderer::Page> m_renderPages;
     bool m_rendering { false };

@@ -65,6 +65,8 @@ void VLDesignPhotoController::creatProgress()
     const Rect track { (W - T) / 2, H / 2 - 10, T, 20 };
     m_fill = startShare * T;
     m_currentProgress = startShare * 100;
+    m_photosShown.reset();
+    m_pagesWritten = 0;
 
     m_progressBackView = std::make_shared<View>(Rect { 0, 0, W, H });
     m_progressBackView->setBackgroundColor(Color::black());
@@ -132,18 +134,21 @@ void VLDesignPhotoController::becomeLonger()
     // Only real templates count, of every page.
     if (backgroundCount() < pageCount || m_rendering)
         return;
-    if (m_fill >= T) {
+    // The phases follow the counts behind the fill; its width, a sum of fractions of T, can come out
+    // a step short of a share it stands for.
+    if (m_pagesWritten == pageCount) {
         finishSubmission();
         return;
     }
     const std::size_t arrived = arrivedCount();
-    if (m_fill < renderShare * T || arrived < slotCount) {
-        // Waiting for the slots: only a page whose every slot shows its picture is rendered.
-        m_fill = startShare * T + 0.38 * T * static_cast<double>(arrived + 2) / slotCount;
-    } else {
+    // The fill stood at 96% or more (28 pictures and up) and every slot shows its picture: only a
+    // page whose every slot shows its picture is rendered.
+    if (m_photosShown && *m_photosShown + 2 >= slotCount && arrived >= slotCount) {
         startRendering();
         return;
     }
+    m_photosShown = arrived;
+    m_fill = startShare * T + 0.38 * T * static_cast<double>(arrived + 2) / slotCount;
     Rect frame = m_progressLabel->frame();
     frame.size.width = m_fill;
     m_progressLabel->setFrame(frame);
@@ -187,6 +192,7 @@ std::filesystem::path VLDesignPhotoController::pageFile(int page) const
 void VLDesignPhotoController::startRendering()
 {
     m_imagesToUpload.clear();
+    m_pagesWritten = 0;
     m_renderPages.clear();
     for (int page = 0; page < pageCount; ++page)
         m_renderPages.push_back(pageSnapshot(page));
@@ -225,6 +231,7 @@ void VLDesignPhotoController::pageWritten(int page, bool written)
     m_imagesToUpload.push_back(pageFile(page).string());
     const double T = screenWidth() / 2;
     const int done = page + 1;
+    m_pagesWritten = done;
     m_fill = renderShare * T + (1 - renderShare) * T * done / pageCount;
     if (m_progressLabel) {
         Rect frame = m_progressLabel->frame();

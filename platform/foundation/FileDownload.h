@@ -1,7 +1,8 @@
-// FileDownload: fetches a URL into a file, resumable. The bytes gather in a temporary file; a
-// download that finds part of the file there already asks only for the rest ("Range: bytes=N-").
-// The file is moved to its destination once it is whole; on a failure the partial file stays for
-// the next attempt. Every callback runs on the client's loop (the main one), never after the end.
+// FileDownload: fetches a URL into a file, resumable, one transfer per file. The bytes gather in a
+// temporary file; a download that finds part of the file there already asks only for the rest
+// ("Range: bytes=N-"). The file is moved to its destination once it is whole (its size is the one
+// the server announced); on a failure the partial file stays for the next attempt. Every callback
+// runs on the client's loop (the main one), never after the end.
 //
 //     auto download = FileDownload::start(client, url, cacheFolder / key, tempFolder / key, {
 //         .onBytesReceived = [](std::uint64_t chunk, std::uint64_t expected) { ... },
@@ -9,10 +10,15 @@
 //         .onFailed = [](const std::string& why) { ... },
 //     });
 //
-// The chunks of one download add up to the size of the file so far: the first one counts the bytes
-// the temporary file already held. The expected total is the whole file's size (0 when the server
-// announces none). A running download keeps itself alive until it ends, so it completes into its
-// destination when its starter has gone; cancel() ends it without callbacks.
+// A start for a destination and temporary file that a running transfer already writes joins it:
+// no second request is sent, and the joiner gets the same progress and the same end. A start that
+// shares only one of the two files with a running transfer fails at once, as two transfers never
+// write one file. The chunks one caller gets add up to the size of the file so far: its first one
+// counts the bytes the file already held (for a joiner, what had arrived when it joined). The
+// expected total is the whole file's size (0 when the server announces none). A running transfer
+// keeps itself and its callers alive until it ends, so it completes into its destination when its
+// starters have gone; cancel() leaves it without callbacks, and the transfer stops when no caller
+// is left. Start and cancel on the client's loop.
 #pragma once
 
 #include "platform/foundation/HttpClient.h"
@@ -38,38 +44,39 @@ public:
     FileDownload(const FileDownload&) = delete;
     FileDownload& operator=(const FileDownload&) = delete;
 
-    // Stops the transfer; what had arrived stays in the temporary file, and no callback follows.
+    // Whether a transfer into `destination` is running: the file there, if any, is not yet its
+    // result.
+    static bool isDownloading(const std::filesystem::path& destination);
+
+    // This caller leaves the transfer: no callback follows. The last caller to leave stops it; what
+    // had arrived stays in the temporary file.
     void cancel();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
+    // Whether this start joined a transfer that was already running.
+    bool joined() const { return m_joined; }
 
     const std::filesystem::path& destination() const { return m_destination; }
     const std::filesystem::path& temporary() const { return m_temporary; }
-    // The bytes the temporary file held when this download began.
-    std::uint64_t resumedFrom() const { return m_offset; }
+    // The bytes the temporary file held when the transfer began.
+    std::uint64_t resumedFrom() const;
+
+    class Transfer;
 
 private:
-    FileDownload(std::shared_ptr<HttpClient> client, std::string url, std::filesystem::path destination,
-        std::filesystem::path temporary, Callbacks callbacks);
+    FileDownload(std::filesystem::path destination, std::filesystem::path temporary, Callbacks callbacks);
 
-    void begin();
-    void received(std::uint64_t received, std::uint64_t announced);
-    void completed(const HttpResponse& response);
-    // Keeps what the answer brought in the temporary file; false when it could not be written.
-    bool keepBody(const HttpResponse& response, bool resumed);
-    bool moveToDestination();
-    void fail(const std::string& why);
+    friend class Transfer;
+    // From the transfer: the file holds `soFar` bytes of `expectedTotal`.
+    void progressed(std::uint64_t soFar, std::uint64_t expectedTotal);
+    void ended(bool finished, const std::string& why);
 
-    std::shared_ptr<HttpClient> m_client;
-    std::string m_url;
     std::filesystem::path m_destination;
     std::filesystem::path m_temporary;
     Callbacks m_callbacks;
-    HttpClient::Handle m_handle { 0 };
-    std::uint64_t m_offset { 0 };
+    std::shared_ptr<Transfer> m_transfer;
     std::uint64_t m_reported { 0 };
-    bool m_running { false };
-    // Holds the download while its request is under way.
-    std::shared_ptr<FileDownload> m_self;
+    bool m_attached { true };
+    bool m_joined { false };
 };
 
 }

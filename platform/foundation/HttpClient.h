@@ -51,6 +51,8 @@ public:
     // False when it had already ended (its completion reports how) or the handle is unknown.
     bool cancel(Handle handle);
     std::size_t inFlightCount() const;
+    // The loop the completions and progress are posted to.
+    RunLoop& loop() const { return m_loop; }
 
     // A small synchronous GET of bytes [offset, offset + length) with a "Range" header, for probes
     // (the size or the first bytes of a file); a length of 0 asks for everything from the offset.

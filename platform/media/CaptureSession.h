@@ -1,10 +1,11 @@
 // CaptureSession: the camera and microphone capture with a movie-file output, standing in for the
-// phone's. Each recording becomes a real MP4 file (H.264 picture of a test pattern, AAC sound of a
-// tone) as long as the run loop's clock ran between start and stop. The back camera shows colour
-// bars, the front camera a moving ball. Which cameras, torch and microphone the device has is a
-// setting.
+// phone's. Its inputs are capture devices (CaptureDevice): at most one camera and one microphone.
+// Each recording becomes a real MP4 file (H.264 picture of a test pattern, AAC sound of a tone when
+// a microphone is an input) as long as the run loop's clock ran between start and stop. The back
+// camera films colour bars, the front camera a moving ball. The picture is written as the sensor
+// delivers it, with the turn of the output's video orientation as its track's preferred transform.
 //
-//     auto session = CaptureSession::create();
+//     auto session = CaptureSession::create();      // the back camera and the microphone
 //     session->startRunning();
 //     session->startRecording(segmentPath, self);   // delegate: didStartRecording
 //     ...
@@ -13,6 +14,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Geometry.h"
+#include "platform/media/CaptureDevice.h"
 #include "platform/media/MediaError.h"
 
 #include <filesystem>
@@ -22,15 +24,8 @@ namespace vorlo {
 
 class CaptureSession;
 
-struct CaptureDevices {
-    bool backCamera { true };
-    bool frontCamera { true };
-    bool backTorch { true };
-    bool microphone { true };
-};
-
-enum class FocusMode { Locked, AutoFocus, ContinuousAutoFocus };
-enum class ExposureMode { Locked, AutoExpose, ContinuousAutoExposure };
+// How the recordings are turned for showing: the landscape the sensor films in, or a turn of it.
+enum class CaptureVideoOrientation { LandscapeRight, Portrait, LandscapeLeft, PortraitUpsideDown };
 
 struct CaptureRecordingDelegate {
     virtual ~CaptureRecordingDelegate() = default;
@@ -41,46 +36,38 @@ struct CaptureRecordingDelegate {
 
 class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
 public:
+    // A session with the device's back camera and microphone as its inputs, those it has.
     static std::shared_ptr<CaptureSession> create();
+    // A session without inputs; the owner adds them.
+    static std::shared_ptr<CaptureSession> createWithoutInputs();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
 
-    // The device's hardware, read when a session is created.
-    static CaptureDevices devices();
-    static void setDevices(CaptureDevices devices);
-
-    bool isCameraSupported() const { return m_devices.backCamera; }
-    bool isFrontCameraSupported() const { return m_devices.frontCamera; }
-    bool isTorchSupported() const { return m_devices.backTorch; }
+    // One camera and one microphone at most; false (nothing changed) for a second one of a kind or
+    // for none. Changing the inputs while recording leaves the recording as it started.
+    bool canAddInput(const std::shared_ptr<CaptureDevice>& device) const;
+    bool addInput(const std::shared_ptr<CaptureDevice>& device);
+    void removeInput(const std::shared_ptr<CaptureDevice>& device);
+    const std::shared_ptr<CaptureDevice>& videoDevice() const { return m_videoDevice; }
+    const std::shared_ptr<CaptureDevice>& audioDevice() const { return m_audioDevice; }
+    bool isUsingFrontCamera() const { return m_videoDevice && m_videoDevice->position() == CaptureDevicePosition::Front; }
 
     // The picture size of the recordings (even numbers); 640 × 480 unless set.
     Size presetSize() const { return m_presetSize; }
     void setPresetSize(Size pixels);
-    // The camera's clean aperture (the picture it delivers), for converting preview points into
-    // points of interest.
-    Size cleanAperture() const { return m_presetSize; }
+    // The clean aperture of the camera input's video port (the picture it delivers), for converting
+    // preview points into points of interest; empty without a camera input.
+    Size cleanAperture() const { return m_videoDevice ? m_presetSize : Size {}; }
+    // The movie-file output's orientation; the sensor's own landscape unless set.
+    CaptureVideoOrientation videoOrientation() const { return m_orientation; }
+    void setVideoOrientation(CaptureVideoOrientation orientation) { m_orientation = orientation; }
 
     void startRunning();
     void stopRunning();
     bool isRunning() const { return m_running; }
 
-    // Front or back camera; a switch needs a front camera and turns the torch off.
-    bool isUsingFrontCamera() const { return m_front; }
-    bool setUsingFrontCamera(bool front);
-    // Only the back camera's torch, when it has one.
-    bool isTorchOn() const { return m_torchOn; }
-    bool setTorchOn(bool on);
-
-    // Focus and exposure at a point of interest (0..1 in both axes), with their modes.
-    void focusAt(Point pointOfInterest, FocusMode focus, ExposureMode exposure, bool monitorSubjectAreaChange);
-    Point focusPointOfInterest() const { return m_focusPoint; }
-    FocusMode focusMode() const { return m_focusMode; }
-    Point exposurePointOfInterest() const { return m_exposurePoint; }
-    ExposureMode exposureMode() const { return m_exposureMode; }
-    bool isSubjectAreaChangeMonitoringEnabled() const { return m_monitorSubjectArea; }
-
-    // The movie-file output. Starting while not running, without a camera or while recording
-    // reports a finish with an error and writes nothing.
+    // The movie-file output. Starting while not running, without a camera input or while
+    // recording reports a finish with an error and writes nothing.
     void startRecording(const std::filesystem::path& path, std::weak_ptr<CaptureRecordingDelegate> delegate);
     void stopRecording();
     bool isRecording() const { return m_recording; }
@@ -88,22 +75,26 @@ public:
 private:
     CaptureSession() = default;
 
-    void reportFailure(const std::filesystem::path& path, std::weak_ptr<CaptureRecordingDelegate> delegate, std::string why);
-    static bool encode(const std::filesystem::path& path, double seconds, Size size, bool front, bool sound, std::string& error);
+    struct Take {
+        double seconds { 0 };
+        Size size;
+        bool front { false };
+        bool sound { false };
+        CaptureVideoOrientation orientation { CaptureVideoOrientation::LandscapeRight };
+    };
 
-    CaptureDevices m_devices;
+    void reportFailure(const std::filesystem::path& path, std::weak_ptr<CaptureRecordingDelegate> delegate, std::string why);
+    static bool encode(const std::filesystem::path& path, const Take& take, std::string& error);
+
+    std::shared_ptr<CaptureDevice> m_videoDevice;
+    std::shared_ptr<CaptureDevice> m_audioDevice;
     Size m_presetSize { 640, 480 };
+    CaptureVideoOrientation m_orientation { CaptureVideoOrientation::LandscapeRight };
     bool m_running { false };
-    bool m_front { false };
-    bool m_torchOn { false };
-    Point m_focusPoint { 0.5, 0.5 };
-    FocusMode m_focusMode { FocusMode::ContinuousAutoFocus };
-    Point m_exposurePoint { 0.5, 0.5 };
-    ExposureMode m_exposureMode { ExposureMode::ContinuousAutoExposure };
-    bool m_monitorSubjectArea { false };
     bool m_recording { false };
     std::filesystem::path m_path;
     Duration m_startedAt { 0 };
+    Take m_take;
     std::weak_ptr<CaptureRecordingDelegate> m_delegate;
 };
 

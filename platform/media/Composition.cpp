@@ -19,6 +19,7 @@ bool Composition::appendSegment(const std::filesystem::path& file, MediaError* e
     segment.duration = info->duration;
     segment.naturalSize = { double(info->width), double(info->height) };
     segment.hasAudio = info->hasAudio;
+    segment.preferredTransform = info->preferredTransform;
     segment.start = duration();
     m_segments.push_back(segment);
     return true;

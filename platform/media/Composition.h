@@ -22,6 +22,8 @@ struct CompositionSegment {
     MediaTime duration;
     Size naturalSize;
     bool hasAudio { false };
+    // The file's picture track's own turn for showing, as the file carries it.
+    AffineTransform preferredTransform;
     // Maps the segment's picture (its natural size, origin top left) into the render frame.
     AffineTransform transform;
     // The insertion time: where on the timeline the segment starts.

@@ -22,6 +22,21 @@ std::string fileUri(const std::filesystem::path& path)
     return text;
 }
 
+// The clockwise quarters of an "image-orientation" tag ("rotate-90" and the like); a mirrored
+// picture is read by its turn alone.
+int quarterTurnsOf(const GstTagList* tags)
+{
+    gchar* orientation = nullptr;
+    if (!tags || !gst_tag_list_get_string(tags, GST_TAG_IMAGE_ORIENTATION, &orientation) || !orientation)
+        return 0;
+    const std::string text = orientation;
+    g_free(orientation);
+    for (int turns : { 1, 2, 3 })
+        if (text.ends_with("rotate-" + std::to_string(turns * 90)))
+            return turns;
+    return 0;
+}
+
 void readStreams(GstDiscovererInfo* info, VideoInfo& out)
 {
     GList* videos = gst_discoverer_info_get_video_streams(info);
@@ -30,6 +45,8 @@ void readStreams(GstDiscovererInfo* info, VideoInfo& out)
         out.hasVideo = true;
         out.width = int(gst_discoverer_video_info_get_width(video));
         out.height = int(gst_discoverer_video_info_get_height(video));
+        out.quarterTurns = quarterTurnsOf(gst_discoverer_stream_info_get_tags(GST_DISCOVERER_STREAM_INFO(video)));
+        out.preferredTransform = VideoAsset::turnTransform(out.quarterTurns, { double(out.width), double(out.height) });
     }
     gst_discoverer_stream_info_list_free(videos);
     GList* audios = gst_discoverer_info_get_audio_streams(info);
@@ -69,6 +86,17 @@ std::optional<VideoInfo> VideoAsset::probe(const std::filesystem::path& path)
         gst_discoverer_info_unref(info);
     g_object_unref(discoverer);
     return result;
+}
+
+AffineTransform VideoAsset::turnTransform(int quarterTurns, Size natural)
+{
+    const double w = natural.width, h = natural.height;
+    switch (((quarterTurns % 4) + 4) % 4) {
+    case 1: return { 0, 1, -1, 0, h, 0 };
+    case 2: return { -1, 0, 0, -1, w, h };
+    case 3: return { 0, -1, 1, 0, 0, w };
+    default: return AffineTransform::identity();
+    }
 }
 
 std::shared_ptr<Image> VideoAsset::firstFrame(const std::filesystem::path& path)

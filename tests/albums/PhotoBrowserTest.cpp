@@ -8,6 +8,9 @@
 #include "widgets/EmojiTextLabel.h"
 #include "widgets/EmotionWindow.h"
 #include "widgets/VorloPopView.h"
+#include "info/InfoInstall.h"
+#include "info/share/ShareView.h"
+#include "platform/sdk/share/ShareClient.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/media/MediaAuthorization.h"
@@ -65,7 +68,7 @@ protected:
 
     // Ten album records (the fourth a video, the last with an id too long for a composite tag),
     // opened at index 3 with bars.
-    void open(int index = 3)
+    void open(int index = 3, const std::function<void(Json&)>& adjust = {})
     {
         Json records = Json::array();
         std::vector<BrowserPhoto> photos;
@@ -79,6 +82,8 @@ protected:
             photo.image = imgtest::testPicture(750, 500);
             photos.push_back(photo);
         }
+        if (adjust)
+            adjust(records);
         browser = PhotoBrowser::create();
         browser->setPhotoData(records);
         browser->setCurrentPhotoIndex(index);
@@ -89,6 +94,31 @@ protected:
         env.runUntilIdle();
     }
     void swipeTo(int index) { test::swipeBrowserTo(*browser, index); }
+    // A finger drags the photos one page to the left.
+    void swipeLeft()
+    {
+        const Rect bounds = window->bounds();
+        const double y = bounds.height() / 2;
+        window->touchDown({ bounds.width() - 40, y });
+        for (double x = bounds.width() - 60; x >= 40; x -= 20)
+            window->touchMove({ x, y });
+        window->touchUp({ 40, y });
+        env.advanceBy(milliseconds(500));
+    }
+    // The more button on the top bar, then the menu's "分享", by finger.
+    void shareThroughTheMenu()
+    {
+        const auto& more = browser->topbar()->shareBtn();
+        window->tapAt(more->convertPoint(more->bounds().center(), nullptr));
+        std::shared_ptr<VorloPopView> menu;
+        for (const auto& view : window->subviews())
+            if (auto found = std::dynamic_pointer_cast<VorloPopView>(view))
+                menu = found;
+        ASSERT_TRUE(menu);
+        const auto& item = menu->itemArr().at(0);
+        ASSERT_EQ(item->currentTitle(), "分享");
+        window->tapAt(item->convertPoint(item->bounds().center(), nullptr));
+    }
     std::vector<FakeSchoolServer::Request> waitFor(const std::string& path, std::size_t count)
     {
         return test::waitForPosts(env, server, path, count);
@@ -359,7 +389,7 @@ TEST_F(PhotoBrowserTest, ShareAndPlayReachTheirScreens)
     server.answer("POST", "app/album/shareAlbum",
         FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "htmlUrl", "http://share/p/105" } } } }));
     open(4);
-    browser->shareAction();
+    shareThroughTheMenu();
     ASSERT_TRUE(env.runUntil([&] { return !shares.empty(); }, seconds(20)));
     EXPECT_EQ(shares[0], (Json { { "shareData", "http://share/p/105" }, { "shareTitle", nullptr }, { "shareText", "" },
                              { "shareLogoUrl", "album/t4.jpg" }, { "shareType", 3 } }));
@@ -372,6 +402,57 @@ TEST_F(PhotoBrowserTest, ShareAndPlayReachTheirScreens)
     EXPECT_EQ(players[0]["videoFileName"], "album/p4.jpg");
     EXPECT_EQ(players[0]["videoFileURL"], UserInfo::getOssImgUrl("album/p4.jpg"));
     EXPECT_TRUE(browser->presentedViewController());
+}
+
+TEST_F(PhotoBrowserTest, AShareIsAnsweredForThePhotoThatAskedWithEmptyTextsForWhatItLacks)
+{
+    server.respond("POST", "app/album/shareAlbum", [](const FakeSchoolServer::Request& request) {
+        auto answer = FakeSchoolServer::Answer::envelope(
+            { { "result", 0 }, { "resultInfo", { { "htmlUrl", "http://share/p/" + request.json()["photoId"].dump() } } } });
+        answer.stall = true;
+        return answer;
+    });
+    // Photo 2 has no address, picture, time or description.
+    open(2, [](Json& records) {
+        for (const char* key : { "url", "logoUrl", "createTime", "description" })
+            records[2].erase(key);
+    });
+    shareThroughTheMenu();
+    const Json sent = waitFor("app/album/shareAlbum", 1).at(0).json();
+    EXPECT_EQ(sent["photoId"], 103);
+    for (const char* key : { "infoUrl", "videoLogoUrl", "time", "content" })
+        EXPECT_EQ(sent[key], "") << key;
+    // The answer comes when another photo shows: it is shared for the one that asked.
+    swipeLeft();
+    swipeLeft();
+    ASSERT_EQ(browser->currentPhotoIndex(), 4);
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return !shares.empty(); }, seconds(20)));
+    EXPECT_EQ(shares[0], (Json { { "shareData", "http://share/p/103" }, { "shareTitle", nullptr }, { "shareText", "" },
+                             { "shareLogoUrl", nullptr }, { "shareType", 2 } }));
+}
+
+TEST_F(PhotoBrowserTest, APhotoWithoutAPictureIsSharedWithThePanelsOwn)
+{
+    AppSeams::reset();
+    installInfoFeature(AppSeams::shared());
+    server.answer("POST", "app/album/shareAlbum",
+        FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "htmlUrl", "http://share/p/106" } } } }));
+    server.answer("POST", "static/addShareScore", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+    open(5, [](Json& records) { records[5].erase("logoUrl"); });
+    shareThroughTheMenu();
+    auto panel = ShareView::instance();
+    ASSERT_TRUE(env.runUntil([&] { return panel->isViewLoaded() && panel->view()->window(); }, seconds(20)));
+    const std::size_t before = ShareClient::shared().shares().size();
+    const auto button = panel->platformButton(1);
+    ASSERT_TRUE(button);
+    window->tapAt(button->convertPoint(button->bounds().center(), nullptr));
+    ASSERT_TRUE(env.runUntil([&] { return ShareClient::shared().shares().size() > before; }, seconds(20)));
+    const auto& shared = ShareClient::shared().shares().back();
+    EXPECT_EQ(shared.image.localName, ShareView::localLogo);
+    EXPECT_TRUE(shared.image.url.empty());
+    EXPECT_EQ(shared.platform, "wxsession");
+    panel->hide();
 }
 
 TEST_F(PhotoBrowserTest, SaveNeedsLibraryAccess)

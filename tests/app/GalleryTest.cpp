@@ -1,17 +1,29 @@
-// The gallery's table walked in CI: every screen of the screen registry opens against the sample
-// school with its row's sample arguments (as the parent and as the teacher), with no arguments and
-// with a wrong type for each key, lays out at 320, 375 and 414 points wide, draws and is popped
-// again; with its sample arguments it shows its filled state unless its row says otherwise. A
-// registered screen without a row fails by name, saying what to add.
+// The gallery's table walked in CI: every screen of the table opens against the sample school with
+// its row's sample arguments (as the parent and as the teacher), with no arguments and with a wrong
+// type for each key, lays out at 320, 375 and 414 points wide, draws and is popped again; with its
+// sample arguments it shows its filled state unless its row says otherwise, and looks as its kept
+// picture (tests/gallery/<role>/<ClassName>.png) does. A screen class of the sources or a registered
+// screen without a row fails by name, saying what to add.
+//
+// Kept pictures are drawn at 375 x 667 points and scale 1 on a fixed day and time in one time zone
+// (the sample school computes the cameras' opening hours and the packages' dates from that clock);
+// the live picture (the camera's play window, PlayWindow) is masked: drawn without it, as
+// GalleryDriver::movingViewClasses() names. A screen whose picture differs fails by name, and its
+// difference picture (the kept picture faded, each differing pixel red) and its new picture are
+// written to <build>/gallery-diff/<role>/. VORLO_RECORD_GALLERY=1 (scripts/record-gallery) records
+// the kept pictures instead.
 #include "app/drive/GalleryDriver.h"
+#include "app/drive/GalleryPictures.h"
 #include "app/drive/SampleMessages.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -28,16 +40,34 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace vorlo::test {
 namespace {
 
 enum class Role { Parent, Teacher };
+
+const char* roleName(Role role) { return role == Role::Parent ? "parent" : "teacher"; }
+
+// The day and time every kept picture is drawn at: 2026-12-17 10:30 in Shanghai.
+constexpr double kPictureTime = 1797474600;
+constexpr const char* kPictureZone = "Asia/Shanghai";
+
+bool recording()
+{
+    const char* record = std::getenv("VORLO_RECORD_GALLERY");
+    return record && std::string(record) == "1";
+}
+
+std::filesystem::path keptFolder() { return TestEnvironment::sourceDir() / "tests" / "gallery"; }
+std::filesystem::path differenceFolder() { return VORLO_GALLERY_DIFF_DIR; }
 
 // The live screen's camera: one local RTSP peer for the run, behind Digest authentication with a
 // password that holds "@", as scripts/run starts it.
@@ -53,8 +83,9 @@ class GalleryTest : public ::testing::Test {
 protected:
     GalleryTest()
     {
-        // The sample school's data and its camera hours are of the real day.
-        m_env.clock().setWallTime(static_cast<double>(std::time(nullptr)));
+        // The kept pictures' day and time, in one zone; the sample school's computed answers follow it.
+        m_env.clock().setWallTime(kPictureTime);
+        TimeZone::setCurrent(*TimeZone::named(kPictureZone));
         // The shared session keeps the first base address of the run: one server for every test.
         m_server.clearScripts();
         m_server.clearRequests();
@@ -80,6 +111,7 @@ protected:
         m_server.clearScripts();
         ::unsetenv("VORLO_OSS_BASE_URL");
         Settings::reload();
+        TimeZone::resetCurrent();
     }
 
     // Signed in as the role with the sample school's own login answer, on a navigation of our own.
@@ -95,18 +127,21 @@ protected:
         auto im = ImClient::shared();
         im->login(body["account"], body["password"], [](const Json&, const std::optional<ImError>&) {});
         ASSERT_TRUE(m_env.runUntil([&] { return im->isLoggedIn(); }));
+        m_env.clock().setWallTime(kPictureTime);
         std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
         ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 0);
-        m_navigation = std::make_shared<BaseUINavigationController>(std::make_shared<ViewController>());
-        m_delegate->window()->setRootViewController(m_navigation);
+        // The tab bar, as a sign-in shows it; the gallery's navigation comes over it.
+        m_delegate->initMainView();
         m_env.runUntilIdle();
-        m_gallery = std::make_unique<GalleryDriver>(m_navigation, m_delegate->window());
+        m_gallery = std::make_unique<GalleryDriver>(m_delegate->window());
+        m_navigation = m_gallery->navigation();
     }
 
     // Opens the screen, and reports why it did not show its filled state (empty when it did).
     std::string openFilled(const std::string& className, const ScreenGallery::Row& row, Role role)
     {
         m_server.clearUnscripted();
+        m_env.clock().setWallTime(kPictureTime);
         const int filledFor = row.shows & (ScreenGallery::FilledForParent | ScreenGallery::FilledForTeacher);
         const bool expectFilled = !(row.shows & ScreenGallery::EmptyByDesign)
             && (!filledFor || (filledFor & (role == Role::Parent ? ScreenGallery::FilledForParent : ScreenGallery::FilledForTeacher)));
@@ -119,11 +154,33 @@ protected:
             for (const auto& target : m_server.unscriptedTargets())
                 problem += " \"" + target + "\"";
         }
+        if (shot.screen && m_pictures && shot.problem.empty())
+            holdToKeptPicture(className, role);
         if (shot.screen)
             layOutAndDraw(problem);
         shot.screen.reset();
         m_gallery->close();
         return problem;
+    }
+
+    // Records the window as the screen's kept picture, or compares it with the one kept.
+    void holdToKeptPicture(const std::string& className, Role role)
+    {
+        auto now = GalleryDriver::renderMasked(*m_delegate->window(), 1);
+        const std::filesystem::path file = keptFolder() / roleName(role) / (className + ".png");
+        if (recording()) {
+            if (!GalleryPictures::write(now, file))
+                m_pictureFailures << "  " << className << ": its kept picture could not be written to " << file << "\n";
+            return;
+        }
+        auto comparison = GalleryPictures::compare(GalleryPictures::read(file), now);
+        if (comparison.same)
+            return;
+        const std::filesystem::path out = differenceFolder() / roleName(role);
+        if (comparison.difference)
+            GalleryPictures::write(comparison.difference, out / (className + ".png"));
+        GalleryPictures::write(now, out / (className + ".now.png"));
+        m_pictureFailures << "  " << className << ": " << comparison.why << "\n";
     }
 
     // Lays the window out at each width and draws it; a view without a size is no fault.
@@ -158,10 +215,17 @@ protected:
         signIn(role);
         std::ostringstream failures;
         const auto& seams = AppSeams::shared();
-        for (const auto& className : seams.screens.names()) {
+        std::error_code error;
+        if (m_pictures && recording()) {
+            // Recorded anew: the pictures of screens that have gone go too.
+            for (const auto& file : std::filesystem::directory_iterator(keptFolder() / roleName(role), error))
+                if (file.path().extension() == ".png")
+                    std::filesystem::remove(file.path(), error);
+        }
+        if (m_pictures)
+            std::filesystem::remove_all(differenceFolder() / roleName(role), error);
+        for (const auto& className : rowNames()) {
             const ScreenGallery::Row* row = seams.gallery.row(className);
-            if (!row)
-                continue;   // named by EveryRegisteredScreenHasARow
             std::string problem;
             try {
                 problem = openFilled(className, *row, role);
@@ -173,8 +237,23 @@ protected:
             if (!problem.empty())
                 failures << "  " << className << " (" << row->folder << "/): " << problem << "\n";
         }
-        EXPECT_TRUE(failures.str().empty()) << "screens that did not show their filled state as the "
-                                            << (role == Role::Parent ? "parent" : "teacher") << ":\n" << failures.str();
+        EXPECT_TRUE(failures.str().empty()) << "screens that did not show their filled state as the " << roleName(role) << ":\n"
+                                            << failures.str();
+        EXPECT_TRUE(m_pictureFailures.str().empty())
+            << "screens that do not look as their kept picture (tests/gallery/" << roleName(role) << "/) as the " << roleName(role)
+            << "; their difference and new pictures are in " << (differenceFolder() / roleName(role)).string()
+            << " (re-record with scripts/record-gallery when the change is meant):\n"
+            << m_pictureFailures.str();
+    }
+
+    // The class names of the table's rows, in name order.
+    static std::vector<std::string> rowNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& row : AppSeams::shared().gallery.rows())
+            names.push_back(row.className);
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     TestEnvironment m_env;
@@ -185,6 +264,9 @@ protected:
     std::shared_ptr<NavigationController> m_navigation;
     std::unique_ptr<GalleryDriver> m_gallery;
     bool m_hostile { false };
+    // Whether the filled walk holds each screen to its kept picture.
+    bool m_pictures { false };
+    std::ostringstream m_pictureFailures;
 };
 
 // The same keys, each of another type: a text for a number (a number for anything else), null, or
@@ -224,7 +306,8 @@ TEST_F(GalleryTest, EveryRegisteredScreenHasARow)
     EXPECT_TRUE(missing.empty()) << "registered screens with no gallery row:\n" << missing;
     EXPECT_GT(seams.gallery.rows().size(), 30u);
     for (const auto& row : seams.gallery.rows()) {
-        EXPECT_TRUE(seams.screens.has(row.className)) << "the gallery row " << row.className << " names no registered screen";
+        EXPECT_TRUE(seams.screens.has(row.className) || row.make)
+            << "the gallery row " << row.className << " names no registered screen and says not how to make it";
         EXPECT_FALSE(row.folder.empty()) << row.className;
     }
     EXPECT_EQ(seams.gallery.row("AlbumListViewController")->folder, "albums");
@@ -237,9 +320,17 @@ TEST_F(GalleryTest, EveryRegisteredScreenHasARow)
         << missingRows();
 }
 
-TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheParent) { walkFilled(Role::Parent); }
+TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheParent)
+{
+    m_pictures = true;
+    walkFilled(Role::Parent);
+}
 
-TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheTeacher) { walkFilled(Role::Teacher); }
+TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheTeacher)
+{
+    m_pictures = true;
+    walkFilled(Role::Teacher);
+}
 
 // Every list of every answer holds elements of each wrong type beside its good records, and copies
 // of its first record with every field of each wrong type: each screen still shows its filled state
@@ -264,7 +355,12 @@ TEST_F(GalleryTest, EveryScreenOpensWithNoArgumentsAndWithWrongTypes)
 {
     signIn(Role::Parent);
     const auto& seams = AppSeams::shared();
+    std::vector<std::string> names = rowNames();
     for (const auto& className : seams.screens.names()) {
+        if (!seams.gallery.row(className))
+            names.push_back(className);
+    }
+    for (const auto& className : names) {
         SCOPED_TRACE(className);
         openAndPop(className, Json::object());
         const ScreenGallery::Row* row = seams.gallery.row(className);
@@ -274,6 +370,253 @@ TEST_F(GalleryTest, EveryScreenOpensWithNoArgumentsAndWithWrongTypes)
             openAndPop(className, withWrongTypes(row->args, kind));
     }
     EXPECT_EQ(m_navigation->viewControllers().size(), 1u);
+}
+
+// Screen classes that are bases of others (or containers of screens), never shown alone: each has
+// no row of its own.
+const std::set<std::string>& screenBases()
+{
+    static const std::set<std::string> bases {
+        // The app's screen bases and containers.
+        "BaseViewController", "InteractionBaseViewController", "AnalyticsPageScreen", "BaseUINavigationController",
+        "BaseTabViewController",
+        // The publish and modify forms' bases.
+        "PublishViewController", "PublishEditingViewController", "VLMediaFormViewController", "VLModifyViewController",
+        "VLPublishViewController", "OlderPostPublishPage",
+        // What the screens of one family share.
+        "VorloNoticeBaseViewController", "IMBaseViewController", "SchoolPhotoBaseViewController", "ActivityWorkBaseViewController",
+        "PayPasswordForm", "BindAddressViewController", "AttendanceCountingHost", "OlderPostListController", "RankListController",
+        "CouponPagedScreen", "CouponCardsScreen", "DiscountCouponPage", "OrderDetailScreen", "OrderListScreen", "RecordListScreen",
+    };
+    return bases;
+}
+
+// The class declarations of a source text: each class's name, the names in its base list (template
+// arguments too, as a form built on a template of its base names that base there) and whether it is
+// a class template. Comments are skipped.
+struct ClassDeclaration {
+    std::vector<std::string> bases;
+    bool isTemplate { false };
+    std::string file;
+};
+
+std::string withoutComments(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 2, "//") == 0) {
+            at = text.find('\n', at);
+            if (at == std::string::npos)
+                break;
+        } else if (text.compare(at, 2, "/*") == 0) {
+            const std::size_t end = text.find("*/", at + 2);
+            if (end == std::string::npos)
+                break;
+            out += ' ';
+            at = end + 2;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+void readDeclarations(const std::string& source, const std::string& file, std::map<std::string, ClassDeclaration>& declarations)
+{
+    const std::string text = withoutComments(source);
+    auto skipSpace = [&](std::size_t at) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        return at;
+    };
+    auto identifierAt = [&](std::size_t at) {
+        std::size_t end = at;
+        while (end < text.size() && isIdentifierChar(text[end]))
+            ++end;
+        return text.substr(at, end - at);
+    };
+    for (const std::string keyword : { "class", "struct" }) {
+        for (std::size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + 1)) {
+            if ((at > 0 && isIdentifierChar(text[at - 1])) || !std::isspace(static_cast<unsigned char>(text[at + keyword.size()])))
+                continue;
+            std::size_t next = skipSpace(at + keyword.size());
+            const std::string name = identifierAt(next);
+            if (name.empty())
+                continue;
+            next = skipSpace(next + name.size());
+            if (identifierAt(next) == "final")
+                next = skipSpace(next + 5);
+            if (next >= text.size() || text[next] != ':' || text.compare(next, 2, "::") == 0)
+                continue;
+            const std::size_t end = text.find_first_of("{;", next);
+            if (end == std::string::npos || text[end] != '{')
+                continue;
+            ClassDeclaration declaration;
+            declaration.file = file;
+            for (std::size_t word = next + 1; word < end;) {
+                if (!isIdentifierChar(text[word])) {
+                    ++word;
+                    continue;
+                }
+                const std::string base = identifierAt(word);
+                word += base.size();
+                static const std::set<std::string> notNames { "public", "protected", "private", "virtual", "std", "vorlo" };
+                if (!notNames.count(base) && !std::isdigit(static_cast<unsigned char>(base[0])))
+                    declaration.bases.push_back(base);
+            }
+            // "template<...> class Name": the text before the keyword ends with the parameter list.
+            std::size_t before = at;
+            while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
+                --before;
+            declaration.isTemplate = before > 0 && text[before - 1] == '>';
+            declarations[name] = std::move(declaration);
+        }
+    }
+}
+
+// Every screen class of the app's folders (not the platform's, tests or benchmarks): a class that
+// derives, through any chain of bases, from ViewController. The class graph is read from every
+// header and source below the source tree, so a new folder or a new base is seen without a list.
+std::map<std::string, std::string> screenClassesInSources()
+{
+    const std::filesystem::path root = TestEnvironment::sourceDir();
+    static const std::set<std::string> notAppFolders { "platform", "tests", "bench", "build", "resources", "scripts", "cmake" };
+    std::map<std::string, ClassDeclaration> declarations;
+    std::set<std::string> appFiles;
+    std::error_code error;
+    for (auto item = std::filesystem::recursive_directory_iterator(root, std::filesystem::directory_options::skip_permission_denied, error);
+         item != std::filesystem::recursive_directory_iterator(); item.increment(error)) {
+        const std::filesystem::path relative = item->path().lexically_relative(root);
+        const std::string top = relative.begin()->string();
+        if (item->is_directory() && (top.starts_with(".") || top.starts_with("build") || top == "tests" || top == "bench")) {
+            if (relative == *relative.begin())
+                item.disable_recursion_pending();
+            continue;
+        }
+        const std::string extension = item->path().extension().string();
+        if (!item->is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        std::ifstream in(item->path());
+        std::stringstream text;
+        text << in.rdbuf();
+        readDeclarations(text.str(), relative.string(), declarations);
+        if (!notAppFolders.count(top) && relative.has_parent_path())
+            appFiles.insert(relative.string());
+    }
+    std::map<std::string, bool> known;
+    std::function<bool(const std::string&, int)> isScreen = [&](const std::string& name, int depth) {
+        if (name == "ViewController")
+            return true;
+        if (auto found = known.find(name); found != known.end())
+            return found->second;
+        auto declaration = declarations.find(name);
+        bool screen = false;
+        if (declaration != declarations.end() && depth < 32) {
+            for (const auto& base : declaration->second.bases)
+                if (base != name && isScreen(base, depth + 1)) {
+                    screen = true;
+                    break;
+                }
+        }
+        known[name] = screen;
+        return screen;
+    };
+    std::map<std::string, std::string> screens;
+    for (const auto& [name, declaration] : declarations) {
+        if (appFiles.count(declaration.file) && isScreen(name, 0))
+            screens[name] = declaration.isTemplate ? std::string() : declaration.file;
+    }
+    return screens;
+}
+
+// Every screen class of the app's sources has a row (a class template, or a base listed above, has
+// none), so none is left out of the gallery and its pictures.
+TEST_F(GalleryTest, EveryScreenClassOfTheSourcesHasARow)
+{
+    signIn(Role::Parent);
+    const auto& seams = AppSeams::shared();
+    const auto screens = screenClassesInSources();
+    // The reading itself: screens of each kind of declaration are found.
+    for (const char* known : { "AlbumListViewController", "VLSubmitCourseViewController", "BaseViewController", "ChatViewController" })
+        EXPECT_TRUE(screens.count(known)) << known << " was not found as a screen class in the sources";
+    EXPECT_FALSE(screens.count("ViewController")) << "the platform's classes are not the app's screens";
+    std::ostringstream missing;
+    for (const auto& [name, file] : screens) {
+        if (file.empty() || screenBases().count(name) || seams.gallery.row(name))
+            continue;
+        missing << "  " << name << " (" << file << "): add to its folder's install function\n"
+                << "      seams.gallery.add(\"" << name << "\", { /* sample arguments */ });   // registered\n"
+                << "      seams.gallery.addMade(\"" << name << "\", [](const ScreenArgs& args) { /* make it */ }, { /* sample arguments */ });\n"
+                << "    or, when it is a base of other screens and never shown alone, list it in screenBases() of this test.\n";
+    }
+    EXPECT_TRUE(missing.str().empty()) << "screen classes with no gallery row:\n" << missing.str();
+    for (const auto& base : screenBases()) {
+        EXPECT_TRUE(screens.count(base)) << base << " is listed as a screen base but is no screen class of the sources";
+        EXPECT_FALSE(seams.gallery.row(base)) << base << " is listed as a screen base but has a row";
+    }
+}
+
+// A screen that shows another in its place, or switches the tab bar beneath, is named; the tab comes
+// back after it.
+class PresentsAnotherOnAppearing : public ViewController {
+public:
+    void viewDidAppear(bool animated) override
+    {
+        ViewController::viewDidAppear(animated);
+        presentViewController(std::make_shared<ViewController>(), false);
+    }
+};
+
+class SelectsTheLastTab : public ViewController {
+public:
+    void viewDidAppear(bool animated) override
+    {
+        ViewController::viewDidAppear(animated);
+        auto tabs = std::dynamic_pointer_cast<TabBarController>(AppDelegate::shared()->window()->rootViewController());
+        if (tabs)
+            tabs->setSelectedIndex(tabs->viewControllers().size() - 1);
+    }
+};
+
+TEST_F(GalleryTest, AScreenShownInPlaceOfTheOneOpenedIsNamedAndTheTabComesBack)
+{
+    signIn(Role::Parent);
+    auto& seams = AppSeams::shared();
+    auto tabs = std::dynamic_pointer_cast<TabBarController>(m_delegate->window()->rootViewController());
+    ASSERT_TRUE(tabs);
+    tabs->setSelectedIndex(1);
+    m_env.runUntilIdle();
+    m_gallery.reset();
+    m_gallery = std::make_unique<GalleryDriver>(m_delegate->window());
+    seams.gallery.addMade("PresentsAnotherOnAppearing", [](const ScreenArgs&) { return std::make_shared<PresentsAnotherOnAppearing>(); },
+        Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("SelectsTheLastTab", [](const ScreenArgs&) { return std::make_shared<SelectsTheLastTab>(); }, Json::object(),
+        ScreenGallery::EmptyByDesign);
+    seams.gallery.addMade("MadeAsAnother", [](const ScreenArgs&) { return std::make_shared<ViewController>(); }, Json::object(),
+        ScreenGallery::EmptyByDesign);
+    struct Case {
+        const char* className;
+        const char* problem;
+    };
+    for (const Case& c : { Case { "PresentsAnotherOnAppearing", "the window shows ViewController instead" },
+             Case { "MadeAsAnother", "its row made a ViewController" }, Case { "VLMyAlbumViewController", "" } }) {
+        auto shot = m_gallery->open(c.className, ScreenArgs(seams.gallery.row(c.className)->args), false);
+        EXPECT_EQ(shot.problem, c.problem) << c.className;
+        shot.screen.reset();
+        m_gallery->close();
+        EXPECT_EQ(GalleryDriver::shownScreen(*m_delegate->window()), m_gallery->navigation()->topViewController()) << c.className;
+    }
+    // The gallery's navigation is presented over the tab bar: a screen that switches the tab bar
+    // beneath still shows; the tab is the one it was before.
+    auto shot = m_gallery->open("SelectsTheLastTab", ScreenArgs(), false);
+    EXPECT_EQ(shot.problem, "");
+    EXPECT_EQ(tabs->selectedIndex(), tabs->viewControllers().size() - 1);
+    shot.screen.reset();
+    m_gallery->close();
+    EXPECT_EQ(tabs->selectedIndex(), std::optional<std::size_t>(1));
 }
 
 }

@@ -117,6 +117,10 @@ TEST_F(SampleSchoolTest, AnAlbumsPhotosComeOnSeveralDaysPageByPage)
     const Json newer = post("app/album/pageById", { { "albumId", "301" }, { "photoId", second["id"] }, { "type", 1 } });
     ASSERT_EQ(newer["resultInfo"].size(), 1u);
     EXPECT_EQ(newer["resultInfo"][0]["id"], first["resultInfo"][0]["id"]);
+    // A photo shared from the browser gets a page of its own.
+    const Json shared = post("app/album/shareAlbum", { { "photoId", second["id"] }, { "type", 0 } });
+    EXPECT_EQ(shared["result"], 0);
+    EXPECT_EQ(shared["resultInfo"]["htmlUrl"], m_server.baseUrl() + "share/album/" + json::description(second, "id"));
 }
 
 TEST_F(SampleSchoolTest, TheMessagingStandInStartsWithTheTeachersConversation)

@@ -320,6 +320,42 @@ TEST_F(ChatListTest, AVirtualAccountSeesItsOwnApplicationFirst)
     EXPECT_EQ(env.im->loadAllConversationsFromDatabase().size(), 1u) << "the conversation stays";
 }
 
+TEST_F(ChatListTest, AnOwnApplicationDeletedOfflineLeavesTheConversationsAsTheyAre)
+{
+    store("13900000011", ImMessageBody::makeText("一"), kListStartMs, false, peerExt("王老师", "logo/wang.jpg"));
+    signInVirtual(0, application(21, 0, "林小雨"));
+    Answer offline = Answer::text("", "text/plain");
+    offline.dropConnection = true;
+    server.answer("POST", "app/openRegister/applyInfoDelete", offline);
+    open();
+    ASSERT_TRUE(waitForRequests("POST", "app/openRegister/getParentApplyInfo", 1));
+    ASSERT_EQ(list->dataSource().size(), 2u);
+    ASSERT_TRUE(list->tableView()->swipeToDeleteRowAtIndexPath({ 0, 0 }));
+    list->tableView()->tapDeleteConfirmationButton();
+    ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty(); }, seconds(30)));
+    ASSERT_EQ(list->dataSource().size(), 1u);
+
+    // The conversation now first is drawn and opened as a conversation.
+    ASSERT_TRUE(row(0));
+    EXPECT_EQ(row(0)->name(), "王老师");
+    EXPECT_EQ(row(0)->detailMsg(), "一");
+    ASSERT_TRUE(tapOn(*row(0)));
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatter(), "13900000011");
+    navigation->popViewController(false);
+    env.runUntilIdle();
+
+    // A swipe on it deletes the conversation, not another application.
+    const std::size_t deletes = requestsTo("POST", "app/openRegister/applyInfoDelete").size();
+    ASSERT_TRUE(list->tableView()->swipeToDeleteRowAtIndexPath({ 0, 0 }));
+    list->tableView()->tapDeleteConfirmationButton();
+    env.runUntilIdle();
+    EXPECT_TRUE(list->dataSource().empty());
+    EXPECT_TRUE(env.im->loadAllConversationsFromDatabase().empty()) << "gone from the store too";
+    EXPECT_EQ(requestsTo("POST", "app/openRegister/applyInfoDelete").size(), deletes);
+}
+
 TEST_F(ChatListTest, AVirtualTeacherAccountDrawsItsApplicationRowToo)
 {
     signInVirtual(1, application(21, 2, "林小雨"));

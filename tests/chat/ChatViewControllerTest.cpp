@@ -376,6 +376,61 @@ TEST_F(ChatScreen, AHeldBubbleOffersCopyAndDeleteAndDeletingLeavesNoLoneTimeRow)
     EXPECT_EQ(conversation->latestMessage()->firstBody()->text, "早上好") << "gone from the store too";
 }
 
+TEST_F(ChatScreen, TheMenusDeleteRemovesTheMessageItWasOpenedOnWhenTheRowsMoved)
+{
+    std::int64_t at = kStartMs;
+    const int gaps[] { 30, 30, 61 };
+    for (int i = 0; i < 45; ++i) {
+        env.receive(ImMessageBody::makeText("m" + std::to_string(i)), at);
+        at += gaps[i % 3] * 1000;
+    }
+    env.clock().setWallTime(static_cast<double>(at) / 1000 + 60);
+    open();
+    ASSERT_EQ(chat->messages().size(), 20u);
+    // The last message row but one, held until the menu shows.
+    const std::size_t row = chat->dataSource().size() - 2;
+    const std::string pressed = modelAt(row)->messageId();
+    auto bubble = cellAt(row)->bubbleView();
+    const Point on = bubble->convertPoint(bubble->bounds().center(), nullptr);
+    window->touchDown(on);
+    env.advanceBy(seconds(1));
+    window->touchUp(on);
+    env.runUntilIdle();
+    ASSERT_TRUE(EditMenu::shared().isVisible());
+
+    // The history above comes in while the menu is open (the list was pulled just before): the rows move.
+    chat->tableView()->headerBeginRefreshing();
+    settle();
+    ASSERT_EQ(chat->messages().size(), 40u);
+    ASSERT_TRUE(EditMenu::shared().isVisible());
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<MessageModel>>(chat->dataSource()[row]));
+    const std::string nowThere = modelAt(row)->messageId();
+    ASSERT_NE(nowThere, pressed) << "the rows did not move";
+
+    std::shared_ptr<Button> item;
+    std::function<void(const std::shared_ptr<View>&)> find = [&](const std::shared_ptr<View>& view) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view); button && button->currentTitle() == "删除")
+            item = button;
+        for (const auto& subview : view->subviews())
+            find(subview);
+    };
+    find(window);
+    ASSERT_TRUE(item);
+    window->tapAt(item->convertPoint(item->bounds().center(), nullptr));
+    env.runUntilIdle();
+    auto has = [&](const std::vector<std::shared_ptr<ImMessage>>& messages, const std::string& id) {
+        return std::any_of(messages.begin(), messages.end(), [&](const auto& m) { return m->messageId == id; });
+    };
+    EXPECT_FALSE(has(chat->messages(), pressed)) << "the message the menu was opened on goes";
+    EXPECT_TRUE(has(chat->messages(), nowThere)) << "the one now at its old row stays";
+    EXPECT_EQ(chat->messages().size(), 39u);
+    auto conversation = ImClient::shared()->conversationForChatter(kChatPeer, ImConversationType::Chat);
+    ASSERT_TRUE(conversation);
+    const auto stored = conversation->loadMessages(100, at + 1000);
+    EXPECT_FALSE(has(stored, pressed));
+    EXPECT_TRUE(has(stored, nowThere));
+}
+
 TEST_F(ChatScreen, RowEventsReachTheScreen)
 {
     env.receive(ImMessageBody::makeText("看 www.example.com"), kStartMs);

@@ -186,5 +186,151 @@ TEST_F(FileDownloadTest, ACancelledDownloadCallsNothing)
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
+// What one caller of a download heard.
+struct Heard {
+    std::uint64_t chunkSum { 0 };
+    std::uint64_t expected { 0 };
+    int finished { 0 };
+    std::vector<std::string> failures;
+    FileDownload::Callbacks callbacks()
+    {
+        return { .onBytesReceived = [this](std::uint64_t chunk, std::uint64_t total) { chunkSum += chunk, expected = total; },
+            .onFinished = [this] { ++finished; },
+            .onFailed = [this](const std::string& why) { failures.push_back(why); } };
+    }
+    bool ended() const { return finished > 0 || !failures.empty(); }
+};
+
+// A range answer held back until the server's stalls are released.
+FakeSchoolServer::Responder stalledRanges(const std::string& source)
+{
+    return [ranges = fileRangeResponder(source)](const FakeSchoolServer::Request& request) {
+        Answer answer = ranges(request);
+        answer.stall = true;
+        return answer;
+    };
+}
+
+TEST_F(FileDownloadTest, ASecondStartForTheSameFileJoinsTheRunningOne)
+{
+    const std::string source = sourceBytes(200'000);
+    const std::string kept = source.substr(0, 50'000);
+    writeAll(temporary, kept);
+    server.respond("GET", "video/a.mp4", stalledRanges(source));
+    Heard first, second, third;
+    auto a = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, first.callbacks());
+    ASSERT_TRUE(server.waitForRequestCount(1));
+    EXPECT_TRUE(FileDownload::isDownloading(destination));
+    // The same files, spelled another way: one transfer.
+    auto b = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination.parent_path() / "." / "a.mp4", temporary, second.callbacks());
+    auto c = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, third.callbacks());
+    EXPECT_FALSE(a->joined());
+    EXPECT_TRUE(b->joined());
+    EXPECT_EQ(b->resumedFrom(), kept.size());
+    c->cancel();
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return first.ended() && second.ended(); }, seconds(60)));
+    env.runUntilIdle();
+    EXPECT_EQ(server.requestsTo("GET", "video/a.mp4").size(), 1u);
+    EXPECT_EQ(readAll(destination), source);
+    EXPECT_FALSE(FileDownload::isDownloading(destination));
+    for (const Heard* heard : { &first, &second }) {
+        EXPECT_EQ(heard->finished, 1);
+        EXPECT_TRUE(heard->failures.empty());
+        EXPECT_EQ(heard->chunkSum, source.size()) << "every caller's chunks add up to the whole file";
+        EXPECT_EQ(heard->expected, source.size());
+    }
+    EXPECT_FALSE(third.ended());
+    EXPECT_EQ(third.chunkSum, 0u) << "a caller that left hears nothing";
+}
+
+TEST_F(FileDownloadTest, AJoinerHearsWhatHadArrivedAndTheLastCallerToLeaveStopsTheTransfer)
+{
+    const std::string source = sourceBytes(200'000);
+    const std::string kept = source.substr(0, 80'000);
+    writeAll(temporary, kept);
+    server.respond("GET", "video/a.mp4", stalledRanges(source));
+    Heard first, second;
+    FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, first.callbacks());
+    ASSERT_TRUE(server.waitForRequestCount(1));
+    // Joined while the rest is on its way: at once it hears what the file holds already.
+    auto joiner = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, second.callbacks());
+    ASSERT_TRUE(joiner->joined());
+    ASSERT_TRUE(env.runUntil([&] { return second.chunkSum == kept.size(); }, seconds(10)));
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return first.ended() && second.ended(); }, seconds(60)));
+    EXPECT_EQ(first.chunkSum, source.size());
+    EXPECT_EQ(second.chunkSum, source.size());
+    EXPECT_EQ(second.finished, 1);
+
+    // Two callers of a stalled transfer leave: the request is cancelled and nobody is told.
+    std::filesystem::remove(destination);
+    Heard third, fourth;
+    auto one = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, third.callbacks());
+    auto two = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, fourth.callbacks());
+    ASSERT_TRUE(server.waitForRequestCount(2));
+    one->cancel();
+    EXPECT_TRUE(FileDownload::isDownloading(destination)) << "one caller still waits";
+    two->cancel();
+    EXPECT_FALSE(FileDownload::isDownloading(destination));
+    EXPECT_TRUE(env.runUntil([&] { return client->inFlightCount() == 0; }, seconds(30)));
+    server.releaseStalls();
+    env.runUntilIdle();
+    EXPECT_FALSE(third.ended() || fourth.ended());
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_EQ(server.requestsTo("GET", "video/a.mp4").size(), 2u);
+}
+
+TEST_F(FileDownloadTest, AStartSharingOnlyOneFileWithARunningTransferIsRefused)
+{
+    const std::string source = sourceBytes(10'000);
+    server.respond("GET", "video/a.mp4", stalledRanges(source));
+    Heard first, other;
+    FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, first.callbacks());
+    ASSERT_TRUE(server.waitForRequestCount(1));
+    auto refused = FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination.parent_path() / "b.mp4", temporary, other.callbacks());
+    EXPECT_FALSE(refused->isRunning());
+    ASSERT_TRUE(env.runUntil([&] { return other.ended(); }, seconds(10)));
+    EXPECT_EQ(other.failures.size(), 1u);
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return first.ended(); }, seconds(60)));
+    EXPECT_EQ(first.finished, 1);
+    EXPECT_EQ(readAll(destination), source);
+    EXPECT_FALSE(std::filesystem::exists(destination.parent_path() / "b.mp4"));
+    EXPECT_EQ(server.requestsTo("GET", "video/a.mp4").size(), 1u);
+}
+
+TEST_F(FileDownloadTest, ARestThatDoesNotMakeTheWholeFileNeverReplacesTheCachedOne)
+{
+    const std::string source = sourceBytes(100'000);
+    const std::string older = sourceBytes(70'000);
+    writeAll(destination, older);
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+    };
+    const std::string kept = source.substr(0, 40'000);
+    // The kept part changed while the rest was on its way: what the file holds then is no part of
+    // the file to continue, and it goes.
+    const std::vector<Case> cases {
+        { "the kept part went meanwhile", [&] { std::filesystem::remove(temporary); } },
+        { "the kept part grew meanwhile", [&] { writeAll(temporary, kept + kept); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(temporary, kept);
+        server.clearScripts();
+        server.respond("GET", "video/a.mp4", [&, ranges = fileRangeResponder(source)](const FakeSchoolServer::Request& request) {
+            c.meanwhile();
+            return ranges(request);
+        });
+        Outcome outcome = download();
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_TRUE(outcome.failure.has_value());
+        EXPECT_EQ(readAll(destination), older) << "the cached file stays as it was";
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+    }
+}
+
 }
 }

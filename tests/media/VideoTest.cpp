@@ -33,8 +33,8 @@ bool isDark(Rgba c) { return c.r < 40 && c.g < 40 && c.b < 40; }
 
 class VideoTest : public ::testing::Test {
 protected:
-    void SetUp() override { CaptureSession::setDevices({}); }
-    void TearDown() override { CaptureSession::setDevices({}); }
+    void SetUp() override { CaptureDevice::setHardware({}); }
+    void TearDown() override { CaptureDevice::setHardware({}); }
 
     // Records one segment of `length` on the session and waits for its file.
     std::filesystem::path recordSegment(CaptureSession& session, const std::string& name, Duration length)
@@ -133,12 +133,18 @@ TEST_F(VideoTest, CaptureWritesRealMp4SegmentsAsLongAsTheClockRan)
 
 TEST_F(VideoTest, TheFrontCameraShowsAnotherPictureAndNoMicrophoneMeansNoSound)
 {
-    CaptureSession::setDevices({ .microphone = false });
+    CaptureDevice::setHardware({ .microphone = false });
     auto session = CaptureSession::create();
+    EXPECT_FALSE(session->audioDevice());
     session->setPresetSize({ 160, 120 });
     session->startRunning();
     auto back = recordSegment(*session, "back.mp4", milliseconds(500));
-    ASSERT_TRUE(session->setUsingFrontCamera(true));
+    session->removeInput(session->videoDevice());
+    const auto cameras = CaptureDevice::devicesWithMediaType(CaptureMediaType::Video);
+    ASSERT_EQ(cameras.size(), 2u);
+    ASSERT_EQ(cameras[1]->position(), CaptureDevicePosition::Front);
+    ASSERT_TRUE(session->addInput(cameras[1]));
+    EXPECT_TRUE(session->isUsingFrontCamera());
     auto front = recordSegment(*session, "front.mp4", milliseconds(500));
     EXPECT_FALSE(discover(back).hasAudio);
     EXPECT_TRUE(discover(back).hasVideo);
@@ -157,35 +163,98 @@ TEST_F(VideoTest, RecordingWithoutARunningSessionOrACameraReportsAnError)
     EXPECT_FALSE(events->errors[0].empty());
     EXPECT_TRUE(events->started.empty());
 
-    CaptureSession::setDevices({ .backCamera = false });
+    CaptureDevice::setHardware({ .backCamera = false, .frontCamera = false });
+    EXPECT_TRUE(CaptureDevice::devicesWithMediaType(CaptureMediaType::Video).empty());
     auto none = CaptureSession::create();
-    EXPECT_FALSE(none->isCameraSupported());
+    EXPECT_FALSE(none->videoDevice());
+    EXPECT_TRUE(none->cleanAperture().isEmpty());
     none->startRunning();
-    EXPECT_FALSE(none->isRunning());
+    none->startRecording(env.root() / "x.mp4", events);
+    env.runUntilIdle();
+    ASSERT_EQ(events->finished.size(), 2u);
+    EXPECT_EQ(events->errors[1], "the session has no camera");
     EXPECT_FALSE(std::filesystem::exists(env.root() / "x.mp4"));
 }
 
-TEST_F(VideoTest, TorchFocusAndCameraSwitchFollowTheDevices)
+TEST_F(VideoTest, CamerasConfigureOnlyWhatTheyOfferAndOnlyWhileLocked)
 {
-    CaptureSession::setDevices({ .frontCamera = false, .backTorch = true });
+    CaptureDevice::setHardware({ .frontCamera = true, .backTorch = true });
+    const auto back = CaptureDevice::defaultDeviceWithMediaType(CaptureMediaType::Video);
+    const auto front = CaptureDevice::devicesWithMediaType(CaptureMediaType::Video).at(1);
+    ASSERT_EQ(back->position(), CaptureDevicePosition::Back);
+    EXPECT_TRUE(back->hasTorch());
+    EXPECT_FALSE(front->hasTorch());
     auto session = CaptureSession::create();
-    EXPECT_FALSE(session->isFrontCameraSupported());
-    EXPECT_FALSE(session->setUsingFrontCamera(true));
-    EXPECT_TRUE(session->setTorchOn(true));
-    EXPECT_TRUE(session->isTorchOn());
+    EXPECT_FALSE(session->addInput(front)) << "one camera at a time";
+    EXPECT_EQ(session->videoDevice(), back);
+    EXPECT_EQ(session->audioDevice(), CaptureDevice::defaultDeviceWithMediaType(CaptureMediaType::Audio));
 
-    CaptureSession::setDevices({});
-    auto both = CaptureSession::create();
-    ASSERT_TRUE(both->setTorchOn(true));
-    ASSERT_TRUE(both->setUsingFrontCamera(true));
-    EXPECT_FALSE(both->isTorchOn()); // switching turns it off
-    EXPECT_FALSE(both->setTorchOn(true)); // the front camera has none
+    EXPECT_FALSE(back->setTorchOn(true)) << "not locked";
+    ASSERT_TRUE(back->lockForConfiguration());
+    EXPECT_TRUE(back->setTorchOn(true));
+    EXPECT_TRUE(back->setFocusPointOfInterest({ 0.25, 1.5 }));
+    EXPECT_TRUE(back->setFocusMode(FocusMode::AutoFocus));
+    EXPECT_FALSE(back->setExposureMode(ExposureMode::AutoExpose));
+    back->unlockForConfiguration();
+    EXPECT_TRUE(back->isTorchOn());
+    EXPECT_EQ(back->focusPointOfInterest(), (Point { 0.25, 1.0 }));
+    EXPECT_EQ(back->focusMode(), FocusMode::AutoFocus);
+    EXPECT_EQ(back->exposureMode(), ExposureMode::ContinuousAutoExposure);
+    EXPECT_EQ(back->configurationCount(), 1);
 
-    both->focusAt({ 0.25, 1.5 }, FocusMode::AutoFocus, ExposureMode::ContinuousAutoExposure, true);
-    EXPECT_EQ(both->focusPointOfInterest(), (Point { 0.25, 1.0 }));
-    EXPECT_EQ(both->exposurePointOfInterest(), (Point { 0.25, 1.0 }));
-    EXPECT_EQ(both->focusMode(), FocusMode::AutoFocus);
-    EXPECT_TRUE(both->isSubjectAreaChangeMonitoringEnabled());
+    // The fixed-focus front camera exposes at a point but focuses nowhere.
+    ASSERT_TRUE(front->lockForConfiguration());
+    EXPECT_FALSE(front->isFocusPointOfInterestSupported());
+    EXPECT_FALSE(front->setFocusMode(FocusMode::AutoFocus));
+    EXPECT_FALSE(front->setTorchOn(true));
+    EXPECT_TRUE(front->setExposurePointOfInterest({ 0.2, 0.3 }));
+    front->unlockForConfiguration();
+    EXPECT_EQ(front->focusMode(), FocusMode::Locked);
+    EXPECT_EQ(front->exposurePointOfInterest(), (Point { 0.2, 0.3 }));
+
+    // Held by another application, the camera cannot be locked and says why.
+    back->setHeldByAnotherClient(true);
+    MediaError error;
+    EXPECT_FALSE(back->lockForConfiguration(&error));
+    EXPECT_EQ(error.code, MediaErrorCode::AccessDenied);
+    EXPECT_FALSE(error.description.empty());
+    back->setHeldByAnotherClient(false);
+    EXPECT_TRUE(back->lockForConfiguration());
+    back->unlockForConfiguration();
+}
+
+TEST_F(VideoTest, ARecordingCarriesItsOrientationAsThePreferredTransform)
+{
+    auto session = CaptureSession::create();
+    session->setPresetSize({ 160, 120 });
+    session->startRunning();
+    struct Case {
+        CaptureVideoOrientation orientation;
+        int turns;
+        AffineTransform transform;
+    };
+    const Case cases[] {
+        { CaptureVideoOrientation::LandscapeRight, 0, AffineTransform::identity() },
+        { CaptureVideoOrientation::Portrait, 1, { 0, 1, -1, 0, 120, 0 } },
+        { CaptureVideoOrientation::LandscapeLeft, 2, { -1, 0, 0, -1, 160, 120 } },
+        { CaptureVideoOrientation::PortraitUpsideDown, 3, { 0, -1, 1, 0, 0, 160 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turns);
+        session->setVideoOrientation(c.orientation);
+        auto file = recordSegment(*session, "turn" + std::to_string(c.turns) + ".mp4", milliseconds(300));
+        auto info = VideoAsset::probe(file);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, 160) << "stored as the sensor films";
+        EXPECT_EQ(info->quarterTurns, c.turns);
+        EXPECT_EQ(info->preferredTransform, c.transform);
+        Composition composition;
+        ASSERT_TRUE(composition.appendSegment(file));
+        EXPECT_EQ(composition.segments()[0].preferredTransform, c.transform);
+        // The turn brings the whole picture onto the positive quadrant.
+        const Rect shown = c.transform.apply(Rect { 0, 0, 160, 120 });
+        EXPECT_EQ(shown, (Rect { 0, 0, c.turns % 2 ? 120.0 : 160.0, c.turns % 2 ? 160.0 : 120.0 }));
+    }
 }
 
 TEST_F(VideoTest, SegmentsExportAsOneMp4OfTheRenderSizeAndTheirSummedLength)

@@ -5,6 +5,7 @@
 #include "platform/ui/ViewRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 namespace vorlo::test {
@@ -164,7 +165,7 @@ PagePixels comparePage(const View& pageView, const std::filesystem::path& file, 
 
 TEST_F(Rendering, EachPageFileShowsWhatItsSlotsShowed)
 {
-    // A 16:9 photo in slot index 11 does not cover the slot; an EXIF-turned photo in slot index 3.
+    // A 16:9 photo in slot index 11 shows shorter than the slot; an EXIF-turned photo in slot index 3.
     writeBytes(pictures / "photos" / "wide.jpg", quadrantJpeg(320, 180));
     writeBytes(pictures / "photos" / "turned.jpg", withExif(quadrantJpeg(400, 300), 6));
     Json choice = fullChoice(album);
@@ -184,8 +185,9 @@ TEST_F(Rendering, EachPageFileShowsWhatItsSlotsShowed)
     ViewRenderer::writePng(*window, env.root() / "progress.png", 2);
     ASSERT_TRUE(env.runUntil([&] { return !confirmed.empty(); }, seconds(120)));
 
+    // Pages whose slots the photos cover look as they did on screen.
     const double scale = templateWidth / 375.0;
-    for (int page : { 0, 1, 2, 8 }) {
+    for (int page : { 0, 1, 2 }) {
         const auto file = confirmedPaths[0][static_cast<std::size_t>(page)];
         EXPECT_EQ(identify(file, "%m %w %h %Q"), "JPEG 516 516 50");
         auto& pageView = *designer->pageViews()[static_cast<std::size_t>(page)];
@@ -195,18 +197,28 @@ TEST_F(Rendering, EachPageFileShowsWhatItsSlotsShowed)
         ViewRenderer::writePng(pageView, env.root() / ("page" + std::to_string(page) + ".png"), scale);
     }
     // The bound is tight: the same pages one pixel further over fail it.
-    for (int page : { 0, 1, 2, 8 }) {
+    for (int page : { 0, 1, 2 }) {
         const PagePixels shifted = comparePage(*designer->pageViews()[static_cast<std::size_t>(page)], confirmedPaths[0][static_cast<std::size_t>(page)], scale, 1);
         EXPECT_GT(shifted.over, 40) << page;
     }
-    // The 16:9 photo keeps its shape: below it the slot shows the page's grey, not a stretched photo.
+    // The 16:9 photo shows shorter than its slot; its cut-out is stretched to fill the slot: its
+    // upper quadrants down to the slot's middle, its lower ones from there to the slot's foot.
     RgbaPixels page8 = magickPixels(confirmedPaths[0][8]);
+    EXPECT_EQ(identify(confirmedPaths[0][8], "%m %w %h %Q"), "JPEG 516 516 50");
     const Rect slot11 = TimeAlbumLayout::slotRect(11, templateWidth);
-    const int x = static_cast<int>(slot11.midX()), y = static_cast<int>(slot11.maxY() - 6);
-    const std::uint8_t* grey = &page8.rgba[(std::size_t(y) * page8.width + x) * 4];
-    EXPECT_NEAR(grey[0], 240, 12);
-    EXPECT_NEAR(grey[1], 240, 12);
-    EXPECT_NEAR(grey[2], 240, 12);
+    auto pixel = [&](double x, double y) {
+        const std::uint8_t* p = &page8.rgba[(std::size_t(y) * page8.width + std::size_t(x)) * 4];
+        return std::array<int, 3> { p[0], p[1], p[2] };
+    };
+    auto near = [](std::array<int, 3> seen, std::array<int, 3> wanted) {
+        return std::abs(seen[0] - wanted[0]) < 40 && std::abs(seen[1] - wanted[1]) < 40 && std::abs(seen[2] - wanted[2]) < 40;
+    };
+    const double x = slot11.x() + 0.1 * slot11.width();
+    const std::array<int, 3> red { 220, 40, 40 }, blue { 40, 60, 220 };
+    EXPECT_TRUE(near(pixel(x, slot11.minY() + 4), red));
+    EXPECT_TRUE(near(pixel(x, slot11.midY() - 4), red));
+    EXPECT_TRUE(near(pixel(x, slot11.midY() + 4), blue));
+    EXPECT_TRUE(near(pixel(x, slot11.maxY() - 4), blue)) << "no grey below the photo";
 }
 
 }
@@ -237,6 +249,43 @@ TEST_F(Rendering, APictureForAnEarlierPlacementNeitherShowsNorCounts)
     // Its frame is the empty slot's, not a fit of the late portrait picture.
     EXPECT_EQ(designer->imageViewMuArr()[0]->frame(), (Rect { 0, 0, 375, TimeAlbumLayout::slotRect(0, 375).height() }));
 }
+
+}
+}
+
+namespace vorlo::test {
+namespace {
+
+// Screen widths at which the fill after the 21st page, 0.96 T + 0.04 T x 21/21, comes out one step
+// below T in doubles, beside a common one that comes out exactly T.
+class RenderingAtWidth : public DesignerFixture, public ::testing::WithParamInterface<double> {
+protected:
+    RenderingAtWidth()
+        : DesignerFixture({ GetParam(), 667 })
+    {
+    }
+};
+
+TEST_P(RenderingAtWidth, The21PagesAreRenderedOnceAndHandedOver)
+{
+    openDesigner(fullChoice(album));
+    env.advanceBy(seconds(1));
+    waitArrived(30);
+    tapView(*designer->button3());
+    ASSERT_TRUE(env.runUntil([&] { return !confirmed.empty(); }, seconds(120)));
+    EXPECT_EQ(confirmedPaths[0].size(), 21u);
+    EXPECT_FALSE(designer->progressBackView());
+    // Nothing runs on: no second rendering, no second hand-over.
+    const auto written = std::filesystem::last_write_time(confirmedPaths[0][0]);
+    env.advanceBy(seconds(60));
+    env.runUntilIdle();
+    EXPECT_FALSE(designer->isRendering());
+    EXPECT_EQ(confirmed.size(), 1u);
+    EXPECT_EQ(std::filesystem::last_write_time(confirmedPaths[0][0]), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenWidths, RenderingAtWidth, ::testing::Values(313.0, 613.5, 626.0, 1252.0, 375.0),
+    [](const ::testing::TestParamInfo<double>& info) { return "W" + std::to_string(static_cast<int>(info.param * 10)); });
 
 }
 }

@@ -189,14 +189,17 @@ void SampleAlbums::install(FakeSchoolServer& server) const
         std::lock_guard guard(self->m_state->lock);
         return Answer::envelope(success(self->m_state->data["photos"].value(request.queryValue("subjectId").value_or(""), Json::array())));
     });
-    // The older photo list of an album (the short videos ask it with "type" 1), all on the first page.
+    // The older photo list of an album, all on the first page, of the kind asked: "type" 1 the
+    // pictures (records of type 0, as the cover choice asks), 2 the short videos (records of another
+    // type), 0 or none everything.
     server.respond("GET", "album.do?albumPhotoList", [self](const FakeSchoolServer::Request& request) {
         std::lock_guard guard(self->m_state->lock);
         const Json photos = self->m_state->data["photos"].value(request.queryValue("subjectId").value_or(""), Json::array());
-        const std::string type = request.queryValue("type").value_or("");
+        const std::string kind = request.queryValue("type").value_or("");
         Json records = Json::array();
         for (const auto& photo : request.queryValue("page").value_or("1") == "1" ? photos : Json::array()) {
-            if (type.empty() || json::description(photo, "type") == type)
+            const bool video = json::integerValue(photo, "type") != 0;
+            if ((kind != "1" && kind != "2") || (kind == "2") == video)
                 records.push_back(photo);
         }
         return Answer::envelope(success(records));
@@ -229,6 +232,11 @@ void SampleAlbums::install(FakeSchoolServer& server) const
     server.respond("POST", "album.do?newSavePhoto", [self](const FakeSchoolServer::Request& request) {
         self->addClassPhoto(request.body);
         return Answer::envelope({ { "result", 0 } });
+    });
+    // The public page of a shared photo or video, one per photo.
+    server.respond("POST", "app/album/shareAlbum", [baseUrl](const FakeSchoolServer::Request& request) {
+        const std::string photo = json::description(request.json(), "photoId");
+        return Answer::envelope({ { "result", 0 }, { "resultInfo", { { "htmlUrl", baseUrl + "share/album/" + photo } } } });
     });
     server.keepUploads("", m_uploads);
     std::lock_guard guard(m_state->lock);

@@ -74,6 +74,18 @@ void SampleHomework::install(FakeSchoolServer& server) const
     server.respond("POST", "app/garden/homeworkDetail", [self](const FakeSchoolServer::Request& request) {
         return Answer::envelope(self->post(json::description(request.json(), "homeworkId")));
     });
+    // The older detail's post: the homework's post with its teacher and date.
+    server.respond("GET", "homework.do?oneHomework", [self](const FakeSchoolServer::Request& request) {
+        const Json* found = self->homework(request.queryValue("homeworkId").value_or(""));
+        if (!found)
+            return Answer::envelope({ { "result", 1 }, { "failInfo", "作业不存在" } });
+        Json post = found->value("post", Json::object());
+        for (const char* key : { "publishId", "title", "teacherName", "teacherLogo", "level" })
+            if (found->contains(key))
+                post[key] = (*found)[key];
+        post["publishDateNew"] = found->value("publishDate", "");
+        return Answer::envelope({ { "result", 0 }, { "resultInfo", post } });
+    });
     server.respond("GET", "homework.do?detail", [self](const FakeSchoolServer::Request& request) {
         return Answer::envelope(self->answers(request.queryValue("homeworkId").value_or(""), request.queryValue("page").value_or("1")));
     });

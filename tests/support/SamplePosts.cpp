@@ -9,14 +9,15 @@ namespace vorlo::test {
 SamplePosts SamplePosts::courses()
 {
     return SamplePosts({ "classlife_courses.json", "app/garden/getCourseList", "app/garden/courseDetail", "app/garden/getCourseCommentList",
-        "courseId", "课程不存在", { "app/garden/courseAdd", "app/garden/courseSaveReply", "app/garden/replyShieldOpen" }, "course.do?delete" });
+        "courseId", "课程不存在", { "app/garden/courseAdd", "app/garden/courseSaveReply", "app/garden/replyShieldOpen" }, "course.do?delete",
+        "course.do?list" });
 }
 
 SamplePosts SamplePosts::recipes()
 {
     return SamplePosts({ "classlife_recipes.json", "app/garden/getFoodList", "app/garden/foodDetail", "app/garden/getFoodCommentList", "foodId",
         "食谱不存在", { "app/garden/foodAdd", "app/garden/foodSaveReply", "app/garden/foodPraise", "app/garden/replyShieldOpen" },
-        "food.do?delete" });
+        "food.do?delete", "food.do?list" });
 }
 
 bool SamplePosts::load(const std::filesystem::path& folder)
@@ -59,6 +60,21 @@ void SamplePosts::install(FakeSchoolServer& server) const
     for (const std::string& path : m_kind.donePosts)
         server.answer("POST", path, Answer::envelope({ { "result", 0 } }));
     server.answer("GET", m_kind.deleteGet, Answer::envelope({ { "result", 0 } }));
+    // The older list's posts have one picture each, the first of the post's.
+    Json older = posts;
+    for (auto& post : older) {
+        if (!post.is_object())
+            continue;
+        for (const char* key : { "url", "thumbnailUrl" }) {
+            const std::string urls = json::text(post, key);
+            if (!urls.empty())
+                post[key] = urls.substr(0, urls.find(','));
+        }
+    }
+    server.respond("GET", m_kind.olderListGet, [older](const FakeSchoolServer::Request& request) {
+        const bool first = request.queryValue("id").value_or("0") == "0";
+        return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? older : Json::array() } });
+    });
 }
 
 }

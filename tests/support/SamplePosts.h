@@ -30,6 +30,8 @@ public:
         // Paths answered with result 0.
         std::vector<std::string> donePosts;
         std::string deleteGet;
+        // The older list, a page at a time by "id" (0 the first).
+        std::string olderListGet;
     };
 
     static SamplePosts courses();

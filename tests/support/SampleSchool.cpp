@@ -151,6 +151,14 @@ void SampleSchool::install(FakeSchoolServer& server) const
     server.respond("POST", "app/garden/getNoticeList", [this, baseUrl](const FakeSchoolServer::Request& request) {
         return FakeSchoolServer::Answer::envelope(noticePage(request.json(), baseUrl));
     });
+    // The older notice list: the first page (by "id" 0) with each notice's time as "sendTime".
+    server.respond("GET", "notice.do?list", [this, baseUrl](const FakeSchoolServer::Request& request) {
+        Json page = request.queryValue("id").value_or("0") == "0" ? noticePage(Json { { "pageIndex", 1 } }, baseUrl)
+                                                                   : Json { { "result", 0 }, { "resultInfo", Json::array() } };
+        for (auto& record : page["resultInfo"])
+            record["sendTime"] = record.value("formatTime", "");
+        return FakeSchoolServer::Answer::envelope(page);
+    });
     server.respond("GET", "notice.do?notice", [this, baseUrl](const FakeSchoolServer::Request& request) {
         return FakeSchoolServer::Answer::envelope(noticeDetail(request.queryValue("noticeId").value_or(""), baseUrl));
     });

@@ -2,6 +2,9 @@
 
 #include "tests/support/SampleSchool.h"
 
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -31,10 +34,9 @@ bool SampleVideo::load(const std::filesystem::path& folder)
 
 int SampleVideo::minuteOfDayNow()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return local.tm_hour * 60 + local.tm_min;
+    // The clock's day (a test's fixed one), in the device's time zone.
+    const DateComponents local = Calendar().components(Date::now());
+    return local.hour * 60 + local.minute;
 }
 
 Json SampleVideo::cameraList(int minuteOfDay) const

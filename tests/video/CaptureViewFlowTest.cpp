@@ -22,10 +22,14 @@
 #include "widgets/BaseViewController.h"
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace vorlo::test {
 namespace {
@@ -196,7 +200,8 @@ TEST_F(CaptureViewFlowTest, TouchesOnThePictureOnlyFocusAndBelowItNothing)
     EXPECT_DOUBLE_EQ(screen->focusRectView()->alpha(), 1);
     EXPECT_EQ(screen->focusRectView()->center(), (Point { 40, 50 }));
     const Point interest = screen->recorder()->convertToPointOfInterestFromViewCoordinates({ 40, 50 });
-    EXPECT_EQ(screen->recorder()->captureSession()->focusPointOfInterest(), interest);
+    const auto& camera = *screen->recorder()->captureSession()->videoDevice();
+    EXPECT_TRUE(env.runUntil([&] { return camera.focusPointOfInterest() == interest; }, seconds(30)));
     env.advanceBy(seconds(2));
 
     const Rect buttonFrame = screen->recordButton()->frame();
@@ -235,6 +240,58 @@ TEST_F(CaptureViewFlowTest, BackWhileRecordingRemovesTheSegmentFilesAndReturnsTo
         return recorder.expired() && std::filesystem::begin(entries) == std::filesystem::end(entries);
     }, seconds(120)));
     EXPECT_TRUE(m_opener->recorded.empty());
+}
+
+// Holds both threads of the shared worker pool from the jobs queued before it until released, so
+// that a job queued meanwhile waits for its turn.
+class HeldWorkers {
+public:
+    HeldWorkers()
+    {
+        for (std::size_t i = 0; i < WorkerPool::shared().threadCount(); ++i)
+            WorkerPool::shared().submit([released = m_released] {
+                while (!released->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+    }
+    ~HeldWorkers() { release(); }
+    void release() { m_released->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_released { std::make_shared<std::atomic<bool>>(false) };
+};
+
+bool folderIsEmpty(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    auto entries = std::filesystem::directory_iterator(folder, error);
+    return error || std::filesystem::begin(entries) == std::filesystem::end(entries);
+}
+
+TEST_F(CaptureViewFlowTest, BackDuringTheMergeLeavesAndKeepsNothingOfTheVideo)
+{
+    auto screen = pushFromUpload(30);
+    hold(middleOf(*screen->recordButton()), 2.2);
+    // The segment is being written; the merge that follows must wait for a thread.
+    HeldWorkers held;
+    ASSERT_TRUE(env.runUntil([&] { return screen->isProcessingData(); }, seconds(120)));
+    const auto segment = screen->recorder()->videoFileDataArray().at(0).fileURL;
+    ASSERT_TRUE(screen->hud()->superview());
+    // The overlay covers the view, not the navigation bar: back still answers.
+    m_window->tapAt(middleOf(*screen->backBtn()));
+    env.advanceBy(seconds(1));
+    EXPECT_EQ(stackSize(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(segment)) << "kept while the merge may read it";
+    std::weak_ptr<SBVideoRecorder> recorder = screen->recorder();
+    screen.reset();
+    EXPECT_FALSE(recorder.expired()) << "the recorder waits for its merge";
+
+    held.release();
+    ASSERT_TRUE(env.runUntil([&] { return recorder.expired() && env.loop().pendingWorkCount() == 0; }, seconds(180)));
+    EXPECT_TRUE(folderIsEmpty(SBCaptureToolKit::videoFolder()));
+    EXPECT_TRUE(folderIsEmpty(VideoUtil::zoneVideoFilePath())) << "no merged file is left behind";
+    EXPECT_TRUE(m_opener->recorded.empty());
+    EXPECT_TRUE(env.toasts.empty());
 }
 
 TEST_F(CaptureViewFlowTest, BackFromTheActivityJoinLeavesOneScreen)

@@ -106,6 +106,49 @@ TEST_F(PlayViewFlowTest, ADroppedDownloadOffersARetryThatResumesToAnIdenticalFil
     EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
+TEST_F(PlayViewFlowTest, AVideoOpenedAgainWhileItsDownloadRunsJoinsIt)
+{
+    const auto source = env.root() / "source.mp4";
+    writeVideo(source, 4, 160, 120, true);
+    const std::string bytes = Sandbox::readFile(source).value_or(std::string());
+    Answer dropped = Answer::text(bytes, "video/mp4");
+    dropped.dropConnection = true;
+    m_server.enqueue("GET", "zone/video.mp4", dropped);
+    // On a poor network the first attempt breaks off and keeps a part.
+    auto first = present("zone/video.mp4", videoUrl());
+    ASSERT_TRUE(env.runUntil([&] { return !first->retryButton->isHidden(); }, seconds(60)));
+    const auto temporary = VideoUtil::zoneVideoTempFilePath() / "zonevideo.mp4";
+    const auto kept = std::filesystem::file_size(temporary);
+    ASSERT_GT(kept, 0u);
+    m_window->tapAt(middleOf(*first->backButton()));
+    env.advanceBy(seconds(1));
+    env.runUntilIdle();
+
+    // Opened again, it resumes; the rest is slow to come and the person leaves and comes back.
+    m_server.respond("GET", "zone/video.mp4", [ranges = fileRangeResponder(bytes)](const FakeSchoolServer::Request& request) {
+        Answer rest = ranges(request);
+        rest.stall = true;
+        return rest;
+    });
+    auto second = present("zone/video.mp4", videoUrl());
+    ASSERT_TRUE(m_server.waitForRequestCount(2));
+    EXPECT_TRUE(second->isDownloading());
+    m_window->tapAt(middleOf(*second->backButton()));
+    env.advanceBy(seconds(1));
+    env.runUntilIdle();
+    ASSERT_FALSE(m_root->presentedViewController());
+    auto third = present("zone/video.mp4", videoUrl());
+    EXPECT_TRUE(third->isDownloading());
+
+    m_server.releaseStalls();
+    ASSERT_TRUE(waitUntilReady(*third));
+    EXPECT_EQ(m_server.requestsTo("GET", "zone/video.mp4").size(), 2u) << "the third player asked for nothing";
+    EXPECT_TRUE(sameFiles(source, VideoUtil::zoneVideoFilePath() / "zonevideo.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(third->totalTimeLabel->text(), "00:00:04");
+    EXPECT_EQ(third->progressLabel->text(), "精彩即将呈现");
+}
+
 TEST_F(PlayViewFlowTest, TotalTimeIsWholeSecondsWhileTheSliderKeepsTheExactLength)
 {
     writeVideo(VideoUtil::zoneVideoFilePath() / "long.mp4", 59.6, 32, 24, false);

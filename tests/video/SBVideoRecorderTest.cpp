@@ -8,7 +8,10 @@
 #include "video/capture/SBVideoRecorderDelegate.h"
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/CaptureDevice.h"
+#include "platform/media/Image.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/VideoAsset.h"
 #include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +60,7 @@ protected:
         recorder->captureSession()->setPresetSize({ 32, 24 });
         recorder->setDelegate(events);
     }
-    ~SBVideoRecorderTest() override { CaptureSession::setDevices({}); }
+    ~SBVideoRecorderTest() override { CaptureDevice::setHardware({}); }
 
     // Holds a segment for `seconds` of the clock (it may stop by itself before), then waits for its end.
     void record(double seconds, const std::filesystem::path& file = {})
@@ -217,16 +220,20 @@ TEST_F(SBVideoRecorderTest, PointOfInterestForTheAspectFillPicture)
         EXPECT_NEAR(p.x, c.interest.x, 1e-9);
         EXPECT_NEAR(p.y, c.interest.y, 1e-9);
     }
+    // The point goes to the camera from the background queue.
+    const auto& camera = *recorder->captureSession()->videoDevice();
+    const int configured = camera.configurationCount();
     recorder->focusInPoint({ 80, 64 });
-    env.runUntilIdle();
-    const Point focused = recorder->captureSession()->focusPointOfInterest();
+    ASSERT_TRUE(env.runUntil([&] { return camera.configurationCount() > configured; }, seconds(30)));
+    const Point focused = camera.focusPointOfInterest();
     EXPECT_NEAR(focused.x, 64.0 / 400, 1e-9);
-    EXPECT_EQ(recorder->captureSession()->focusMode(), FocusMode::AutoFocus);
-    EXPECT_EQ(recorder->captureSession()->exposureMode(), ExposureMode::ContinuousAutoExposure);
-    EXPECT_TRUE(recorder->captureSession()->isSubjectAreaChangeMonitoringEnabled());
+    EXPECT_EQ(camera.exposurePointOfInterest(), focused);
+    EXPECT_EQ(camera.focusMode(), FocusMode::AutoFocus);
+    EXPECT_EQ(camera.exposureMode(), ExposureMode::ContinuousAutoExposure);
+    EXPECT_TRUE(camera.isSubjectAreaChangeMonitoringEnabled());
 
     // Without a camera there is no video port: the centre.
-    CaptureSession::setDevices({ .backCamera = false, .frontCamera = false, .backTorch = false, .microphone = true });
+    CaptureDevice::setHardware({ .backCamera = false, .frontCamera = false, .backTorch = false, .microphone = true });
     auto blind = SBVideoRecorder::create();
     EXPECT_FALSE(blind->isCameraSupported());
     EXPECT_FALSE(blind->preViewLayer());
@@ -238,19 +245,75 @@ TEST_F(SBVideoRecorderTest, PointOfInterestForTheAspectFillPicture)
 TEST_F(SBVideoRecorderTest, SwitchingTurnsTheTorchOffAndWithoutAFrontCameraDoesNothing)
 {
     auto& session = *recorder->captureSession();
-    ASSERT_TRUE(session.setTorchOn(true));
+    const auto back = recorder->getCameraDevice(false), front = recorder->getCameraDevice(true);
+    ASSERT_TRUE(back && front);
+    EXPECT_EQ(back->position(), CaptureDevicePosition::Back);
+    EXPECT_EQ(front->position(), CaptureDevicePosition::Front);
+    EXPECT_EQ(session.videoDevice(), back);
+    ASSERT_TRUE(back->lockForConfiguration());
+    ASSERT_TRUE(back->setTorchOn(true));
+    back->unlockForConfiguration();
     recorder->switchCamera();
     EXPECT_TRUE(recorder->isUsingFrontCamera());
-    EXPECT_TRUE(session.isUsingFrontCamera());
-    EXPECT_FALSE(session.isTorchOn());
+    EXPECT_EQ(session.videoDevice(), front);
+    EXPECT_TRUE(session.audioDevice()) << "the microphone stays";
+    EXPECT_FALSE(back->isTorchOn());
+    EXPECT_TRUE(recorder->preViewLayer()->showsFrontCamera());
     recorder->switchCamera();
-    EXPECT_FALSE(session.isUsingFrontCamera());
+    EXPECT_EQ(session.videoDevice(), back);
 
-    CaptureSession::setDevices({ .backCamera = true, .frontCamera = false, .backTorch = true, .microphone = true });
+    CaptureDevice::setHardware({ .backCamera = true, .frontCamera = false, .backTorch = true, .microphone = true });
     auto backOnly = SBVideoRecorder::create();
+    EXPECT_FALSE(backOnly->getCameraDevice(true));
     backOnly->switchCamera();
     EXPECT_FALSE(backOnly->isUsingFrontCamera());
     EXPECT_FALSE(backOnly->isFrontCameraSupported());
+}
+
+TEST_F(SBVideoRecorderTest, FocusUsesWhatTheCameraOffersAndACameraInUseIsLogged)
+{
+    recorder->preViewLayer()->setFrame({ 0, 0, 320, 256 });
+    // The front camera exposes at the point and keeps its fixed focus.
+    recorder->switchCamera();
+    const auto front = recorder->captureSession()->videoDevice();
+    ASSERT_EQ(front->position(), CaptureDevicePosition::Front);
+    const int frontConfigured = front->configurationCount();
+    recorder->focusWithMode(FocusMode::AutoFocus, ExposureMode::ContinuousAutoExposure, { 0.3, 0.6 }, true);
+    ASSERT_TRUE(env.runUntil([&] { return front->configurationCount() > frontConfigured; }, seconds(30)));
+    EXPECT_EQ(front->exposurePointOfInterest(), (Point { 0.3, 0.6 }));
+    EXPECT_EQ(front->focusMode(), FocusMode::Locked);
+    EXPECT_EQ(front->focusPointOfInterest(), (Point { 0.5, 0.5 }));
+    EXPECT_TRUE(front->isSubjectAreaChangeMonitoringEnabled());
+
+    // Another application holds the camera: the focus changes nothing and says why.
+    recorder->switchCamera();
+    const auto back = recorder->captureSession()->videoDevice();
+    const int configured = back->configurationCount();
+    back->setHeldByAnotherClient(true);
+    recorder->focusInPoint({ 100, 100 });
+    const std::string logged = "对焦错误:the device is in use by another application";
+    ASSERT_TRUE(env.runUntil([&] { return std::find(env.logLines.begin(), env.logLines.end(), logged) != env.logLines.end(); }, seconds(30)));
+    EXPECT_EQ(back->configurationCount(), configured);
+    EXPECT_EQ(back->focusPointOfInterest(), (Point { 0.5, 0.5 }));
+}
+
+TEST_F(SBVideoRecorderTest, AQuarterTurnedCameraMergesUpright)
+{
+    // The camera films 320 x 240 with the bars side by side; shown a quarter turned, they lie one
+    // over the other, and so they must in the merged picture (240 x 192).
+    recorder->crameTime = 30;
+    recorder->captureSession()->setPresetSize({ 320, 240 });
+    recorder->captureSession()->setVideoOrientation(CaptureVideoOrientation::Portrait);
+    record(0.5);
+    merge();
+    ASSERT_TRUE(events->mergeSucceeded);
+    auto frame = VideoAsset::firstFrame(events->mergedFile);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->size(), (Size { 240, 192 }));
+    auto near = [](Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60; };
+    // Along a row one bar; down a column the bars change.
+    EXPECT_TRUE(near(frame->pixelAt(100, 20), frame->pixelAt(220, 20)));
+    EXPECT_FALSE(near(frame->pixelAt(200, 20), frame->pixelAt(200, 170)));
 }
 
 TEST_F(SBVideoRecorderTest, SegmentsAskedForInOneSecondGetFilesOfTheirOwn)

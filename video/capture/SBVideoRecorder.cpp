@@ -49,12 +49,18 @@ SBVideoRecorder::~SBVideoRecorder()
 
 void SBVideoRecorder::initCapture()
 {
-    m_captureSession = CaptureSession::create();
-    m_isCameraSupported = m_captureSession->isCameraSupported();
+    m_captureSession = CaptureSession::createWithoutInputs();
+    std::shared_ptr<CaptureDevice> back, front;
+    for (const auto& device : CaptureDevice::devicesWithMediaType(CaptureMediaType::Video))
+        (device->position() == CaptureDevicePosition::Front ? front : back) = device;
+    m_isCameraSupported = back != nullptr;
     if (!m_isCameraSupported)
         return;
-    m_isTorchSupported = m_captureSession->isTorchSupported();
-    m_isFrontCameraSupported = m_captureSession->isFrontCameraSupported();
+    m_isTorchSupported = back->hasTorch();
+    m_isFrontCameraSupported = front != nullptr;
+    setContinuousAutoExposure(*back);
+    m_captureSession->addInput(back);
+    m_captureSession->addInput(CaptureDevice::defaultDeviceWithMediaType(CaptureMediaType::Audio));
     m_preViewLayer = std::make_shared<CameraPreviewView>();
     m_preViewLayer->setUserInteractionEnabled(false);
     m_captureSession->startRunning();
@@ -87,9 +93,9 @@ void SBVideoRecorder::didStartRecording(CaptureSession&, const std::filesystem::
 void SBVideoRecorder::didFinishRecording(CaptureSession&, const std::filesystem::path& path, const MediaError* error)
 {
     stopCountDurTimer();
-    if (m_deleting) {
+    if (m_dropped) {
+        auto keep = std::move(m_selfUntilDone);
         removeFiles({ path });
-        m_selfUntilWritten = nullptr;
         return;
     }
     m_totalVideoDur += m_currentVideoDur;
@@ -132,10 +138,15 @@ void SBVideoRecorder::onTimer()
 
 void SBVideoRecorder::mergeVideoFiles()
 {
+    mergeAndExportVideosAtFileURLs(keptFiles());
+}
+
+std::vector<std::filesystem::path> SBVideoRecorder::keptFiles() const
+{
     std::vector<std::filesystem::path> files;
     for (const auto& data : m_videoFileDataArray)
         files.push_back(data.fileURL);
-    mergeAndExportVideosAtFileURLs(files);
+    return files;
 }
 
 void SBVideoRecorder::mergeAndExportVideosAtFileURLs(const std::vector<std::filesystem::path>& fileURLs)
@@ -150,12 +161,14 @@ void SBVideoRecorder::mergeAndExportVideosAtFileURLs(const std::vector<std::file
     }
     const double r = std::min(maxW, maxH);
     for (std::size_t i = 0; i < composition.segments().size(); ++i) {
-        const Size natural = composition.segments()[i].naturalSize;
-        const double w = natural.width, h = natural.height;
+        const CompositionSegment& segment = composition.segments()[i];
+        const double w = segment.naturalSize.width, h = segment.naturalSize.height;
         const double s = r / std::min(w, h);
-        // The recorded files carry no turn of their own: the preferred transform is the identity,
-        // whose translation stays zero when scaled.
-        const AffineTransform preferred = AffineTransform::identity();
+        // The track's own turn, its translation at the scaled size: the picture is scaled by s,
+        // then turned, then lifted.
+        AffineTransform preferred = segment.preferredTransform;
+        preferred.tx *= s;
+        preferred.ty *= s;
         const AffineTransform lift = AffineTransform::translation(0, -(w - h) / 2);
         composition.setTransform(i, preferred.concat(lift).scaled(s, s));
     }
@@ -205,6 +218,14 @@ std::pair<std::string, std::filesystem::path> SBVideoRecorder::mergedOutput()
 void SBVideoRecorder::finishMerging(const std::filesystem::path& output, const std::string& fileName, bool succeeded)
 {
     m_exporter = nullptr;
+    if (m_dropped) {
+        // Dropped while merging: the export has let the segments go; nothing of the video stays.
+        auto keep = std::move(m_selfUntilDone);
+        std::error_code error;
+        std::filesystem::remove(output, error);
+        removeFiles(keptFiles());
+        return;
+    }
     if (!succeeded) {
         // Nothing broken stays under the name the player would look for.
         std::error_code error;
@@ -217,13 +238,16 @@ void SBVideoRecorder::finishMerging(const std::filesystem::path& output, const s
 
 void SBVideoRecorder::deleteAllVideo()
 {
-    std::vector<std::filesystem::path> files;
-    for (const auto& data : m_videoFileDataArray)
-        files.push_back(data.fileURL);
-    removeFiles(std::move(files));
+    m_dropped = true;
+    if (m_exporter) {
+        // The export still reads the segments: they are removed when it has ended.
+        m_selfUntilDone = shared_from_this();
+        m_exporter->cancelExport();
+        return;
+    }
+    removeFiles(keptFiles());
     if (m_captureSession && m_captureSession->isRecording()) {
-        m_deleting = true;
-        m_selfUntilWritten = shared_from_this();
+        m_selfUntilDone = shared_from_this();
         stopCurrentVideoRecording();
     }
 }
@@ -259,24 +283,69 @@ Point SBVideoRecorder::convertToPointOfInterestFromViewCoordinates(Point point) 
 void SBVideoRecorder::focusInPoint(Point point)
 {
     const Point interest = convertToPointOfInterestFromViewCoordinates(point);
-    if (!m_isCameraSupported)
+    focusWithMode(FocusMode::AutoFocus, ExposureMode::ContinuousAutoExposure, interest, true);
+}
+
+void SBVideoRecorder::focusWithMode(FocusMode focusMode, ExposureMode exposureMode, Point devicePoint, bool monitorSubjectAreaChange)
+{
+    std::shared_ptr<CaptureDevice> device = m_captureSession ? m_captureSession->videoDevice() : nullptr;
+    if (!device)
         return;
-    // The session is configured from the main loop, after the touch that asked for it.
-    std::weak_ptr<CaptureSession> session = m_captureSession;
-    RunLoop::main().post([session, interest] {
-        if (auto camera = session.lock())
-            camera->focusAt(interest, FocusMode::AutoFocus, ExposureMode::ContinuousAutoExposure, true);
+    // Only the camera is touched on the background queue.
+    WorkerPool::shared().submit([device, focusMode, exposureMode, devicePoint, monitorSubjectAreaChange] {
+        MediaError error;
+        if (!device->lockForConfiguration(&error)) {
+            Log::info(kRecorderLogTag, format("对焦错误:%@", error.description));
+            return;
+        }
+        if (device->isFocusPointOfInterestSupported() && device->isFocusModeSupported(focusMode)) {
+            device->setFocusPointOfInterest(devicePoint);
+            device->setFocusMode(focusMode);
+        }
+        if (device->isExposurePointOfInterestSupported() && device->isExposureModeSupported(exposureMode)) {
+            device->setExposurePointOfInterest(devicePoint);
+            device->setExposureMode(exposureMode);
+        }
+        device->setSubjectAreaChangeMonitoringEnabled(monitorSubjectAreaChange);
+        device->unlockForConfiguration();
     });
+}
+
+std::shared_ptr<CaptureDevice> SBVideoRecorder::getCameraDevice(bool front) const
+{
+    const CaptureDevicePosition wanted = front ? CaptureDevicePosition::Front : CaptureDevicePosition::Back;
+    std::shared_ptr<CaptureDevice> found;
+    for (const auto& device : CaptureDevice::devicesWithMediaType(CaptureMediaType::Video))
+        if (device->position() == wanted)
+            found = device;
+    return found;
+}
+
+void SBVideoRecorder::setContinuousAutoExposure(CaptureDevice& camera)
+{
+    if (!camera.lockForConfiguration())
+        return;
+    if (camera.isExposureModeSupported(ExposureMode::ContinuousAutoExposure))
+        camera.setExposureMode(ExposureMode::ContinuousAutoExposure);
+    camera.unlockForConfiguration();
 }
 
 void SBVideoRecorder::switchCamera()
 {
-    if (!m_isFrontCameraSupported || !m_isCameraSupported)
+    const std::shared_ptr<CaptureDevice> current = m_captureSession ? m_captureSession->videoDevice() : nullptr;
+    if (!m_isFrontCameraSupported || !m_isCameraSupported || !current)
         return;
-    if (m_captureSession->isTorchOn())
-        m_captureSession->setTorchOn(false);
-    if (m_captureSession->setUsingFrontCamera(!m_isUsingFrontCamera))
-        m_isUsingFrontCamera = !m_isUsingFrontCamera;
+    if (current->isTorchOn() && current->lockForConfiguration()) {
+        current->setTorchOn(false);
+        current->unlockForConfiguration();
+    }
+    const std::shared_ptr<CaptureDevice> next = getCameraDevice(!m_isUsingFrontCamera);
+    if (!next)
+        return;
+    m_captureSession->removeInput(current);
+    m_isUsingFrontCamera = !m_isUsingFrontCamera;
+    setContinuousAutoExposure(*next);
+    m_captureSession->addInput(next);
     m_preViewLayer->setShowsFrontCamera(m_isUsingFrontCamera);
 }
 

@@ -50,12 +50,20 @@ public:
     int getVideoCount() const { return static_cast<int>(m_videoFileDataArray.size()); }
     void mergeVideoFiles();
     // Removes every kept segment's file on a worker; the list and the total stay. A segment still
-    // recording is stopped and its file removed once written (the recorder lives until then).
+    // recording is stopped and its file removed once written; a merge under way is cancelled, and
+    // the segments it reads and its output go once it has ended, without telling the delegate. The
+    // recorder lives until then.
     void deleteAllVideo();
 
     void focusInPoint(Point point);
     void switchCamera();
+    // The camera at the front (true) or at the back; none when the device has no such camera.
+    std::shared_ptr<CaptureDevice> getCameraDevice(bool front) const;
     Point convertToPointOfInterestFromViewCoordinates(Point point) const;
+    // Configures the current camera on a background queue: its focus and exposure modes and points
+    // of interest where it supports them, and subject-area-change monitoring. A camera that cannot
+    // be locked is logged ("对焦错误:%@") and left as it was.
+    void focusWithMode(FocusMode focusMode, ExposureMode exposureMode, Point devicePoint, bool monitorSubjectAreaChange);
 
     bool isCameraSupported() const { return m_isCameraSupported; }
     bool isFrontCameraSupported() const { return m_isFrontCameraSupported; }
@@ -80,7 +88,9 @@ private:
     void mergeAndExportVideosAtFileURLs(const std::vector<std::filesystem::path>& fileURLs);
     // The merged file's name ("/zone/shortVideo….mp4") and its path in the zone-video folder.
     static std::pair<std::string, std::filesystem::path> mergedOutput();
+    std::vector<std::filesystem::path> keptFiles() const;
     static void removeFiles(std::vector<std::filesystem::path> files);
+    static void setContinuousAutoExposure(CaptureDevice& camera);
     void finishMerging(const std::filesystem::path& output, const std::string& fileName, bool succeeded);
 
     std::weak_ptr<SBVideoRecorderDelegate> m_delegate;
@@ -96,9 +106,10 @@ private:
     bool m_isFrontCameraSupported { false };
     bool m_isTorchSupported { false };
     bool m_isUsingFrontCamera { false };
-    bool m_deleting { false };
-    // Keeps the recorder until the segment that was recording when the video was dropped is written.
-    std::shared_ptr<SBVideoRecorder> m_selfUntilWritten;
+    bool m_dropped { false };
+    // Keeps a dropped recorder until the segment that was recording is written, or until the merge
+    // that was reading the segments has ended.
+    std::shared_ptr<SBVideoRecorder> m_selfUntilDone;
 };
 
 }
