@@ -38,8 +38,6 @@ namespace {
 
 constexpr const char* searchCountyCellIdentifier = "searchCountyCell";
 // The carried values of the list's requests.
-constexpr const char* kAskedLoad = "askedLoad";
-constexpr const char* kAskedPage = "askedPage";
 constexpr const char* searchNoMoreToast = "没有更多数据了";
 constexpr const char* searchEmptySearchToast = "请输入要搜索的关键字";
 constexpr const char* searchTipText = "暂时没有找到幼儿园\n换个城市或区县试试，或申请添加您的幼儿园";
@@ -323,39 +321,30 @@ void AddSchoolViewController::getAreaList()
 
 void AddSchoolViewController::loadFirstPage()
 {
-    if (!m_schoolList.empty()) {
-        m_schoolList = Json::array();
-        m_tableView->reloadData();
-    }
+    // The schools shown stay until the first page of the filter comes.
     m_isSearchMode = false;
     m_listSpinner->setHidden(false);
     m_listSpinner->startAnimating();
-    requestSchoolPage();
+    requestSchoolPage(m_pager.refresh(Json { { "cityId", m_cityId }, { "countyId", m_countyId } }));
 }
 
 void AddSchoolViewController::loadMore()
 {
-    if (m_isSearchMode || m_isLoading) {
-        // Search answers come whole, and a page under way (the first one too) comes first.
+    // Search answers come whole, and a page under way (the first one too) comes first.
+    std::optional<ListPager::Ask> ask = m_isSearchMode ? std::nullopt : m_pager.loadMore();
+    if (!ask) {
         m_tableView->footer()->endRefreshing();
         return;
     }
-    requestSchoolPage();
+    requestSchoolPage(*ask);
 }
 
-// Each request of the list carries which one it was and the page it asked for: the list takes
-// only the answer of the latest one, so a page of an earlier filter, or a page asked before a
-// search, never lands in what the screen shows now.
-void AddSchoolViewController::requestSchoolPage()
+// Each request of the list carries its ask: the list takes only the answer of the one loading, so a
+// page of an earlier filter, or a page asked before a search, never lands in what the screen shows.
+void AddSchoolViewController::requestSchoolPage(const ListPager::Ask& ask)
 {
-    m_isLoading = true;
-    m_schoolService->setParam({ { kAskedLoad, ++m_listLoads }, { kAskedPage, m_curPage } });
-    m_schoolService->getSchoolList(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_cityId, m_countyId, m_curPage);
-}
-
-bool AddSchoolViewController::isLatestListRequest(const Json& answer) const
-{
-    return json::integerValue(answer, kAskedLoad) == m_listLoads;
+    m_schoolService->setParam(ask.carried());
+    m_schoolService->getSchoolList(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_cityId, m_countyId, ask.page);
 }
 
 void AddSchoolViewController::searchSchool(const std::string& text)
@@ -364,13 +353,11 @@ void AddSchoolViewController::searchSchool(const std::string& text)
         ToastChannel::show(searchEmptySearchToast);
         return;
     }
-    m_schoolList = Json::array();
-    m_tableView->reloadData();
     m_isSearchMode = true;
-    m_isLoading = false;
     m_listSpinner->setHidden(false);
     m_listSpinner->startAnimating();
-    m_schoolService->setParam({ { kAskedLoad, ++m_listLoads } });
+    // A search supersedes a page under way; its answer replaces the schools shown.
+    m_schoolService->setParam(m_pager.refresh(Json { { "search", text } }).carried());
     m_schoolService->searchSchool(UserInfo::sharedUserInfo()->account, text);
 }
 
@@ -378,10 +365,12 @@ void AddSchoolViewController::dataComplete(const Json& result, int tag)
 {
     switch (tag) {
     case SchoolService::schoolListTag:
-        schoolPageAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            schoolPageAnswered(*ask, result);
         return;
     case SchoolService::searchSchoolTag:
-        searchAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            searchAnswered(*ask, result);
         return;
     case CityAreaService::areaListTag:
         countiesAnswered(result);
@@ -391,49 +380,49 @@ void AddSchoolViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void AddSchoolViewController::schoolPageAnswered(const Json& result)
+void AddSchoolViewController::schoolPageAnswered(const ListPager::Ask& ask, const Json& result)
 {
-    if (!isLatestListRequest(result))
-        return;
-    const long long asked = json::integerValue(result, kAskedPage);
-    m_isLoading = false;
     m_listSpinner->stopAnimating();
     m_tableView->footer()->endRefreshing();
     ResponseEnvelope envelope(result);
-    if (searchIsFailedEnvelope(envelope))
+    if (searchIsFailedEnvelope(envelope)) {
+        m_pager.failed(ask);
         return;
+    }
     const Json& page = json::member(envelope.resultInfo(), "school");
-    if (page.is_array() && !page.empty()) {
+    const std::size_t rows = page.is_array() ? page.size() : 0;
+    m_pager.received(ask, rows);
+    if (ask.replaces)
+        m_schoolList = Json::array();
+    if (rows > 0) {
         for (const Json& school : page)
             m_schoolList.push_back(school);
         m_tipLabel->setHidden(true);
         m_tableView->reloadData();
-        m_curPage = static_cast<int>(asked) + 1;
-    } else if (asked == 1) {
+        return;
+    }
+    if (ask.replaces) {
+        m_tableView->reloadData();
         m_tipLabel->setHidden(false);
     } else {
         ToastChannel::show(searchNoMoreToast);
     }
 }
 
-void AddSchoolViewController::searchAnswered(const Json& result)
+void AddSchoolViewController::searchAnswered(const ListPager::Ask& ask, const Json& result)
 {
-    if (!isLatestListRequest(result))
-        return;
     m_listSpinner->stopAnimating();
     ResponseEnvelope envelope(result);
     if (searchIsFailedEnvelope(envelope)) {
+        m_pager.failed(ask);
         m_isSearchMode = false;
         return;
     }
     const Json& found = envelope.resultInfo();
-    if (found.is_array() && !found.empty()) {
-        m_schoolList = found;
-        m_tipLabel->setHidden(true);
-        m_tableView->reloadData();
-    } else {
-        m_tipLabel->setHidden(false);
-    }
+    m_pager.received(ask, found.is_array() ? found.size() : 0);
+    m_schoolList = found.is_array() ? found : Json::array();
+    m_tableView->reloadData();
+    m_tipLabel->setHidden(!m_schoolList.empty());
 }
 
 void AddSchoolViewController::countiesAnswered(const Json& result)
@@ -461,12 +450,15 @@ void AddSchoolViewController::countiesAnswered(const Json& result)
 void AddSchoolViewController::dataFailed(const Json& error, int tag)
 {
     // The request layer has told the user; each request puts its own waiting state back.
-    if ((tag == SchoolService::schoolListTag || tag == SchoolService::searchSchoolTag) && !isLatestListRequest(error))
-        return;
+    if (tag == SchoolService::schoolListTag || tag == SchoolService::searchSchoolTag) {
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+    }
     switch (tag) {
     case SchoolService::schoolListTag:
         m_tableView->footer()->endRefreshing();
-        m_isLoading = false;
         m_listSpinner->stopAnimating();
         return;
     case SchoolService::searchSchoolTag:
@@ -488,7 +480,6 @@ void AddSchoolViewController::seleceCityResult(const std::string& cityName, cons
     m_cityId = cityId;
     m_countyId = 0;
     m_selectedCounty = 0;
-    m_curPage = 1;
     m_cityLabel->setText(cityName);
     m_countyLabel->setText(kWholeCity);
     getAreaList();
@@ -574,7 +565,6 @@ void AddSchoolViewController::didSelectItemAtIndexPath(CollectionView&, const In
     m_selectedCounty = indexPath.item();
     showCountyGrid(false);
     m_countyLabel->setText(json::text(county, "area_name"));
-    m_curPage = 1;
     m_cityId = json::member(county, "parent_id");
     m_countyId = json::member(county, "id");
     loadFirstPage();

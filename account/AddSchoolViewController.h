@@ -8,6 +8,7 @@
 
 #include "account/AnalyticsPageScreen.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "info/SelectCityResultDelegate.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/SearchBar.h"
@@ -36,7 +37,8 @@ class AddSchoolViewController : public AnalyticsPageScreen,
                                 public TableViewDataSource,
                                 public TableViewDelegate,
                                 public CollectionViewDataSource,
-                                public CollectionViewDelegate {
+                                public CollectionViewDelegate,
+                                public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "加入幼儿园选择幼儿园";
     static constexpr const char* kStartCity = "武汉市";
@@ -83,12 +85,12 @@ public:
     bool fromRegister() const { return m_fromRegister; }
     const Json& cityId() const { return m_cityId; }
     const Json& countyId() const { return m_countyId; }
-    int curPage() const { return m_curPage; }
+    // The pages of the schools shown; a filter (city, county) or a search starts them again.
+    const ListPager& listPager() const override { return m_pager; }
     const Json& schoolList() const { return m_schoolList; }
     const Json& countyList() const { return m_countyList; }
     int selectedCounty() const { return m_selectedCounty; }
     bool isSearchMode() const { return m_isSearchMode; }
-    bool isLoading() const { return m_isLoading; }
     bool isCountyGridShown() const { return m_isCountyGridShown; }
 
     const std::shared_ptr<Label>& cityLabel() const { return m_cityLabel; }
@@ -113,24 +115,21 @@ private:
     void placeCountyGrid();
     void getAreaList();
     void loadFirstPage();
-    void requestSchoolPage();
-    bool isLatestListRequest(const Json& answer) const;
+    void requestSchoolPage(const ListPager::Ask& ask);
     void searchSchool(const std::string& text);
-    void schoolPageAnswered(const Json& result);
-    void searchAnswered(const Json& result);
+    void schoolPageAnswered(const ListPager::Ask& ask, const Json& result);
+    void searchAnswered(const ListPager::Ask& ask, const Json& result);
     void countiesAnswered(const Json& result);
     static Json wholeCityEntry(const Json& cityId);
 
     bool m_fromRegister { false };
     Json m_cityId;
     Json m_countyId;
-    int m_curPage { 1 };
     Json m_schoolList;
     Json m_countyList;
     int m_selectedCounty { 0 };
     bool m_isSearchMode { false };
-    bool m_isLoading { false };
-    long long m_listLoads { 0 };
+    ListPager m_pager;
     bool m_isCountyGridShown { false };
     bool m_isCountyLoading { false };
     std::shared_ptr<SchoolService> m_schoolService;

@@ -195,30 +195,23 @@ void AlbumListViewController::titleClick(int tag)
     m_albumList->reloadData();
 }
 
-void AlbumListViewController::reloadData()
-{
-    m_customAlbumArr.clear();
-    m_pageNo = 1;
-    sendCustomQuery();
-}
+// The custom albums shown stay until the first page comes; a page under way is superseded.
+void AlbumListViewController::reloadData() { sendCustomQuery(m_customPager.refresh()); }
 
-void AlbumListViewController::sendCustomQuery()
+void AlbumListViewController::sendCustomQuery(const ListPager::Ask& ask)
 {
-    if (m_pageNo == 1)
-        ++m_customFirstPagesPending;
     auto user = UserInfo::sharedUserInfo();
+    m_PrivateAlbumServ->setParam(ask.carried());
     m_PrivateAlbumServ->getPrivateAlbum(PhotoService::deviceDigest(), user->account, json::integerValue(user->userId),
-        json::integerValue(user->userType), m_pageNo, m_isDone);
+        json::integerValue(user->userType), ask.page, m_isDone);
 }
 
-void AlbumListViewController::customAlbumsAnswered(const Json& answer)
+void AlbumListViewController::customAlbumsAnswered(const ListPager::Ask& ask, const Json& answer)
 {
-    const bool firstPage = m_customFirstPagesPending > 0;
-    if (firstPage)
-        --m_customFirstPagesPending;
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
+        m_customPager.failed(ask);
         endRefreshing();
-        ToastChannel::show(json::description(answer, "failInfo"));
+        ToastChannel::show(json::text(answer, "failInfo"));
         return;
     }
     const Json& info = json::member(answer, "resultInfo");
@@ -226,7 +219,8 @@ void AlbumListViewController::customAlbumsAnswered(const Json& answer)
         m_dingDanShu->setText(format("进行中：%d单  已完成：%d单  已拒绝：%d单", json::integerValue(info, "inProgressNum"),
             json::integerValue(info, "isCompletedNum"), json::integerValue(info, "isRejectNum")));
     const Json& albums = json::member(info, "albums");
-    if (firstPage)
+    m_customPager.received(ask, albums.is_array() ? albums.size() : 0);
+    if (ask.replaces)
         m_customAlbumArr.clear();
     if (albums.is_array())
         for (const Json& album : albums)

@@ -78,27 +78,30 @@ void AlbumListViewController::manageBtnClickAction()
 
 void AlbumListViewController::loadDeleteAlbumData()
 {
-    m_page = 1;
-    m_albumData = Json::array();
-    m_albumList->reloadData();
-    sendAlbumPage(true);
+    // The albums shown stay until the first deletable page comes.
+    sendAlbumPage(m_pager.refresh(Json { { "deletable", true } }));
 }
 
-void AlbumListViewController::footerLoadDeleteAlbumData() { sendAlbumPage(true); }
-
-void AlbumListViewController::deletableAnswered(const Json& answer)
+void AlbumListViewController::footerLoadDeleteAlbumData()
 {
-    const auto asked = askedAlbumPage(answer);
-    if (!asked)
-        return;
+    if (auto ask = m_pager.loadMore())
+        sendAlbumPage(*ask);
+    else
+        m_albumList->footerEndRefreshing();
+}
+
+void AlbumListViewController::deletableAnswered(const ListPager::Ask& ask, const Json& answer)
+{
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
-        ToastChannel::show(json::description(answer, "failInfo"));
+        m_pager.failed(ask);
+        ToastChannel::show(json::text(answer, "failInfo"));
         return;
     }
     const Json& page = listOf(answer);
+    m_pager.received(ask, page.size());
     if (page.empty()) {
-        if (*asked == 1) {
+        if (ask.replaces) {
             showEmpty(noDeletableText, false);
             m_albumData = Json::array();
             m_albumCount = m_albumData;
@@ -109,12 +112,12 @@ void AlbumListViewController::deletableAnswered(const Json& answer)
         return;
     }
     ListEmptyView::dismissFromSuperView(view());
-    if (*asked == 1)
+    if (ask.replaces)
         m_albumData = Json::array();
     for (const Json& album : page)
         m_albumData.push_back(album);
     m_albumCount = m_albumData;
-    if (*asked == 1) {
+    if (ask.replaces) {
         // The first page starts delete mode, or keeps it after a pull-down, with no album flagged.
         setManageImage("album-cancel");
         m_isDelMode = true;
@@ -122,7 +125,6 @@ void AlbumListViewController::deletableAnswered(const Json& answer)
         refreshCheck();
     }
     m_albumList->reloadData();
-    m_page = *asked + 1;
 }
 
 std::vector<bool> AlbumListViewController::albumCheck() const

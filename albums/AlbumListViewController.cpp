@@ -39,8 +39,6 @@ constexpr const char* listAnalyticsPage = "相册列表";
 std::int32_t toInt32(const Json& value) { return static_cast<std::int32_t>(json::integerValue(value)); }
 
 // The carried values of an album page request: the page it asked for and which request it was.
-constexpr const char* kAskedPage = "askedPage";
-constexpr const char* kAskedLoad = "askedLoad";
 
 }
 
@@ -188,7 +186,6 @@ void AlbumListViewController::InitView()
 
 void AlbumListViewController::InitData()
 {
-    m_page = 1;
     m_isDelMode = false;
     m_albumData = Json::array();
     m_checkedIds.clear();
@@ -202,74 +199,59 @@ void AlbumListViewController::InitData()
     loadList();
     m_customAlbumArr.clear();
     m_IsPrivateAlbum = false;
-    m_pageNo = 1;
-    sendCustomQuery();
+    sendCustomQuery(m_customPager.refresh());
 }
 
 void AlbumListViewController::loadList()
 {
     ListEmptyView::dismissFromSuperView(view());
-    sendAlbumPage(false);
+    sendAlbumPage(m_pager.refresh(Json { { "deletable", false } }));
 }
 
-// The albums of page m_page, or those the teacher may delete: the request carries the page, and
-// only the answer of the latest one counts.
-void AlbumListViewController::sendAlbumPage(bool deletable)
+// The albums of a page, or those the teacher may delete: the request carries its ask, and only
+// the answer of the one loading counts.
+void AlbumListViewController::sendAlbumPage(const ListPager::Ask& ask)
 {
-    m_albumPageOut = true;
-    m_service->setParam({ { kAskedPage, m_page }, { kAskedLoad, ++m_albumPageLoads } });
-    if (deletable) {
-        m_service->getCanUploadAlbum(m_page);
+    m_service->setParam(ask.carried());
+    if (json::boolValue(ask.query, "deletable")) {
+        m_service->getCanUploadAlbum(ask.page);
         return;
     }
     auto user = UserInfo::sharedUserInfo();
-    m_service->getAlbum(PhotoService::deviceDigest(), user->userId, user->userType, m_page, user->schoolId);
-}
-
-std::optional<long long> AlbumListViewController::askedAlbumPage(const Json& answer)
-{
-    if (json::integerValue(answer, kAskedLoad) != m_albumPageLoads)
-        return std::nullopt;
-    m_albumPageOut = false;
-    return json::integerValue(answer, kAskedPage);
+    m_service->getAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ask.page, user->schoolId);
 }
 
 void AlbumListViewController::reloadList()
 {
-    m_albumData = Json::array();
+    // The albums shown stay until the first page comes.
     m_isDelMode = false;
     hideDelPop();
     refreshCheck();
     m_albumList->reloadData();
-    m_page = 1;
     loadList();
 }
 
 void AlbumListViewController::headerRefreshing()
 {
-    if (m_IsPrivateAlbum) {
+    if (m_IsPrivateAlbum)
         reloadData();
-    } else if (m_isDelMode) {
+    else if (m_isDelMode)
         loadDeleteAlbumData();
-    } else {
-        m_page = 1;
+    else
         loadList();
-    }
 }
 
 void AlbumListViewController::footerRefreshing()
 {
-    if (m_IsPrivateAlbum) {
-        ++m_pageNo;
-        sendCustomQuery();
-    } else if (m_albumPageOut) {
-        // A page is under way (the first one too): the next waits for it.
+    // A page under way (the first one too) is not asked twice.
+    auto& pager = m_IsPrivateAlbum ? m_customPager : m_pager;
+    auto ask = pager.loadMore();
+    if (!ask)
         m_albumList->footerEndRefreshing();
-    } else if (m_isDelMode) {
-        footerLoadDeleteAlbumData();
-    } else {
-        loadList();
-    }
+    else if (m_IsPrivateAlbum)
+        sendCustomQuery(*ask);
+    else
+        sendAlbumPage(*ask);
 }
 
 void AlbumListViewController::endRefreshing()
@@ -292,13 +274,16 @@ void AlbumListViewController::dataComplete(const Json& result, int tag)
         tabVisibilityAnswered(result);
         return;
     case PhotoService::albumListTag:
-        albumPageAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            albumPageAnswered(*ask, result);
         return;
     case PhotoService::canUploadAlbumTag:
-        deletableAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            deletableAnswered(*ask, result);
         return;
     case PrivateAlbumService::albumListTag:
-        customAlbumsAnswered(result);
+        if (auto ask = m_customPager.askOf(result))
+            customAlbumsAnswered(*ask, result);
         return;
     case PrivateAlbumService::updateAlbumTag:
         reloadData();
@@ -327,18 +312,17 @@ void AlbumListViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void AlbumListViewController::albumPageAnswered(const Json& answer)
+void AlbumListViewController::albumPageAnswered(const ListPager::Ask& ask, const Json& answer)
 {
-    const auto asked = askedAlbumPage(answer);
-    if (!asked)
-        return;
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
-        ToastChannel::show(json::description(answer, "failInfo"));
+        m_pager.failed(ask);
+        ToastChannel::show(json::text(answer, "failInfo"));
         return;
     }
     const Json& page = listOf(answer);
-    if (page.empty() && *asked > 1) {
+    m_pager.received(ask, page.size());
+    if (page.empty() && !ask.replaces) {
         ToastChannel::show(allLoadedText);
         return;
     }
@@ -347,14 +331,13 @@ void AlbumListViewController::albumPageAnswered(const Json& answer)
         m_albumData = Json::array();
     } else {
         auto user = UserInfo::sharedUserInfo();
-        if (*asked == 1) {
+        if (ask.replaces) {
             m_albumData = Json::array();
             DataManager::clearAlbumData(toInt32(user->userId), toInt32(user->schoolId));
             DataManager::insertAlbumData(page, toInt32(user->userId));
         }
         for (const Json& album : page)
             m_albumData.push_back(album);
-        m_page = *asked + 1;
     }
     m_albumCount = m_albumData;
     m_isDelMode = false;
@@ -369,18 +352,24 @@ void AlbumListViewController::dataFailed(const Json& error, int tag)
     case PhotoService::addAlbumTag:
         ToastChannel::show("添加失败");
         break;
-    case PrivateAlbumService::albumListTag:
-        if (m_customFirstPagesPending > 0)
-            --m_customFirstPagesPending;
+    case PrivateAlbumService::albumListTag: {
+        auto ask = m_customPager.askOf(error);
+        if (!ask)
+            return;
+        m_customPager.failed(*ask);
         ToastChannel::show("数据获取失败，请检查网络连接！");
         break;
+    }
     case PhotoService::albumListTag:
-    case PhotoService::canUploadAlbumTag:
-        if (!askedAlbumPage(error))
+    case PhotoService::canUploadAlbumTag: {
+        auto ask = m_pager.askOf(error);
+        if (!ask)
             return;
+        m_pager.failed(*ask);
         if (tag == PhotoService::albumListTag)
             ToastChannel::show("数据获取失败，请检查网络连接！");
         break;
+    }
     case PhotoService::deleteAlbumTag:
         ToastChannel::show("删除失败，请稍后重试");
         break;

@@ -12,6 +12,7 @@
 #include "albums/PhotoDelPop.h"
 #include "albums/UploadTaskRecord.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/UICheckBox.h"
 
@@ -51,7 +52,8 @@ class AlbumListViewController : public BaseViewController,
                                 public PhotoDelPopDelegrate,
                                 public PhotoDelPopConfirmDelegrate,
                                 public SearchBarDelegate,
-                                public TextFieldDelegate {
+                                public TextFieldDelegate,
+                                public ListPagerOwner {
 public:
     static constexpr const char* title = "Vorlo相册";
     static constexpr const char* emptyAlbumsText = "亲，暂时木有相册哦";
@@ -93,10 +95,8 @@ public:
     void manageBtnClickAction();
     void loadDeleteAlbumData();
     void footerLoadDeleteAlbumData();
-    void sendAlbumPage(bool deletable);
-    // The page an answer (or failure) of the album pages asked for, when it is the latest
-    // request's; none for an older one, which counts no more.
-    std::optional<long long> askedAlbumPage(const Json& answer);
+    // Asks `ask`'s page of the albums, or of those the teacher may delete ("deletable" in its query).
+    void sendAlbumPage(const ListPager::Ask& ask);
     void refreshCheck();
     void checkedChange(bool checked, int tag) override;
     void showDelPop(int count);
@@ -148,7 +148,12 @@ public:
     const Json& albumCount() const { return m_albumCount; }
     // The delete-mode flags of the albums on display, in display order.
     std::vector<bool> albumCheck() const;
-    long long page() const { return m_page; }
+    // The pages of the kindergarten's albums (all, or the deletable ones in delete mode).
+    const ListPager& albumPager() const { return m_pager; }
+    // The pages of the custom albums.
+    const ListPager& customPager() const { return m_customPager; }
+    // The pages of the tab shown.
+    const ListPager& listPager() const override { return m_IsPrivateAlbum ? m_customPager : m_pager; }
     bool isDelMode() const { return m_isDelMode; }
     bool IsPrivateAlbum() const { return m_IsPrivateAlbum; }
     int isView() const { return m_isView; }
@@ -165,7 +170,6 @@ public:
     const std::shared_ptr<AddAlbumView>& addView() const { return m_addView; }
     const std::shared_ptr<Label>& alertTitle() const { return m_alertTitle; }
     const std::vector<CustomAlbumMode>& customAlbumArr() const { return m_customAlbumArr; }
-    int pageNo() const { return m_pageNo; }
     const std::shared_ptr<View>& bottomView() const { return m_bottomView; }
     const std::shared_ptr<Label>& dingDanShu() const { return m_dingDanShu; }
     const std::shared_ptr<Button>& addPhotoButton() const { return m_addPhotoButton; }
@@ -187,9 +191,9 @@ private:
     std::shared_ptr<ImageUploadManager> uploadQueue() const;
 
     void tabVisibilityAnswered(const Json& answer);
-    void albumPageAnswered(const Json& answer);
-    void deletableAnswered(const Json& answer);
-    void customAlbumsAnswered(const Json& answer);
+    void albumPageAnswered(const ListPager::Ask& ask, const Json& answer);
+    void deletableAnswered(const ListPager::Ask& ask, const Json& answer);
+    void customAlbumsAnswered(const ListPager::Ask& ask, const Json& answer);
     void sendSearch(const std::string& text);
     void searchAnswered(unsigned serial, const Json* answer);
     void endSearch();
@@ -204,7 +208,7 @@ private:
     void showBuyButton();
     void setTabBackgrounds(bool customSelected);
     void layoutKindergartenTab();
-    void sendCustomQuery();
+    void sendCustomQuery(const ListPager::Ask& ask);
     void sendCustomStatus(int status);
     void showDialog(const std::string& label, DialogAction action);
     void closeDialog();
@@ -224,9 +228,7 @@ private:
     Json m_albumCount = Json::array();
     // Delete mode's flags, by album id: only albums on display count.
     std::set<std::string> m_checkedIds;
-    long long m_page { 1 };
-    long long m_albumPageLoads { 0 };
-    bool m_albumPageOut { false };
+    ListPager m_pager;
     bool m_isDelMode { false };
     bool m_isDelEnable { true };
     bool m_IsPrivateAlbum { false };
@@ -250,10 +252,7 @@ private:
     DialogAction m_dialogAction { DialogAction::Create };
 
     std::vector<CustomAlbumMode> m_customAlbumArr;
-    int m_pageNo { 1 };
-    // First-page custom queries still unanswered: each answer to one replaces the list, so that
-    // overlapping reloads never show an album twice.
-    int m_customFirstPagesPending { 0 };
+    ListPager m_customPager;
     std::shared_ptr<View> m_bottomView;
     std::shared_ptr<Label> m_dingDanShu;
     std::shared_ptr<Button> m_addPhotoButton;

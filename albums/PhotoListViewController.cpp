@@ -33,7 +33,6 @@ namespace vorlo {
 namespace {
 
 // The carried value that names a photo page request of a custom album.
-constexpr const char* kAskedPageLoad = "askedPageLoad";
 
 constexpr const char* kGridReuse = "PhotoCell";
 // The add cell has a pool of its own, so that it never takes over a photo's load under way.
@@ -133,7 +132,6 @@ void PhotoListViewController::viewDidLoad()
     auto user = UserInfo::sharedUserInfo();
     user->setPhotoCollectDic(nullptr);
     user->setPrivatePhotoCollectDic(nullptr);
-    m_page = 1;
     m_isDelMode = false;
     m_isDelEnable = true;
     m_customPhotos.clear();
@@ -165,10 +163,9 @@ void PhotoListViewController::viewDidLoad()
     if (m_isPrivateAlbum)
         reloadCustomAlbumPhotos();
     else
-        loadList();
+        loadList(m_pager.refresh());
     if (m_isPrivateAlbum && isTeacher())
         addBottomView();
-    m_customAblumPageNo = 1;
 }
 
 void PhotoListViewController::viewWillAppear(bool animated)
@@ -342,57 +339,45 @@ void PhotoListViewController::photoDetailClick(std::size_t index)
 
 void PhotoListViewController::reloadCustomAlbumPhotos()
 {
-    // The rows go with their records, so no cell is asked for a photo that has gone.
-    m_customPhotos.clear();
-    m_photoList->reloadData();
-    requestCustomPage(1);
+    // The photos shown stay until the first page comes; a page under way is superseded.
+    requestCustomPage(m_pager.refresh());
 }
 
-// Each page request carries its number: only the answer of the latest request counts.
-void PhotoListViewController::requestCustomPage(std::int32_t page)
+// Each page request carries its ask: only the answer of the one loading counts.
+void PhotoListViewController::requestCustomPage(const ListPager::Ask& ask)
 {
-    m_customAblumPageNo = page;
     auto user = UserInfo::sharedUserInfo();
-    privateAlbumServ().setParam({ { kAskedPageLoad, ++m_customPageLoads } });
-    privateAlbumServ().PrivateAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), m_customAblumPageNo);
-    m_customPageOut = true;
+    privateAlbumServ().setParam(ask.carried());
+    privateAlbumServ().PrivateAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), ask.page);
     hideDelPop();
-}
-
-bool PhotoListViewController::isLatestCustomPage(const Json& answer) const
-{
-    return json::integerValue(answer, kAskedPageLoad) == m_customPageLoads;
 }
 
 void PhotoListViewController::footerRefreshing()
 {
-    if (!m_isPrivateAlbum) {
-        loadList();
-        return;
-    }
     // The next page waits until the page under way has come.
-    if (m_customPageOut) {
+    auto ask = m_pager.loadMore();
+    if (!ask)
         m_photoList->footerEndRefreshing();
-        return;
-    }
-    requestCustomPage(m_customAblumPageNo + 1);
+    else if (m_isPrivateAlbum)
+        requestCustomPage(*ask);
+    else
+        loadList(*ask);
 }
 
 void PhotoListViewController::headerRefreshing()
 {
-    if (m_isPrivateAlbum) {
+    if (m_isPrivateAlbum)
         reloadCustomAlbumPhotos();
-        return;
-    }
-    m_page = 1;
-    loadList();
+    else
+        loadList(m_pager.refresh());
 }
 
-void PhotoListViewController::loadList()
+void PhotoListViewController::loadList(const ListPager::Ask& ask)
 {
     ListEmptyView::dismiss();
     auto user = UserInfo::sharedUserInfo();
-    m_photoService->getPhoto(PhotoService::deviceDigest(), user->userId, user->userType, m_page, Json(m_selectId), user->schoolId, user->classId, 0);
+    m_photoService->setParam(ask.carried());
+    m_photoService->getPhoto(PhotoService::deviceDigest(), user->userId, user->userType, ask.page, Json(m_selectId), user->schoolId, user->classId, 0);
 }
 
 void PhotoListViewController::getAllPhoto()
@@ -404,18 +389,21 @@ void PhotoListViewController::getAllPhoto()
 void PhotoListViewController::dataComplete(const Json& result, int tag)
 {
     m_photoList->footerEndRefreshing();
-    if (tag == PrivateAlbumService::photoListTag) {
-        if (!isLatestCustomPage(result))
+    std::optional<ListPager::Ask> ask;
+    if (tag == PrivateAlbumService::photoListTag || tag == PhotoService::photoListTag) {
+        ask = m_pager.askOf(result);
+        if (!ask)
             return;
-        m_customPageOut = false;
+        if (!ResponseEnvelope::hasSuccessResult(result))
+            m_pager.failed(*ask);
     }
     if (!ResponseEnvelope::hasSuccessResult(result)) {
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
     switch (tag) {
     case PrivateAlbumService::photoListTag:
-        customPageAnswered(result);
+        customPageAnswered(*ask, result);
         return;
     case PrivateAlbumService::updateAlbumTag:
         setSendButton(false, kGridLightGrey, SendNotSendable);
@@ -428,7 +416,7 @@ void PhotoListViewController::dataComplete(const Json& result, int tag)
         reloadCustomAlbumPhotos();
         return;
     case PhotoService::photoListTag:
-        classPageAnswered(result);
+        classPageAnswered(*ask, result);
         return;
     case AlbumService::allPhotoTag:
         if (const Json& all = gridResultInfo(result); all.is_array() && !all.empty())
@@ -436,8 +424,7 @@ void PhotoListViewController::dataComplete(const Json& result, int tag)
         return;
     case PhotoService::deletePhotoTag:
         delsuccess();
-        m_page = 1;
-        loadList();
+        loadList(m_pager.refresh());
         if (auto app = AppDelegate::shared())
             app->flags().isPhotoNeedRefresh = true;
         return;
@@ -448,17 +435,23 @@ void PhotoListViewController::dataComplete(const Json& result, int tag)
 
 void PhotoListViewController::dataFailed(const Json& error, int tag)
 {
-    if (tag == PrivateAlbumService::photoListTag && isLatestCustomPage(error))
-        m_customPageOut = false;
+    if (tag == PrivateAlbumService::photoListTag || tag == PhotoService::photoListTag) {
+        if (auto ask = m_pager.askOf(error))
+            m_pager.failed(*ask);
+    }
     // The service has shown the transport failure's toast; the footer can be pulled again.
     m_photoList->footerEndRefreshing();
 }
 
-void PhotoListViewController::customPageAnswered(const Json& result)
+void PhotoListViewController::customPageAnswered(const ListPager::Ask& ask, const Json& result)
 {
     const Json& info = gridResultInfo(result);
     m_completeNum = static_cast<std::int32_t>(json::integerValue(info, "completeNum"));
-    for (const Json& photo : json::member(info, "photos"))
+    const Json& photos = json::member(info, "photos");
+    m_pager.received(ask, photos.is_array() ? photos.size() : 0);
+    if (ask.replaces)
+        m_customPhotos.clear();
+    for (const Json& photo : photos)
         m_customPhotos.emplace_back(photo);
     leaveDeleteMode();
     m_photoList->reloadData();
@@ -494,11 +487,12 @@ void PhotoListViewController::showCountLine()
     m_dingDanShu->setAttributedText(std::move(text));
 }
 
-void PhotoListViewController::classPageAnswered(const Json& result)
+void PhotoListViewController::classPageAnswered(const ListPager::Ask& ask, const Json& result)
 {
     const Json& records = gridResultInfo(result);
+    m_pager.received(ask, records.is_array() ? records.size() : 0);
     if (!records.is_array() || records.empty()) {
-        if (m_page != 1) {
+        if (!ask.replaces) {
             ToastChannel::show("照片加载完毕");
             return;
         }
@@ -514,13 +508,12 @@ void PhotoListViewController::classPageAnswered(const Json& result)
         m_photoList->reloadData();
         return;
     }
-    if (m_page == 1) {
+    if (ask.replaces) {
         m_classPhotos = Json::array();
         getAllPhoto();
     }
     for (const Json& record : records)
         m_classPhotos.push_back(record);
-    ++m_page;
     leaveDeleteMode();
     m_photoList->reloadData();
 }

@@ -18,6 +18,7 @@
 #include "albums/UploadTaskRecord.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/BrowserPhoto.h"
+#include "core/ListPager.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/NoSwipeBackScreen.h"
@@ -55,7 +56,8 @@ class PhotoListViewController : public BaseViewController,
                                 public PhotoDelPopConfirmDelegrate,
                                 public SelectPhotoPopDelegrate,
                                 public ImageUploadManagerDelegate,
-                                public BaseServiceDelegate {
+                                public BaseServiceDelegate,
+                                public ListPagerOwner {
 public:
     static constexpr const char* analyticsPage = "照片列表";
     static constexpr const char* busyUploadToast = UploadPanel::busyToast;
@@ -100,7 +102,8 @@ public:
     void reloadCustomAlbumPhotos();
     void footerRefreshing();
     void headerRefreshing();
-    void loadList();
+    // Asks `ask`'s page of the class album's photos.
+    void loadList(const ListPager::Ask& ask);
     void getAllPhoto();
 
     // Selection and deletion.
@@ -153,8 +156,8 @@ public:
     const Json& albumAllPhotoArray() const { return m_albumAllPhotoArray; }
     bool isDelMode() const { return m_isDelMode; }
     bool isDelEnable() const { return m_isDelEnable; }
-    std::int32_t customAblumPageNo() const { return m_customAblumPageNo; }
-    long long page() const { return m_page; }
+    // The pages of the photos (of the custom album or of the class album).
+    const ListPager& listPager() const override { return m_pager; }
     std::int32_t completeNum() const { return m_completeNum; }
     int sendBtState() const { return m_sendBtState; }
     const std::shared_ptr<CollectionView>& photoList() const { return m_photoList; }
@@ -174,8 +177,8 @@ private:
     void initBottomView();
     void addBottomView();
     void setSendButton(bool active, const Color& colour, int state);
-    void customPageAnswered(const Json& result);
-    void classPageAnswered(const Json& result);
+    void customPageAnswered(const ListPager::Ask& ask, const Json& result);
+    void classPageAnswered(const ListPager::Ask& ask, const Json& result);
     void showCountLine();
     void restoreRightButton();
     void leaveDeleteMode();
@@ -192,8 +195,7 @@ private:
     bool photoSourceShowing() const;
     void photoSourceClosed();
     PrivateAlbumService& privateAlbumServ();
-    void requestCustomPage(std::int32_t page);
-    bool isLatestCustomPage(const Json& answer) const;
+    void requestCustomPage(const ListPager::Ask& ask);
     std::shared_ptr<PhotoListViewController> self();
     std::shared_ptr<BaseServiceDelegate> serviceDelegate();
 
@@ -215,10 +217,7 @@ private:
     std::vector<bool> m_photoCheck;
     bool m_isDelMode { false };
     bool m_isDelEnable { true };
-    std::int32_t m_customAblumPageNo { 1 };
-    long long m_customPageLoads { 0 };
-    bool m_customPageOut { false };
-    long long m_page { 1 };
+    ListPager m_pager;
     std::int32_t m_completeNum { 0 };
     int m_sendBtState { SendNotSendable };
     Json m_albumAllPhotoArray = Json::array();

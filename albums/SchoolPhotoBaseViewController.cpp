@@ -71,7 +71,7 @@ void SchoolPhotoBaseViewController::viewDidLoad()
 
 void SchoolPhotoBaseViewController::initBaseView()
 {
-    m_isThreadRunning = false;
+    m_isDeleting = false;
     m_deleteMode = false;
     titleLabel()->setText(m_selectName);
     std::shared_ptr<SchoolPhotoBaseViewController> self = std::static_pointer_cast<SchoolPhotoBaseViewController>(shared_from_this());
@@ -99,27 +99,21 @@ void SchoolPhotoBaseViewController::viewDidDisappear(bool animated)
         m_uploadPhotoButton->setHidden(true);
 }
 
-void SchoolPhotoBaseViewController::tableHeaderRefresh()
-{
-    if (m_isThreadRunning)
-        return;
-    m_curPage = 1;
-    m_isThreadRunning = true;
-    loadPhotoData();
-}
+void SchoolPhotoBaseViewController::tableHeaderRefresh() { loadPhotoData(m_photoPager.refresh()); }
 
 void SchoolPhotoBaseViewController::tableFooterLoad()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
-    loadPhotoData();
+    if (auto ask = m_photoPager.loadMore())
+        loadPhotoData(*ask);
+    else
+        endRefreshing();
 }
 
-void SchoolPhotoBaseViewController::loadPhotoData()
+void SchoolPhotoBaseViewController::loadPhotoData(const ListPager::Ask& ask)
 {
     auto user = UserInfo::sharedUserInfo();
-    m_photoService->getPhoto(PhotoService::deviceDigest(), user->userId, user->userType, m_curPage, Json(m_selectId), user->schoolId,
+    m_photoService->setParam(ask.carried());
+    m_photoService->getPhoto(PhotoService::deviceDigest(), user->userId, user->userType, ask.page, Json(m_selectId), user->schoolId,
         user->classId, m_dataType);
 }
 
@@ -131,32 +125,39 @@ void SchoolPhotoBaseViewController::endRefreshing()
 
 void SchoolPhotoBaseViewController::photoPageAnswered(const Json& result, const std::function<void()>& emptyFirstPage)
 {
+    auto ask = m_photoPager.askOf(result);
+    if (!ask)
+        return;
+    endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(result)) {
-        ToastChannel::show(json::description(result, "failInfo"));
-    } else {
-        const Json& page = json::member(result, "resultInfo");
-        if (m_curPage == 1) {
-            m_zoneContentArr = Json::array();
-            m_zoneContentTempArr = Json::array();
-        }
-        if (page.is_array() && !page.empty()) {
-            ListEmptyView::dismiss();
-            sortZoneContentData(page, false);
-            ++m_curPage;
-            m_photoTable->reloadData();
-        } else if (m_curPage == 1) {
-            m_photoTable->reloadData();
-            emptyFirstPage();
-        } else {
-            ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
-        }
+        m_photoPager.failed(*ask);
+        ToastChannel::show(json::text(result, "failInfo"));
+        return;
     }
-    photoPageFailed();
+    const Json& page = json::member(result, "resultInfo");
+    m_photoPager.received(*ask, page.is_array() ? page.size() : 0);
+    if (ask->replaces) {
+        m_zoneContentArr = Json::array();
+        m_zoneContentTempArr = Json::array();
+    }
+    if (page.is_array() && !page.empty()) {
+        ListEmptyView::dismiss();
+        sortZoneContentData(page, false);
+        m_photoTable->reloadData();
+    } else if (ask->replaces) {
+        m_photoTable->reloadData();
+        emptyFirstPage();
+    } else {
+        ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
+    }
 }
 
-void SchoolPhotoBaseViewController::photoPageFailed()
+void SchoolPhotoBaseViewController::photoPageFailed(const Json& error)
 {
-    m_isThreadRunning = false;
+    auto ask = m_photoPager.askOf(error);
+    if (!ask)
+        return;
+    m_photoPager.failed(*ask);
     endRefreshing();
 }
 
@@ -416,9 +417,9 @@ void SchoolPhotoBaseViewController::confirmDeletion(std::function<void(const std
         if (!screen)
             return;
         screen->hideDelPop();
-        if (screen->m_isThreadRunning)
+        if (screen->m_isDeleting || screen->isPageLoading())
             return;
-        screen->m_isThreadRunning = true;
+        screen->m_isDeleting = true;
         send(ids);
     };
     dialog->show();

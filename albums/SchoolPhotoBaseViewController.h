@@ -11,6 +11,7 @@
 
 #include "albums/SchoolPhotoCell.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/UICheckBox.h"
 
@@ -50,9 +51,12 @@ public:
     // A lent upload button leaves with the screen.
     void viewDidDisappear(bool animated) override;
     virtual void initBaseView();
+    // The pull-down asks the first page (superseding a page under way); the pull-up the next one,
+    // unless a page is under way.
     virtual void tableHeaderRefresh();
     virtual void tableFooterLoad();
-    virtual void loadPhotoData();
+    // Sends the page of `ask` (carried in the photo service's param).
+    virtual void loadPhotoData(const ListPager::Ask& ask);
     void dataComplete(const Json&, int) override { }
     void dataFailed(const Json&, int) override { }
 
@@ -83,8 +87,10 @@ public:
 
     const Json& zoneContentTempArr() const { return m_zoneContentTempArr; }
     const Json& zoneContentArr() const { return m_zoneContentArr; }
-    int curPage() const { return m_curPage; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // The pages of the list (a subclass that pages otherwise keeps a pager of its own).
+    const ListPager& photoPager() const { return m_photoPager; }
+    // A delete of photos is under way.
+    bool isDeleting() const { return m_isDeleting; }
     bool deleteMode() const { return m_deleteMode; }
     int dataType() const { return m_dataType; }
     const std::shared_ptr<TableView>& photoTable() const { return m_photoTable; }
@@ -112,12 +118,13 @@ protected:
     // The day section at an index, or null past the list.
     const Json* section(int index) const;
     void endRefreshing();
-    // The answer to the page-number request: a failure's toast, or the page merged behind (page 1
-    // first empties the list; a later empty page says there is no more); `emptyFirstPage` runs when
-    // page 1 brings nothing. The list can then be pulled again.
+    // The answer to the page-number request, when it is the page loading: a failure's toast, or the
+    // page merged behind (the first page replaces the list; a later empty page says there is no
+    // more); `emptyFirstPage` runs when the first page brings nothing. The list can then be pulled
+    // again.
     void photoPageAnswered(const Json& result, const std::function<void()>& emptyFirstPage);
-    // A transport failure of a page request: the list can be pulled again.
-    void photoPageFailed();
+    // A transport failure of a page request: when it is the page loading, the list can be pulled again.
+    void photoPageFailed(const Json& error);
     // The browser with bars over `records` at `index` (a video shows its cover), for this album.
     void openBrowser(const Json& records, std::size_t index, const std::shared_ptr<ImageView>& scrView);
     // The same with the browser given (a variant of it).
@@ -134,10 +141,12 @@ protected:
     void resetSelectState();
     // The bar with the selection's count, or hidden when it is empty.
     void updateDelPop();
-    // The card "确定删除%d张照片？"; its "确定" hides the bar and, unless a request is in flight
-    // (then nothing is sent and the selection stays), marks one and calls `send` with the ids
-    // joined by "," in selection order.
+    // The card "确定删除%d张照片？"; its "确定" hides the bar and, unless a delete or a page is in
+    // flight (then nothing is sent and the selection stays), marks the delete under way and calls
+    // `send` with the ids joined by "," in selection order.
     void confirmDeletion(std::function<void(const std::string& ids)> send);
+    // Whether a page of the list is in flight (a subclass with a pager of its own answers its own).
+    virtual bool isPageLoading() const { return m_photoPager.isLoading(); }
 
     // The title, shortened while the upload list is lent.
     void setTitleName(bool shortened);
@@ -150,8 +159,8 @@ protected:
 
     Json m_zoneContentTempArr = Json::array();
     Json m_zoneContentArr = Json::array();
-    int m_curPage { 1 };
-    bool m_isThreadRunning { false };
+    ListPager m_photoPager;
+    bool m_isDeleting { false };
     bool m_deleteMode { false };
     int m_dataType { 0 };
     std::shared_ptr<PhotoService> m_photoService;

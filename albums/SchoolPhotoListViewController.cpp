@@ -89,7 +89,6 @@ void SchoolPhotoListViewController::viewDidLoad()
 {
     m_dataType = 0;
     m_showPageButton = false;
-    m_curPageDirect = 2;
     getAlbumYearAndMonthInfo();
     SchoolPhotoBaseViewController::viewDidLoad();
     titleLabel()->setFont(Font::boldSystemFont(18));
@@ -155,30 +154,26 @@ Json SchoolPhotoListViewController::pageParameters() const
 
 void SchoolPhotoListViewController::tableHeaderRefresh()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
-    m_curPageDirect = 1;
-    getPhotoByPhotoId(m_firstPhotoId, 1, 2);
+    const ListPager::Ask ask = m_idPager.refresh();
+    if (m_firstPhotoId.is_null())
+        getPhotoByPhotoId(ask, nullptr, 0, 2);
+    else
+        getPhotoByPhotoId(ask, m_firstPhotoId, 1, 2);
 }
 
 void SchoolPhotoListViewController::tableFooterLoad()
 {
-    if (m_isThreadRunning)
+    auto ask = m_idPager.loadMore();
+    if (!ask) {
+        endRefreshing();
         return;
-    m_isThreadRunning = true;
-    m_curPageDirect = 2;
-    getPhotoByPhotoId(m_lastPhotoId, 2, 1);
+    }
+    getPhotoByPhotoId(*ask, m_lastPhotoId, 2, 1);
 }
 
-void SchoolPhotoListViewController::reset()
-{
-    m_firstPhotoId = nullptr;
-    m_lastPhotoId = nullptr;
-    tableHeaderRefresh();
-}
+void SchoolPhotoListViewController::reset() { getPhotoByPhotoId(m_idPager.refresh(), nullptr, 0, 2); }
 
-void SchoolPhotoListViewController::getPhotoByPhotoId(const Json& photoId, int type, int firstOrLastPage)
+void SchoolPhotoListViewController::getPhotoByPhotoId(const ListPager::Ask& ask, const Json& photoId, int type, int firstOrLastPage)
 {
     Json parameters = pageParameters();
     if (!photoId.is_null()) {
@@ -187,18 +182,21 @@ void SchoolPhotoListViewController::getPhotoByPhotoId(const Json& photoId, int t
     } else {
         parameters["islast"] = firstOrLastPage;
     }
+    // The answer to a request without a photo id replaces the photos shown; newer photos go in front.
+    const Placing placing = photoId.is_null() ? Placing::Replace : type == 1 ? Placing::Front : Placing::Behind;
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/album/pageById", parameters,
-        [weak](const Json& answer) {
+        [weak, ask, placing](const Json& answer) {
             if (auto screen = weak.lock())
-                screen->pageAnswered(&answer);
+                screen->pageAnswered(ask, &answer, placing);
         },
-        [weak] {
-            if (auto screen = weak.lock()) {
-                screen->endRefreshing();
-                ToastChannel::show(PhotoService::networkFailureToast);
-                screen->m_isThreadRunning = false;
-            }
+        [weak, ask] {
+            auto screen = weak.lock();
+            if (!screen || !screen->m_idPager.isCurrent(ask))
+                return;
+            screen->m_idPager.failed(ask);
+            screen->endRefreshing();
+            ToastChannel::show(PhotoService::networkFailureToast);
         });
 }
 
@@ -210,25 +208,29 @@ void SchoolPhotoListViewController::takePagingMarks()
     m_lastPhotoId = json::member(m_zoneContentTempArr.back(), "id");
 }
 
-void SchoolPhotoListViewController::pageAnswered(const Json* answer)
+void SchoolPhotoListViewController::pageAnswered(const ListPager::Ask& ask, const Json* answer, Placing placing)
 {
+    if (!m_idPager.isCurrent(ask))
+        return;
     endRefreshing();
     if (m_deleteMode)
         cancelClick();
     if (!succeeded(answer)) {
+        m_idPager.failed(ask);
         if (answer && json::integerValue(*answer, "result") == 6) {
             m_photoHeadView->hideUploadButton();
             if (rightBtn())
                 rightBtn()->setHidden(true);
         }
         ToastChannel::show(failInfo(answer));
-        m_isThreadRunning = false;
         return;
     }
     const Json& records = json::member(*answer, "resultInfo");
-    const bool fresh = m_firstPhotoId.is_null();
+    m_idPager.received(ask, records.is_array() ? records.size() : 0);
+    const bool fresh = placing == Placing::Replace;
     if (fresh) {
         m_zoneContentTempArr = Json::array();
+        m_zoneContentArr = Json::array();
         getAllPhoto();
         getAlbumYearAndMonthInfo();
     }
@@ -240,13 +242,14 @@ void SchoolPhotoListViewController::pageAnswered(const Json* answer)
         ListEmptyView::dismissFromSuperView(view());
         if (m_addPhotoButton)
             m_addPhotoButton->removeFromSuperview();
-        sortZoneContentData(records, m_curPageDirect == 1);
+        sortZoneContentData(records, placing == Placing::Front);
         m_photoTable->reloadData();
         takePagingMarks();
     } else if (fresh) {
+        m_firstPhotoId = nullptr;
+        m_lastPhotoId = nullptr;
         showEmpty();
     }
-    m_isThreadRunning = false;
 }
 
 void SchoolPhotoListViewController::showEmpty()
@@ -266,37 +269,47 @@ void SchoolPhotoListViewController::selectPageId(int page)
 {
     if (page != -1 && page != -2)
         return;
-    m_zoneContentTempArr = Json::array();
-    m_zoneContentArr = Json::array();
-    m_photoTable->reloadData();
-    getPhotoByPhotoId(nullptr, 0, page == -1 ? 2 : 1);
+    // The photos shown stay until the page jumped to comes.
+    getPhotoByPhotoId(m_idPager.refresh(), nullptr, 0, page == -1 ? 2 : 1);
 }
 
 void SchoolPhotoListViewController::selectYear(const Json& year, int month) { getPhotoByYear(static_cast<int>(json::integerValue(year)), month); }
 
 void SchoolPhotoListViewController::getPhotoByYear(int year, int month)
 {
-    m_zoneContentTempArr = Json::array();
-    m_zoneContentArr = Json::array();
-    m_photoTable->reloadData();
+    // A month jumped to supersedes a load under way; its photos replace the list when they come.
+    const ListPager::Ask ask = m_idPager.refresh(Json { { "month", format("%d%02d", year, month) } });
     Json parameters = pageParameters();
-    parameters["time"] = format("%d%02d", year, month);
+    parameters["time"] = json::text(ask.query, "month");
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/album/queryByDate", parameters,
-        [weak](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto screen = weak.lock())
-                screen->monthAnswered(&answer);
+                screen->monthAnswered(ask, &answer);
         },
-        [] { ToastChannel::show(PhotoService::networkFailureToast); });
+        [weak, ask] {
+            auto screen = weak.lock();
+            if (!screen || !screen->m_idPager.isCurrent(ask))
+                return;
+            screen->m_idPager.failed(ask);
+            ToastChannel::show(PhotoService::networkFailureToast);
+        });
 }
 
-void SchoolPhotoListViewController::monthAnswered(const Json* answer)
+void SchoolPhotoListViewController::monthAnswered(const ListPager::Ask& ask, const Json* answer)
 {
+    if (!m_idPager.isCurrent(ask))
+        return;
     if (!succeeded(answer)) {
+        m_idPager.failed(ask);
         ToastChannel::show(failInfo(answer));
         return;
     }
-    sortZoneContentData(json::member(*answer, "resultInfo"), false);
+    const Json& records = json::member(*answer, "resultInfo");
+    m_idPager.received(ask, records.is_array() ? records.size() : 0);
+    m_zoneContentTempArr = Json::array();
+    m_zoneContentArr = Json::array();
+    sortZoneContentData(records, false);
     m_photoTable->reloadData();
     takePagingMarks();
 }
@@ -362,7 +375,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
         return;
     }
     case PhotoService::praiseTag: {
-        m_isThreadRunning = false;
+        m_isPraising = false;
         if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
@@ -382,7 +395,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
         return;
     }
     case PhotoService::deletePhotoTag:
-        m_isThreadRunning = false;
+        m_isDeleting = false;
         if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             showDelPop(m_selectPhotoIds.size());
@@ -407,10 +420,13 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void SchoolPhotoListViewController::dataFailed(const Json&, int)
+void SchoolPhotoListViewController::dataFailed(const Json&, int tag)
 {
-    m_isThreadRunning = false;
-    endRefreshing();
+    // The praise's and the delete's own flags: the loads of the photos keep theirs.
+    if (tag == PhotoService::praiseTag)
+        m_isPraising = false;
+    if (tag == PhotoService::deletePhotoTag)
+        m_isDeleting = false;
     if (m_progress)
         m_progress->stop();
 }
@@ -525,9 +541,9 @@ void SchoolPhotoListViewController::praiseFirstPageImage()
         ToastChannel::show("已经赞过了");
         return;
     }
-    if (m_isThreadRunning)
+    if (m_isPraising)
         return;
-    m_isThreadRunning = true;
+    m_isPraising = true;
     auto user = UserInfo::sharedUserInfo();
     m_photoService->savePraise(PhotoService::deviceDigest(), user->userId, user->userType, coverId, user->schoolId, Json(m_selectId), user->classId);
 }

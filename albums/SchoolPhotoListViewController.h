@@ -40,7 +40,8 @@ class SchoolPhotoListViewController : public SchoolPhotoBaseViewController,
                                       public VLOssToolDelegate,
                                       public ActivityFloorSelectDelegate,
                                       public AddAlbumDelegate,
-                                      public ZoneContentPublishDelegate {
+                                      public ZoneContentPublishDelegate,
+                                      public ListPagerOwner {
 public:
     static constexpr const char* emptyTitle = "暂时木有相片哦";
     static constexpr const char* busyUploadToast = UploadPanel::busyToast;
@@ -54,10 +55,13 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    // Paging.
+    // Paging. The pull-down asks the photos newer than the first shown (the first page when none
+    // is shown) and supersedes a load under way; the pull-up asks the older ones below the last,
+    // unless a load is under way; a jump (the first or last page, a month) supersedes too.
     void tableHeaderRefresh() override;
     void tableFooterLoad() override;
-    void getPhotoByPhotoId(const Json& photoId, int type, int firstOrLastPage);
+    // Asks `ask`'s photos: by id (type 1 newer, 2 older than `photoId`), or the first (2) or last (1) page.
+    void getPhotoByPhotoId(const ListPager::Ask& ask, const Json& photoId, int type, int firstOrLastPage);
     void getPhotoByYear(int year, int month);
     void getAlbumYearAndMonthInfo();
     void getAllPhoto();
@@ -110,14 +114,19 @@ public:
     const Json& albumAllPhotoArray() const { return m_albumAllPhotoArray; }
     const Json& firstPhotoId() const { return m_firstPhotoId; }
     const Json& lastPhotoId() const { return m_lastPhotoId; }
+    // The loads of the photos; the page numbers count the loads that moved on (the marks are ids).
+    const ListPager& listPager() const override { return m_idPager; }
+    bool isPageLoading() const override { return m_idPager.isLoading(); }
     bool showPageButton() const { return m_showPageButton; }
     const std::shared_ptr<Button>& addPhotoButton() const { return m_addPhotoButton; }
     const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
 
 private:
     Json pageParameters() const;
-    void pageAnswered(const Json* answer);
-    void monthAnswered(const Json* answer);
+    // Where the photos of an answer go.
+    enum class Placing { Replace, Front, Behind };
+    void pageAnswered(const ListPager::Ask& ask, const Json* answer, Placing placing);
+    void monthAnswered(const ListPager::Ask& ask, const Json* answer);
     void takePagingMarks();
     void showEmpty();
     void initAddPhotoButton();
@@ -137,7 +146,9 @@ private:
     bool m_showPageButton { false };
     Json m_firstPhotoId;
     Json m_lastPhotoId;
-    int m_curPageDirect { 2 };
+    // Every load that counts moves the page on: a pull finds nothing only at the album's ends.
+    ListPager m_idPager { 1, ListPager::Advance::OnSuccess };
+    bool m_isPraising { false };
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<AlbumService> m_albumService;
     std::shared_ptr<PhotoService> m_selfPhotoService;

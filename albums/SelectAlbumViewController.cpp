@@ -44,7 +44,11 @@ void SelectAlbumViewController::viewDidLoad()
     rightBtn()->setHidden(!canCreate);
 }
 
-void SelectAlbumViewController::loadPhotoData() { m_photoService->getCanUploadAlbum(m_curPage); }
+void SelectAlbumViewController::loadPhotoData(const ListPager::Ask& ask)
+{
+    m_photoService->setParam(ask.carried());
+    m_photoService->getCanUploadAlbum(ask.page);
+}
 
 int SelectAlbumViewController::selectAlbumIndex() const
 {
@@ -60,34 +64,42 @@ int SelectAlbumViewController::selectAlbumIndex() const
 
 void SelectAlbumViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag == PhotoService::canUploadAlbumTag) {
-        const Json& list = json::member(result, "resultInfo");
-        if (!ResponseEnvelope::hasSuccessResult(result)) {
-            ToastChannel::show(json::description(result, "failInfo"));
-        } else if (list.is_array() && !list.empty()) {
-            ListEmptyView::dismissFromSuperView(view());
-            if (m_curPage == 1)
-                m_zoneContentArr = list;
-            else
-                for (const Json& album : list)
-                    m_zoneContentArr.push_back(album);
-            m_selectIndex = selectAlbumIndex();
-            ++m_curPage;
-            m_photoTable->reloadData();
-        } else if (m_curPage == 1) {
-            const Size screen = Screen::main().size();
-            ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
-        } else {
-            ToastChannel::show(AlbumListViewController::allLoadedText);
-        }
-    }
-    m_isThreadRunning = false;
+    if (tag != PhotoService::canUploadAlbumTag)
+        return;
+    auto ask = m_photoPager.askOf(result);
+    if (!ask)
+        return;
     endRefreshing();
+    const Json& list = json::member(result, "resultInfo");
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_photoPager.failed(*ask);
+        ToastChannel::show(json::text(result, "failInfo"));
+        return;
+    }
+    m_photoPager.received(*ask, list.is_array() ? list.size() : 0);
+    if (list.is_array() && !list.empty()) {
+        ListEmptyView::dismissFromSuperView(view());
+        if (ask->replaces)
+            m_zoneContentArr = list;
+        else
+            for (const Json& album : list)
+                m_zoneContentArr.push_back(album);
+        m_selectIndex = selectAlbumIndex();
+        m_photoTable->reloadData();
+    } else if (ask->replaces) {
+        const Size screen = Screen::main().size();
+        ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
+    } else {
+        ToastChannel::show(AlbumListViewController::allLoadedText);
+    }
 }
 
-void SelectAlbumViewController::dataFailed(const Json&, int)
+void SelectAlbumViewController::dataFailed(const Json& error, int)
 {
-    m_isThreadRunning = false;
+    auto ask = m_photoPager.askOf(error);
+    if (!ask)
+        return;
+    m_photoPager.failed(*ask);
     ToastChannel::show(PhotoService::networkFailureToast);
     endRefreshing();
 }

@@ -20,7 +20,7 @@ public:
     explicit SelectAlbumViewController(Json selectAlbumId);
 
     void viewDidLoad() override;
-    void loadPhotoData() override;
+    void loadPhotoData(const ListPager::Ask& ask) override;
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
     void rightButtonClickAction() override;

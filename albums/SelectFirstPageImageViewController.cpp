@@ -37,7 +37,7 @@ void SelectFirstPageImageViewController::dataComplete(const Json& result, int ta
     });
 }
 
-void SelectFirstPageImageViewController::dataFailed(const Json&, int) { photoPageFailed(); }
+void SelectFirstPageImageViewController::dataFailed(const Json& error, int) { photoPageFailed(error); }
 
 void SelectFirstPageImageViewController::clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>&, const Json& photoId,
     const std::string& photoUrl)

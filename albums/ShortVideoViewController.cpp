@@ -42,7 +42,7 @@ void ShortVideoViewController::dataComplete(const Json& result, int tag)
     });
 }
 
-void ShortVideoViewController::dataFailed(const Json&, int) { photoPageFailed(); }
+void ShortVideoViewController::dataFailed(const Json& error, int) { photoPageFailed(error); }
 
 void ShortVideoViewController::clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
     const std::string&)

@@ -92,11 +92,20 @@ void VLMyAlbumViewController::viewWillDisappear(bool animated)
 
 // Paging ------------------------------------------------------------------------------------------
 
-void VLMyAlbumViewController::loadPhotoData()
+void VLMyAlbumViewController::loadPhotoData(const ListPager::Ask& ask)
 {
     HttpRequestData request;
-    request.data["currentPage"] = m_curPage;
-    post("app/myalbum/list", request.data, &VLMyAlbumViewController::pageAnswered);
+    request.data["currentPage"] = ask.page;
+    auto weak = weakSelf();
+    VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/list", request.data,
+        [weak, ask](const Json& answer) {
+            if (auto screen = weak.lock())
+                screen->pageAnswered(ask, &answer);
+        },
+        [weak, ask] {
+            if (auto screen = weak.lock())
+                screen->pageAnswered(ask, nullptr);
+        });
 }
 
 void VLMyAlbumViewController::post(std::string_view path, const Json& parameters, void (VLMyAlbumViewController::*handler)(const Json*))
@@ -113,36 +122,39 @@ void VLMyAlbumViewController::post(std::string_view path, const Json& parameters
         });
 }
 
-void VLMyAlbumViewController::pageAnswered(const Json* answer)
+void VLMyAlbumViewController::pageAnswered(const ListPager::Ask& ask, const Json* answer)
 {
+    if (!m_photoPager.isCurrent(ask))
+        return;
     showLoadingAnimation(false);
+    endRefreshing();
+    const bool firstPage = ask.replaces;
+    if (firstPage && !m_deleteMode)
+        loadTimeAlbumProduct();
     if (!answer) {
-        photoPageFailed();
-        if (m_curPage == 1 && !m_deleteMode)
-            loadTimeAlbumProduct();
+        m_photoPager.failed(ask);
         return;
     }
     Log::info(myAlbumLogTag, answer->dump());
-    if (m_curPage == 1) {
-        m_zoneContentTempArr = Json::array();
-        m_zoneContentArr = Json::array();
-        if (!m_deleteMode)
-            loadTimeAlbumProduct();
-    }
     if (!ResponseEnvelope::hasSuccessResult(*answer)) {
+        // A refused page leaves the photos shown.
+        m_photoPager.failed(ask);
         ToastChannel::show(json::text(*answer, "failInfo"));
     } else {
         const Json& list = json::member(*answer, "list");
-        const bool firstPage = m_curPage == 1;
+        m_photoPager.received(ask, myAlbumHoldsRecords(list) ? list.size() : 0);
+        if (firstPage) {
+            m_zoneContentTempArr = Json::array();
+            m_zoneContentArr = Json::array();
+        }
         if (myAlbumHoldsRecords(list)) {
             if (firstPage)
                 m_curPhotoCount = json::integerValue(*answer, "totalNum");
             hideNoDataBackImage();
-            ++m_curPage;
             sortZoneContentData(list, false);
             if (m_deleteMode)
                 resetSelectState();
-        } else if (m_curPage == 1) {
+        } else if (firstPage) {
             // An album emptied since the last look holds no photo, whatever it counted before.
             m_curPhotoCount = 0;
         } else {
@@ -153,7 +165,6 @@ void VLMyAlbumViewController::pageAnswered(const Json* answer)
         updateProductState();
     }
     m_photoTable->reloadData();
-    photoPageFailed();
 }
 
 // Products ----------------------------------------------------------------------------------------
@@ -430,7 +441,7 @@ void VLMyAlbumViewController::delClick()
 
 void VLMyAlbumViewController::deleteAnswered(const Json* answer)
 {
-    m_isThreadRunning = false;
+    m_isDeleting = false;
     if (!answer) {
         showDelPop(m_selectPhotoIds.size());
         ToastChannel::show("删除失败");

@@ -36,7 +36,8 @@ class VLMyAlbumViewController : public SchoolPhotoBaseViewController,
                                 public MyAlbumScreen,
                                 public PhotoDelPopDelegrate,
                                 public ImageUploadManagerDelegate,
-                                public VLTimeAlbumProductModelViewDelegate {
+                                public VLTimeAlbumProductModelViewDelegate,
+                                public ListPagerOwner {
 public:
     static constexpr const char* title = "我的相册";
     static constexpr const char* analyticsPage = "我的相册";
@@ -52,7 +53,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // Paging.
-    void loadPhotoData() override;
+    void loadPhotoData(const ListPager::Ask& ask) override;
+    const ListPager& listPager() const override { return m_photoPager; }
 
     // Products.
     void loadTimeAlbumProduct();
@@ -97,7 +99,7 @@ private:
     // Posts `path` and hands the answer, or null for a transport failure, to `handler` while the
     // screen exists.
     void post(std::string_view path, const Json& parameters, void (VLMyAlbumViewController::*handler)(const Json*));
-    void pageAnswered(const Json* answer);
+    void pageAnswered(const ListPager::Ask& ask, const Json* answer);
     void productsAnswered(const Json& answer);
     void deleteAnswered(const Json* answer);
     // A new order from product `product` ("productName", "id", "thumbnailUrl", "productPrice",

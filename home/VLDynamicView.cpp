@@ -185,42 +185,48 @@ void VLDynamicView::build()
 
 void VLDynamicView::updateData()
 {
-    if (m_isThreadRunning)
+    // While a list loads the tab strip waits, and so does a load asked meanwhile.
+    if (m_pager.isLoading())
         return;
     m_batchPage = 0;
-    m_isThreadRunning = true;
-    const int kind = m_dynamicType;
+    const ListPager::Ask ask = m_pager.refresh(Json { { "type", m_dynamicType } });
     HttpRequestData request;
-    request.data["type"] = kind;
+    request.data["type"] = m_dynamicType;
     std::weak_ptr<VLDynamicView> weak = std::static_pointer_cast<VLDynamicView>(shared_from_this());
     VLBaseRequest::requestDictionaryWithPostURL("app/homePage/dynamicList", request.data,
-        [weak, kind](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto self = weak.lock())
-                self->listAnswered(answer, kind);
+                self->listAnswered(ask, answer);
         },
-        [weak, kind] {
+        [weak, ask] {
             if (auto self = weak.lock())
-                self->listFailed(kind);
+                self->listFailed(ask);
         });
 }
 
-// An answer for a kind that is no longer the one chosen asks for the chosen one instead.
-bool VLDynamicView::stillChosen(int kind)
+bool VLDynamicView::stillChosen(const ListPager::Ask& ask)
 {
-    m_isThreadRunning = false;
-    if (kind == m_dynamicType)
+    if (!m_pager.isCurrent(ask))
+        return false;
+    if (json::integerValue(ask.query, "type") == m_dynamicType)
         return true;
+    m_pager.cancel();
     updateData();
     return false;
 }
 
-void VLDynamicView::listAnswered(const Json& answer, int kind)
+void VLDynamicView::listAnswered(const ListPager::Ask& ask, const Json& answer)
 {
-    if (!stillChosen(kind))
+    if (!stillChosen(ask))
         return;
+    const int kind = static_cast<int>(json::integerValue(ask.query, "type"));
     m_entriesKind = kind;
     const Json& list = json::member(answer, "resultInfo");
     const bool ok = ResponseEnvelope::hasSuccessResult(answer);
+    if (ok)
+        m_pager.received(ask, list.is_array() ? list.size() : 0);
+    else
+        m_pager.failed(ask);
     if (ok && list.is_array() && !list.empty()) {
         hideEmptyList();
         m_allEntries = list;
@@ -239,11 +245,12 @@ void VLDynamicView::listAnswered(const Json& answer, int kind)
     m_contentTable->reloadData();
 }
 
-void VLDynamicView::listFailed(int kind)
+void VLDynamicView::listFailed(const ListPager::Ask& ask)
 {
-    if (!stillChosen(kind))
+    if (!stillChosen(ask))
         return;
-    m_entriesKind = kind;
+    m_pager.failed(ask);
+    m_entriesKind = static_cast<int>(json::integerValue(ask.query, "type"));
     m_allEntries = Json::array();
     m_shownEntries = Json::array();
     m_contentTable->reloadData();
@@ -358,7 +365,7 @@ void VLDynamicView::didSelectRowAtIndexPath(TableView& tableView, const IndexPat
         return;
     }
     // While a list loads the whole tab strip waits.
-    if (m_isThreadRunning)
+    if (m_pager.isLoading())
         return;
     if (indexPath.row == kNextBatchRow)
         nextBatch();

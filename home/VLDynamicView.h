@@ -10,6 +10,8 @@
 
 #include "home/VLDynamicViewDelegate.h"
 
+#include "core/ListPager.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
@@ -54,7 +56,8 @@ public:
     int selectedRow() const { return m_selectedRow; }
     int dynamicType() const { return m_dynamicType; }
     int batchPage() const { return m_batchPage; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // The list of the kind shown ("type" in its query); one list request at a time.
+    const ListPager& listPager() const { return m_pager; }
     // The server time of the last badge answer, as received (the empty text until one arrives).
     const Json& currentTime() const { return m_currentTime; }
 
@@ -69,9 +72,11 @@ public:
 
 private:
     void build();
-    void listAnswered(const Json& answer, int kind);
-    void listFailed(int kind);
-    bool stillChosen(int kind);
+    void listAnswered(const ListPager::Ask& ask, const Json& answer);
+    void listFailed(const ListPager::Ask& ask);
+    // Whether the answer of `ask` counts: an answer for a kind that is no longer the one chosen
+    // asks for the chosen one instead.
+    bool stillChosen(const ListPager::Ask& ask);
     void redAnswered(const Json& answer);
     void showEmptyList();
     void hideEmptyList();
@@ -91,7 +96,7 @@ private:
     // list of a newly chosen kind is on its way.
     int m_entriesKind { 0 };
     int m_batchPage { 0 };
-    bool m_isThreadRunning { false };
+    ListPager m_pager;
     Json m_currentTime = "";
     double m_viewHeight { 0 };
     std::weak_ptr<VLDynamicViewDelegate> m_delegate;

@@ -55,7 +55,6 @@ HomeworkDetailViewController::HomeworkDetailViewController(Json homeworkId, long
     : m_homeworkId(std::move(homeworkId))
     , m_publishId(senderId)
 {
-    page = 0;
 }
 
 HomeworkDetailViewController::~HomeworkDetailViewController() = default;
@@ -184,23 +183,27 @@ void HomeworkDetailViewController::initUserTypeView()
 
 void HomeworkDetailViewController::getData()
 {
-    if (isThreadRunning)
-        return;
-    isThreadRunning = true;
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+}
+
+void HomeworkDetailViewController::send(const ListPager::Ask& ask)
+{
     if (!m_homeworkData.empty()) {
-        getHomeworkList();
+        getHomeworkList(ask);
         return;
     }
     auto user = UserInfo::sharedUserInfo();
+    service()->setParam(ask.carried());
     service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, m_homeworkId, user->classId, user->schoolId);
 }
 
-void HomeworkDetailViewController::getHomeworkList()
+void HomeworkDetailViewController::getHomeworkList(const ListPager::Ask& ask)
 {
-    ++page;
     auto user = UserInfo::sharedUserInfo();
+    service()->setParam(ask.carried());
     service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, m_homeworkId, user->classId, user->schoolId,
-        user->babyId, page);
+        user->babyId, ask.page);
 }
 
 void HomeworkDetailViewController::footerRefreshing()
@@ -213,21 +216,20 @@ void HomeworkDetailViewController::refreshContentList(const Json&)
 {
     if (userType != kOlderTeacher)
         m_haveSubmitHomework = true;
-    page = 0;
     isReturnRefresh = true;
-    getData();
+    send(m_pager.refresh());
 }
 
 void HomeworkDetailViewController::dataComplete(const Json& result, int tag)
 {
     switch (tag) {
     case GetHomeworkDetailService::oneHomeworkTag:
-        isThreadRunning = false;
-        postAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            postAnswered(*ask, result);
         return;
     case GetHomeworkDetailService::detailTag:
-        isThreadRunning = false;
-        answersAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            answersAnswered(*ask, result);
         return;
     case GetHomeworkDetailService::commentTag:
         m_isCommentSending = false;
@@ -249,7 +251,7 @@ void HomeworkDetailViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void HomeworkDetailViewController::postAnswered(const Json& result)
+void HomeworkDetailViewController::postAnswered(const ListPager::Ask& ask, const Json& result)
 {
     const long long code = json::integerValue(result, "result");
     const Json& post = json::member(result, "resultInfo");
@@ -259,22 +261,28 @@ void HomeworkDetailViewController::postAnswered(const Json& result)
         m_homeworkData = Json::array({ post });
         lastPicIndex = -1;
         lastPicIndex = caculateLastPicIndex(m_homeworkData, "urls");
-        getHomeworkList();
-        isThreadRunning = true;
-    } else if (code == 5) {
-        ToastChannel::show(kSignedElsewhere);
+        // The same page goes on with the answers.
+        getHomeworkList(ask);
+    } else {
+        m_pager.failed(ask);
+        if (code == 5)
+            ToastChannel::show(kSignedElsewhere);
     }
     if (!m_homeworkData.empty())
         m_tableView->reloadData();
 }
 
-void HomeworkDetailViewController::answersAnswered(const Json& result)
+void HomeworkDetailViewController::answersAnswered(const ListPager::Ask& ask, const Json& result)
 {
     const long long code = json::integerValue(result, "result");
     const Json& records = json::member(result, "resultInfo");
+    if (ResponseEnvelope::hasSuccessResult(result))
+        m_pager.received(ask, records.is_array() ? records.size() : 0);
+    else
+        m_pager.failed(ask);
     if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
-        // Page 1 replaces the answers shown: a refresh shows each answer once.
-        if (page <= 1 && !m_homeworkData.empty())
+        // The first page replaces the answers shown: a refresh shows each answer once.
+        if (ask.replaces && !m_homeworkData.empty())
             m_homeworkData = Json::array({ m_homeworkData[0] });
         for (const Json& record : records)
             m_homeworkData.push_back(record);
@@ -282,7 +290,6 @@ void HomeworkDetailViewController::answersAnswered(const Json& result)
         if (m_homeworkData.size() >= 2)
             m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
     } else if (ResponseEnvelope::hasSuccessResult(result)) {
-        --page;
         m_tableView->removeFooter();
         if (m_homeworkData.size() >= 2)
             ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", "TOAST_NO_MORE_DATA"));
@@ -295,9 +302,13 @@ void HomeworkDetailViewController::answersAnswered(const Json& result)
 
 void HomeworkDetailViewController::dataFailed(const Json& error, int tag)
 {
-    isThreadRunning = false;
-    if (tag == GetHomeworkDetailService::detailTag)
-        --page;
+    // Only the page's own failure ends it: a praise, share or comment failing leaves it loading.
+    if (tag == GetHomeworkDetailService::oneHomeworkTag || tag == GetHomeworkDetailService::detailTag) {
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+    }
     ToastChannel::show(kNetworkFailure);
     if (tag == GetHomeworkDetailService::commentTag)
         m_isCommentSending = false;

@@ -11,6 +11,7 @@
 #include "widgets/RefreshCellHeghtDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/EmotionSelectDelegate.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
@@ -39,7 +40,8 @@ class HomeworkDetailViewController : public InteractionBaseViewController,
                                      public RefreshCellHeghtDelegate,
                                      public TextViewDelegate,
                                      public EmotionSelectDelegate,
-                                     public BaseServiceDelegate {
+                                     public BaseServiceDelegate,
+                                     public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "作业详情列表";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
@@ -61,8 +63,10 @@ public:
     void initInputTextView();
     void initUserTypeView();
 
+    // The next page of answers unless a page is under way (the post first when none is shown).
     void getData();
-    void getHomeworkList();
+    // Asks `ask`'s page of answers.
+    void getHomeworkList(const ListPager::Ask& ask);
     void footerRefreshing();
     void sendBtnClick() override { }
 
@@ -112,14 +116,17 @@ public:
     long long changedTextViewHeight() const { return m_changedTextViewHeight; }
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<InputTextView>& inputTextView() const { return m_inputTextView; }
+    const ListPager& listPager() const override { return m_pager; }
     std::weak_ptr<PublishRefreshDelegate> delegate;
 
 private:
     std::weak_ptr<HomeworkDetailViewController> weakSelf();
     const std::shared_ptr<GetHomeworkDetailService>& service();
     std::shared_ptr<GetHomeworkDetailService> actionService(Json context);
-    void postAnswered(const Json& result);
-    void answersAnswered(const Json& result);
+    // The post is asked as the start of the first page, then its answers.
+    void send(const ListPager::Ask& ask);
+    void postAnswered(const ListPager::Ask& ask, const Json& result);
+    void answersAnswered(const ListPager::Ask& ask, const Json& result);
     void undo(const Json& context);
     void reloadRow(int row);
     void configureCell(HomeworkDetailCell& cell, int row);
@@ -129,6 +136,7 @@ private:
     Json m_homeworkId;
     long long m_publishId { 0 };
     Json m_homeworkData = Json::array();
+    ListPager m_pager;
     bool m_haveSubmitHomework { false };
     int m_submitCommentIndex { 0 };
     bool m_isCommentSending { false };

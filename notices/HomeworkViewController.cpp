@@ -35,8 +35,6 @@ namespace vorlo {
 namespace {
 
 constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
-// The carried value that names a list request.
-constexpr const char* kAskedLoad = "askedLoad";
 constexpr double kOneDay = 86400;
 
 std::string today() { return DateFormatter("yyyy-MM-dd").stringFromDate(Date::now()); }
@@ -128,22 +126,25 @@ std::optional<std::string> HomeworkViewController::lastRecordTime() const
 
 void HomeworkViewController::getData(bool firstPage)
 {
-    // A further page waits for the one under way; a first page goes at once, and the answer of
-    // whatever was asked before it no longer counts.
-    if (isThreadRunning && !firstPage)
+    if (firstPage) {
+        send(m_pager.refresh());
         return;
-    isThreadRunning = true;
+    }
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+}
+
+void HomeworkViewController::send(const ListPager::Ask& ask)
+{
     DateFormatter formatter(kTimeFormat);
     std::optional<std::string> last = lastRecordTime();
     std::optional<Date> lastDate = last ? formatter.dateFromString(*last) : std::nullopt;
-    if (firstPage || m_homeworkData.empty() || !lastDate) {
-        m_homeworkData.clear();
+    if (ask.replaces || !lastDate)
         m_lastPagingTime = formatter.stringFromDate(Date::now());
-    } else {
+    else
         m_lastPagingTime = formatter.stringFromDate(lastDate->adding(-kOneDay));
-    }
     auto user = UserInfo::sharedUserInfo();
-    m_homeworkService->setParam({ { kAskedLoad, ++m_listLoads } });
+    m_homeworkService->setParam(ask.carried());
     m_homeworkService->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, Json(selectClassId), user->schoolId,
         m_lastPagingTime);
 }
@@ -161,20 +162,22 @@ void HomeworkViewController::showEmptyView()
     ListEmptyView::setTitleText(kEmptyText);
 }
 
-bool HomeworkViewController::isLatestLoad(const Json& answer) const
-{
-    return json::integerValue(answer, kAskedLoad) == m_listLoads;
-}
-
 void HomeworkViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag != GetHomeworkListService::listTag || !isLatestLoad(result))
+    auto ask = tag == GetHomeworkListService::listTag ? m_pager.askOf(result) : std::nullopt;
+    if (!ask)
         return;
-    isThreadRunning = false;
     showLoadingAnimation(false);
     const long long code = json::integerValue(result, "result");
     const bool parsed = result.is_object();
     const Json& records = json::member(result, "resultInfo");
+    if (!ResponseEnvelope::hasSuccessResult(result))
+        m_pager.failed(*ask);
+    else
+        m_pager.received(*ask, records.is_array() ? records.size() : 0);
+    // A first page replaces the days shown when it comes.
+    if (ResponseEnvelope::hasSuccessResult(result) && ask->replaces)
+        m_homeworkData.clear();
     if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
         removeNoDataTipImage();
         if (m_timeLine)
@@ -213,9 +216,10 @@ void HomeworkViewController::dataComplete(const Json& result, int tag)
 
 void HomeworkViewController::dataFailed(const Json& error, int tag)
 {
-    if (tag != GetHomeworkListService::listTag || !isLatestLoad(error))
+    auto ask = tag == GetHomeworkListService::listTag ? m_pager.askOf(error) : std::nullopt;
+    if (!ask)
         return;
-    isThreadRunning = false;
+    m_pager.failed(*ask);
     showLoadingAnimation(false);
     if (m_timeLine)
         m_timeLine->setHidden(true);
@@ -315,7 +319,6 @@ void HomeworkViewController::dealbackgroundTaskResultInfo(const Json& object)
     m_homeworkTable->reloadData();
     m_isDelegate = true;
     m_reportedTaskId = taskId;
-    m_homeworkData.clear();
     getData(true);
 }
 
@@ -375,11 +378,7 @@ void HomeworkViewController::btnOpenAction(Button& sender)
     m_homeworkTable->reloadRowsAtIndexPaths({ IndexPath::forRow(group, 0) }, TableViewRowAnimation::None);
 }
 
-void HomeworkViewController::publishDirectly()
-{
-    m_homeworkData.clear();
-    getData(true);
-}
+void HomeworkViewController::publishDirectly() { getData(true); }
 
 void HomeworkViewController::publishInBackgroundTassk() { loadLocalTask(); }
 

@@ -12,6 +12,7 @@
 #include "notices/PendingTaskReports.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "core/VLBackgroundTask.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
@@ -35,7 +36,8 @@ class HomeworkViewController : public InteractionBaseViewController,
                                public TableViewDelegate,
                                public HomeworkDelegate,
                                public PublishRefreshDelegate,
-                               public BaseServiceDelegate {
+                               public BaseServiceDelegate,
+                               public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "作业列表";
     static constexpr const char* kEmptyText = "老师还没布置作业哦";
@@ -53,7 +55,8 @@ public:
     void initUiView() override;
     void sendBtnClick() override;
 
-    // Asks the first page (flag, or an empty list) or the next one.
+    // Asks the first page (superseding a page under way) with the flag, else the next one unless a
+    // page is under way.
     void getData(bool firstPage);
     void footerRefreshing();
     void sortHomeworkData(const Json& records);
@@ -86,10 +89,12 @@ public:
     bool isFinishLoad() const { return m_isFinishLoad; }
     // The paging time of the last request sent.
     const std::string& lastPagingTime() const { return m_lastPagingTime; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
-    // Whether an answer (or failure) of the list is that of the latest request.
-    bool isLatestLoad(const Json& answer) const;
+    // Sends the page of `ask`: the first page is asked from now, a later one from the day before
+    // the last homework shown.
+    void send(const ListPager::Ask& ask);
     std::weak_ptr<HomeworkViewController> weakSelf();
     // Takes every pending row out of the groups (and the groups left with none).
     void removePendingRows();
@@ -107,7 +112,7 @@ private:
     bool m_isFinishLoad { false };
     bool m_isDelegate { false };
     long m_reportedTaskId { 0 };
-    long long m_listLoads { 0 };
+    ListPager m_pager;
     std::string m_lastPagingTime;
     PendingTaskReports::Observers m_observers;
 };

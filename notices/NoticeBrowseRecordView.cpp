@@ -68,7 +68,6 @@ void NoticeBrowseRecordView::initDataWitContentId(const Json& contentId, int bro
     m_browseContentId = contentId;
     m_browseContentType = browseContentType;
     m_browseType = browseType;
-    m_isThreadRunning = false;
     m_browseRecordService = std::make_shared<NoticeBrowseRecordService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
     auto weak = weakSelf();
     addHeader([weak] {
@@ -84,51 +83,50 @@ void NoticeBrowseRecordView::initDataWitContentId(const Json& contentId, int bro
 
 void NoticeBrowseRecordView::readHeaderRefresh()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
     headerEndRefreshing();
-    m_recordPage = 1;
-    request();
+    request(m_pager.refresh());
 }
 
 void NoticeBrowseRecordView::readFooterRefresh()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
     footerEndRefreshing();
-    request();
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        request(*ask);
 }
 
-void NoticeBrowseRecordView::request()
+void NoticeBrowseRecordView::request(const ListPager::Ask& ask)
 {
     HttpRequestData request;
-    request.data["pageIndex"] = m_recordPage;
+    request.data["pageIndex"] = ask.page;
     request.data["serviceId"] = m_browseContentId;
     request.data["serviceType"] = m_browseContentType;
     request.data["type"] = m_browseType;
     auto weak = weakSelf();
-    int page = m_recordPage;
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/getReadUnReadList", request.data,
-        [weak, page](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto self = weak.lock())
-                self->answered(&answer, page);
+                self->answered(ask, &answer);
         },
-        [weak, page] {
+        [weak, ask] {
             if (auto self = weak.lock())
-                self->answered(nullptr, page);
+                self->answered(ask, nullptr);
         });
 }
 
-void NoticeBrowseRecordView::answered(const Json* answer, int page)
+void NoticeBrowseRecordView::answered(const ListPager::Ask& ask, const Json* answer)
 {
+    if (!m_pager.isCurrent(ask))
+        return;
     headerEndRefreshing();
     footerEndRefreshing();
-    m_isThreadRunning = false;
-    if (!NoticeRequest::accepted(answer))
+    if (!NoticeRequest::accepted(answer)) {
+        m_pager.failed(ask);
         return;
-    if (page == 1) {
+    }
+    const Json& records = json::member(*answer, "resultInfo");
+    m_pager.received(ask, records.is_array() ? records.size() : 0);
+    if (ask.page == 1) {
         long long total = json::integerValue(*answer, "total");
         if (auto delegate = recordDelegate()) {
             if (m_browseType != 0)
@@ -137,13 +135,11 @@ void NoticeBrowseRecordView::answered(const Json* answer, int page)
                 delegate->refreshReadRecordAmount(total);
         }
     }
-    const Json& records = json::member(*answer, "resultInfo");
     if (records.is_array() && !records.empty()) {
-        if (page == 1)
+        if (ask.replaces)
             m_dataArr = Json::array();
         for (const auto& record : records)
             m_dataArr.push_back(record);
-        ++m_recordPage;
         reloadData();
         return;
     }
@@ -224,10 +220,10 @@ void NoticeBrowseRecordView::alertOpr()
 
 void NoticeBrowseRecordView::dataComplete(const Json& result, int tag)
 {
+    // The older readers' request asks no page of the pager.
     if (tag != NoticeBrowseRecordService::browseRecordTag)
         return;
     footerEndRefreshing();
-    m_isThreadRunning = false;
     long long code = json::integerValue(result, "result");
     const Json& records = json::member(result, "resultInfo");
     if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
@@ -247,10 +243,8 @@ void NoticeBrowseRecordView::dataComplete(const Json& result, int tag)
 
 void NoticeBrowseRecordView::dataFailed(const Json&, int tag)
 {
-    if (tag == NoticeBrowseRecordService::browseRecordTag) {
+    if (tag == NoticeBrowseRecordService::browseRecordTag)
         footerEndRefreshing();
-        m_isThreadRunning = false;
-    }
     ToastChannel::show(kNetworkFailure);
 }
 

@@ -6,6 +6,7 @@
 #include "notices/VLBrowseRecordDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewDelegate.h"
@@ -42,8 +43,7 @@ public:
     std::shared_ptr<VLBrowseRecordDelegate> recordDelegate() const { return m_recordDelegate.lock(); }
     void setRecordDelegate(std::weak_ptr<VLBrowseRecordDelegate> delegate) { m_recordDelegate = std::move(delegate); }
     const Json& dataArr() const { return m_dataArr; }
-    int recordPage() const { return m_recordPage; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const { return m_pager; }
     const std::shared_ptr<AttendanceUserInfoPop>& alertView() const { return m_alertView; }
     const std::shared_ptr<DialogBoxView>& addView() const { return m_addView; }
 
@@ -57,13 +57,12 @@ public:
 
 private:
     std::weak_ptr<NoticeBrowseRecordView> weakSelf();
-    void request();
-    void answered(const Json* answer, int page);
+    void request(const ListPager::Ask& ask);
+    void answered(const ListPager::Ask& ask, const Json* answer);
 
     int m_itemWidth { 0 };
     int m_itemHeight { 120 };
-    bool m_isThreadRunning { false };
-    int m_recordPage { 1 };
+    ListPager m_pager;
     Json m_dataArr = Json::array();
     Json m_browseContentId;
     int m_browseContentType { 0 };

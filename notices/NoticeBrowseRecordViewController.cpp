@@ -143,6 +143,7 @@ void NoticeBrowseRecordViewController::selectAction(int page, bool scroll)
 {
     double w = Screen::main().bounds().size.width;
     bool left = page != 0;
+    m_showsUnread = left;
     // A subclass that builds its own pages in initUIView has none of these.
     if (const auto& shown = left ? m_notReadCollectionView : m_readCollectionView)
         shown->reloadData();
@@ -161,6 +162,13 @@ void NoticeBrowseRecordViewController::scrollViewDidEndDecelerating(ScrollView& 
         return;
     int page = static_cast<int>(scrollView.contentOffset().x / scrollView.bounds().width());
     selectAction(1 - page, false);
+}
+
+const ListPager& NoticeBrowseRecordViewController::listPager() const
+{
+    static const ListPager none;
+    const auto& shown = m_showsUnread ? m_notReadCollectionView : m_readCollectionView;
+    return shown ? shown->listPager() : none;
 }
 
 void NoticeBrowseRecordViewController::refreshReadRecordAmount(long long total) { setCount(*m_readLabel, "已读（%ld）", total); }

@@ -5,6 +5,7 @@
 
 #include "notices/VLBrowseRecordDelegate.h"
 
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
@@ -21,7 +22,10 @@ class NoticeBrowseRecordView;
 class ScrollView;
 class View;
 
-class NoticeBrowseRecordViewController : public BaseViewController, public VLBrowseRecordDelegate, public ScrollViewDelegate {
+class NoticeBrowseRecordViewController : public BaseViewController,
+                                         public VLBrowseRecordDelegate,
+                                         public ScrollViewDelegate,
+                                         public ListPagerOwner {
 public:
     static constexpr const char* kNibName = "NoticeBrowseRecordViewController";
     static constexpr const char* kPageName = "通知浏览记录";
@@ -56,6 +60,8 @@ public:
     void setBottomLine(std::shared_ptr<View> line) { m_bottomLine = std::move(line); }
     const std::shared_ptr<NoticeBrowseRecordView>& readCollectionView() const { return m_readCollectionView; }
     const std::shared_ptr<NoticeBrowseRecordView>& notReadCollectionView() const { return m_notReadCollectionView; }
+    // The pages of the records shown (a subclass with pages of its own answers its own).
+    const ListPager& listPager() const override;
 
 protected:
     // The underline's x under the left half.
@@ -68,6 +74,7 @@ private:
     int m_browseType { 0 };
     int m_readAmount { 0 };
     int m_notReadAmount { 0 };
+    bool m_showsUnread { true };
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<View> m_recordHeadView;
     std::shared_ptr<Label> m_readLabel;

@@ -172,7 +172,7 @@ void NoticeDetailViewController::noticeAnswered(const Json& answer)
         return;
     }
     updateNoticeDetail(answer);
-    getNoticeComment();
+    getNoticeComment(m_pager.refresh());
 }
 
 void NoticeDetailViewController::updateNoticeDetail(const Json& answer)
@@ -272,20 +272,23 @@ void NoticeDetailViewController::showBrowseRecord()
         navigationController()->pushViewController(screen, true);
 }
 
-void NoticeDetailViewController::getNoticeComment()
+void NoticeDetailViewController::getNoticeComment(const ListPager::Ask& ask)
 {
-    ++m_page;
     auto user = UserInfo::sharedUserInfo();
-    m_getNoticeDetailService->getCommentList(NoticeRequest::deviceDigest(), user->userId, user->userType, m_noticeId, m_page);
+    m_getNoticeDetailService->setParam(ask.carried());
+    m_getNoticeDetailService->getCommentList(NoticeRequest::deviceDigest(), user->userId, user->userType, m_noticeId, ask.page);
 }
 
-void NoticeDetailViewController::headerRereshing()
+void NoticeDetailViewController::headerRereshing() { getNoticeComment(m_pager.refresh()); }
+
+void NoticeDetailViewController::footerRereshing()
 {
-    m_page = 0;
-    getNoticeComment();
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        getNoticeComment(*ask);
+    else if (table())
+        table()->footerEndRefreshing();
 }
-
-void NoticeDetailViewController::footerRereshing() { getNoticeComment(); }
 
 Json NoticeDetailViewController::sortCommentDataByCommentType(const Json& page)
 {
@@ -326,23 +329,25 @@ void NoticeDetailViewController::updateNoticeComment(const Json& comments, long 
         table()->reloadData();
 }
 
-void NoticeDetailViewController::commentPageAnswered(const Json& answer)
+void NoticeDetailViewController::commentPageAnswered(const ListPager::Ask& ask, const Json& answer)
 {
     if (table()) {
         table()->headerEndRefreshing();
         table()->footerEndRefreshing();
     }
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
+        m_pager.failed(ask);
         showRefusal(answer);
         return;
     }
     const Json& records = json::member(answer, "resultInfo");
+    m_pager.received(ask, records.is_array() ? records.size() : 0);
     if (!records.is_array() || records.empty()) {
-        if (m_page >= 2)
+        if (ask.page >= 2)
             ToastChannel::show(kNoMore);
         return;
     }
-    if (m_page == 1)
+    if (ask.replaces)
         m_commentArr = Json::array();
     updateNoticeComment(sortCommentDataByCommentType(records), json::integerValue(answer, "amount"));
 }
@@ -494,7 +499,8 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
         noticeAnswered(result);
         return;
     case GetNoticeDetailService::commentListTag:
-        commentPageAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            commentPageAnswered(*ask, result);
         return;
     case GetNoticeDetailService::commentTag:
         setIsThreadRunning(false);
@@ -503,8 +509,8 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
             return;
         }
         rememberCommentTime();
-        m_page = 0;
-        getNoticeComment();
+        // The new comment is on the first page: it supersedes a page under way.
+        getNoticeComment(m_pager.refresh());
         return;
     case GetNoticeDetailService::replyTag: {
         setIsThreadRunning(false);
@@ -539,7 +545,15 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
 
 void NoticeDetailViewController::dataFailed(const Json& error, int tag)
 {
-    setIsThreadRunning(false);
+    if (tag == GetNoticeDetailService::commentListTag) {
+        // An older page's failure changes nothing.
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+    } else if (tag == GetNoticeDetailService::commentTag || tag == GetNoticeDetailService::replyTag) {
+        setIsThreadRunning(false);
+    }
     if (table()) {
         table()->headerEndRefreshing();
         table()->footerEndRefreshing();

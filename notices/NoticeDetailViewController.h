@@ -11,6 +11,7 @@
 #include "notices/VLNoticeContentCellDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
@@ -35,7 +36,8 @@ class NoticeDetailViewController : public VorloNoticeBaseViewController,
                                    public VLNoticeContentCellDelegate,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
-                                   public BaseServiceDelegate {
+                                   public BaseServiceDelegate,
+                                   public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "通知详情";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
@@ -56,7 +58,8 @@ public:
     void updateNoticeDetail(const Json& answer);
     void addCommentView();
     void showBrowseRecord();
-    void getNoticeComment();
+    // Asks `ask`'s page of comments.
+    void getNoticeComment(const ListPager::Ask& ask);
     void headerRereshing();
     void footerRereshing();
     static Json sortCommentDataByCommentType(const Json& page);
@@ -87,7 +90,8 @@ public:
     const Json& commentArr() const { return m_commentArr; }
     long long commentCount() const { return m_commentCount; }
     bool showEditButton() const { return m_showEditButton; }
-    int page() const { return m_page; }
+    // The pages of the comments.
+    const ListPager& listPager() const override { return m_pager; }
     const std::shared_ptr<Label>& noticeTilte() const { return m_noticeTilte; }
     const std::shared_ptr<Label>& time() const { return m_time; }
     const std::shared_ptr<ImageView>& isTop() const { return m_isTop; }
@@ -101,7 +105,7 @@ private:
     std::weak_ptr<NoticeDetailViewController> weakSelf();
     void buildHead();
     void noticeAnswered(const Json& answer);
-    void commentPageAnswered(const Json& answer);
+    void commentPageAnswered(const ListPager::Ask& ask, const Json& answer);
     // Result 5 tells of the other phone; other refusals say nothing.
     static void showRefusal(const Json& answer);
     void undoReply();
@@ -110,7 +114,7 @@ private:
 
     Json m_noticeId;
     long long m_userType { 0 };
-    int m_page { 0 };
+    ListPager m_pager;
     Json m_commentArr = Json::array();
     long long m_commentCount { 0 };
     bool m_showEditButton { false };

@@ -71,7 +71,6 @@ VLHomeworkDetailViewController::VLHomeworkDetailViewController(Json homeworkId, 
     , m_homeworkId(std::move(homeworkId))
     , m_publishId(senderId)
 {
-    page = 1;
     selectClassId = json::integerValue(classId);
 }
 
@@ -103,7 +102,6 @@ void VLHomeworkDetailViewController::viewDidLoad()
     view()->setBackgroundColor(Color::whiteColor());
     m_teacherSubmitArr.clear();
     m_replyType = 2;
-    isThreadRunning = false;
     initUiView();
     initInputTextView();
     initUserTypeView();
@@ -204,10 +202,8 @@ void VLHomeworkDetailViewController::initUserTypeView()
 
 void VLHomeworkDetailViewController::getData()
 {
-    if (isThreadRunning)
-        return;
     requestPost();
-    requestAnswers();
+    requestAnswers(m_pager.refresh());
 }
 
 void VLHomeworkDetailViewController::requestPost()
@@ -215,7 +211,6 @@ void VLHomeworkDetailViewController::requestPost()
     m_teacherSubmitArr.clear();
     HttpRequestData request;
     request.data["homeworkId"] = m_homeworkId;
-    isThreadRunning = true;
     loadStarted();
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/homeworkDetail", request.data,
@@ -229,12 +224,13 @@ void VLHomeworkDetailViewController::requestPost()
         });
 }
 
-void VLHomeworkDetailViewController::requestAnswers()
+void VLHomeworkDetailViewController::requestAnswers(const ListPager::Ask& ask)
 {
     auto user = UserInfo::sharedUserInfo();
     loadStarted();
+    service()->setParam(ask.carried());
     service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, m_homeworkId, user->classId, user->schoolId,
-        user->babyId, page);
+        user->babyId, ask.page);
 }
 
 void VLHomeworkDetailViewController::loadStarted()
@@ -251,7 +247,6 @@ void VLHomeworkDetailViewController::loadEnded()
 
 void VLHomeworkDetailViewController::postAnswered(const Json* answer)
 {
-    isThreadRunning = false;
     loadEnded();
     if (!NoticeRequest::accepted(answer))
         return;
@@ -263,38 +258,40 @@ void VLHomeworkDetailViewController::postAnswered(const Json* answer)
     reloadTable();
 }
 
-void VLHomeworkDetailViewController::tableHeaderLoad()
+void VLHomeworkDetailViewController::tableHeaderLoad() { requestAnswers(m_pager.refresh()); }
+
+void VLHomeworkDetailViewController::tableFooterLoad()
 {
-    m_homeworkData = Json::array();
-    page = 1;
-    requestAnswers();
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        requestAnswers(*ask);
+    else
+        m_homeworkTable->footerEndRefreshing();
 }
 
-void VLHomeworkDetailViewController::tableFooterLoad() { requestAnswers(); }
-
-void VLHomeworkDetailViewController::answersAnswered(const Json& answer)
+void VLHomeworkDetailViewController::answersAnswered(const ListPager::Ask& ask, const Json& answer)
 {
-    isThreadRunning = false;
-    loadEnded();
     const long long result = json::integerValue(answer, "result");
     if (ResponseEnvelope::hasSuccessResult(answer)) {
         m_homeworkTable->headerEndRefreshing();
         m_homeworkTable->footerEndRefreshing();
         const Json& records = json::member(answer, "resultInfo");
+        m_pager.received(ask, records.is_array() ? records.size() : 0);
         if (records.is_array() && !records.empty()) {
-            if (page == 1)
+            if (ask.replaces)
                 m_homeworkData = Json::array();
             for (const auto& record : records)
                 m_homeworkData.push_back(record);
             reloadTable();
-            ++page;
         } else {
             m_homeworkTable->removeFooter();
             if (m_homeworkData.size() >= 2)
                 ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", "TOAST_NO_MORE_DATA"));
         }
-    } else if (result == 5) {
-        ToastChannel::show(kSignedElsewhere);
+    } else {
+        m_pager.failed(ask);
+        if (result == 5)
+            ToastChannel::show(kSignedElsewhere);
     }
     if (!m_homeworkData.empty())
         reloadTable();
@@ -357,10 +354,8 @@ void VLHomeworkDetailViewController::taskReported(const Json& object, long type)
         tasks.erase(at);
         reloadTable();
     }
-    if (type == VLBackgroundTask::Feedback) {
-        page = 1;
-        requestAnswers();
-    }
+    if (type == VLBackgroundTask::Feedback)
+        requestAnswers(m_pager.refresh());
     requestPost();
 }
 
@@ -374,11 +369,8 @@ void VLHomeworkDetailViewController::publishInBackgroundTassk()
 
 void VLHomeworkDetailViewController::publishDirectly()
 {
-    if (userType != kTeacher) {
-        m_homeworkData = Json::array();
-        page = 1;
-        requestAnswers();
-    }
+    if (userType != kTeacher)
+        requestAnswers(m_pager.refresh());
     requestPost();
 }
 
@@ -477,7 +469,6 @@ void VLHomeworkDetailViewController::screenBtnClick(int row)
     request.data["type"] = m_replyType;
     request.data["isOpen"] = m_isScreen;
     request.data["serviceId"] = json::member(record, "feedbackId");
-    isThreadRunning = true;
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/replyShieldOpen", request.data,
         [weak, context](const Json& answer) {
@@ -492,7 +483,6 @@ void VLHomeworkDetailViewController::screenBtnClick(int row)
 
 void VLHomeworkDetailViewController::shieldAnswered(const Json* answer, const Json& context)
 {
-    isThreadRunning = false;
     if (!NoticeRequest::accepted(answer))
         undo(context);
 }
@@ -616,7 +606,9 @@ void VLHomeworkDetailViewController::dataComplete(const Json& result, int tag)
 {
     switch (tag) {
     case GetHomeworkDetailService::detailTag:
-        answersAnswered(result);
+        loadEnded();
+        if (auto ask = m_pager.askOf(result))
+            answersAnswered(*ask, result);
         return;
     case GetHomeworkDetailService::commentTag:
         commentAnswered(result);
@@ -633,15 +625,19 @@ void VLHomeworkDetailViewController::dataComplete(const Json& result, int tag)
 
 void VLHomeworkDetailViewController::dataFailed(const Json& error, int tag)
 {
+    if (tag == GetHomeworkDetailService::detailTag) {
+        loadEnded();
+        // Only the page's own failure ends it; a later page's answer has superseded an older one.
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+        m_homeworkTable->headerEndRefreshing();
+        m_homeworkTable->footerEndRefreshing();
+    }
     ToastChannel::show(kNetworkFailure);
-    m_homeworkTable->headerEndRefreshing();
-    m_homeworkTable->footerEndRefreshing();
     if (tag == GetHomeworkDetailService::commentTag)
         m_isCommentSending = false;
-    if (tag == GetHomeworkDetailService::detailTag) {
-        isThreadRunning = false;
-        loadEnded();
-    }
     if (tag == GetHomeworkDetailService::praiseTag || tag == GetHomeworkDetailService::shareTag || tag == GetHomeworkDetailService::commentTag)
         undo(error);
 }

@@ -13,6 +13,7 @@
 #include "notices/stuHomeWorkCellDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/EmotionSelectDelegate.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PendingThumbnails.h"
@@ -46,7 +47,8 @@ class VLHomeworkDetailViewController : public InteractionBaseViewController,
                                        public TextViewDelegate,
                                        public TableViewDataSource,
                                        public TableViewDelegate,
-                                       public BaseServiceDelegate {
+                                       public BaseServiceDelegate,
+                                       public ListPagerOwner {
 public:
     using TaskPtr = std::shared_ptr<VLBackgroundTask>;
 
@@ -137,18 +139,20 @@ public:
     void setDelegate(std::weak_ptr<PublishRefreshDelegate> delegate) { m_delegate = std::move(delegate); }
     // The section of the answers: 2 without pending answers, 3 with.
     int answerSection() const { return m_localTaskArr.empty() ? 2 : 3; }
+    // The pages of the answers.
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
     std::weak_ptr<VLHomeworkDetailViewController> weakSelf();
     const std::shared_ptr<GetHomeworkDetailService>& service();
     std::shared_ptr<GetHomeworkDetailService> actionService(Json context);
     void requestPost();
-    void requestAnswers();
+    void requestAnswers(const ListPager::Ask& ask);
     void postAnswered(const Json* answer);
     // The loading box shows while a load of the post or of an answer page is out.
     void loadStarted();
     void loadEnded();
-    void answersAnswered(const Json& answer);
+    void answersAnswered(const ListPager::Ask& ask, const Json& answer);
     void commentAnswered(const Json& answer);
     void shieldAnswered(const Json* answer, const Json& context);
     void taskReported(const Json& object, long type);
@@ -171,6 +175,7 @@ private:
     std::vector<VLHomeWorkModel> m_teacherSubmitArr;
     Json m_homeworkDic = Json::object();
     Json m_homeworkData = Json::array();
+    ListPager m_pager;
     std::vector<TaskPtr> m_localTaskArr;
     std::vector<TaskPtr> m_localTaskArr1;
     long long m_submitCommentIndex { 0 };

@@ -87,8 +87,6 @@ void VLNoticeListViewController::initUiView()
         if (auto s = weak.lock())
             s->footerRefreshing();
     });
-    m_curPage = 0;
-    m_isThreadRunning = false;
     if (json::integerValue(UserInfo::sharedUserInfo()->userType) == 1 && UserPermission::hasNoticeEditPermission())
         addRightButtonWithSourceImage("btn_publish_bg");
 }
@@ -106,39 +104,38 @@ void VLNoticeListViewController::rightButtonClickAction()
 
 void VLNoticeListViewController::headerRefreshing()
 {
-    if (m_isThreadRunning)
-        return;
+    // A refresh supersedes a page under way.
     auto weak = weakSelf();
     if (!m_table->footer())
         m_table->addFooter([weak] {
             if (auto s = weak.lock())
                 s->footerRefreshing();
         });
-    m_curPage = 1;
-    getNoticeList();
+    getNoticeList(m_pager.refresh());
 }
 
 void VLNoticeListViewController::footerRefreshing()
 {
-    if (m_isThreadRunning)
-        return;
-    getNoticeList();
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        getNoticeList(*ask);
+    else
+        m_table->footerEndRefreshing();
 }
 
-void VLNoticeListViewController::getNoticeList()
+void VLNoticeListViewController::getNoticeList(const ListPager::Ask& ask)
 {
-    m_isThreadRunning = true;
     HttpRequestData request;
-    request.data["pageIndex"] = m_curPage;
+    request.data["pageIndex"] = ask.page;
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/getNoticeList", request.data,
-        [weak](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto self = weak.lock())
-                self->pageAnswered(answer);
+                self->pageAnswered(ask, answer);
         },
-        [weak] {
+        [weak, ask] {
             if (auto self = weak.lock())
-                self->pageFailed();
+                self->pageFailed(ask);
         });
 }
 
@@ -146,35 +143,41 @@ void VLNoticeListViewController::endRefreshing()
 {
     m_table->headerEndRefreshing();
     m_table->footerEndRefreshing();
-    m_isThreadRunning = false;
     showLoadingAnimation(false);
 }
 
-void VLNoticeListViewController::pageAnswered(const Json& answer)
+void VLNoticeListViewController::pageAnswered(const ListPager::Ask& ask, const Json& answer)
 {
+    if (!m_pager.isCurrent(ask))
+        return;
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
-        ToastChannel::show(json::description(answer, "failInfo"));
+        m_pager.failed(ask);
+        ToastChannel::show(json::text(answer, "failInfo"));
         return;
     }
     const Json& records = json::member(answer, "resultInfo");
-    if (!records.is_array() || records.empty()) {
-        if (m_curPage < 2)
+    const std::size_t rows = records.is_array() ? records.size() : 0;
+    m_pager.received(ask, rows);
+    if (rows == 0) {
+        if (ask.page < 2)
             return;
         ToastChannel::show(kNoMore);
         m_table->removeFooter();
         return;
     }
-    if (m_curPage == 1)
+    if (ask.replaces)
         m_noticeArr = Json::array();
     for (const auto& record : records)
         m_noticeArr.push_back(record);
-    ++m_curPage;
     m_table->reloadData();
 }
 
-void VLNoticeListViewController::pageFailed()
+void VLNoticeListViewController::pageFailed(const ListPager::Ask& ask)
 {
+    if (!m_pager.isCurrent(ask))
+        return;
+    m_pager.failed(ask);
     endRefreshing();
     ToastChannel::show(kNetworkFailure);
 }

@@ -8,6 +8,7 @@
 #include "notices/PendingTaskReports.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "core/VLBackgroundTask.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
@@ -32,7 +33,8 @@ class VLNoticeListViewController : public BaseViewController,
                                    public TableViewDelegate,
                                    public PublishRefreshDelegate,
                                    public DeleteNoticeDelegate,
-                                   public BaseServiceDelegate {
+                                   public BaseServiceDelegate,
+                                   public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "通知列表";
     static constexpr const char* kTitle = "通知公告";
@@ -50,7 +52,8 @@ public:
     void rightButtonClickAction() override;
     void headerRefreshing();
     void footerRefreshing();
-    void getNoticeList();
+    // Sends the page request of `ask`.
+    void getNoticeList(const ListPager::Ask& ask);
 
     void deleteButtonClickAction(Button& sender);
     void taskDeleteButtonClickAction(Button& sender);
@@ -77,15 +80,14 @@ public:
     const std::shared_ptr<TableView>& table() const { return m_table; }
     const Json& noticeArr() const { return m_noticeArr; }
     const std::vector<std::shared_ptr<VLBackgroundTask>>& localTaskArr() const { return m_localTaskArr; }
-    long long curPage() const { return m_curPage; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
     std::weak_ptr<VLNoticeListViewController> weakSelf();
     bool hasPendingRows() const { return !m_localTaskArr.empty(); }
     bool isNoticeSection(int section) const { return !hasPendingRows() || section == 1; }
-    void pageAnswered(const Json& answer);
-    void pageFailed();
+    void pageAnswered(const ListPager::Ask& ask, const Json& answer);
+    void pageFailed(const ListPager::Ask& ask);
     void endRefreshing();
     const std::shared_ptr<GetNoticeListService>& service();
     // Asks with the app's card: title "提示", the delete text, the two buttons; `confirmOnLeft`
@@ -97,8 +99,7 @@ private:
     std::vector<std::shared_ptr<VLBackgroundTask>> m_localTaskArr;
     std::shared_ptr<VLNoticeCell> m_modeCell;
     std::shared_ptr<GetNoticeListService> m_getNoticeListService;
-    long long m_curPage { 0 };
-    bool m_isThreadRunning { false };
+    ListPager m_pager;
     PendingTaskReports::Observers m_observers;
 };
 

@@ -38,7 +38,7 @@ std::int32_t signedInUserId() { return json::intValue(UserInfo::sharedUserInfo()
 
 }
 
-VorloNoticeViewController::VorloNoticeViewController() { page = 0; }
+VorloNoticeViewController::VorloNoticeViewController() = default;
 
 VorloNoticeViewController::~VorloNoticeViewController() = default;
 
@@ -116,17 +116,24 @@ void VorloNoticeViewController::viewDidDisappear(bool animated)
 
 void VorloNoticeViewController::getData(bool firstPage)
 {
-    if (isThreadRunning)
+    if (firstPage) {
+        send(m_pager.refresh());
         return;
-    isThreadRunning = true;
-    page = m_tableData.empty() || firstPage ? 0 : json::intValue(m_tableData.back(), "id");
+    }
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+}
+
+void VorloNoticeViewController::send(const ListPager::Ask& ask)
+{
+    const long long cursor = ask.replaces || m_tableData.empty() ? 0 : json::intValue(m_tableData.back(), "id");
     auto user = UserInfo::sharedUserInfo();
-    service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, user->roleName, page);
+    service()->setParam(ask.carried());
+    service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, user->roleName, cursor);
 }
 
 void VorloNoticeViewController::footerRereshing()
 {
-    ++page;
     m_tableView->footerEndRefreshing();
     getData(false);
 }
@@ -144,9 +151,7 @@ void VorloNoticeViewController::attachFooter()
 
 void VorloNoticeViewController::refreshContentList(const Json&)
 {
-    m_tableData = Json::array();
-    m_tableView->reloadData();
-    page = 0;
+    // The rows stay until the first page's answer replaces them.
     isReturnRefresh = true;
     finishedRefreshCell = false;
     getData(true);
@@ -158,25 +163,35 @@ void VorloNoticeViewController::dataComplete(const Json& result, int tag)
         deleteAnswered(result, false);
         return;
     }
-    if (tag == GetNoticeListService::listTag)
-        pageAnswered(result);
+    if (tag != GetNoticeListService::listTag)
+        return;
+    if (auto ask = m_pager.askOf(result))
+        pageAnswered(*ask, result);
 }
 
-void VorloNoticeViewController::pageAnswered(const Json& result)
+void VorloNoticeViewController::pageAnswered(const ListPager::Ask& ask, const Json& result)
 {
-    // Only the page's own answer ends the page request: a delete answered meanwhile does not.
-    isThreadRunning = false;
     long long code = json::integerValue(result, "result");
     const Json& records = json::member(result, "resultInfo");
-    if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
+        if (code == 5)
+            ToastChannel::show(kSignedElsewhere);
+        else if (m_tableData.empty())
+            showNoDataTipImage();
+        return;
+    }
+    const std::size_t rows = records.is_array() ? records.size() : 0;
+    m_pager.received(ask, rows);
+    if (rows > 0) {
         removeNoDataTipImage();
-        if (page == 0)
+        if (ask.replaces)
             m_tableData = Json::array();
         for (const Json& record : records)
             m_tableData.push_back(record);
         lastPicIndex = caculateLastPicIndex(m_tableData, "logoUrl");
         m_tableView->reloadData();
-        if (page == 0) {
+        if (ask.replaces) {
             const std::int32_t userId = signedInUserId();
             DataManager::clearNoticeData(userId, userType);
             Json first(m_tableData.begin(), m_tableData.begin() + static_cast<std::ptrdiff_t>(std::min(kCachedNotices, m_tableData.size())));
@@ -185,20 +200,10 @@ void VorloNoticeViewController::pageAnswered(const Json& result)
         attachFooter();
         return;
     }
-    if (ResponseEnvelope::hasSuccessResult(result)) {
-        --page;
-        m_tableView->removeFooter();
-        if (!m_tableData.empty())
-            ToastChannel::show(olderListText("TOAST_NO_MORE_DATA"));
-        else
-            showNoDataTipImage();
-        return;
-    }
-    if (code == 5) {
-        ToastChannel::show(kSignedElsewhere);
-        return;
-    }
-    if (m_tableData.empty())
+    m_tableView->removeFooter();
+    if (!m_tableData.empty())
+        ToastChannel::show(olderListText("TOAST_NO_MORE_DATA"));
+    else
         showNoDataTipImage();
 }
 
@@ -225,7 +230,10 @@ void VorloNoticeViewController::dataFailed(const Json& error, int tag)
         deleteAnswered(error, true);
         return;
     }
-    isThreadRunning = false;
+    auto ask = m_pager.askOf(error);
+    if (!ask)
+        return;
+    m_pager.failed(*ask);
     ToastChannel::show(kNetworkFailure);
     if (m_tableData.empty())
         showNoDataTipImage();

@@ -9,6 +9,7 @@
 #include "widgets/RefreshCellHeghtDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
 
@@ -31,7 +32,8 @@ class VorloNoticeViewController : public InteractionBaseViewController,
                                   public TableViewDelegate,
                                   public PublishRefreshDelegate,
                                   public RefreshCellHeghtDelegate,
-                                  public BaseServiceDelegate {
+                                  public BaseServiceDelegate,
+                                  public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "通知列表";
     static constexpr const char* kEmptyTitle = "暂时木有通知哦";
@@ -49,7 +51,8 @@ public:
     void viewDidDisappear(bool animated) override;
 
     void initUiView() override;
-    // Sends the page request (the first page with `firstPage`) unless one is under way.
+    // Asks the first page (superseding a page under way) with `firstPage`, else the next page
+    // unless one is under way.
     void getData(bool firstPage);
     void footerRereshing();
     void sendBtnClick() override;
@@ -73,16 +76,20 @@ public:
 
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
     const Json& tableData() const { return m_tableData; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
     std::weak_ptr<VorloNoticeViewController> weakSelf();
     const std::shared_ptr<GetNoticeListService>& service();
     void configureCell(NoticeListCell& cell, int row);
-    void pageAnswered(const Json& result);
+    // Sends the page of `ask`: the first page asks id 0, a later one the id of the last row.
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json& result);
     void deleteAnswered(const Json& result, bool failed);
     void attachFooter();
 
     std::shared_ptr<TableView> m_tableView;
+    ListPager m_pager;
     Json m_tableData = Json::array();
     std::shared_ptr<GetNoticeListService> m_getNoticeListService;
     // Fills a row off screen to measure it.

@@ -210,8 +210,7 @@ void ContactsViewController::takeAnswer(const Json& result)
 void ContactsViewController::dataFailed(const Json&, int)
 {
     showLoadingAnimation(false);
-    if (!hasBeenLeft())
-        ToastChannel::show("数据获取失败，请检查网络连接");
+    ToastChannel::show("数据获取失败，请检查网络连接");
 }
 
 void ContactsViewController::showEmptyTip()

@@ -271,21 +271,18 @@ void ChatListViewController::InitData()
     if (!m_applyattendservice)
         m_applyattendservice = std::make_shared<applyAttendService>(as<BaseServiceDelegate>());
     if (isRightsTeacher()) {
-        m_applyAttendArr.clear();
-        requestApplications(1);
+        // The applications shown stay until the first page replaces them.
+        requestApplications(m_applyPager.refresh());
     } else if (UserInfo::sharedUserInfo()->isVirtualSchoolAccount) {
         requestParentApplication();
     }
 }
 
-void ChatListViewController::requestApplications(int page)
+void ChatListViewController::requestApplications(const ListPager::Ask& ask)
 {
-    if (page == 1)
-        ++m_applyListGeneration;
-    m_pageNo = page;
     auto user = UserInfo::sharedUserInfo();
-    m_applyattendservice->setParam({ { "applyListGeneration", m_applyListGeneration } });
-    m_applyattendservice->queryApplyInfo(AccountRequest::deviceDigest(), user->account, json::integerValue(user->userId), page);
+    m_applyattendservice->setParam(ask.carried());
+    m_applyattendservice->queryApplyInfo(AccountRequest::deviceDigest(), user->account, json::integerValue(user->userId), ask.page);
 }
 
 void ChatListViewController::requestParentApplication()
@@ -298,7 +295,11 @@ void ChatListViewController::queryInfo()
 {
     if (!m_applyattendservice)
         return;
-    requestApplications(m_pageNo + 1);
+    // A page under way is not asked twice.
+    if (auto ask = m_applyPager.loadMore())
+        requestApplications(*ask);
+    else
+        m_tableView->footerEndRefreshing();
 }
 
 void ChatListViewController::addTabView()
@@ -572,19 +573,22 @@ void ChatListViewController::dataComplete(const Json& result, int tag)
     if (hasBeenLeft())
         return;
     switch (tag) {
-    case applyAttendService::queryApplyInfoTag:
-        if (json::intValue(result, "applyListGeneration") != m_applyListGeneration)
+    case applyAttendService::queryApplyInfoTag: {
+        auto ask = m_applyPager.askOf(result);
+        if (!ask)
             return;
         if (!ResponseEnvelope::hasSuccessResult(result)) {
+            m_applyPager.failed(*ask);
             ToastChannel::show(json::text(result, "failInfo"));
             m_tableView->footerEndRefreshing();
             return;
         }
-        takeApplicationPage(result);
+        takeApplicationPage(*ask, result);
         return;
+    }
     case applyAttendService::handleApplyInfoTag:
-        m_applyAttendArr.clear();
-        requestApplications(1);
+        // The applications shown stay until the first page replaces them.
+        requestApplications(m_applyPager.refresh());
         return;
     case applyAttendService::getParentApplyInfoTag:
         if (!ResponseEnvelope::hasSuccessResult(result)) {
@@ -619,9 +623,12 @@ void ChatListViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void ChatListViewController::takeApplicationPage(const Json& result)
+void ChatListViewController::takeApplicationPage(const ListPager::Ask& ask, const Json& result)
 {
     const Json& list = json::member(result, "resultInfo");
+    m_applyPager.received(ask, list.is_array() ? list.size() : 0);
+    if (ask.replaces)
+        m_applyAttendArr.clear();
     if (list.is_array()) {
         for (const Json& element : list) {
             if (!element.is_object())
@@ -656,14 +663,19 @@ void ChatListViewController::takeParentApplication(const Json& result)
     m_tableView->reloadData();
 }
 
-void ChatListViewController::dataFailed(const Json&, int tag)
+void ChatListViewController::dataFailed(const Json& error, int tag)
 {
     Log::info(kChatListLog, "request " + std::to_string(tag) + " failed");
-    if (hasBeenLeft())
-        return;
+    if (tag == applyAttendService::queryApplyInfoTag) {
+        // An older page's failure changes nothing.
+        auto ask = m_applyPager.askOf(error);
+        if (!ask)
+            return;
+        m_applyPager.failed(*ask);
+        if (m_tableView)
+            m_tableView->footerEndRefreshing();
+    }
     ToastChannel::show(kNetworkFailure);
-    if (tag == applyAttendService::queryApplyInfoTag && m_tableView)
-        m_tableView->footerEndRefreshing();
 }
 
 }

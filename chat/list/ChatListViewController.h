@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "platform/sdk/im/ImClientDelegate.h"
 #include "platform/sdk/im/ImConversation.h"
 #include "platform/sdk/im/ImDelegateToken.h"
@@ -37,7 +38,8 @@ class ChatListViewController : public IMBaseViewController,
                                public TableViewDataSource,
                                public TableViewDelegate,
                                public ImClientDelegate,
-                               public BaseServiceDelegate {
+                               public BaseServiceDelegate,
+                               public ListPagerOwner {
 public:
     // A conversation, or the signed-in account's own application record (always element 0).
     using Row = std::variant<std::shared_ptr<ImConversation>, std::shared_ptr<ApplyAttendMode>>;
@@ -54,7 +56,8 @@ public:
     const std::shared_ptr<Button>& bt2() const { return m_bt2; }
     const std::shared_ptr<ImageView>& redPoint() const { return m_redPoint; }
     int tabIdengtify() const { return m_tabIdengtify; }
-    int pageNo() const { return m_pageNo; }
+    // The pages of the join applications (the teacher's second tab).
+    const ListPager& listPager() const override { return m_applyPager; }
     bool hasParentApply() const { return m_hasParentApply; }
 
     void removeEmptyConversationsFromDB();
@@ -109,9 +112,9 @@ private:
     bool isOwnApplicationRow(int row) const;
     void registerNotifications();
     void unregisterNotifications();
-    void requestApplications(int page);
+    void requestApplications(const ListPager::Ask& ask);
     void requestParentApplication();
-    void takeApplicationPage(const Json& result);
+    void takeApplicationPage(const ListPager::Ask& ask, const Json& result);
     void takeParentApplication(const Json& result);
     void setTabBackgrounds(int selectedTag);
     void answerApplication(Button& button, int applyResult);
@@ -126,9 +129,8 @@ private:
     std::shared_ptr<Button> m_bt1;
     std::shared_ptr<Button> m_bt2;
     std::vector<std::shared_ptr<ApplyAttendMode>> m_applyAttendArr;
-    int m_pageNo { 1 };
-    // Counts the restarts of the application list; a page answer of an earlier list is dropped.
-    int m_applyListGeneration { 0 };
+    // A page answer of an earlier application list, or of a page superseded, is dropped.
+    ListPager m_applyPager;
     bool m_hasParentApply { false };
     std::shared_ptr<ApplyAttendMode> m_applySysAttendModelData;
     // The record as the server gave it, for the application screen.

@@ -149,8 +149,7 @@ void SelectAreaViewController::dataFailed(const Json&, int tag)
 {
     if (tag != AddressManageService::provinceTag && tag != AddressManageService::cityTag && tag != AddressManageService::countyTag)
         return;
-    if (!hasBeenLeft())
-        ToastChannel::show("数据获取失败，请检查网络连接");
+    ToastChannel::show("数据获取失败，请检查网络连接");
 }
 
 int SelectAreaViewController::numberOfRowsInSection(TableView&, int) { return static_cast<int>(m_curDataArr->size()); }

@@ -145,7 +145,7 @@ void SelectCityViewController::dataComplete(const Json& result, int tag)
 
 void SelectCityViewController::dataFailed(const Json&, int tag)
 {
-    if (tag == CityAreaService::cityListTag && !hasBeenLeft())
+    if (tag == CityAreaService::cityListTag)
         ToastChannel::show("数据获取失败，请检查网络连接");
 }
 

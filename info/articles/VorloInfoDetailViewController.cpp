@@ -119,7 +119,6 @@ void VorloInfoDetailViewController::viewDidLoad()
     loadCommentTimeDic();
     auto user = UserInfo::sharedUserInfo();
     setCommentTimeTag(format("infoComment%@%@%d", user->userType, user->userId, m_infoId));
-    m_page = 1;
     getData();
 }
 
@@ -299,7 +298,7 @@ void VorloInfoDetailViewController::boxAnswered(const Json* result)
 {
     if (hasBeenLeft())
         return;
-    loadCommentData();
+    loadCommentData(m_pager.refresh());
     if (!result) {
         ToastChannel::show(kBoxFailure);
         return;
@@ -451,36 +450,41 @@ void VorloInfoDetailViewController::infoLinkClickLoadData()
     std::weak_ptr<VorloInfoDetailViewController> weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/infoLink", parameters,
         [weak](const Json& answer) {
-            auto self = weak.lock();
-            if (!self || self->hasBeenLeft() || ResponseEnvelope::hasSuccessResult(answer))
+            if (weak.expired() || ResponseEnvelope::hasSuccessResult(answer))
                 return;
             ToastChannel::show(json::text(answer, "failInfo"));
         },
         [weak] {
-            if (auto self = weak.lock(); self && !self->hasBeenLeft())
+            if (!weak.expired())
                 ToastChannel::show(kBoxFailure);
         });
 }
 
-void VorloInfoDetailViewController::loadCommentData()
+void VorloInfoDetailViewController::loadCommentData(const ListPager::Ask& ask)
 {
-    // Each page asked carries its number: its answer counts only while it is still the page to come.
+    // Each page asked carries its ask: its answer counts only while that ask is the one loading.
     auto service = std::make_shared<GetInfoCommentService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
-    service->setParam(Json { { "askedPage", m_page } });
+    service->setParam(ask.carried());
     auto user = UserInfo::sharedUserInfo();
-    service->getService(m_infoId, m_page, user->userId, user->userType, NoticeRequest::deviceDigest());
+    service->getService(m_infoId, ask.page, user->userId, user->userType, NoticeRequest::deviceDigest());
 }
 
-void VorloInfoDetailViewController::footerRefreshing() { loadCommentData(); }
+void VorloInfoDetailViewController::footerRefreshing()
+{
+    // A page under way is not asked twice.
+    if (auto ask = m_pager.loadMore())
+        loadCommentData(*ask);
+    else
+        m_infoScrollView->footerEndRefreshing();
+}
 
-void VorloInfoDetailViewController::commentsAnswered(const Json& result)
+void VorloInfoDetailViewController::commentsAnswered(const ListPager::Ask& ask, const Json& result)
 {
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
-    if (json::integerValue(result, "askedPage") != m_page)
-        return;
     m_amount = json::integerValue(result, "amount");
     const Json& records = json::member(result, "resultInfo");
     Json page = Json::array();
@@ -488,6 +492,12 @@ void VorloInfoDetailViewController::commentsAnswered(const Json& result)
         for (const Json& record : records)
             if (record.is_object())
                 page.push_back(record);
+    m_pager.received(ask, m_amount != 0 ? page.size() : 0);
+    // A first page replaces the comments shown when it comes.
+    if (ask.replaces) {
+        m_commentArr = Json::array();
+        m_commentHeights.clear();
+    }
     if (m_amount != 0 && !page.empty()) {
         if (!m_measuringCell)
             m_measuringCell = CommentListCell::fromNib();
@@ -495,17 +505,17 @@ void VorloInfoDetailViewController::commentsAnswered(const Json& result)
             m_commentHeights.push_back(fillCommentCell(*m_measuringCell, record));
             m_commentArr.push_back(record);
         }
-        if (m_page == 1) {
+        if (ask.replaces) {
             createCommentTitle();
             creatTable();
         }
         reloadDataAndScroll();
-        ++m_page;
         return;
     }
     if (m_amount != 0)
         m_amount = static_cast<std::int64_t>(m_commentArr.size());
     createCommentTitle();
+    reloadDataAndScroll();
 }
 
 double VorloInfoDetailViewController::commentAnchorBottom() const
@@ -698,10 +708,8 @@ void VorloInfoDetailViewController::commentSaved(const Json* result)
             ToastChannel::show(json::integerValue(*result, "result") == 5 ? kSignedElsewhere : "发布失败");
         return;
     }
-    m_commentArr = Json::array();
-    m_commentHeights.clear();
-    m_page = 1;
-    loadCommentData();
+    // The new comment is on the first page: it supersedes a page under way.
+    loadCommentData(m_pager.refresh());
     m_amount = saturating::add(m_amount, 1);
     if (m_commentLabel)
         m_commentLabel->setText(format("%d", m_amount));
@@ -751,9 +759,14 @@ void VorloInfoDetailViewController::shareAnswered(const Json& result)
     panel->show();
 }
 
+bool VorloInfoDetailViewController::isOwnAction(int tag)
+{
+    return tag == AddInfoCommentService::tag || tag == collectTag || tag == InfoDetailService::shareInfoTag;
+}
+
 void VorloInfoDetailViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag == AddInfoCommentService::tag || tag == collectTag || tag == InfoDetailService::shareInfoTag)
+    if (isOwnAction(tag))
         setIsThreadRunning(false);
     if (tag == AddInfoCommentService::tag)
         commentSaved(&result);
@@ -766,7 +779,8 @@ void VorloInfoDetailViewController::dataComplete(const Json& result, int tag)
         detailAnswered(result);
         break;
     case GetInfoCommentService::tag:
-        commentsAnswered(result);
+        if (auto ask = m_pager.askOf(result))
+            commentsAnswered(*ask, result);
         break;
     case collectTag:
         collectAnswered(result);
@@ -779,11 +793,19 @@ void VorloInfoDetailViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void VorloInfoDetailViewController::dataFailed(const Json&, int tag)
+void VorloInfoDetailViewController::dataFailed(const Json& error, int tag)
 {
-    setIsThreadRunning(false);
+    // The busy flag is that of the comment, the collect and the share: a page failing leaves it.
+    if (isOwnAction(tag))
+        setIsThreadRunning(false);
     if (tag == AddInfoCommentService::tag)
         commentSaved(nullptr);
+    if (tag == GetInfoCommentService::tag) {
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+    }
     m_progress->stop();
     if (hasBeenLeft())
         return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "core/RequestTag.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
@@ -43,7 +44,8 @@ class VorloInfoDetailViewController : public VorloNoticeBaseViewController,
                                       public TableViewDelegate,
                                       public WebViewDelegate,
                                       public ActionSheetDelegate,
-                                      public BaseServiceDelegate {
+                                      public BaseServiceDelegate,
+                                      public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "Vorlo资讯";
     static constexpr const char* kPageName = "资讯详情";
@@ -64,7 +66,8 @@ public:
 
     void getData();
     void loadData();
-    void loadCommentData();
+    // Asks `ask`'s page of comments.
+    void loadCommentData(const ListPager::Ask& ask);
     void footerRefreshing();
     void infoLinkClickLoadData();
     void addShareAndCollectView();
@@ -107,7 +110,8 @@ public:
     const std::string& skipLinkAddress() const { return m_skipLinkAddress; }
     const Json& commentArr() const { return m_commentArr; }
     std::int64_t amount() const { return m_amount; }
-    int page() const { return m_page; }
+    // The pages of the comments.
+    const ListPager& listPager() const override { return m_pager; }
     const std::shared_ptr<ScrollView>& infoScrollView() const { return m_infoScrollView; }
     const std::shared_ptr<Label>& infoTitleLabel() const { return m_infoTitleLabel; }
     const std::shared_ptr<Label>& sendTimeLabel() const { return m_sendTimeLabel; }
@@ -127,7 +131,7 @@ private:
     std::weak_ptr<VorloInfoDetailViewController> weakSelf();
     void buildLayout();
     void detailAnswered(const Json& result);
-    void commentsAnswered(const Json& result);
+    void commentsAnswered(const ListPager::Ask& ask, const Json& result);
     void commentSaved(const Json* result);
     void collectAnswered(const Json& result);
     void shareAnswered(const Json& result);
@@ -138,6 +142,8 @@ private:
     // The view under which the comment block starts: the link line when the box was built, else the share bar.
     double commentAnchorBottom() const;
     void restoreComment();
+    // The requests of the busy flag (the comment, the collect, the share).
+    static bool isOwnAction(int tag);
 
     std::int64_t m_infoId { 0 };
     std::string m_inforLogoUrl;
@@ -149,7 +155,7 @@ private:
     Json m_commentArr = Json::array();
     std::vector<double> m_commentHeights;
     std::int64_t m_amount { 0 };
-    int m_page { 1 };
+    ListPager m_pager;
     // The comment sent and not yet answered, put back into an empty bar when it is refused.
     std::optional<std::string> m_sentComment;
     bool m_bodyLoaded { false };

@@ -64,7 +64,6 @@ void VorloInfoViewController::viewDidLoad()
         if (!m_infoGroupedArr.empty())
             m_tableView->reloadData();
     }
-    page = 1;
     getData();
 }
 
@@ -86,13 +85,18 @@ void VorloInfoViewController::viewWillDisappear(bool animated)
 
 void VorloInfoViewController::getData()
 {
-    if (isThreadRunning)
+    auto ask = m_pager.loadMore();
+    if (!ask) {
+        if (m_tableView)
+            m_tableView->headerEndRefreshing();
         return;
-    isThreadRunning = true;
+    }
     auto user = UserInfo::sharedUserInfo();
-    m_getInfoList->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, std::to_string(page));
+    m_getInfoList->setParam(ask->carried());
+    m_getInfoList->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, std::to_string(ask->page));
 }
 
+// The pull-down asks the next page: the older articles stand above the newer.
 void VorloInfoViewController::headerRereshing() { getData(); }
 
 Json VorloInfoViewController::sortedRecords(const Json& records)
@@ -136,7 +140,6 @@ void VorloInfoViewController::showNoDataTipImage() { ListEmptyView::show(Screen:
 
 void VorloInfoViewController::endLoading()
 {
-    isThreadRunning = false;
     showLoadingAnimation(false);
     if (m_tableView)
         m_tableView->headerEndRefreshing();
@@ -144,14 +147,20 @@ void VorloInfoViewController::endLoading()
 
 void VorloInfoViewController::dataComplete(const Json& result, int tag)
 {
-    isThreadRunning = false;
-    if (tag != GetInfoListService::tag || hasBeenLeft())
+    auto ask = tag == GetInfoListService::tag ? m_pager.askOf(result) : std::nullopt;
+    if (!ask)
+        return;
+    if (!ResponseEnvelope::hasSuccessResult(result))
+        m_pager.failed(*ask);
+    else
+        m_pager.received(*ask, json::member(result, "resultInfo").is_array() ? json::member(result, "resultInfo").size() : 0);
+    if (hasBeenLeft())
         return;
     endLoading();
-    pageAnswered(result);
+    pageAnswered(*ask, result);
 }
 
-void VorloInfoViewController::pageAnswered(const Json& result)
+void VorloInfoViewController::pageAnswered(const ListPager::Ask& ask, const Json& result)
 {
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         if (json::integerValue(result, "result") == 5)
@@ -171,7 +180,7 @@ void VorloInfoViewController::pageAnswered(const Json& result)
         return;
     }
     removeNoDataTipImage();
-    if (page == 1 && !m_infoListArr.empty()) {
+    if (ask.replaces && !m_infoListArr.empty()) {
         m_infoListArr = Json::array();
         m_infoGroupedArr = Json::array();
     }
@@ -180,7 +189,7 @@ void VorloInfoViewController::pageAnswered(const Json& result)
             m_infoListArr.push_back(record);
     sortInformationData();
     DataManager::clearInformationData();
-    if (page == 1 && m_infoGroupedArr.size() >= 2) {
+    if (ask.replaces && m_infoGroupedArr.size() >= 2) {
         DataManager::insertInformationData(Json::array({ m_infoGroupedArr[0], m_infoGroupedArr[1] }));
         const double rows = double(m_infoListArr.size());
         m_tableView->setContentOffset({ 0, std::floor(rows * InfoListCell::rowHeight(4) / 4) - view()->frame().height() });
@@ -190,14 +199,16 @@ void VorloInfoViewController::pageAnswered(const Json& result)
     m_tableView->reloadData();
     const double contentHeight = m_tableView->contentSize().height;
     const double tableHeight = m_tableView->frame().height();
-    if (page == 1 && contentHeight > tableHeight)
+    if (ask.replaces && contentHeight > tableHeight)
         m_tableView->setContentOffset({ 0, contentHeight - tableHeight });
-    ++page;
 }
 
-void VorloInfoViewController::dataFailed(const Json&, int)
+void VorloInfoViewController::dataFailed(const Json& error, int)
 {
-    isThreadRunning = false;
+    auto ask = m_pager.askOf(error);
+    if (!ask)
+        return;
+    m_pager.failed(*ask);
     if (hasBeenLeft())
         return;
     endLoading();

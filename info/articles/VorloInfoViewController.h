@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/InteractionBaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
@@ -27,7 +28,8 @@ class TableView;
 class VorloInfoViewController : public InteractionBaseViewController,
                                 public TableViewDataSource,
                                 public TableViewDelegate,
-                                public BaseServiceDelegate {
+                                public BaseServiceDelegate,
+                                public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "Vorlo资讯";
     static constexpr const char* kPageName = "资讯列表";
@@ -42,6 +44,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    // Asks the next page (older articles) unless a page is under way.
     void getData();
     void headerRereshing();
     void sortInformationData();
@@ -65,16 +68,18 @@ public:
     const Json& infoListArr() const { return m_infoListArr; }
     const Json& infoGroupedArr() const { return m_infoGroupedArr; }
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
     std::weak_ptr<VorloInfoViewController> weakSelf();
-    void pageAnswered(const Json& result);
+    void pageAnswered(const ListPager::Ask& ask, const Json& result);
     void endLoading();
 
     Json m_infoListArr = Json::array();
     Json m_infoGroupedArr = Json::array();
     std::shared_ptr<TableView> m_tableView;
     std::shared_ptr<GetInfoListService> m_getInfoList;
+    ListPager m_pager;
 };
 
 }

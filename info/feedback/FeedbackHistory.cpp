@@ -148,45 +148,41 @@ void feedbackHistoryViewController::viewDidLoad()
     });
     view()->addSubview(m_tableView);
     m_feedbackHistoryArr.clear();
-    askPage(1);
+    askPage(m_pager.refresh());
 }
 
-void feedbackHistoryViewController::askPage(int page)
+void feedbackHistoryViewController::askPage(const ListPager::Ask& ask)
 {
-    if (m_asking) {
-        m_tableView->footerEndRefreshing();
-        return;
-    }
-    m_asking = true;
-    m_pageNo = page;
     auto user = UserInfo::sharedUserInfo();
-    m_feedbackHisService->getService(NoticeRequest::deviceDigest(), signedInNumber(user->userId), signedInNumber(user->userType), page);
+    m_feedbackHisService->setParam(ask.carried());
+    m_feedbackHisService->getService(NoticeRequest::deviceDigest(), signedInNumber(user->userId), signedInNumber(user->userType), ask.page);
 }
 
 void feedbackHistoryViewController::loadMore()
 {
-    // The page moves on only after a page that brought records: a failed or empty pull asks the
-    // same page again.
-    askPage(m_pagesWithRecords + 1);
+    if (auto ask = m_pager.loadMore())
+        askPage(*ask);
+    else
+        m_tableView->footerEndRefreshing();
 }
 
 void feedbackHistoryViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag != feedbackHistoryService::listTag)
-        return;
-    m_asking = false;
-    if (hasBeenLeft())
+    auto ask = tag == feedbackHistoryService::listTag ? m_pager.askOf(result) : std::nullopt;
+    if (!ask)
         return;
     const Json& records = json::member(result, "resultInfo");
-    bool brought = false;
+    std::vector<feedbackHistoryMode> page;
     if (records.is_array())
         for (const Json& record : records)
-            if (record.is_object()) {
-                m_feedbackHistoryArr.push_back(feedbackHistoryMode::initWithDic(record));
-                brought = true;
-            }
-    if (brought)
-        m_pagesWithRecords = m_pageNo;
+            if (record.is_object())
+                page.push_back(feedbackHistoryMode::initWithDic(record));
+    m_pager.received(*ask, page.size());
+    if (hasBeenLeft())
+        return;
+    if (ask->replaces && !page.empty())
+        m_feedbackHistoryArr.clear();
+    m_feedbackHistoryArr.insert(m_feedbackHistoryArr.end(), page.begin(), page.end());
     if (!m_feedbackHistoryArr.empty())
         m_tableView->reloadData();
     else
@@ -194,11 +190,12 @@ void feedbackHistoryViewController::dataComplete(const Json& result, int tag)
     m_tableView->footerEndRefreshing();
 }
 
-void feedbackHistoryViewController::dataFailed(const Json&, int)
+void feedbackHistoryViewController::dataFailed(const Json& error, int)
 {
-    m_asking = false;
-    if (hasBeenLeft())
+    auto ask = m_pager.askOf(error);
+    if (!ask)
         return;
+    m_pager.failed(*ask);
     ToastChannel::show(kNetworkFailure);
     m_tableView->footerEndRefreshing();
 }
@@ -317,8 +314,7 @@ void feedbackDetailViewController::dataComplete(const Json& result, int tag)
 
 void feedbackDetailViewController::dataFailed(const Json&, int)
 {
-    if (!hasBeenLeft())
-        ToastChannel::show(feedbackHistoryViewController::kNetworkFailure);
+    ToastChannel::show(feedbackHistoryViewController::kNetworkFailure);
 }
 
 int feedbackDetailViewController::numberOfRowsInSection(TableView&, int) { return int(m_feedbackContentArr.size()); }

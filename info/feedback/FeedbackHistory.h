@@ -6,6 +6,7 @@
 
 #include "core/BaseService.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/ui/TableViewCell.h"
@@ -74,7 +75,8 @@ public:
 class feedbackHistoryViewController : public BaseViewController,
                                       public TableViewDataSource,
                                       public TableViewDelegate,
-                                      public BaseServiceDelegate {
+                                      public BaseServiceDelegate,
+                                      public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "反馈记录";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
@@ -82,9 +84,9 @@ public:
     void viewDidLoad() override;
 
     const std::vector<feedbackHistoryMode>& feedbackHistoryArr() const { return m_feedbackHistoryArr; }
-    int pageNo() const { return m_pageNo; }
+    const ListPager& listPager() const override { return m_pager; }
     const std::shared_ptr<TableView>& tTableView() const { return m_tableView; }
-    // The footer's pull: the page after the last one that brought records.
+    // The footer's pull: the page after the last one that brought records, unless a page is under way.
     void loadMore();
 
     void dataComplete(const Json& result, int tag) override;
@@ -97,12 +99,12 @@ public:
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
 private:
-    void askPage(int page);
+    void askPage(const ListPager::Ask& ask);
 
     std::vector<feedbackHistoryMode> m_feedbackHistoryArr;
-    int m_pageNo { 1 };
-    int m_pagesWithRecords { 0 };
-    bool m_asking { false };
+    // The page moves on only after a page that brought records: a failed or empty pull asks the
+    // same page again.
+    ListPager m_pager;
     std::shared_ptr<TableView> m_tableView;
     std::shared_ptr<feedbackHistoryService> m_feedbackHisService;
 };

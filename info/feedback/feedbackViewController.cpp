@@ -322,8 +322,7 @@ void feedbackViewController::dataFailed(const Json&, int tag)
         isThreadRunning = false;
         progress->stop();
     }
-    if (!hasBeenLeft())
-        ToastChannel::show(kFailed);
+    ToastChannel::show(kFailed);
 }
 
 }

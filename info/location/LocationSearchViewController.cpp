@@ -144,7 +144,9 @@ void LocationSearchViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
     setServiceDelegates(false);
+    // The answers under way go to nobody now.
     m_pending.clear();
+    m_pager.cancel();
     if (m_tableView)
         m_tableView->footerEndRefreshing();
 }
@@ -177,42 +179,44 @@ void LocationSearchViewController::didReverseGeocode(ReverseGeocoder&, const Geo
     poiSearch(m_myCity, m_seatchStr);
 }
 
-void LocationSearchViewController::askPage(int page, const std::string& city, const std::string& keyword)
+void LocationSearchViewController::askPage(const ListPager::Ask& ask)
 {
     if (!m_placeSearch)
         return;
-    const bool sent = m_placeSearch->searchInCity(CitySearch { page, pageSize, city, keyword });
+    const bool sent = m_placeSearch->searchInCity(CitySearch { ask.page, pageSize, json::text(ask.query, "city"), json::text(ask.query, "keyword") });
     Log::info(kLogTag, sent ? "城市内检索发送成功" : "城市内检索发送失败");
     if (!sent) {
+        m_pager.failed(ask);
         if (m_tableView)
             m_tableView->footerEndRefreshing();
         return;
     }
     // Asked while the screen is hidden, the answer goes to nobody.
     if (m_hearing)
-        m_pending.emplace_back(m_search, page);
+        m_pending.push_back(ask);
+    else
+        m_pager.cancel();
 }
 
 void LocationSearchViewController::poiSearch(const std::string& city, const std::string& keyword)
 {
-    m_curPage = 0;
-    m_nextPage = 0;
-    ++m_search;
-    askPage(0, city, keyword);
+    // A new search supersedes a page under way.
+    askPage(m_pager.refresh(Json { { "city", city }, { "keyword", keyword } }));
 }
 
-void LocationSearchViewController::poiSearchNextPage(const std::string& city, const std::string& keyword)
+void LocationSearchViewController::poiSearchNextPage(const std::string&, const std::string&)
 {
-    // The page moves on only once the asked one has brought places: a failed or empty pull asks
-    // the same page again.
-    askPage(m_nextPage, city, keyword);
+    // The next page of the search shown; a page under way is not asked twice. The page moves on
+    // only once the asked one has brought places: a failed or empty pull asks the same page again.
+    if (auto ask = m_pager.loadMore())
+        askPage(*ask);
+    else if (m_tableView)
+        m_tableView->footerEndRefreshing();
 }
 
 void LocationSearchViewController::searchBtClick()
 {
-    m_keyArr.clear();
-    m_addressArr.clear();
-    m_tableView->reloadData();
+    // The places shown stay until the new search's first page comes.
     m_seatchStr = m_searchText->text();
     poiSearch(m_myCity, m_seatchStr);
 }
@@ -221,21 +225,27 @@ void LocationSearchViewController::didFindPlaces(PlaceSearch&, const PlaceResult
 {
     if (m_pending.empty())
         return;
-    const auto [search, page] = m_pending.front();
+    const ListPager::Ask ask = m_pending.front();
     m_pending.pop_front();
-    if (search != m_search || hasBeenLeft())
+    if (!m_pager.isCurrent(ask))
+        return;
+    if (error == MapSearchError::NoError)
+        m_pager.received(ask, result.places.size());
+    else
+        m_pager.failed(ask);
+    if (hasBeenLeft())
         return;
     switch (error) {
     case MapSearchError::NoError:
+        if (ask.replaces) {
+            m_keyArr.clear();
+            m_addressArr.clear();
+        }
         for (const Place& place : result.places) {
             m_keyArr.push_back(place.name);
             m_addressArr.push_back(place.address);
             Log::info(kLogTag, place.name);
             Log::info(kLogTag, place.address);
-        }
-        if (!result.places.empty()) {
-            m_curPage = page;
-            m_nextPage = page + 1;
         }
         m_tableView->reloadData();
         m_tableView->footerEndRefreshing();
@@ -244,6 +254,12 @@ void LocationSearchViewController::didFindPlaces(PlaceSearch&, const PlaceResult
         break;
     case MapSearchError::ResultNotFound:
         m_tableView->footerEndRefreshing();
+        // A search that finds nothing replaces the places of the search before.
+        if (ask.replaces) {
+            m_keyArr.clear();
+            m_addressArr.clear();
+            m_tableView->reloadData();
+        }
         if (m_keyArr.empty()) {
             m_noData->setHidden(false);
             m_tableView->setHidden(true);

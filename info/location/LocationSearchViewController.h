@@ -9,6 +9,7 @@
 #pragma once
 
 #include "activities/ZoneContentPublishDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/sdk/map/LocationService.h"
@@ -37,7 +38,8 @@ class LocationSearchViewController : public BaseViewController,
                                      public LocationServiceDelegate,
                                      public ReverseGeocoderDelegate,
                                      public PlaceSearchDelegate,
-                                     public ZoneContentPublishDelegate {
+                                     public ZoneContentPublishDelegate,
+                                     public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "所在位置";
     static constexpr const char* kNoData = "暂无数据";
@@ -91,7 +93,8 @@ public:
     const std::vector<std::string>& addressArr() const { return m_addressArr; }
     const std::string& myCity() const { return m_myCity; }
     const std::string& seatchStr() const { return m_seatchStr; }
-    int curPage() const { return m_curPage; }
+    // The pages of the search shown (from page 0); its query holds "city" and "keyword".
+    const ListPager& listPager() const override { return m_pager; }
     const std::shared_ptr<TableView>& tTableView() const { return m_tableView; }
     const std::shared_ptr<Label>& noData() const { return m_noData; }
     const std::shared_ptr<TextField>& searchText() const { return m_searchText; }
@@ -102,8 +105,8 @@ public:
 private:
     void locationSearch();
     void addSearchView();
-    // Asks the place search for `page`; the page becomes the current one once it brings places.
-    void askPage(int page, const std::string& city, const std::string& keyword);
+    // Asks the place search for `ask`'s page of its search; the page moves on once it brings places.
+    void askPage(const ListPager::Ask& ask);
     void setServiceDelegates(bool attach);
 
     std::weak_ptr<ZoneContentPublishDelegate> m_delegate;
@@ -115,15 +118,11 @@ private:
     std::vector<std::string> m_addressArr;
     std::string m_myCity;
     std::string m_seatchStr;
-    int m_curPage { 0 };
-    // The searches asked and not yet answered, oldest first, as (search, page): the client
-    // answers in the order asked, so a page of an older search is known and never lands in a new
-    // list. Emptied when the screen stops hearing the client (those answers go to nobody).
-    std::deque<std::pair<int, int>> m_pending;
-    int m_search { 0 };
+    // The pages asked and not yet answered, oldest first: the client answers in the order asked,
+    // so a page of an older search is known and never lands in a new one.
+    std::deque<ListPager::Ask> m_pending;
+    ListPager m_pager { 0 };
     bool m_hearing { false };
-    // The page a pull asks for: the one after the last page that brought places.
-    int m_nextPage { 0 };
     bool m_located { false };
     std::shared_ptr<LocationService> m_locationService;
     std::shared_ptr<ReverseGeocoder> m_geocoder;

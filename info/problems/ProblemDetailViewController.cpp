@@ -109,8 +109,7 @@ void ProblemDetailViewController::dataComplete(const Json& result, int tag)
 
 void ProblemDetailViewController::dataFailed(const Json&, int)
 {
-    if (!hasBeenLeft())
-        ToastChannel::show(ProblemViewController::kNetworkFailure);
+    ToastChannel::show(ProblemViewController::kNetworkFailure);
 }
 
 void ProblemDetailViewController::selectPicture()

@@ -80,8 +80,7 @@ void ProblemViewController::dataComplete(const Json& result, int tag)
 
 void ProblemViewController::dataFailed(const Json&, int)
 {
-    if (!hasBeenLeft())
-        ToastChannel::show(kNetworkFailure);
+    ToastChannel::show(kNetworkFailure);
 }
 
 int ProblemViewController::numberOfRowsInSection(TableView&, int) { return int(m_cellArr.size()); }

@@ -78,7 +78,7 @@ TEST_F(SchoolSearchFlow, StartsOnTheServersDefaultCityWithoutIds)
     ASSERT_EQ(bodies(schoolListPath).size(), 1u);
     EXPECT_EQ(bodies(schoolListPath)[0], (Json { { "imei", digest() }, { "account", "parent01" }, { "currentPage", 1 } }));
     EXPECT_EQ(screen->schoolList().size(), 2u);
-    EXPECT_EQ(screen->curPage(), 2);
+    EXPECT_EQ(screen->listPager().nextPage(), 2);
     EXPECT_TRUE(screen->listSpinner()->isHidden());
     EXPECT_TRUE(screen->tipLabel()->isHidden());
     // From a tab the back button works and nothing offers to skip.
@@ -133,7 +133,7 @@ TEST_F(SchoolSearchFlow, ChoosingACityResetsTheCountyAndPage)
     ASSERT_TRUE(waitForAnswers(SchoolService::schoolListTag, 2));
     EXPECT_EQ(screen->countyLabel()->text(), "区3");
     EXPECT_EQ(screen->selectedCounty(), 3);
-    EXPECT_EQ(screen->curPage(), 2);
+    EXPECT_EQ(screen->listPager().nextPage(), 2);
 
     screen->seleceCityResult("宜昌市", 30);
     EXPECT_EQ(screen->cityId(), 30);
@@ -229,7 +229,7 @@ TEST_F(SchoolSearchFlow, PagesAppendUntilAnEmptyPageAndTheGuardHoldsOneRequest)
     auto screen = open();
     server.answer("POST", schoolListPath, FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { { "school", Json::array({ schoolEntry(3, "三") }) } } } }));
     pullFooter(*screen);
-    EXPECT_TRUE(screen->isLoading());
+    EXPECT_TRUE(screen->listPager().isLoading());
     pullFooter(*screen);
     screen->loadMore();
     ASSERT_TRUE(waitForAnswers(SchoolService::schoolListTag, 2));
@@ -237,10 +237,10 @@ TEST_F(SchoolSearchFlow, PagesAppendUntilAnEmptyPageAndTheGuardHoldsOneRequest)
     auto pages = bodies(schoolListPath);
     ASSERT_EQ(pages.size(), 2u) << "the guard lets one further page go at a time";
     EXPECT_EQ(json::integerValue(pages[1], "currentPage"), 2);
-    EXPECT_FALSE(screen->isLoading());
+    EXPECT_FALSE(screen->listPager().isLoading());
     EXPECT_FALSE(screen->tableView()->footer()->isRefreshing());
     EXPECT_EQ(screen->schoolList().size(), 3u);
-    EXPECT_EQ(screen->curPage(), 3);
+    EXPECT_EQ(screen->listPager().nextPage(), 3);
 
     answerSchools(Json::array());
     pullFooter(*screen);
@@ -248,7 +248,7 @@ TEST_F(SchoolSearchFlow, PagesAppendUntilAnEmptyPageAndTheGuardHoldsOneRequest)
     EXPECT_EQ(json::integerValue(lastSchoolBody(), "currentPage"), 3);
     EXPECT_EQ(toastCount("没有更多数据了"), 1u);
     EXPECT_EQ(screen->schoolList().size(), 3u);
-    EXPECT_EQ(screen->curPage(), 3);
+    EXPECT_EQ(screen->listPager().nextPage(), 3);
     EXPECT_TRUE(screen->tipLabel()->isHidden());
 }
 
@@ -332,7 +332,7 @@ TEST_F(SchoolSearchFlow, OnlyTheAnswerOfWhatWasAskedLastShows)
             env.runUntilIdle();
             EXPECT_EQ(shownNames(*screen), c.shown);
             EXPECT_TRUE(screen->listSpinner()->isHidden());
-            EXPECT_FALSE(screen->isLoading());
+            EXPECT_FALSE(screen->listPager().isLoading());
             navigation->popToRootViewController(false);
             env.runUntilIdle();
         }
@@ -355,7 +355,7 @@ TEST_F(SchoolSearchFlow, AFooterPullDuringTheFirstLoadAsksNothing)
     env.runUntilIdle();
     EXPECT_EQ(bodies(schoolListPath).size(), 1u);
     EXPECT_EQ(screen->schoolList().size(), 1u);
-    EXPECT_EQ(screen->curPage(), 2);
+    EXPECT_EQ(screen->listPager().nextPage(), 2);
 }
 
 TEST_F(SchoolSearchFlow, AnEmptyFirstPageShowsTheTipInstead)
@@ -364,7 +364,7 @@ TEST_F(SchoolSearchFlow, AnEmptyFirstPageShowsTheTipInstead)
     auto screen = open();
     EXPECT_FALSE(screen->tipLabel()->isHidden());
     EXPECT_EQ(toastCount("没有更多数据了"), 0u);
-    EXPECT_EQ(screen->curPage(), 1);
+    EXPECT_EQ(screen->listPager().nextPage(), 1);
     drawPng("add-school-empty.png");
     // A missing list reads as an empty one.
     answer(schoolListPath, { { "result", 0 }, { "resultInfo", Json::object() } });
@@ -405,7 +405,9 @@ TEST_F(SchoolSearchFlow, SearchingByNameReplacesTheListAndIsNotPaged)
     EXPECT_FALSE(screen->searchBar()->showsCancelButton());
     EXPECT_FALSE(field->isEditing());
     EXPECT_TRUE(screen->isSearchMode());
-    EXPECT_TRUE(screen->schoolList().empty());
+    const Json before = screen->schoolList();
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(screen->schoolList(), before) << "the schools shown stay until the search answers";
     EXPECT_FALSE(screen->listSpinner()->isHidden());
     ASSERT_TRUE(waitForAnswers(SchoolService::searchSchoolTag, 1));
     ASSERT_EQ(bodies(searchPath).size(), 1u);
@@ -471,14 +473,14 @@ TEST_F(SchoolSearchFlow, RefusalsAndFailuresKeepTheListAndPutTheWaitingStateBack
     pullFooter(*screen);
     ASSERT_TRUE(waitForAnswers(SchoolService::schoolListTag, 2));
     EXPECT_EQ(toastCount("城市暂未开通"), 1u);
-    EXPECT_FALSE(screen->isLoading());
+    EXPECT_FALSE(screen->listPager().isLoading());
     EXPECT_EQ(screen->schoolList().size(), 2u);
-    EXPECT_EQ(screen->curPage(), 2);
+    EXPECT_EQ(screen->listPager().nextPage(), 2);
 
     breakPath("POST", schoolListPath);
     pullFooter(*screen);
     ASSERT_TRUE(waitForAnswers(SchoolService::schoolListTag, 3));
-    EXPECT_FALSE(screen->isLoading());
+    EXPECT_FALSE(screen->listPager().isLoading());
     EXPECT_FALSE(screen->tableView()->footer()->isRefreshing());
     EXPECT_TRUE(screen->listSpinner()->isHidden());
     EXPECT_EQ(screen->schoolList().size(), 2u);

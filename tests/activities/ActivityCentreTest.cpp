@@ -321,7 +321,7 @@ TEST_F(ActivityCentreTest, TheMainRoadThroughTheSlotToTheMessages)
     ASSERT_TRUE(waitForPosts(kRecommendJudge, 1));
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SelectRecommandWorkViewController>(navigation->topViewController()) != nullptr; }));
     auto choice = std::static_pointer_cast<SelectRecommandWorkViewController>(navigation->topViewController());
-    ASSERT_TRUE(waitFor([&] { return choice->zoneContentArr().size() == 2 && !choice->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return choice->zoneContentArr().size() == 2 && !choice->listPager().isLoading(); }));
     env.runUntilIdle();
     EXPECT_EQ(posts(kChoice)[0].json()["currentPage"], 1);
     EXPECT_EQ(posts(kChoice)[0].json()["activityId"], 77);

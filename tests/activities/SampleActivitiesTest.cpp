@@ -76,7 +76,7 @@ TEST_F(SampleActivitiesTest, TheCentreTheMessagesAndTheWorkChoiceAreFilled)
         "SelectRecommandWorkViewController", ScreenArgs(Json { { "activityId", 301 }, { "needScore", 50 } })));
     ASSERT_TRUE(choice);
     push(choice);
-    ASSERT_TRUE(waitFor([&] { return choice->zoneContentArr().size() == 2 && !choice->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return choice->zoneContentArr().size() == 2 && !choice->listPager().isLoading(); }));
     drain();
     env.advanceBy(seconds(1));
     draw("sample-work-choice");

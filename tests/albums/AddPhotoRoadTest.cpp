@@ -103,7 +103,7 @@ TEST_F(AddPhotoRoadTest, AParentUploadsFromThePersonCentreIntoMyAlbum)
     EXPECT_FALSE(album->uploadPhotoButton()->isHidden());
     EXPECT_EQ(queue->uploadDelegate().get(), static_cast<ImageUploadManagerDelegate*>(album.get()));
     // The saves so far reloaded my album from page 1 (a reload meeting one in flight is dropped).
-    ASSERT_TRUE(env.runUntil([&] { return !album->isThreadRunning(); }, seconds(60)));
+    ASSERT_TRUE(env.runUntil([&] { return !album->photoPager().isLoading(); }, seconds(60)));
     const std::size_t listsBeforeRetry = server.requestsTo("POST", "app/myalbum/list").size();
     EXPECT_GE(listsBeforeRetry, 2u);
     album->uploadPhotoButton()->sendActions(ControlEvent::TouchUpInside);
@@ -119,7 +119,7 @@ TEST_F(AddPhotoRoadTest, AParentUploadsFromThePersonCentreIntoMyAlbum)
     EXPECT_TRUE(album->uploadPhotoButton()->isHidden()) << "the button goes with the batch";
     // The last save reloads page 1 once more, and the tip follows its "totalNum".
     ASSERT_TRUE(env.runUntil([&] {
-        return server.requestsTo("POST", "app/myalbum/list").size() > listsBeforeRetry && !album->isThreadRunning() &&
+        return server.requestsTo("POST", "app/myalbum/list").size() > listsBeforeRetry && !album->photoPager().isLoading() &&
             album->tipLabel()->text() == "已上传4张";
     }, seconds(60)));
     EXPECT_EQ(album->curPhotoCount(), 4);

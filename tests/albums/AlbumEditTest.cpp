@@ -339,7 +339,7 @@ TEST_F(AlbumEditTest, EditingFromThePhotoListWithANewCover)
     edit->changeFirstPageGesture();
     auto choice = std::dynamic_pointer_cast<SelectFirstPageImageViewController>(navigation->topViewController());
     ASSERT_TRUE(choice);
-    ASSERT_TRUE(env.runUntil([&] { return choice->zoneContentArr().size() == 1 && !choice->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return choice->zoneContentArr().size() == 1 && !choice->photoPager().isLoading(); }, seconds(20)));
     EXPECT_EQ(choice->titleLabel()->text(), "更换封面");
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").at(0).queryValue("type"), "1");
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").at(0).queryValue("subjectId"), "44");
@@ -505,7 +505,7 @@ protected:
         choice = std::make_shared<SelectFirstPageImageViewController>("44", "大一班相册");
         choice->setDelegate(chooser);
         navigation->pushViewController(choice, false);
-        ASSERT_TRUE(env.runUntil([&] { return !server.requestsTo("GET", "album.do?albumPhotoList").empty() && !choice->isThreadRunning(); }, seconds(20)));
+        ASSERT_TRUE(env.runUntil([&] { return !server.requestsTo("GET", "album.do?albumPhotoList").empty() && !choice->photoPager().isLoading(); }, seconds(20)));
     }
     bool shownEmpty() const
     {
@@ -526,14 +526,14 @@ TEST_F(CoverChoiceTest, EmptyAlbumsLastPagesAndFailures)
     server.clearScripts();
     answerPhotos(Json::array({ photo(9, "2016-05-03") }));
     choice->tableHeaderRefresh();
-    ASSERT_TRUE(env.runUntil([&] { return choice->zoneContentArr().size() == 1 && !choice->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return choice->zoneContentArr().size() == 1 && !choice->photoPager().isLoading(); }, seconds(20)));
     EXPECT_FALSE(shownEmpty());
-    EXPECT_EQ(choice->curPage(), 2);
+    EXPECT_EQ(choice->photoPager().nextPage(), 2);
 
     server.clearScripts();
     answerPhotos(Json::array());
     choice->tableFooterLoad();
-    ASSERT_TRUE(env.runUntil([&] { return !choice->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return !choice->photoPager().isLoading(); }, seconds(20)));
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList").back().queryValue("page"), "2");
     EXPECT_EQ(env.toasts.back(), Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     EXPECT_EQ(choice->zoneContentTempArr().size(), 1u) << "the list stays";
@@ -541,7 +541,7 @@ TEST_F(CoverChoiceTest, EmptyAlbumsLastPagesAndFailures)
     server.clearScripts();
     answerPhotos(Json::array(), 3);
     choice->tableFooterLoad();
-    ASSERT_TRUE(env.runUntil([&] { return !choice->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return !choice->photoPager().isLoading(); }, seconds(20)));
     EXPECT_EQ(env.toasts.back(), "相册不存在");
     const std::size_t sent = server.requestsTo("GET", "album.do?albumPhotoList").size();
     choice->tableFooterLoad();

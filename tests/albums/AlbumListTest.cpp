@@ -166,7 +166,7 @@ protected:
     void open(std::size_t expected = 3)
     {
         push();
-        ASSERT_TRUE(env.runUntil([&] { return list->albumCount().size() == expected && list->page() == 2 && idle(); }, seconds(20)));
+        ASSERT_TRUE(env.runUntil([&] { return list->albumCount().size() == expected && list->albumPager().nextPage() == 2 && idle(); }, seconds(20)));
     }
     static bool idle() { return !NetworkActivityIndicator::isVisible(); }
     bool waitIdle() { return env.runUntil([] { return idle(); }, seconds(20)); }
@@ -229,7 +229,7 @@ TEST_F(AlbumListTest, CachedRowsShowFirstThenThePageReplacesGridAndCache)
     EXPECT_EQ(tab["userId"], 7);
     EXPECT_EQ(tab["schoolId"], 3);
     EXPECT_EQ(names(), (std::vector<std::string> { "旧相册甲", "旧相册乙" }));
-    EXPECT_EQ(list->page(), 1);
+    EXPECT_EQ(list->albumPager().nextPage(), 1);
     snapshot("list-cached");
 
     server.releaseStalls();
@@ -473,7 +473,8 @@ TEST_F(AlbumListTest, AnOlderPagesAnswerNeverLandsInAReloadedList)
         const std::size_t asked = requests(pagesMethod, pagesTarget);
         list->albumList()->footer()->beginRefreshing();
         list->albumList()->dragBy({ 0, 160 });
-        EXPECT_EQ(list->page(), 1);
+        // The pull-down's first page supersedes the later one under way.
+        EXPECT_TRUE(list->albumPager().isLoading());
         // The held request has reached the server before it is let go.
         ASSERT_TRUE(env.runUntil([&] { return requests(pagesMethod, pagesTarget) == asked + 2; }, seconds(20)));
         ASSERT_TRUE(env.runUntil([&] { return BaseService::sharedClient()->inFlightCount() == 1; }, seconds(20)));
@@ -487,7 +488,7 @@ TEST_F(AlbumListTest, AnOlderPagesAnswerNeverLandsInAReloadedList)
             ids.push_back(json::integerValue(shown, "id"));
         const std::vector<long long> firstPage = c.deleteMode ? std::vector<long long> { 21, 22 } : std::vector<long long> { 11, 12, 13 };
         EXPECT_EQ(ids, firstPage);
-        EXPECT_EQ(list->page(), 2);
+        EXPECT_EQ(list->albumPager().nextPage(), 2);
         EXPECT_EQ(list->isDelMode(), c.deleteMode);
         if (!c.deleteMode) {
             EXPECT_EQ(sqlite("select albumId from album_info order by albumId;"), "11\n12\n13\n");
@@ -768,7 +769,7 @@ TEST_F(AlbumListTest, TheUploadPanelIsBorrowedAndParkedInTheWindowOnBack)
     ASSERT_GT(queue->taskCount(), 0);
     // The stalled upload keeps the network indicator on: wait for the page alone.
     push();
-    ASSERT_TRUE(env.runUntil([&] { return list->albumCount().size() == 3 && list->page() == 2; }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return list->albumCount().size() == 3 && list->albumPager().nextPage() == 2; }, seconds(20)));
     ASSERT_TRUE(list->uploadPhotoButton());
     EXPECT_FALSE(list->uploadPhotoButton()->isHidden());
     EXPECT_EQ(list->uploadPhotoButton()->frame(), (Rect { 269, 5, 32, 32 }));

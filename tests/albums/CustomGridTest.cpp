@@ -234,8 +234,8 @@ TEST_F(CustomGridTest, WhatEachUserAndStateSees)
             navigation->dismissViewController(false);
         }
         if (c.photos.empty()) {
-            // The first photos bring the delete button.
-            answerPage(2, { 31 });
+            // The first photos bring the delete button: after an empty first page, the pull asks it again.
+            answerPage(1, { 31 });
             grid->photoList()->footer()->beginRefreshing();
             ASSERT_TRUE(waitForPage(answered(PrivateAlbumService::photoListTag) + 1));
             EXPECT_FALSE(grid->rightBtn()->isHidden()) << c.what;
@@ -286,7 +286,7 @@ TEST_F(CustomGridTest, DeletingSendsTheIdsInGridOrderAndStartsAgainFromPageOne)
         grid->photoList()->footer()->beginRefreshing();
         ASSERT_TRUE(waitForPage(page));
     }
-    EXPECT_EQ(grid->customAblumPageNo(), 3);
+    EXPECT_EQ(grid->listPager().loadedPage(), 3);
     ASSERT_EQ(photoItems(*grid), 6);
 
     // The bar's cancel leaves the mode and forgets the selection.
@@ -353,7 +353,7 @@ TEST_F(CustomGridTest, DeletingSendsTheIdsInGridOrderAndStartsAgainFromPageOne)
     ASSERT_TRUE(waitForPage(4));
     EXPECT_EQ(test::formOf(pageRequests().back())["page"], "1");
     EXPECT_FALSE(grid->isDelMode());
-    EXPECT_EQ(grid->customAblumPageNo(), 1);
+    EXPECT_EQ(grid->listPager().loadedPage(), 1);
     EXPECT_EQ(photoItems(*grid), 3);
     env.advanceBy(seconds(1));
     EXPECT_TRUE(grid->delPop()->isHidden());
@@ -363,10 +363,10 @@ TEST_F(CustomGridTest, DeletingSendsTheIdsInGridOrderAndStartsAgainFromPageOne)
     EXPECT_EQ(test::formOf(pageRequests().back())["page"], "2");
 }
 
-// The page-1 reload after a batch empties the grid's rows with its records at once; while it is out
-// a load-more pull asks for nothing, and an answer of a page asked before the reload never lands in
-// the new list, whether it comes before the reload's answer or after it.
-TEST_F(CustomGridTest, AReloadTakesTheRowsWithItAndAnOlderPageNeverLandsInIt)
+// The page-1 reload after a batch keeps the grid's rows with their records until it comes; while it
+// is out a load-more pull asks for nothing, and an answer of a page asked before the reload never
+// lands in the new list, whether it comes before the reload's answer or after it.
+TEST_F(CustomGridTest, AReloadReplacesTheRowsWhenItComesAndAnOlderPageNeverLandsInIt)
 {
     struct Pages {
         std::mutex lock;
@@ -406,14 +406,15 @@ TEST_F(CustomGridTest, AReloadTakesTheRowsWithItAndAnOlderPageNeverLandsInIt)
         }
         grid->photoList()->footer()->beginRefreshing();
         grid->finishedUpload("", true);
-        EXPECT_EQ(photoItems(*grid), 0) << "the rows went with the records";
+        EXPECT_EQ(photoItems(*grid), 3) << "the rows stay with their records until the reload comes";
         grid->photoList()->dragBy({ 0, -200 });
         grid->photoList()->footer()->beginRefreshing();
         ASSERT_TRUE(waitForPage(before + 1));
         // The held request has reached the server before it is let go.
         ASSERT_TRUE(env.runUntil([&] { return pageRequests().size() == 3; }, seconds(20)));
         const std::vector<int> reloaded { 41, 42 };
-        EXPECT_EQ(shownIds(), olderPageFirst ? std::vector<int> {} : reloaded);
+        const std::vector<int> kept { 31, 32, 33 };
+        EXPECT_EQ(shownIds(), olderPageFirst ? kept : reloaded);
         server.releaseStalls();
         ASSERT_TRUE(waitForPage(before + 2));
         EXPECT_EQ(shownIds(), reloaded);
@@ -702,7 +703,7 @@ TEST_F(ClassModeGridTest, PagesTheBrowserOverTheWholeAlbumAndDeletion)
         EXPECT_EQ(first.queryValue(key), value) << key;
     EXPECT_FALSE(grid->bottomView()->superview()) << "no bar in class mode";
     ASSERT_TRUE(grid->showsAddCell());
-    EXPECT_EQ(grid->page(), 2);
+    EXPECT_EQ(grid->listPager().nextPage(), 2);
     EXPECT_EQ(grid->albumAllPhotoArray().size(), 4u);
     EXPECT_EQ(cellAt(1)->photo->imageUrl(), UserInfo::getImgUrl("album/t1.jpg"));
 

@@ -128,13 +128,13 @@ protected:
         screen = std::dynamic_pointer_cast<VLMyAlbumViewController>(AppSeams::shared().screens.make("VLMyAlbumViewController", ScreenArgs()));
         ASSERT_TRUE(screen);
         navigation->pushViewController(screen, false);
-        ASSERT_TRUE(env.runUntil([&] { return listRequests() >= 1 && !screen->isThreadRunning() && (!waitForProducts || !screen->productViewArr().empty()); },
+        ASSERT_TRUE(env.runUntil([&] { return listRequests() >= 1 && !screen->photoPager().isLoading() && (!waitForProducts || !screen->productViewArr().empty()); },
             seconds(20)));
     }
     // Runs until the list has been asked `count` times and has answered.
     void waitForList(std::size_t count)
     {
-        ASSERT_TRUE(env.runUntil([&] { return listRequests() >= count && !screen->isThreadRunning(); }, seconds(20))) << listRequests();
+        ASSERT_TRUE(env.runUntil([&] { return listRequests() >= count && !screen->photoPager().isLoading(); }, seconds(20))) << listRequests();
     }
     bool toasted(const std::string& text) const { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); }
 

@@ -121,7 +121,7 @@ TEST_F(MyAlbumTest, CardTapBeforeTheCountIsKnownAsksForPhotos)
     tapCard(*screen, 2);
     EXPECT_EQ(env.toasts.back(), VLMyAlbumViewController::notEnoughPhotosToast);
     EXPECT_TRUE(opened.empty());
-    EXPECT_FALSE(screen->isThreadRunning()) << "the list can be pulled again";
+    EXPECT_FALSE(screen->photoPager().isLoading()) << "the list can be pulled again";
 }
 
 TEST_F(MyAlbumTest, TemplatesDecideWhereATapLeads)
@@ -257,7 +257,7 @@ TEST_F(MyAlbumTest, DeleteModeChecksDaysAndSendsTheIdsInCheckingOrder)
         EXPECT_EQ(server.requestsTo("POST", "app/myalbum/delete").back().json()["ids"], "12,15,9");
         EXPECT_TRUE(screen->deleteMode()) << attempt.toast;
         EXPECT_EQ(screen->selectPhotoIds().size(), 3u);
-        EXPECT_FALSE(screen->isThreadRunning());
+        EXPECT_FALSE(screen->isDeleting());
         env.advanceBy(milliseconds(600));
         EXPECT_FALSE(screen->delPop()->isHidden()) << "the bar comes back after " << attempt.toast;
         EXPECT_EQ(screen->delPop()->frame().y(), 568 - 55 - 64);
@@ -294,7 +294,7 @@ TEST_F(MyAlbumTest, AConfirmWhileAPageLoadsSendsNothing)
     screen->checkedChange(true, 0);
     stallPage(2);
     screen->tableFooterLoad();
-    ASSERT_TRUE(screen->isThreadRunning());
+    ASSERT_TRUE(screen->photoPager().isLoading());
     screen->delClick();
     shownDialog()->rightBtnClicked();
     env.advanceBy(milliseconds(600));
@@ -441,7 +441,7 @@ TEST_F(MyAlbumTest, UploadPanelSlidesAndAnEmptiedListStaysTheApplications)
     const std::size_t before = listRequests();
     ASSERT_TRUE(env.runUntil([&] { return !server.requestsTo("PUT", "oss").empty(); }, seconds(20)));
     server.releaseStalls();
-    ASSERT_TRUE(env.runUntil([&] { return queue->taskCount() == 0 && listRequests() > before && !screen->isThreadRunning(); }, seconds(60))) << [&] {
+    ASSERT_TRUE(env.runUntil([&] { return queue->taskCount() == 0 && listRequests() > before && !screen->photoPager().isLoading(); }, seconds(60))) << [&] {
         std::string all;
         for (const auto& r : server.requests())
             all += r.method + " " + r.path + "\n";
@@ -469,16 +469,18 @@ TEST_F(MyAlbumTest, BackWithUploadsRunningParksTheListInTheWindow)
     EXPECT_FALSE(screen->uploadPhotoButton()->superview());
 }
 
-TEST_F(MyAlbumTest, RefusedFirstPageEmptiesTheList)
+TEST_F(MyAlbumTest, ARefusedFirstPageLeavesThePhotosShown)
 {
     open();
     ASSERT_EQ(screen->zoneContentTempArr().size(), 4u);
+    const auto sections = screen->photoTable()->numberOfSections();
     setPage(1, Json::array({ myPhoto(1, "2016-01-01") }), 1, 3);
     screen->tableHeaderRefresh();
     waitForList(2);
     EXPECT_EQ(env.toasts.back(), "相册暂时打不开");
-    EXPECT_TRUE(screen->zoneContentTempArr().empty());
-    EXPECT_EQ(screen->photoTable()->numberOfSections(), 0);
+    EXPECT_EQ(screen->zoneContentTempArr().size(), 4u);
+    EXPECT_EQ(screen->photoTable()->numberOfSections(), sections);
+    EXPECT_EQ(screen->photoPager().nextPage(), 2);
 }
 
 TEST_F(MyAlbumTest, DrawsAt375)

@@ -51,7 +51,7 @@ std::vector<std::string> days(const Json& sections)
 class GroupingScreen : public SchoolPhotoBaseViewController {
 public:
     using SchoolPhotoBaseViewController::SchoolPhotoBaseViewController;
-    void loadPhotoData() override { m_isThreadRunning = false; }
+    void loadPhotoData(const ListPager::Ask&) override { m_photoPager.cancel(); }
     void enterDeleteMode(bool on)
     {
         m_deleteMode = on;
@@ -153,11 +153,11 @@ TEST_F(ShortVideoTest, ATapOnTheThirdVideoOpensTheBrowserThereAndMarksTheAlbumSe
     answerPage(Json::array({ record(31, "2016-05-03 10:00:00", 1), record(32, "2016-05-02 10:00:00", 1), record(33, "2016-04-01 10:00:00", 1) }));
     auto list = open();
     ASSERT_TRUE(waitForPages(1));
-    ASSERT_TRUE(env.runUntil([&] { return !list->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return !list->photoPager().isLoading(); }, seconds(20)));
     EXPECT_EQ(server.requestsTo("GET", "album.do?albumPhotoList")[0].queryValue("type"), "2");
     ASSERT_EQ(list->photoTable()->numberOfSections(), 1);
     EXPECT_EQ(list->zoneContentArr()[0]["itemCount"], 3) << "one section for every video, whatever its day";
-    EXPECT_EQ(list->curPage(), 2);
+    EXPECT_EQ(list->photoPager().nextPage(), 2);
     ViewRenderer::writePng(*window, test::drawingPath("albumq/short-videos.png"), 2);
 
     auto cell = std::dynamic_pointer_cast<SchoolPhotoCell>(list->photoTable()->cellForRowAtIndexPath({ 0, 0 }));
@@ -188,17 +188,17 @@ TEST_F(ShortVideoTest, EmptyFirstPageLaterPagesAndFailures)
     ASSERT_TRUE(waitForPages(1));
     ASSERT_TRUE(env.runUntil([&] { return ListEmptyView::current() != nullptr; }, seconds(20)));
     EXPECT_EQ(ListEmptyView::current()->superview(), list->view());
-    EXPECT_FALSE(list->isThreadRunning());
+    EXPECT_FALSE(list->photoPager().isLoading());
 
     // Pull down after videos were added: the fresh first page replaces the list.
     answerPage(Json::array({ record(31, "2016-05-03 10:00:00", 1) }));
     list->tableHeaderRefresh();
-    ASSERT_TRUE(env.runUntil([&] { return list->zoneContentTempArr().size() == 1 && !list->isThreadRunning(); }, seconds(20)))
-        << server.requestsTo("GET", "album.do?albumPhotoList").size() << list->zoneContentTempArr().dump() << list->isThreadRunning();
+    ASSERT_TRUE(env.runUntil([&] { return list->zoneContentTempArr().size() == 1 && !list->photoPager().isLoading(); }, seconds(20)))
+        << server.requestsTo("GET", "album.do?albumPhotoList").size() << list->zoneContentTempArr().dump() << list->photoPager().isLoading();
     EXPECT_FALSE(ListEmptyView::current() && ListEmptyView::current()->superview());
     answerPage(Json::array({ record(31, "2016-05-03 10:00:00", 1), record(30, "2016-05-01 10:00:00", 1) }));
     list->tableHeaderRefresh();
-    ASSERT_TRUE(env.runUntil([&] { return list->zoneContentTempArr().size() == 2 && !list->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return list->zoneContentTempArr().size() == 2 && !list->photoPager().isLoading(); }, seconds(20)));
     EXPECT_EQ(list->zoneContentArr()[0]["itemCount"], 2) << "nothing listed twice";
 
     // Pull up past the end: the toast, the list kept.
@@ -212,10 +212,10 @@ TEST_F(ShortVideoTest, EmptyFirstPageLaterPagesAndFailures)
     server.answer("GET", "album.do?albumPhotoList", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "相册不存在" } }));
     list->tableFooterLoad();
     ASSERT_TRUE(env.runUntil([&] { return env.toasts.back() == "相册不存在"; }, seconds(20)));
-    EXPECT_FALSE(list->isThreadRunning());
+    EXPECT_FALSE(list->photoPager().isLoading());
     server.stop();
     list->tableFooterLoad();
-    ASSERT_TRUE(env.runUntil([&] { return !list->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return !list->photoPager().isLoading(); }, seconds(20)));
     EXPECT_FALSE(list->photoTable()->isFooterRefreshing());
     EXPECT_EQ(list->zoneContentArr()[0]["itemCount"], 2);
 }

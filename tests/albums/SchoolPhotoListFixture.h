@@ -65,7 +65,7 @@ protected:
         list = std::dynamic_pointer_cast<SchoolPhotoListViewController>(AppSeams::shared().screens.make("SchoolPhotoListViewController", ScreenArgs(args)));
         ASSERT_TRUE(list);
         navigation->pushViewController(list, false);
-        ASSERT_TRUE(env.runUntil([&] { return !list->firstPagePhotoInfo().is_null() && !list->isThreadRunning(); }, seconds(20)));
+        ASSERT_TRUE(env.runUntil([&] { return !list->firstPagePhotoInfo().is_null() && !list->listPager().isLoading(); }, seconds(20)));
     }
     std::size_t pages() const { return server.requestsTo("POST", "app/album/pageById").size(); }
 

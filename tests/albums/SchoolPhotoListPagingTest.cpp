@@ -43,7 +43,7 @@ protected:
     {
         const std::size_t before = pages();
         action();
-        ASSERT_TRUE(env.runUntil([&] { return pages() > before && !list->isThreadRunning(); }, seconds(20)));
+        ASSERT_TRUE(env.runUntil([&] { return pages() > before && !list->listPager().isLoading(); }, seconds(20)));
         env.runUntil([] { return false; }, milliseconds(100));
     }
     bool boxShown() const { return list->progress() && list->progress()->superview(); }
@@ -94,14 +94,14 @@ TEST_F(SchoolPhotoListPagingTest, PagingByIdAndTheJumps)
     }
     EXPECT_EQ(list->zoneContentArr().size(), 1u) << "one day after the first-page jump";
 
-    // Another value sends nothing; a pull while one is under way sends nothing either.
+    // Another value sends nothing; a pull-up while one is under way sends nothing either (a
+    // pull-down supersedes it: the paging table test has that race).
     const std::size_t before = pages();
     list->selectPageId(3);
     answerPage(Json::array());
     list->tableFooterLoad();
     list->tableFooterLoad();
-    list->tableHeaderRefresh();
-    ASSERT_TRUE(env.runUntil([&] { return pages() == before + 1 && !list->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return pages() == before + 1 && !list->listPager().isLoading(); }, seconds(20)));
     env.runUntil([] { return false; }, milliseconds(200));
     EXPECT_EQ(pages(), before + 1);
 }
@@ -134,7 +134,7 @@ TEST_F(SchoolPhotoListPagingTest, TheMonthButtonOpensTheSheetAndAMonthLoadsAlone
         FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ photo(8, "2016-04-20"), photo(6, "2016-04-02") }) } }));
     sheet->didSelectItemAtIndexPath(*sheet->collectView(), IndexPath::forItem(3, 0));
     EXPECT_FALSE(sheet->superview());
-    EXPECT_TRUE(list->zoneContentArr().empty()) << "the days go at once";
+    EXPECT_FALSE(list->zoneContentArr().empty()) << "the days stay until the month comes";
     ASSERT_TRUE(env.runUntil([&] { return loadedIds() == std::vector<long long> { 8, 6 }; }, seconds(20)));
     EXPECT_EQ(server.requestsTo("POST", "app/album/queryByDate").at(0).json()["time"], "201604");
     EXPECT_EQ(server.requestsTo("POST", "app/album/queryByDate").at(0).json()["albumId"], "44");
@@ -252,7 +252,7 @@ TEST_F(SchoolPhotoListPagingTest, AnEditTakesTheNameAndClassesAndStartsAfresh)
         EXPECT_EQ(list->photoHeadView()->btnUpload()->isHidden(), c.uploadHidden) << c.classes;
         EXPECT_EQ(UserInfo::sharedUserInfo()->albumVisibleClassDic()["receiverClass44"], c.classes);
         EXPECT_EQ(UserInfo::sharedUserInfo()->albumVisibleClassDic()["albumName44"], "新相册" + c.classes);
-        ASSERT_TRUE(env.runUntil([&] { return pages() > pagesBefore && !list->isThreadRunning(); }, seconds(20)));
+        ASSERT_TRUE(env.runUntil([&] { return pages() > pagesBefore && !list->listPager().isLoading(); }, seconds(20)));
         env.runUntil([] { return false; }, milliseconds(200));
         // A fresh start fetches the cover once; a changed cover once more.
         EXPECT_EQ(server.requestsTo("POST", "app/album/getAlbumCoverInfo").size(), covers + (c.coverChanged ? 2 : 1)) << c.classes;

@@ -98,7 +98,7 @@ protected:
     }
     bool waitPage(int next)
     {
-        return env.runUntil([&] { return choice->curPage() == next && !choice->isThreadRunning(); }, seconds(20));
+        return env.runUntil([&] { return choice->photoPager().nextPage() == next && !choice->photoPager().isLoading(); }, seconds(20));
     }
     std::shared_ptr<SelectAlbumCell> row(int index)
     {
@@ -137,7 +137,7 @@ TEST_F(SelectAlbumTest, TheChosenAlbumIsMarkedOnceItsPageArrives)
 
     // Past the last page.
     choice->tableFooterLoad();
-    ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty() && !choice->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty() && !choice->photoPager().isLoading(); }, seconds(20)));
     EXPECT_EQ(env.toasts.back(), "相册加载完毕");
 
     choice->didSelectRowAtIndexPath(*choice->photoTable(), IndexPath::forRow(1, 0));
@@ -179,7 +179,7 @@ TEST_F(SelectAlbumTest, NoAlbumCoversTheScreenWithTheEmptyView)
     answerPages({});
     choice = std::make_shared<SelectAlbumViewController>(nullptr);
     navigation->pushViewController(choice, false);
-    ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/album/canUploadAlbum").size() == 1 && !choice->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/album/canUploadAlbum").size() == 1 && !choice->photoPager().isLoading(); }, seconds(20)));
     ASSERT_TRUE(ListEmptyView::current());
     EXPECT_EQ(ListEmptyView::current()->frame(), (Rect { 0, 0, 375, 667 }));
     EXPECT_TRUE(!choice->rightBtn() || choice->rightBtn()->isHidden()) << "no creation right, no create button";

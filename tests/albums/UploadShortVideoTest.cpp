@@ -252,7 +252,7 @@ TEST_F(UploadShortVideoTest, ATeacherRecordsFromTheTabBarPicksAnAlbumAndSubmitsA
     window->tapAt({ row.midX(), row.midY() });
     auto choice = std::dynamic_pointer_cast<SelectAlbumViewController>(home->topViewController());
     ASSERT_TRUE(choice);
-    ASSERT_TRUE(env.runUntil([&] { return choice->numberOfRowsInSection(*choice->photoTable(), 0) == 1 && !choice->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return choice->numberOfRowsInSection(*choice->photoTable(), 0) == 1 && !choice->photoPager().isLoading(); }, seconds(20)));
     choice->photoTable()->tapRowAtIndexPath(IndexPath::forRow(0, 0));
     ASSERT_TRUE(env.runUntil([&] { return home->topViewController() == screen; }, seconds(20)));
     EXPECT_EQ(screen->albumName()->text(), "大一班相册");

@@ -44,6 +44,8 @@ public:
         m_list = &list;
         server.respond(list.method, list.target, [this](const FakeSchoolServer::Request& request) {
             const int page = m_list->pageOf(request);
+            if (m_list->counts && !m_list->counts(request))
+                return FakeSchoolServer::Answer::envelope(m_list->page(page, request));
             std::lock_guard lock(m_mutex);
             m_asked.push_back(page);
             Next next = Next::Answer;
@@ -108,6 +110,8 @@ protected:
         m_window = m_app->delegate->window();
         m_window->setRootViewController(m_navigation);
         m_env.runUntilIdle();
+        if (list.serve)
+            list.serve(m_server);
         m_pages.install(m_server, list);
     }
     ~ListPagingTest() override
@@ -179,7 +183,8 @@ protected:
     {
         auto scroll = list();
         ASSERT_TRUE(scroll);
-        Rect frame = scroll->convertRect(scroll->bounds(), m_window.get());
+        // The part of the list the window shows (a list may reach below the window's bottom).
+        Rect frame = scroll->convertRect(scroll->bounds(), m_window.get()).intersection(m_window->bounds());
         Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.maxY() - 40 };
         m_window->touchDown(start);
         for (int step = 1; step <= 10; ++step) {
@@ -291,7 +296,7 @@ TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
 TEST_P(ListPagingTest, AnotherFailedRequestDuringALoadLeavesThePageLoading)
 {
     const PagedList& list = GetParam();
-    if (!list.failAnother)
+    if (!list.failAnother || !list.refreshes)
         GTEST_SKIP() << list.screen << " sends no other request a test can fail";
     open();
     m_pages.setNext(2, PageServer::Next::Hold);

@@ -74,8 +74,10 @@ const std::vector<PagedList>& pagedLists()
 {
     static const std::vector<PagedList> rows = [] {
         std::vector<PagedList> all = { courses() };
-        for (auto&& folder : { classlifePagedLists() })
-            all.insert(all.end(), folder.begin(), folder.end());
+        for (auto folder : { classlifePagedLists, noticePagedLists, infoPagedLists, albumPagedLists }) {
+            for (auto& row : folder())
+                all.push_back(std::move(row));
+        }
         return all;
     }();
     return rows;

@@ -27,9 +27,6 @@ struct PagedList {
     // The registry's class name and the arguments it is opened with.
     std::string screen;
     Json arguments = Json::object();
-    // A screen that no registry entry opens (no screen of the app opens it) is made as its opener
-    // would make it; `screen` then only names the row.
-    std::function<std::shared_ptr<ViewController>()> make;
     // Signed in as the sample teacher (else the sample parent).
     bool teacher { false };
     // The page request: method and target, and the page a request asks.
@@ -44,22 +41,36 @@ struct PagedList {
     std::function<std::vector<std::string>(ViewController&)> shownIds;
     // The list the finger pulls (by default the first scroll view with a refresh header or footer).
     std::function<std::shared_ptr<ScrollView>(ViewController&)> list;
-    // What refreshes the list through the window where no pull-down header does (by default the
-    // pull-down); a list that nothing refreshes once it shows has `refreshes` false and meets only
-    // the races without a refresh.
-    std::function<void(ViewController&, Window&, FakeSchoolServer&)> refresh;
-    bool refreshes { true };
     // A filter, kind or tab change through the window, and the rows it then shows (by default the
     // first page's).
     std::function<void(ViewController&, Window&)> changeQuery;
     std::function<std::vector<std::string>()> idsAfterQueryChange;
     // Makes another request of the screen fail (not a page): a count, a score, a praise.
     std::function<void(ViewController&, Window&, FakeSchoolServer&)> failAnother;
+    // How a person refreshes a list that has no pull-down (a comment sent reloads the comments);
+    // by default the pull-down.
+    std::function<void(ViewController&, Window&, FakeSchoolServer&)> refresh;
+    // False for a list that a person cannot refresh (its first page comes once): the races of a
+    // refresh are not run.
+    bool refreshes { true };
+    // A screen that no registry entry opens (an older screen nobody else opens) is made here.
+    std::function<std::shared_ptr<ViewController>()> make;
+    // Answers the screen needs beside its pages, where the sample school gives none.
+    std::function<void(FakeSchoolServer&)> serve;
+    // Whether a request to the target asks a page of the list pulled (by default every one): a
+    // screen with two lists on one target answers the other's pages without counting them.
+    std::function<bool(const FakeSchoolServer::Request&)> counts;
 };
 
 const std::vector<PagedList>& pagedLists();
-// The rows of each folder's lists (tests/app/PagedListRows<Folder>.cpp).
+// The rows of the class-life lists (PagedListRowsClasslife.cpp).
 std::vector<PagedList> classlifePagedLists();
+// The rows of the notice and homework lists (PagedListRowsNotices.cpp).
+std::vector<PagedList> noticePagedLists();
+// The rows of the information, account and chat lists (PagedListRowsInfo.cpp).
+std::vector<PagedList> infoPagedLists();
+// The rows of the album lists (PagedListRowsAlbums.cpp).
+std::vector<PagedList> albumPagedLists();
 inline void PrintTo(const PagedList& list, std::ostream* out) { *out << list.screen; }
 
 // The first scroll view below `view` with a refresh header or footer, depth first.

@@ -219,7 +219,7 @@ TEST_F(ChatListTest, ATeacherWithTheRightAgreesRejectsAndPagesApplications)
     EXPECT_EQ(requestsTo("POST", "app/openRegister/handleApplyInfo")[0].json()["applyResult"], 1);
     EXPECT_EQ(requestsTo("POST", "app/openRegister/queryApplyInfo")[2].json()["currentPage"], 1);
     ASSERT_EQ(list->ApplyAttendArr().size(), 1u);
-    EXPECT_EQ(list->pageNo(), 1);
+    EXPECT_EQ(list->listPager().loadedPage(), 1);
     server.answer("POST", "app/openRegister/queryApplyInfo", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
     ASSERT_TRUE(tapOn(*applicationRow(0)->rejectBt));
     ASSERT_TRUE(waitForRequests("POST", "app/openRegister/queryApplyInfo", 4));

@@ -149,7 +149,7 @@ TEST_F(DynamicSection, ATabOpenedBeforeTheRedDotAnswerStoresTheEmptyText)
         return stalled;
     }());
     auto section = make();
-    ASSERT_TRUE(env.runUntil([&] { return !section->isThreadRunning(); }));
+    ASSERT_TRUE(env.runUntil([&] { return !section->listPager().isLoading(); }));
     tapTab(*section, 3);
     EXPECT_EQ(UserDefaults::standard().stringForKey(VLDynamicView::lastUpdateKey(3)), "");
     m_server.releaseStalls();
@@ -165,7 +165,7 @@ TEST_F(DynamicSection, WhileAListLoadsTheTabsWaitAndTheSelectedTabReloadsAfterwa
     m_server.answer("POST", "app/homePage/dynamicList", stalled);
     auto section = make();
     ASSERT_TRUE(env.runUntil([&] { return countOf("dynamicList") == 1; }));
-    EXPECT_TRUE(section->isThreadRunning());
+    EXPECT_TRUE(section->listPager().isLoading());
     tapTab(*section, 2);
     tapTab(*section, VLDynamicView::kNextBatchRow);
     section->updateData();
@@ -173,7 +173,7 @@ TEST_F(DynamicSection, WhileAListLoadsTheTabsWaitAndTheSelectedTabReloadsAfterwa
     EXPECT_EQ(countOf("dynamicList"), 1u);
     m_server.releaseStalls();
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(section->isThreadRunning());
+    EXPECT_FALSE(section->listPager().isLoading());
     EXPECT_EQ(shownIds(*section), (EntryIds { 1, 2, 3 }));
 
     // Tapping the selected tab again loads it again, back on the first batch.

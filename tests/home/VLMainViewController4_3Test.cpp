@@ -383,7 +383,7 @@ TEST_F(VLMainViewController4_3Test, AnAlbumTappedInTheDynamicsIsVisibleToATeache
     auto page = showPage();
     ASSERT_TRUE(env.runUntil([&] {
         return page->buildStage() == VLMainViewController4_3::BuildStage::Complete && page->dynamicView()
-            && !page->dynamicView()->shownEntries().empty() && !page->dynamicView()->isThreadRunning();
+            && !page->dynamicView()->shownEntries().empty() && !page->dynamicView()->listPager().isLoading();
     }));
     auto& dynamics = *page->dynamicView();
     page->scrollView()->setContentOffset({ 0, dynamics.frame().y() - page->scrollView()->contentInset().top });

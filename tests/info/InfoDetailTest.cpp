@@ -20,6 +20,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/RefreshView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
@@ -49,6 +50,8 @@ protected:
         std::atomic<int> saveResult { 0 };
         // A refusal waits for the server's releaseStalls.
         std::atomic<bool> holdRefusal { false };
+        // The next answer of this page waits for the server's releaseStalls (0: none).
+        std::atomic<int> holdPage { 0 };
     };
 
     InfoDetailTest()
@@ -64,7 +67,10 @@ protected:
         server.respond("GET", "infor.do?list", [store = m_comments](const FakeSchoolServer::Request& request) {
             std::lock_guard lock(store->mutex);
             const int page = std::stoi(request.queryValue("page").value_or("1"));
-            return Answer::envelope({ { "result", 0 }, { "amount", store->amount }, { "resultInfo", store->pages.count(page) ? store->pages[page] : Json::array() } });
+            Answer answer = Answer::envelope({ { "result", 0 }, { "amount", store->amount }, { "resultInfo", store->pages.count(page) ? store->pages[page] : Json::array() } });
+            int held = page;
+            answer.stall = store->holdPage.compare_exchange_strong(held, 0);
+            return answer;
         });
         server.respond("POST", "infor.do?save", [store = m_comments](const FakeSchoolServer::Request& request) {
             if (store->saveResult != 0) {
@@ -128,7 +134,8 @@ protected:
         send(detail, text);
         ASSERT_TRUE(waitFor([&] { return countOf("POST", "infor.do?save") > saves && !detail.isThreadRunning(); }));
         env.runUntilIdle();
-        waitFor([&] { return !detail.commentArr().empty() || m_comments->saveResult != 0; });
+        // A saved comment asks page 1 again: the rows shown stay until it comes.
+        waitFor([&] { return !detail.listPager().isLoading() || m_comments->saveResult != 0; });
         env.runUntilIdle();
     }
     bool showsTip() const
@@ -367,12 +374,37 @@ TEST_F(InfoDetailTest, TheCommentBlockFollowsTheBoxOrTheShareBarAndPagesFromOne)
     detail = open();
     detail->footerRefreshing();
     ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 4; }));
-    EXPECT_EQ(detail->page(), 3);
+    EXPECT_EQ(detail->listPager().nextPage(), 3);
     sendAndWait(*detail, "新的");
     ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 3; }));
-    EXPECT_EQ(detail->page(), 2);
+    EXPECT_EQ(detail->listPager().nextPage(), 2);
     EXPECT_EQ(detail->commentArr()[0]["content"], "新的");
     EXPECT_EQ(server.requestsTo("GET", "infor.do?list").back().queryValue("page"), "1");
+}
+
+// A comment sent while a later page is out asks page 1 again; the older page, come last, is dropped.
+TEST_F(InfoDetailTest, AnOlderPageComingAfterANewCommentIsDropped)
+{
+    setComments(4, { { 1, Json::array({ comment(1), comment(2) }) }, { 2, Json::array({ comment(3), comment(4) }) } });
+    auto detail = open();
+    ASSERT_EQ(detail->commentArr().size(), 2u);
+    m_comments->holdPage = 2;
+    detail->infoScrollView()->footer()->beginRefreshing();
+    ASSERT_TRUE(waitFor([&] { return countOf("GET", "infor.do?list") == 2; }));
+    sendAndWait(*detail, "新的");
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 3; }));
+    env.runUntilIdle();
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return BaseService::sharedClient()->inFlightCount() == 0; }));
+    env.runUntilIdle();
+    ASSERT_EQ(detail->commentArr().size(), 3u);
+    EXPECT_EQ(detail->commentArr()[0]["content"], "新的");
+    EXPECT_EQ(detail->commentArr()[2]["content"], comment(2)["content"]);
+    EXPECT_EQ(detail->listPager().nextPage(), 2);
+    // The next pull asks page 2 again, and it counts.
+    detail->infoScrollView()->footer()->beginRefreshing();
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 5; }));
+    EXPECT_EQ(detail->listPager().nextPage(), 3);
 }
 
 TEST_F(InfoDetailTest, ANewCommentWaitsTwentySecondsAcrossPagesAndRestarts)

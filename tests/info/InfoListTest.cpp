@@ -81,7 +81,7 @@ protected:
         navigation->pushViewController(list, false);
         env.runUntilIdle();
         if (wait) {
-            EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+            EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
             env.runUntilIdle();
         }
         return list;
@@ -112,7 +112,7 @@ TEST_F(InfoListTest, CachedCardsShowFirstAndPageOneReplacesThemScrolledToTheNewe
     EXPECT_EQ(idsOf(list->infoGroupedArr()), (std::vector<std::vector<int>> { { 1 }, { 2 } })) << "the cached cards while page 1 loads";
     ASSERT_TRUE(waitForRequests("GET", "infor.do?window", 1));
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     env.runUntilIdle();
     EXPECT_EQ(idsOf(list->infoGroupedArr()), (std::vector<std::vector<int>> { { 10, 11 }, { 12 }, { 13 } }));
     auto table = list->tableView();
@@ -202,7 +202,7 @@ TEST_F(InfoListTest, AnswersThatBringNoRecordsKeepTheListAndThePage)
         answerAll(c.answer);
         auto list = open();
         EXPECT_EQ(list->infoGroupedArr().size(), c.cached ? 2u : 0u);
-        EXPECT_EQ(list->page, 1);
+        EXPECT_EQ(list->listPager().nextPage(), 1);
         EXPECT_EQ(!env.toasts.empty(), c.toast != nullptr);
         if (c.toast) {
             EXPECT_TRUE(toasted(c.toast));
@@ -218,13 +218,13 @@ TEST_F(InfoListTest, LaterPagesPullWhileIdleAndAFailureKeepsWhatIsShown)
     answerPage(1, { { "result", 0 }, { "resultInfo", Json::array({ article(1, 1, "01") }) } });
     answerPage(2, { { "result", 0 }, { "resultInfo", Json::array() } });
     auto list = open();
-    ASSERT_EQ(list->page, 2);
+    ASSERT_EQ(list->listPager().nextPage(), 2);
     EXPECT_EQ(sqlite("SELECT inforId FROM information_info;"), "1\n") << "one card: every card loaded is cached";
     list->headerRereshing();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     env.runUntilIdle();
     EXPECT_TRUE(toasted("没有更多数据啦"));
-    EXPECT_EQ(list->page, 2);
+    EXPECT_EQ(list->listPager().nextPage(), 2);
 
     // A pull while a page is on its way sends nothing.
     m_pages->hold = true;
@@ -234,18 +234,18 @@ TEST_F(InfoListTest, LaterPagesPullWhileIdleAndAFailureKeepsWhatIsShown)
     list->headerRereshing();
     m_pages->hold = false;
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     env.runUntilIdle();
     EXPECT_EQ(pageRequests(2), 2u);
     EXPECT_EQ(idsOf(list->infoGroupedArr()), (std::vector<std::vector<int>> { { 0 }, { 1 } })) << "a later page merges in time order";
-    EXPECT_EQ(list->page, 3);
+    EXPECT_EQ(list->listPager().nextPage(), 3);
 
     answerPage(3, nullptr);
     list->headerRereshing();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     env.runUntilIdle();
     EXPECT_TRUE(toasted("获取数据失败，请检查网络连接"));
-    EXPECT_EQ(list->page, 3);
+    EXPECT_EQ(list->listPager().nextPage(), 3);
     EXPECT_EQ(list->infoGroupedArr().size(), 2u);
 }
 

@@ -187,10 +187,10 @@ TEST_F(LocationSearchTest, PullsAskTheNextPagesAndANewSearchStartsAgain)
     auto search = open(shenzhen);
     ASSERT_EQ(search->keyArr().size(), 10u);
     pull(*search);
-    EXPECT_EQ(search->curPage(), 1);
+    EXPECT_EQ(search->listPager().loadedPage(), 1);
     EXPECT_EQ(search->keyArr().size(), 20u);
     pull(*search);
-    EXPECT_EQ(search->curPage(), 2);
+    EXPECT_EQ(search->listPager().loadedPage(), 2);
     ASSERT_EQ(search->keyArr().size(), 23u);
     EXPECT_EQ(search->keyArr().back(), "科技园23号楼");
     EXPECT_EQ(search->addressArr().back(), "深圳市南山区科技园23号");
@@ -210,7 +210,7 @@ TEST_F(LocationSearchTest, PullsAskTheNextPagesAndANewSearchStartsAgain)
     search->searchText()->becomeFirstResponder();
     search->searchText()->insertText("5号");
     ASSERT_TRUE(fingerTap(*search->searchButton()));
-    EXPECT_EQ(search->curPage(), 0);
+    EXPECT_EQ(search->listPager().loadedPage(), 0);
     EXPECT_EQ(search->keyArr(), (std::vector<std::string> { "科技园5号楼", "科技园15号楼" }));
 
     std::vector<std::pair<int, std::string>> asked;
@@ -254,7 +254,7 @@ TEST_F(LocationSearchTest, AnswersByCode)
     }
     // The next pull still asks page 1.
     pull(*search);
-    EXPECT_EQ(search->curPage(), 1);
+    EXPECT_EQ(search->listPager().loadedPage(), 1);
     EXPECT_EQ(search->keyArr().size(), 20u);
 }
 

@@ -71,7 +71,7 @@ protected:
     {
         auto detail = std::make_shared<VLHomeworkDetailViewController>(Json("7001"), senderId, classId);
         navigation->pushViewController(detail, false);
-        EXPECT_TRUE(waitFor([&] { return !detail->teacherSubmitArr().empty() && detail->homeworkData().size() == answers && !detail->isThreadRunning; }));
+        EXPECT_TRUE(waitFor([&] { return !detail->teacherSubmitArr().empty() && detail->homeworkData().size() == answers && !detail->listPager().isLoading(); }));
         env.runUntilIdle();
         return detail;
     }
@@ -212,7 +212,7 @@ TEST_F(HomeworkDetailFlowTest, RefusedOrUnansweredTeacherActionsAreTakenBack)
         } else {
             EXPECT_EQ(sent.json()["feedbackId"], 71);
         }
-        ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return !detail->listPager().isLoading(); }));
         env.runUntil([] { return false; }, milliseconds(50));
         env.runUntilIdle();
         auto again = answerRow(*detail, 0);
@@ -374,7 +374,7 @@ TEST_F(HomeworkDetailFlowTest, PendingAnswersShowPlaceholdersThenThumbnailsAndCh
     EXPECT_TRUE(failed->localThumbnailArr.empty());
     auto first = pendingRow(*detail, 0);
     EXPECT_EQ(shownPictures(*first->bgImageView), std::vector<std::shared_ptr<Image>>(2, Image::imageNamed("user-logo")));
-    ASSERT_TRUE(waitFor([&] { return !failed->localThumbnailArr.empty() && !sending->localThumbnailArr.empty() && !detail->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !failed->localThumbnailArr.empty() && !sending->localThumbnailArr.empty() && !detail->listPager().isLoading(); }));
     ASSERT_EQ(failed->localThumbnailArr.size(), 2u);
     for (const auto& thumbnail : failed->localThumbnailArr) {
         EXPECT_LE(thumbnail->size().width, 135.0);
@@ -537,7 +537,7 @@ TEST_F(HomeworkDetailFlowTest, FailuresOfThePostAndTheAnswersSayWhatWentWrong)
         auto detail = std::make_shared<VLHomeworkDetailViewController>(Json(7001), kTeacherId, Json(5));
         navigation->pushViewController(detail, false);
         ASSERT_TRUE(waitFor([&] { return std::find(env.toasts.begin(), env.toasts.end(), c.toast) != env.toasts.end(); }));
-        ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning && countOf("GET", "homework.do?detail") == 1; }));
+        ASSERT_TRUE(waitFor([&] { return !detail->listPager().isLoading() && countOf("GET", "homework.do?detail") == 1; }));
         EXPECT_TRUE(detail->teacherSubmitArr().empty());
         navigation->popViewController(false);
         env.runUntilIdle();
@@ -599,7 +599,7 @@ TEST_F(HomeworkDetailFlowTest, TheListAndTheHomePageOpenTheDetailByName)
         EXPECT_EQ(detail->homeworkId(), c.homeworkId);
         EXPECT_EQ(detail->publishId(), c.publishId);
         EXPECT_EQ(detail->selectClassId, 5);
-        EXPECT_EQ(detail->page, 1);
+        EXPECT_EQ(detail->listPager().nextPage(), 1);
         EXPECT_EQ(detail->delegate(), list);
     }
 }

@@ -144,13 +144,13 @@ protected:
     {
         auto list = std::make_shared<HomeworkViewController>(classId);
         show(list);
-        EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
         env.runUntilIdle();
         return list;
     }
     void waitForList(HomeworkViewController& list)
     {
-        EXPECT_TRUE(waitFor([&] { return !list.isThreadRunning; }));
+        EXPECT_TRUE(waitFor([&] { return !list.listPager().isLoading(); }));
         env.runUntilIdle();
     }
     std::shared_ptr<HomeworkCell> dayCell(HomeworkViewController& list, int row)

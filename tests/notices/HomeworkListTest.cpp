@@ -270,7 +270,7 @@ TEST_F(HomeworkListTest, AFirstPageAskedWhileALaterPageIsOutIsTheWholeList)
         ASSERT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() == 1; }));
         env.runUntilIdle();
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning && BaseService::sharedClient()->inFlightCount() == 0; }));
+        ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading() && BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
         ASSERT_EQ(list->homeworkData().size(), 1u);
         EXPECT_EQ(list->homeworkData()[0].publishDate, "2015-05-12");

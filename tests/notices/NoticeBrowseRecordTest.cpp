@@ -100,7 +100,7 @@ TEST_F(NoticeBrowseRecordTest, TheOlderReadersRequestAndItsAnswers)
     auto screen = std::make_shared<NoticeBrowseRecordViewController>(Json(11), 0, 12, 3);
     show(screen);
     auto unread = screen->notReadCollectionView();
-    ASSERT_TRUE(waitFor([&] { return unread->dataArr().size() == 7 && !unread->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return unread->dataArr().size() == 7 && !unread->listPager().isLoading(); }));
     ASSERT_TRUE(unread->footer());
     Answer dropped = Answer::envelope({ { "result", 0 } });
     dropped.dropConnection = true;

@@ -41,7 +41,7 @@ protected:
     {
         auto list = std::make_shared<VLNoticeListViewController>();
         show(list);
-        EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
         return list;
     }
     // A notice task in the queue, shown as pending.
@@ -73,19 +73,17 @@ TEST_F(NoticeListFlowTest, PagesReplaceAppendAndEndTheList)
     server.enqueue("POST", "app/garden/getNoticeList", Answer::envelope(page({ 7 })));
     auto list = openList();
     EXPECT_EQ(ids(*list), (std::vector<long long> { 1, 2 }));
-    EXPECT_EQ(list->curPage(), 2);
+    EXPECT_EQ(list->listPager().nextPage(), 2);
     list->footerRefreshing();
-    // A pull while the page is on its way sends nothing.
-    list->headerRefreshing();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     EXPECT_EQ(ids(*list), (std::vector<long long> { 1, 2, 3 }));
     list->footerRefreshing();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     EXPECT_EQ(env.toasts.back(), "没有更多数据啦");
     EXPECT_FALSE(list->table()->footer());
-    EXPECT_EQ(list->curPage(), 3);
+    EXPECT_EQ(list->listPager().nextPage(), 3);
     list->headerRefreshing();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     EXPECT_EQ(ids(*list), (std::vector<long long> { 7 }));
     EXPECT_TRUE(list->table()->footer());
     auto pages = server.requestsTo("POST", "app/garden/getNoticeList");
@@ -298,10 +296,10 @@ TEST_F(NoticeListFlowTest, ARefusedDeleteDuringAReloadShowsTheNoticeOnce)
         ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/garden/getNoticeList") + countOf("GET", "notice.do?deleteNotice") == asked + 2; }));
         auto refused = [&] { return std::find(env.toasts.begin(), env.toasts.end(), "无权删除") != env.toasts.end(); };
         // The answer that is not held is in first.
-        ASSERT_TRUE(waitFor([&] { return refusalLast ? !list->isThreadRunning() : refused(); }));
+        ASSERT_TRUE(waitFor([&] { return refusalLast ? !list->listPager().isLoading() : refused(); }));
         env.runUntilIdle();
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning() && refused() && BaseService::sharedClient()->inFlightCount() == 0; }));
+        ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading() && refused() && BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
         EXPECT_EQ(ids(*list), (std::vector<long long> { 1, 2, 3 }));
         EXPECT_EQ(list->table()->numberOfRowsInSection(list->table()->numberOfSections() - 1), 3);

@@ -68,7 +68,7 @@ protected:
     {
         auto detail = std::make_shared<HomeworkDetailViewController>(Json(7001), senderId);
         show(detail);
-        EXPECT_TRUE(waitFor([&] { return !detail->isThreadRunning && detail->homeworkData().size() > 1; }));
+        EXPECT_TRUE(waitFor([&] { return !detail->listPager().isLoading() && detail->homeworkData().size() > 1; }));
         return detail;
     }
     std::shared_ptr<HomeworkDetailCell> row(HomeworkDetailViewController& detail, int index)
@@ -109,7 +109,7 @@ TEST_F(OlderHomeworkDetailTest, ThePostComesFirstThenItsAnswersPageByPage)
     env.toasts.clear();
     detail->footerRefreshing();
     ASSERT_TRUE(waitForRequests("GET", "homework.do?detail", 2));
-    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !detail->listPager().isLoading(); }));
     EXPECT_EQ(server.requestsTo("GET", "homework.do?detail")[1].queryValue("page"), "2");
     EXPECT_FALSE(detail->tableView()->footer());
     EXPECT_EQ(feedbackIds(detail->homeworkData()), (std::vector<long long> { 41, 42 }));
@@ -123,7 +123,7 @@ TEST_F(OlderHomeworkDetailTest, AnEmptyFirstPageUnderThePostRemovesTheFooterWith
     auto detail = std::make_shared<HomeworkDetailViewController>(Json(7001), 0);
     show(detail);
     ASSERT_TRUE(waitForRequests("GET", "homework.do?detail", 1));
-    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning && !detail->tableView()->footer(); }));
+    ASSERT_TRUE(waitFor([&] { return !detail->listPager().isLoading() && !detail->tableView()->footer(); }));
     EXPECT_EQ(detail->homeworkData().size(), 1u);
     EXPECT_TRUE(env.toasts.empty());
 }
@@ -237,7 +237,7 @@ TEST_F(OlderHomeworkDetailTest, ARefreshShowsEachAnswerOnce)
     server.answer("GET", "homework.do?detail", Answer::envelope(answerPage({ olderAnswer(43), olderAnswer(41), olderAnswer(42) })));
     detail->refreshContentList(Json::object());
     ASSERT_TRUE(waitForRequests("GET", "homework.do?detail", 2));
-    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !detail->listPager().isLoading(); }));
     EXPECT_EQ(server.requestsTo("GET", "homework.do?detail")[1].queryValue("page"), "1");
     EXPECT_EQ(feedbackIds(detail->homeworkData()), (std::vector<long long> { 43, 41, 42 }));
     EXPECT_EQ(json::description(detail->homeworkData()[0], "title"), "画一棵树");

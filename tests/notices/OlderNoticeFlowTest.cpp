@@ -114,7 +114,7 @@ protected:
         auto list = std::make_shared<VorloNoticeViewController>();
         show(list);
         if (wait) {
-            EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+            EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
         }
         return list;
     }
@@ -170,7 +170,7 @@ TEST_F(OlderNoticeFlowTest, TheCacheShowsFirstAndOnlyAFirstPageRewritesItsFourRo
     EXPECT_EQ(request.queryValue("schoolId"), "3");
 
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     EXPECT_EQ(ids(list->tableData()), (std::vector<long long> { 60, 59, 58, 57, 56, 55 }));
     const std::string teacherRows = "SELECT noticeId, title, sendTime FROM notice_info WHERE userId = 2002 AND userType = 1 ORDER BY id;";
     const std::string stored = "60|通知60|2026-03-18 09:30:00\n59|" + std::string(kQuotedTitle) + "|2026-03-18 09:30:00\n"
@@ -180,7 +180,7 @@ TEST_F(OlderNoticeFlowTest, TheCacheShowsFirstAndOnlyAFirstPageRewritesItsFourRo
 
     // A later page leaves the cache as the first page wrote it.
     list->footerRereshing();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     EXPECT_EQ(listedCursors(), (std::vector<std::string> { "0", "55" }));
     EXPECT_EQ(sqlite(teacherRows), stored);
 
@@ -202,9 +202,9 @@ TEST_F(OlderNoticeFlowTest, TheIdCursorPagesOnAndTheEndsOfTheListSaySo)
     list->footerRereshing();
     // A page under way holds back another.
     list->getData(false);
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     list->footerRereshing();
-    ASSERT_TRUE(waitFor([&] { return !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
     EXPECT_EQ(listedCursors(), (std::vector<std::string> { "0", "29", "28" }));
     EXPECT_EQ(ids(list->tableData()), (std::vector<long long> { 30, 29, 28 }));
     EXPECT_EQ(env.toasts.back(), "没有更多数据啦");

@@ -69,7 +69,7 @@ protected:
     {
         auto list = std::make_shared<VLNoticeListViewController>();
         show(list);
-        EXPECT_TRUE(waitFor([&] { return !list->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
         return list;
     }
     std::shared_ptr<VLPublishNoticeViewController> openForm(VLNoticeListViewController& list)

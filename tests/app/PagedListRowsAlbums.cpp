@@ -1,0 +1,132 @@
+// The rows of the album lists that page: the album list, the class album's photo grids (by page,
+// and by photo id), my album and the album choice.
+#include "tests/app/PagedListRows.h"
+
+#include "albums/AlbumListViewController.h"
+#include "albums/UploadTaskRecord.h"
+#include "albums/PhotoListViewController.h"
+#include "albums/SchoolPhotoListViewController.h"
+#include "albums/VLMyAlbumViewController.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
+
+namespace vorlo::test {
+// A named namespace: the rows of every folder are built in one unit.
+namespace albumrows {
+
+constexpr int kPageRows = 10;
+
+Json page(Json records) { return Json { { "result", 0 }, { "resultInfo", std::move(records) } }; }
+
+std::vector<std::string> tenIds(int page) { return pageIds(page, kPageRows); }
+
+std::vector<std::string> idsOf(const Json& records, const char* key = "id")
+{
+    std::vector<std::string> ids;
+    for (const auto& record : records)
+        ids.push_back(json::text(record, key));
+    return ids;
+}
+
+// A photo of page p, row n: one a day, back from the newest.
+Json photo(int page, int n)
+{
+    const int day = 28 - (n - 1) % 28;
+    return { { "id", pageRecordId(page, n) }, { "url", format("album/p%d.jpg", pageRecordId(page, n)) }, { "photoType", 0 },
+        { "createTime", format("2016-%02d-%02d 10:00:00", 12 - (page - 1) % 12, day) } };
+}
+
+Json photos(int page)
+{
+    Json records = Json::array();
+    for (int n = 1; n <= kPageRows; ++n)
+        records.push_back(photo(page, n));
+    return records;
+}
+
+int pageQuery(const FakeSchoolServer::Request& request) { return std::atoi(request.queryValue("page").value_or("0").c_str()); }
+
+PagedList albumList()
+{
+    PagedList row;
+    row.screen = "AlbumListViewController";
+    row.method = "GET";
+    row.target = "album.do?list";
+    row.pageOf = pageQuery;
+    row.page = [](int page, const FakeSchoolServer::Request&) {
+        Json records = Json::array();
+        for (int n = 1; n <= kPageRows; ++n)
+            records.push_back({ { "id", pageRecordId(page, n) }, { "albumName", format("相册%d", n) }, { "photoNum", n }, { "logoUrl", "" } });
+        return albumrows::page(records);
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<AlbumListViewController&>(screen).albumCount()); };
+    return row;
+}
+
+// The class album's grid (not a custom album).
+PagedList classAlbumGrid()
+{
+    PagedList row;
+    row.screen = "PhotoListViewController";
+    row.arguments = { { "selectId", "44" }, { "selectName", "大一班" }, { "isPrivateAlbum", false } };
+    row.teacher = true;
+    row.method = "GET";
+    row.target = "album.do?albumPhotoList";
+    // No pull-down: a finished upload reloads the grid.
+    row.refresh = [](ViewController& screen, Window&, FakeSchoolServer&) { dynamic_cast<ImageUploadManagerDelegate&>(screen).finishedUpload("44", true); };
+    row.pageOf = pageQuery;
+    row.page = [](int page, const FakeSchoolServer::Request&) { return albumrows::page(photos(page)); };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<PhotoListViewController&>(screen).classPhotos()); };
+    return row;
+}
+
+// The class album pages by photo id: the first page, then the photos older than the last one
+// shown; the photos newer than the first are none here.
+PagedList schoolPhotoList()
+{
+    PagedList row;
+    row.screen = "SchoolPhotoListViewController";
+    row.arguments = { { "albumId", "44" }, { "albumName", "大一班" } };
+    row.target = "app/album/pageById";
+    row.pageOf = [](const FakeSchoolServer::Request& request) {
+        const Json body = request.json();
+        if (!body.contains("photoId") || json::integerValue(body, "type") == 1)
+            return 1;
+        return static_cast<int>(json::integerValue(body, "photoId") / 100) + 1;
+    };
+    row.page = [](int page, const FakeSchoolServer::Request& request) {
+        const Json body = request.json();
+        const bool newer = body.contains("photoId") && json::integerValue(body, "type") == 1;
+        return albumrows::page(newer ? Json::array() : photos(page));
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<SchoolPhotoListViewController&>(screen).zoneContentTempArr()); };
+    return row;
+}
+
+PagedList myAlbum()
+{
+    PagedList row;
+    row.screen = "VLMyAlbumViewController";
+    row.target = "app/myalbum/list";
+    row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
+    row.page = [](int page, const FakeSchoolServer::Request&) {
+        return Json { { "result", 0 }, { "list", photos(page) }, { "totalNum", 30 } };
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<VLMyAlbumViewController&>(screen).zoneContentTempArr()); };
+    return row;
+}
+
+}
+
+std::vector<PagedList> albumPagedLists()
+{
+    using namespace albumrows;
+    return { albumList(), classAlbumGrid(), schoolPhotoList(), myAlbum() };
+}
+
+}
