@@ -147,7 +147,7 @@ protected:
     void open()
     {
         const PagedList& list = GetParam();
-        m_screen = AppSeams::shared().screens.make(list.screen, ScreenArgs(list.arguments));
+        m_screen = list.make ? list.make() : AppSeams::shared().screens.make(list.screen, ScreenArgs(list.arguments));
         ASSERT_TRUE(m_screen) << list.screen;
         m_navigation->pushViewController(m_screen, false);
         waitForAsks(1);
@@ -179,8 +179,9 @@ protected:
     {
         auto scroll = list();
         ASSERT_TRUE(scroll);
-        Rect frame = scroll->convertRect(scroll->bounds(), m_window.get());
-        Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.maxY() - 40 };
+        // The part of the list the window shows (a list may reach below the window or under a bar).
+        Rect frame = scroll->convertRect(scroll->bounds(), m_window.get()).intersection(m_window->bounds());
+        Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.midY() };
         m_window->touchDown(start);
         for (int step = 1; step <= 10; ++step) {
             m_env.clock().advance(milliseconds(50));
@@ -220,6 +221,8 @@ protected:
 
 TEST_P(ListPagingTest, ARefreshDuringAPageLoadSupersedesIt)
 {
+    if (!GetParam().refreshes)
+        GTEST_SKIP() << GetParam().screen << " has no pull-down";
     open();
     m_pages.setNext(2, PageServer::Next::Hold);
     pullUp();
@@ -268,6 +271,8 @@ TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
         EXPECT_EQ(pager().nextPage(), 2);
         EXPECT_FALSE(pager().isLoading());
     }
+    if (!GetParam().refreshes)
+        return;
     // A failed refresh keeps the rows too.
     m_pages.setNext(1, PageServer::Next::Fail);
     pullDown();
@@ -292,6 +297,13 @@ TEST_P(ListPagingTest, AnotherFailedRequestDuringALoadLeavesThePageLoading)
     list.failAnother(*m_screen, *m_window, m_server);
     settleAllBut(1);
     EXPECT_TRUE(pager().isLoading());
+    if (!list.refreshes) {
+        m_server.releaseStalls();
+        settle();
+        EXPECT_EQ(shown(), ids({ 1, 2 }));
+        EXPECT_EQ(pager().nextPage(), 3);
+        return;
+    }
     pullDown();
     waitForAsks(3);
     m_server.releaseStalls();
@@ -318,7 +330,7 @@ TEST_P(ListPagingTest, AFilterOrTabChangeDuringALoadDropsTheOlderPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPagedList, ListPagingTest, ::testing::ValuesIn(pagedLists()),
-    [](const ::testing::TestParamInfo<PagedList>& info) { return info.param.screen; });
+    [](const ::testing::TestParamInfo<PagedList>& info) { return info.param.name.empty() ? info.param.screen : info.param.name; });
 
 }
 }

@@ -40,6 +40,14 @@ std::vector<std::string> pageIds(int page, int count)
 
 long pageRecordId(int page, int n) { return page * 100L + n; }
 
+std::vector<std::string> textsIn(const Json& rows, const char* key)
+{
+    std::vector<std::string> texts;
+    for (const Json& row : rows)
+        texts.push_back(json::text(row, key));
+    return texts;
+}
+
 namespace {
 
 constexpr int kPageRows = 10;
@@ -72,7 +80,13 @@ PagedList courses()
 
 const std::vector<PagedList>& pagedLists()
 {
-    static const std::vector<PagedList> rows = { courses() };
+    static const std::vector<PagedList> rows = [] {
+        std::vector<PagedList> all = { courses() };
+        for (auto more : { mallPagedLists, orderPagedLists, photobookPagedLists })
+            for (auto& row : more())
+                all.push_back(std::move(row));
+        return all;
+    }();
     return rows;
 }
 
