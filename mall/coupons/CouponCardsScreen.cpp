@@ -34,7 +34,7 @@ void CouponCardsScreen::viewDidLoad()
     m_collectionView->setDelegate(std::static_pointer_cast<CollectionViewDelegate>(self));
     view()->addSubview(m_collectionView);
     showLoadingAnimation(true);
-    loadData();
+    tableHeaderRefresh();
     addRefreshViews();
 }
 

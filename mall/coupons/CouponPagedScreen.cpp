@@ -27,37 +27,29 @@ void CouponPagedScreen::addRefreshViews()
     list->addFooter(call(&CouponPagedScreen::tableFooterLoad));
 }
 
-void CouponPagedScreen::tableHeaderRefresh()
+void CouponPagedScreen::tableHeaderRefresh() { send(m_pager.refresh()); }
+
+void CouponPagedScreen::tableFooterLoad()
 {
-    if (m_isThreadRunning) {
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+    else
         endPulls();
-        return;
-    }
-    m_page = 1;
-    loadData();
 }
 
-void CouponPagedScreen::tableFooterLoad() { loadData(); }
-
-void CouponPagedScreen::loadData()
+void CouponPagedScreen::send(const ListPager::Ask& ask)
 {
-    if (m_isThreadRunning) {
-        endPulls();
-        return;
-    }
-    m_isThreadRunning = true;
-    const int asked = m_page;
     HttpRequestData request;
-    addPageParameters(request.data, asked);
+    addPageParameters(request.data, ask.page);
     std::weak_ptr<ViewController> weak = weak_from_this();
     VLBaseRequest::requestDictionaryWithPostURL(pagePath(), request.data,
-        [weak, asked](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto self = std::static_pointer_cast<CouponPagedScreen>(weak.lock()))
-                self->pageAnswered(asked, &answer);
+                self->pageAnswered(ask, &answer);
         },
-        [weak, asked] {
+        [weak, ask] {
             if (auto self = std::static_pointer_cast<CouponPagedScreen>(weak.lock()))
-                self->pageAnswered(asked, nullptr);
+                self->pageAnswered(ask, nullptr);
         });
 }
 
@@ -68,27 +60,29 @@ void CouponPagedScreen::endPulls()
     list->footerEndRefreshing();
 }
 
-void CouponPagedScreen::pageAnswered(int askedPage, const Json* answer)
+void CouponPagedScreen::pageAnswered(const ListPager::Ask& ask, const Json* answer)
 {
-    m_isThreadRunning = false;
+    if (!m_pager.isCurrent(ask))
+        return;
     endPulls();
     showLoadingAnimation(false);
-    if (!answer) {
-        if (toastsTransportFailure())
-            ToastChannel::show(kNetworkFailure);
-        return;
-    }
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        if (auto failInfo = json::text(*answer, "failInfo"); !failInfo.empty())
+    if (!answer || !ResponseEnvelope::hasSuccessResult(*answer)) {
+        m_pager.failed(ask);
+        if (!answer) {
+            if (toastsTransportFailure())
+                ToastChannel::show(kNetworkFailure);
+        } else if (auto failInfo = json::text(*answer, "failInfo"); !failInfo.empty()) {
             ToastChannel::show(failInfo);
+        }
         return;
     }
     const Json& records = json::member(*answer, "resultInfo");
     auto list = pagedList();
-    if (records.is_array() && !records.empty()) {
-        m_page = askedPage + 1;
+    const bool rows = records.is_array() && !records.empty();
+    m_pager.received(ask, rows ? records.size() : 0);
+    if (rows) {
         ListEmptyView::dismissFromSuperView(list);
-        takeRecords(records, askedPage == 1);
+        takeRecords(records, ask.replaces);
     } else if (hasRows()) {
         ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     } else {

@@ -7,6 +7,7 @@
 //     class HistoryViewController : public CouponPagedScreen { ... pagePath(), takeRecords() ... };
 #pragma once
 
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
@@ -20,22 +21,19 @@ namespace vorlo {
 
 class ScrollView;
 
-class CouponPagedScreen : public BaseViewController {
+class CouponPagedScreen : public BaseViewController, public ListPagerOwner {
 public:
     static constexpr const char* kEmptyText = "亲，暂时木有优惠券哦";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
 
     using BaseViewController::BaseViewController;
 
-    // Asks for page `page()`; while a request runs it only ends the pulls.
-    void loadData();
-    // The pull-down: page 1.
+    // The first page (on opening and on a pull-down): supersedes a page under way.
     void tableHeaderRefresh();
-    // The pull-up: the next page.
+    // The pull-up: the next page; while a page loads it only ends the pull.
     void tableFooterLoad();
 
-    int page() const { return m_page; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const override { return m_pager; }
 
 protected:
     // The list that pages (its pulls end with each answer).
@@ -54,11 +52,11 @@ protected:
     void addRefreshViews();
 
 private:
-    void pageAnswered(int askedPage, const Json* answer);
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json* answer);
     void endPulls();
 
-    int m_page { 1 };
-    bool m_isThreadRunning { false };
+    ListPager m_pager;
 };
 
 }

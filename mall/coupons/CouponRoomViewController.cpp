@@ -33,7 +33,7 @@ void CouponRoomViewController::viewDidLoad()
     m_tableview->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
     view()->addSubview(m_tableview);
     showLoadingAnimation(true);
-    loadData();
+    tableHeaderRefresh();
     addRefreshViews();
 }
 
@@ -82,8 +82,11 @@ std::shared_ptr<TableViewCell> CouponRoomViewController::cellForRowAtIndexPath(T
                 self->fatchButtonAction(static_cast<Button&>(sender));
         },
         ControlEvent::TouchUpInside);
-    if (auto row = static_cast<std::size_t>(indexPath.row); row < m_dataSource.size())
+    if (auto row = static_cast<std::size_t>(indexPath.row); row < m_dataSource.size()) {
         cell->setModel(m_dataSource[row]);
+        if (m_claims.isBusy(json::text(m_dataSource[row].a_id)))
+            cell->fatchButton->setEnabled(false);
+    }
     return cell;
 }
 
@@ -95,25 +98,32 @@ void CouponRoomViewController::loadCouponFetchData(int row)
         return;
     // The answer is for this coupon, wherever its row is by then.
     const Json couponId = m_dataSource[static_cast<std::size_t>(row)].a_id;
+    auto ticket = m_claims.start(json::text(couponId));
+    if (!ticket)
+        return;
+    m_tableview->reloadData();
     HttpRequestData request;
     request.data["account"] = UserInfo::sharedUserInfo()->account;
     request.data["couponId"] = couponId;
     std::weak_ptr<ViewController> weak = weak_from_this();
     VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/couponFetch", request.data,
-        [weak, couponId](const Json& answer) {
+        [weak, ticket = *ticket, couponId](const Json& answer) {
             if (auto self = std::static_pointer_cast<CouponRoomViewController>(weak.lock()))
-                self->claimAnswered(couponId, &answer);
+                self->claimAnswered(ticket, couponId, &answer);
         },
-        [weak, couponId] {
+        [weak, ticket = *ticket, couponId] {
             if (auto self = std::static_pointer_cast<CouponRoomViewController>(weak.lock()))
-                self->claimAnswered(couponId, nullptr);
+                self->claimAnswered(ticket, couponId, nullptr);
         });
 }
 
-void CouponRoomViewController::claimAnswered(const Json& couponId, const Json* answer)
+void CouponRoomViewController::claimAnswered(const SentOnce::Ticket& ticket, const Json& couponId, const Json* answer)
 {
+    if (!m_claims.finish(ticket))
+        return;
     if (!answer) {
         ToastChannel::show(kNetworkFailure);
+        m_tableview->reloadData();
         return;
     }
     if (ResponseEnvelope::hasSuccessResult(*answer)) {

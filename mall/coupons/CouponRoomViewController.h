@@ -4,6 +4,8 @@
 #pragma once
 
 #include "mall/coupons/CouponPagedScreen.h"
+
+#include "core/SentOnce.h"
 #include "mall/coupons/CouponRecords.h"
 
 #include "platform/ui/TableViewDataSource.h"
@@ -49,10 +51,12 @@ protected:
     void reloadList() override;
 
 private:
-    void claimAnswered(const Json& couponId, const Json* answer);
+    void claimAnswered(const SentOnce::Ticket& ticket, const Json& couponId, const Json* answer);
 
     std::shared_ptr<TableView> m_tableview;
     std::vector<CouponRoomModel> m_dataSource;
+    // The claims under way, one per coupon: its button stays off until the answer.
+    SentOnce m_claims;
 };
 
 }

@@ -19,6 +19,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <algorithm>
+
 namespace vorlo {
 
 namespace {
@@ -95,12 +97,30 @@ void ScoreMallViewController::stopTimer()
     m_rushTimer.reset();
 }
 
+bool ScoreMallViewController::isGoneForGood() const
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return true;
+    const auto& stack = navigation->viewControllers();
+    if (std::find_if(stack.begin(), stack.end(), [this](const auto& screen) { return screen.get() == this; }) == stack.end())
+        return true;
+    // The stack still shows, or a screen presented over it (a full-screen photo browser) covers it.
+    std::shared_ptr<ViewController> root = navigation;
+    while (auto parent = root->parentViewController())
+        root = parent;
+    if (root->isViewLoaded() && root->view()->window())
+        return false;
+    for (auto presented = root->presentedViewController(); presented; presented = presented->presentedViewController()) {
+        if (presented->isViewLoaded() && presented->view()->window())
+            return false;
+    }
+    return true;
+}
+
 bool ScoreMallViewController::endLiveAreaIfGone()
 {
-    // A mall covered by a pushed screen is still in a shown stack; one whose whole stack has left
-    // the window (logging out shows another root) is gone for good.
-    auto navigation = navigationController();
-    if (!m_liveAreaEnded && !hasBeenLeft() && navigation && navigation->view()->window())
+    if (!m_liveAreaEnded && !isGoneForGood())
         return false;
     endLiveArea();
     return true;
@@ -188,7 +208,8 @@ void ScoreMallViewController::dealPushLotteryInfo(const Notification& notificati
     if (m_liveAreaEnded)
         return;
     m_pushLotteryInfoArr.push_back(json::text(notification.object));
-    if (!m_lotteryTip->superview())
+    // A banner on screen, or the pause after one, shows the next text when it is over.
+    if (!m_lotteryTip->superview() && !m_bannerTask)
         showLotteryInfoView();
 }
 
@@ -227,10 +248,7 @@ void ScoreMallViewController::showLotteryInfoView()
             self->m_lotteryIcon->setFrame({ 12, 11, 60, 40 });
         }
     });
-    m_bannerTasks.push_back(RunLoop::main().postDelayed(seconds(kBannerShown), [weak] {
-        if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-            self->dismissLotteryInfoView();
-    }));
+    scheduleBanner(kBannerShown, &ScoreMallViewController::dismissLotteryInfoView);
 }
 
 void ScoreMallViewController::dismissLotteryInfoView()
@@ -252,11 +270,21 @@ void ScoreMallViewController::dismissLotteryInfoView()
                 return;
             self->m_lotteryTip->removeFromSuperview();
             self->m_lotteryIcon->removeFromSuperview();
-            self->m_bannerTasks.push_back(RunLoop::main().postDelayed(seconds(kBannerPause), [weak] {
-                if (auto again = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                    again->showLotteryInfoView();
-            }));
+            self->scheduleBanner(kBannerPause, &ScoreMallViewController::showLotteryInfoView);
         });
+}
+
+void ScoreMallViewController::scheduleBanner(double delay, void (ScoreMallViewController::*step)())
+{
+    if (m_bannerTask)
+        RunLoop::main().cancel(*m_bannerTask);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    m_bannerTask = RunLoop::main().postDelayed(seconds(delay), [weak, step] {
+        if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock())) {
+            self->m_bannerTask.reset();
+            ((*self).*step)();
+        }
+    });
 }
 
 void ScoreMallViewController::endLiveArea()
@@ -265,9 +293,9 @@ void ScoreMallViewController::endLiveArea()
     if (m_liveAreaEnded)
         return;
     m_liveAreaEnded = true;
-    for (RunLoop::TaskId task : m_bannerTasks)
-        RunLoop::main().cancel(task);
-    m_bannerTasks.clear();
+    if (m_bannerTask)
+        RunLoop::main().cancel(*m_bannerTask);
+    m_bannerTask.reset();
     m_pushLotteryInfoArr.clear();
     m_lotteryObserver.reset();
     if (m_lotteryTip)

@@ -81,7 +81,6 @@ void ScoreMallViewController::initUiView()
     });
     auto self = std::static_pointer_cast<ScoreMallViewController>(shared_from_this());
     m_rankService = std::make_shared<RankService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-    m_isExchangeThreadRunning = m_isActivityTHreadRunning = m_isLotteryThreadRunning = false;
 
     const Size screen = Screen::main().size();
     titleLabel()->setText(Bundle::localizedString("kVorloTitleStringScoreMall", ""));
@@ -199,10 +198,8 @@ void ScoreMallViewController::initData()
     m_rushTimerHelpCount = -1;
     m_giftArr = Json::array();
     m_activityProductArr = Json::array();
-    m_isExchangeThreadRunning = m_isActivityTHreadRunning = false;
-    m_exchangePage = m_activityPage = 1;
-    getActivityProductData();
-    getExchangeProductData();
+    askActivityPage(m_activityPager.refresh());
+    askExchangePage(m_exchangePager.refresh());
 }
 
 void ScoreMallViewController::viewWillAppear(bool animated)
@@ -223,10 +220,9 @@ void ScoreMallViewController::viewWillDisappear(bool animated)
 void ScoreMallViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
-    // Covered by a pushed screen the area stays live. Left by any road it ends: popped, or gone
-    // with its whole stack (the window shows another root, as after logging out).
-    auto navigation = navigationController();
-    if (hasBeenLeft() || !navigation || !navigation->view()->window())
+    // Covered by a pushed or a presented screen the area stays live. Left for good it ends:
+    // popped, or gone with its whole stack (the window shows another root, as after logging out).
+    if (isGoneForGood())
         endLiveArea();
 }
 
@@ -293,35 +289,29 @@ void ScoreMallViewController::endRefreshing()
     m_tableView->footerEndRefreshing();
 }
 
-void ScoreMallViewController::getActivityProductData()
+void ScoreMallViewController::askActivityPage(const ListPager::Ask& ask)
 {
-    askPage(kActivityListPath, m_isActivityTHreadRunning, m_activityPage, &ScoreMallViewController::activityAnswered);
+    askPage(kActivityListPath, ask, &ScoreMallViewController::activityAnswered);
 }
 
-void ScoreMallViewController::getExchangeProductData()
+void ScoreMallViewController::askExchangePage(const ListPager::Ask& ask)
 {
-    askPage(kExchangeListPath, m_isExchangeThreadRunning, m_exchangePage, &ScoreMallViewController::exchangeAnswered);
+    askPage(kExchangeListPath, ask, &ScoreMallViewController::exchangeAnswered);
 }
 
-void ScoreMallViewController::askPage(const char* path, bool& running, std::int64_t page, PageAnswered answered)
+void ScoreMallViewController::askPage(const char* path, const ListPager::Ask& ask, PageAnswered answered)
 {
-    if (running) {
-        endRefreshing();
-        return;
-    }
-    running = true;
-    const std::int64_t asked = page;
     HttpRequestData request;
-    request.data["pageIndex"] = asked;
+    request.data["pageIndex"] = ask.page;
     std::weak_ptr<ViewController> weak = weak_from_this();
     VLBaseRequest::requestDictionaryWithPostURL(path, request.data,
-        [weak, asked, answered](const Json& answer) {
+        [weak, ask, answered](const Json& answer) {
             if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                (self.get()->*answered)(asked, &answer);
+                (self.get()->*answered)(ask, &answer);
         },
-        [weak, asked, answered] {
+        [weak, ask, answered] {
             if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                (self.get()->*answered)(asked, nullptr);
+                (self.get()->*answered)(ask, nullptr);
         });
 }
 
@@ -344,31 +334,36 @@ void ScoreMallViewController::takeActivityRows(const Json& rows, bool replace)
     }
 }
 
-bool ScoreMallViewController::pageAnswerUsable(const Json* answer)
+bool ScoreMallViewController::pageAnswerUsable(ListPager& pager, const ListPager::Ask& ask, const Json* answer)
 {
-    if (hasBeenLeft())
+    if (!pager.isCurrent(ask))
         return false;
-    endRefreshing();
-    showLoadingAnimation(false);
-    if (!answer)
-        return false;
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        if (auto failInfo = json::text(*answer, "failInfo"); !failInfo.empty())
-            ToastChannel::show(failInfo);
+    if (hasBeenLeft() || !answer || !ResponseEnvelope::hasSuccessResult(*answer)) {
+        pager.failed(ask);
+        if (hasBeenLeft())
+            return false;
+        endRefreshing();
+        showLoadingAnimation(false);
+        if (answer) {
+            if (auto failInfo = json::text(*answer, "failInfo"); !failInfo.empty())
+                ToastChannel::show(failInfo);
+        }
         return false;
     }
+    endRefreshing();
+    showLoadingAnimation(false);
+    const Json& rows = json::member(*answer, "resultInfo");
+    pager.received(ask, rows.is_array() ? rows.size() : 0);
     return true;
 }
 
-void ScoreMallViewController::activityAnswered(std::int64_t askedPage, const Json* answer)
+void ScoreMallViewController::activityAnswered(const ListPager::Ask& ask, const Json* answer)
 {
-    m_isActivityTHreadRunning = false;
-    if (!pageAnswerUsable(answer))
+    if (!pageAnswerUsable(m_activityPager, ask, answer))
         return;
     const Json& rows = json::member(*answer, "resultInfo");
     if (rows.is_array() && !rows.empty()) {
-        takeActivityRows(rows, askedPage == 1);
-        m_activityPage = askedPage + 1;
+        takeActivityRows(rows, ask.replaces);
     } else if (!m_activityProductArr.empty()) {
         ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     }
@@ -379,19 +374,17 @@ void ScoreMallViewController::activityAnswered(std::int64_t askedPage, const Jso
     timerDecision();
 }
 
-void ScoreMallViewController::exchangeAnswered(std::int64_t askedPage, const Json* answer)
+void ScoreMallViewController::exchangeAnswered(const ListPager::Ask& ask, const Json* answer)
 {
-    m_isExchangeThreadRunning = false;
-    if (!pageAnswerUsable(answer))
+    if (!pageAnswerUsable(m_exchangePager, ask, answer))
         return;
     const Json& rows = json::member(*answer, "resultInfo");
     if (rows.is_array() && !rows.empty()) {
-        if (askedPage == 1)
+        if (ask.replaces)
             m_giftArr = Json::array();
         for (const Json& row : rows)
             if (row.is_object())
                 m_giftArr.push_back(row);
-        m_exchangePage = askedPage + 1;
     } else if (!m_giftArr.empty()) {
         ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     }
@@ -401,23 +394,22 @@ void ScoreMallViewController::exchangeAnswered(std::int64_t askedPage, const Jso
 
 void ScoreMallViewController::headerRefreshing()
 {
-    if (m_currentContentIsActivityArea) {
-        if (!m_isActivityTHreadRunning)
-            m_activityPage = 1;
-        getActivityProductData();
-    } else {
-        if (!m_isExchangeThreadRunning)
-            m_exchangePage = 1;
-        getExchangeProductData();
-    }
+    if (m_currentContentIsActivityArea)
+        askActivityPage(m_activityPager.refresh());
+    else
+        askExchangePage(m_exchangePager.refresh());
 }
 
 void ScoreMallViewController::footerRefreshing()
 {
-    if (m_currentContentIsActivityArea)
-        getActivityProductData();
+    ListPager& pager = m_currentContentIsActivityArea ? m_activityPager : m_exchangePager;
+    auto ask = pager.loadMore();
+    if (!ask)
+        endRefreshing();
+    else if (m_currentContentIsActivityArea)
+        askActivityPage(*ask);
     else
-        getExchangeProductData();
+        askExchangePage(*ask);
 }
 
 // --- Table ---
@@ -480,8 +472,12 @@ std::shared_ptr<TableViewCell> ScoreMallViewController::cellForRowAtIndexPath(Ta
     cell->rightTagButton->setTag(indexPath.row);
     cell->rightTagButton->removeTarget(nullptr);
     cell->rightTagButton->addTarget(action(&ScoreMallViewController::showTagTips), ControlEvent::TouchUpInside);
-    if (const Json* row = activityRow(indexPath.row))
+    if (const Json* row = activityRow(indexPath.row)) {
         cell->setData(*row, indexPath, m_showAnimation);
+        // A rush buy under way keeps its button off, however often the row is drawn again.
+        if (m_rushBuys.isBusy(recordKey(*row)))
+            cell->rushButton->setEnabled(false);
+    }
     return cell;
 }
 
@@ -503,6 +499,19 @@ void ScoreMallViewController::clickCellAtIndexPath(const IndexPath& indexPath)
     if (index >= m_giftArr.size())
         return;
     openScreen("GiftDetailViewController", Json { { "giftInfo", m_giftArr[index] }, { "giftType", 0 } });
+}
+
+std::string ScoreMallViewController::recordKey(const Json& row)
+{
+    return json::text(row, "productId") + "#" + json::text(row, "id");
+}
+
+std::int64_t ScoreMallViewController::activityIndexOf(const std::string& key) const
+{
+    for (std::size_t i = 0; i < m_activityProductArr.size(); ++i)
+        if (recordKey(m_activityProductArr[i]) == key)
+            return static_cast<std::int64_t>(i);
+    return -1;
 }
 
 Json* ScoreMallViewController::activityRow(std::int64_t index)
@@ -568,80 +577,79 @@ void ScoreMallViewController::rushButtonClickAction(Button& sender)
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", shared_from_this()))
         return;
     if (GiftInfo::isLottery(*row)) {
-        if (m_isLotteryThreadRunning)
+        if (m_draw.isBusy())
             return;
         if (UserInfo::sharedUserInfo()->userScoreAmount < json::integerValue(*row, "pscore")) {
             showAlert("您的账户可使用的积分不足！");
             return;
         }
-        lotteryDraw(index);
+        if (auto ticket = m_draw.start())
+            lotteryDraw(index, *ticket);
         return;
     }
     if (json::boolValue(*row, "canBuy") && json::integerValue(*row, "leftTime") > 0) {
         showAlert("亲，活动还没开始哦！");
         return;
     }
-    rushBuy(index, std::static_pointer_cast<Button>(sender.shared_from_this()));
+    // One rush buy per record until its answer, whatever reloads or reuses its row meanwhile.
+    auto ticket = m_rushBuys.start(recordKey(*row));
+    if (!ticket)
+        return;
+    sender.setEnabled(false);
+    rushBuy(index, *ticket);
 }
 
-void ScoreMallViewController::lotteryDraw(std::int64_t index)
+void ScoreMallViewController::lotteryDraw(std::int64_t index, const SentOnce::Ticket& ticket)
 {
     const Json& row = *activityRow(index);
-    m_isLotteryThreadRunning = true;
     HttpRequestData request;
     request.data["productId"] = json::member(row, "productId");
     request.data["id"] = json::member(row, "id");
     // The answer is for this product, wherever its row is by then.
-    const Json productId = json::member(row, "productId");
-    const Json entryId = json::member(row, "id");
+    const std::string key = recordKey(row);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto rowNow = [weak, productId, entryId]() -> std::int64_t {
-        auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock());
-        if (!self)
-            return -1;
-        for (std::size_t i = 0; i < self->m_activityProductArr.size(); ++i) {
-            const Json& r = self->m_activityProductArr[i];
-            if (json::member(r, "productId") == productId && json::member(r, "id") == entryId)
-                return static_cast<std::int64_t>(i);
-        }
-        return -1;
-    };
     VLBaseRequest::requestDictionaryWithPostURL(kLotteryDrawPath, request.data,
-        [weak, rowNow](const Json& answer) {
+        [weak, ticket, key](const Json& answer) {
             if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->lotteryAnswered(rowNow(), &answer);
+                self->lotteryAnswered(ticket, key, &answer);
         },
-        [weak, rowNow] {
+        [weak, ticket, key] {
             if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->lotteryAnswered(rowNow(), nullptr);
+                self->lotteryAnswered(ticket, key, nullptr);
         });
 }
 
-void ScoreMallViewController::lotteryAnswered(std::int64_t index, const Json* answer)
+void ScoreMallViewController::lotteryAnswered(const SentOnce::Ticket& ticket, const std::string& key, const Json* answer)
 {
+    if (!m_draw.isCurrent(ticket))
+        return;
     if (!answer) {
-        m_isLotteryThreadRunning = false;
-        if (!hasBeenLeft())
-            ToastChannel::show(kNetworkFailure);
+        m_draw.finish(ticket);
+        ToastChannel::show(kNetworkFailure);
         return;
     }
     getUserScoreData();
+    // The draw stays busy for its cool-down.
     std::weak_ptr<ViewController> weak = weak_from_this();
-    RunLoop::main().postDelayed(seconds(1.0), [weak] {
+    RunLoop::main().postDelayed(seconds(1.0), [weak, ticket] {
         if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-            self->stopLotteryThread();
+            self->stopLotteryThread(ticket);
     });
     if (hasBeenLeft())
         return;
+    const std::int64_t index = activityIndexOf(key);
     Json* row = activityRow(index);
     const bool won = answer->is_object() && ResponseEnvelope::hasSuccessResult(*answer);
     Json number;
     if (won) {
         const Json& info = json::member(*answer, "resultInfo");
+        const Json orderId = json::member(info, "orderId");
         if (row)
-            (*row)["orderId"] = json::member(info, "orderId");
+            (*row)["orderId"] = orderId;
         number = json::member(info, "num");
-        auto tip = VLLotteryTipView::initWithLotteryResult(true, index);
+        const std::int64_t win = ++m_lastWin;
+        m_wonOrders[win] = orderId;
+        auto tip = VLLotteryTipView::initWithLotteryResult(true, win);
         tip->setDelegate(std::static_pointer_cast<ScoreMallViewController>(shared_from_this()));
         tip->show();
     } else {
@@ -654,43 +662,51 @@ void ScoreMallViewController::lotteryAnswered(std::int64_t index, const Json* an
     }
 }
 
-void ScoreMallViewController::stopLotteryThread() { m_isLotteryThreadRunning = false; }
+void ScoreMallViewController::stopLotteryThread(const SentOnce::Ticket& ticket) { m_draw.finish(ticket); }
 
 void ScoreMallViewController::lotterySuccess(std::int64_t tag)
 {
-    const Json* row = activityRow(tag);
-    if (!row)
+    auto won = m_wonOrders.find(tag);
+    if (won == m_wonOrders.end())
         return;
-    openScreen("CheckOrderViewController", Json { { "orderId", json::member(*row, "orderId") }, { "orderType", 1 } });
+    const Json orderId = won->second;
+    m_wonOrders.erase(won);
+    openScreen("CheckOrderViewController", Json { { "orderId", orderId }, { "orderType", 1 } });
 }
 
-void ScoreMallViewController::rushBuy(std::int64_t index, const std::shared_ptr<Button>& button)
+void ScoreMallViewController::rushBuy(std::int64_t index, const SentOnce::Ticket& ticket)
 {
     const Json row = *activityRow(index);
-    button->setEnabled(false);
     HttpRequestData request;
     request.data["productId"] = json::member(row, "productId");
     request.data["id"] = json::member(row, "id");
     std::weak_ptr<ViewController> weak = weak_from_this();
-    std::weak_ptr<Button> weakButton = button;
     VLBaseRequest::requestDictionaryWithPostURL(kRushBuyPath, request.data,
-        [weak, weakButton, row](const Json& answer) {
-            auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock());
-            if (auto b = weakButton.lock())
-                b->setEnabled(true);
-            if (!self || self->hasBeenLeft())
-                return;
-            if (answer.is_object() && ResponseEnvelope::hasSuccessResult(answer))
-                self->openScreen("CheckOrderViewController", Json { { "giftInfo", row }, { "productType", 2 }, { "needMoney", false } });
-            else
-                self->showAlert(answer.is_object() ? json::text(answer, "failInfo") : std::string());
+        [weak, ticket, row](const Json& answer) {
+            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
+                self->rushBuyAnswered(ticket, row, &answer);
         },
-        [weak, weakButton] {
-            if (auto b = weakButton.lock())
-                b->setEnabled(true);
-            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()); self && !self->hasBeenLeft())
-                ToastChannel::show(kNetworkFailure);
+        [weak, ticket, row] {
+            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
+                self->rushBuyAnswered(ticket, row, nullptr);
         });
+}
+
+void ScoreMallViewController::rushBuyAnswered(const SentOnce::Ticket& ticket, const Json& row, const Json* answer)
+{
+    if (!m_rushBuys.finish(ticket))
+        return;
+    // The record's row, wherever it is now, draws its button from the record again.
+    if (const std::int64_t index = activityIndexOf(ticket.key); index >= 0)
+        reloadActivityRow(index, false);
+    if (hasBeenLeft())
+        return;
+    if (!answer)
+        ToastChannel::show(kNetworkFailure);
+    else if (answer->is_object() && ResponseEnvelope::hasSuccessResult(*answer))
+        openScreen("CheckOrderViewController", Json { { "giftInfo", row }, { "productType", 2 }, { "needMoney", false } });
+    else
+        showAlert(answer->is_object() ? json::text(*answer, "failInfo") : std::string());
 }
 
 void ScoreMallViewController::refreshLotteryData(std::int64_t productId, const Json& joinNumber)

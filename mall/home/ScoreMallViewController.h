@@ -13,6 +13,8 @@
 #include "mall/product/MallDelegates.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
+#include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenRoles.h"
 
@@ -26,7 +28,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +52,8 @@ class ScoreMallViewController : public BaseViewController,
                                 public BaseServiceDelegate,
                                 public VLMallExchangeProductCellClickDelegate,
                                 public VLLotteryTipViewDelegate,
-                                public RefreshLotteryJoinNumberDelegate {
+                                public RefreshLotteryJoinNumberDelegate,
+                                public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "积分商城首页";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
@@ -99,6 +104,8 @@ public:
     void dealPushLotteryInfo(const Notification& notification);
     void showLotteryInfoView();
     void dismissLotteryInfoView();
+    // Whether a banner shows or pauses after showing.
+    bool isBannerBusy() const { return m_bannerTask.has_value(); }
 
     // State for tests and the screens the mall opens.
     bool showActivityArea() const { return m_showActivityArea; }
@@ -106,8 +113,11 @@ public:
     std::int32_t userCurScore() const { return m_userCurScore; }
     std::int64_t originalRowHeight() const { return m_originalRowHeight; }
     std::int64_t bottomLineX() const { return m_bottomLineX; }
-    std::int64_t exchangePage() const { return m_exchangePage; }
-    std::int64_t activityPage() const { return m_activityPage; }
+    // The page each list asks next.
+    std::int64_t exchangePage() const { return m_exchangePager.nextPage(); }
+    std::int64_t activityPage() const { return m_activityPager.nextPage(); }
+    // The pager of the area shown.
+    const ListPager& listPager() const override { return m_currentContentIsActivityArea ? m_activityPager : m_exchangePager; }
     const Json& giftArr() const { return m_giftArr; }
     const Json& activityProductArr() const { return m_activityProductArr; }
     const std::vector<std::int64_t>& leftTimeIndexArr() const { return m_leftTimeIndexArr; }
@@ -116,9 +126,13 @@ public:
     bool isTimerRunning() const { return m_rushTimer != nullptr; }
     // The interval of the running timer (1 s or 5 s), 0 for none.
     double timerInterval() const { return m_rushTimer ? m_timerInterval : 0; }
-    bool isLotteryThreadRunning() const { return m_isLotteryThreadRunning; }
+    bool isLotteryThreadRunning() const { return m_draw.isBusy(); }
+    // Whether the rush buy of an activity record is out.
+    bool isRushBuySending(const Json& row) const { return m_rushBuys.isBusy(recordKey(row)); }
+    // What names an activity record in the mall's requests: its product and entry.
+    static std::string recordKey(const Json& row);
     // Whether a list page has been asked and not answered yet.
-    bool isListLoading() const { return m_isActivityTHreadRunning || m_isExchangeThreadRunning; }
+    bool isListLoading() const { return m_activityPager.isLoading() || m_exchangePager.isLoading(); }
     const std::deque<std::string>& pushLotteryInfoArr() const { return m_pushLotteryInfoArr; }
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<Label>& myScore() const { return m_myScore; }
@@ -135,30 +149,38 @@ private:
     void loadLayout();
     void initData();
     void getUserScoreData();
-    void getActivityProductData();
-    void getExchangeProductData();
-    void activityAnswered(std::int64_t askedPage, const Json* answer);
-    void exchangeAnswered(std::int64_t askedPage, const Json* answer);
-    // Asks one list's page unless that list is loading; its answer or failure goes to `answered`.
-    using PageAnswered = void (ScoreMallViewController::*)(std::int64_t, const Json*);
-    void askPage(const char* path, bool& running, std::int64_t page, PageAnswered answered);
+    void activityAnswered(const ListPager::Ask& ask, const Json* answer);
+    void exchangeAnswered(const ListPager::Ask& ask, const Json* answer);
+    // Asks one list's page; its answer or failure goes to `answered` while the ask is current.
+    using PageAnswered = void (ScoreMallViewController::*)(const ListPager::Ask&, const Json*);
+    void askPage(const char* path, const ListPager::Ask& ask, PageAnswered answered);
+    void askActivityPage(const ListPager::Ask& ask);
+    void askExchangePage(const ListPager::Ask& ask);
     // A list page's answer, on the screen still shown: refreshing ends, and a failure or a refusal
-    // (its text shown) gives nothing to take.
-    bool pageAnswerUsable(const Json* answer);
+    // (its text shown) gives nothing to take, leaving the list where it was.
+    bool pageAnswerUsable(ListPager& pager, const ListPager::Ask& ask, const Json* answer);
     void endRefreshing();
     void takeActivityRows(const Json& rows, bool replace);
     void timerDecision();
     void reloadActivityRow(std::int64_t index, bool animateTicker);
-    void lotteryDraw(std::int64_t row);
-    void lotteryAnswered(std::int64_t row, const Json* answer);
-    void stopLotteryThread();
-    void rushBuy(std::int64_t row, const std::shared_ptr<Button>& button);
+    void lotteryDraw(std::int64_t row, const SentOnce::Ticket& ticket);
+    void lotteryAnswered(const SentOnce::Ticket& ticket, const std::string& key, const Json* answer);
+    void stopLotteryThread(const SentOnce::Ticket& ticket);
+    void rushBuy(std::int64_t row, const SentOnce::Ticket& ticket);
+    void rushBuyAnswered(const SentOnce::Ticket& ticket, const Json& row, const Json* answer);
+    // The index of the activity record named by `key` now, or -1.
+    std::int64_t activityIndexOf(const std::string& key) const;
     void openScreen(const std::string& className, const Json& values = Json::object());
     Json* activityRow(std::int64_t index);
     void showAlert(const std::string& message);
+    // The banner's next step `delay` seconds from now, in place of any pending one.
+    void scheduleBanner(double delay, void (ScoreMallViewController::*step)());
     // Ends the timer thread and the banner (the screen has been left).
     void endLiveArea();
-    // Ends the live area when the screen is no longer in a shown stack; says whether it has ended.
+    // Whether the screen has left its stack, or its stack the window, for good: covered by a
+    // pushed or a presented screen it has not.
+    bool isGoneForGood() const;
+    // Ends the live area when the screen is gone for good; says whether it has ended.
     bool endLiveAreaIfGone();
 
     // The timer thread's steps, run on the main loop through the thread's hand-off.
@@ -167,8 +189,8 @@ private:
     void lotteryTask();
 
     std::int32_t m_userCurScore { 0 };
-    bool m_isExchangeThreadRunning { false };
-    bool m_isActivityTHreadRunning { false };
+    ListPager m_exchangePager;
+    ListPager m_activityPager;
     std::shared_ptr<ActivityEmptyCell> m_emptyCell;
     std::shared_ptr<VLMallExchangeProductCell> m_modeCell;
     bool m_showActivityArea { true };
@@ -176,8 +198,6 @@ private:
     std::int64_t m_originalRowHeight { 0 };
     std::int64_t m_bottomLineX { 0 };
     Json m_giftArr;
-    std::int64_t m_exchangePage { 1 };
-    std::int64_t m_activityPage { 1 };
     Json m_activityProductArr;
     std::vector<std::int64_t> m_leftTimeIndexArr;
     std::vector<std::int64_t> m_lotteryPlayIndexArr;
@@ -186,9 +206,16 @@ private:
     std::int64_t m_rushTimerHelpCount { -1 };
     std::deque<std::string> m_pushLotteryInfoArr;
     bool m_showAnimation { false };
-    bool m_isLotteryThreadRunning { false };
+    // The draw (one at a time, with its cool-down) and the rush buys (one per record) under way.
+    SentOnce m_draw;
+    SentOnce m_rushBuys;
+    // The orders of the wins whose tip is up, by the tip's tag: the claim is for the won record,
+    // whatever the list under the tip shows by then.
+    std::map<std::int64_t, Json> m_wonOrders;
+    std::int64_t m_lastWin { 0 };
     bool m_liveAreaEnded { false };
-    std::vector<RunLoop::TaskId> m_bannerTasks;
+    // The banner's one pending step: its slide-out, or the end of the pause after it.
+    std::optional<RunLoop::TaskId> m_bannerTask;
     ObserverToken m_lotteryObserver;
 
     std::shared_ptr<Label> m_myScore;

@@ -27,13 +27,6 @@
 
 namespace vorlo {
 
-namespace {
-
-// The key under which a page request's number comes back with its answer.
-constexpr const char* kRequestedPage = "rankListPage";
-
-}
-
 RankListController::RankListController(const Kind& kind)
     : m_kind(kind)
 {
@@ -81,7 +74,6 @@ void RankListController::initUiView()
 
     auto user = UserInfo::sharedUserInfo();
     userType = json::intValue(user->userType);
-    page = 1;
 
     auto& defaults = UserDefaults::standard();
     m_userCurRank = static_cast<int>(defaults.integerForKey(ownValueKey(m_kind.rankKey, userType, userId())));
@@ -104,29 +96,26 @@ bool RankListController::isShowing() const
     return !parent || !parent->hasBeenLeft();
 }
 
-void RankListController::getData() { requestPageNumber(1); }
+void RankListController::getData() { send(m_pager.refresh()); }
 
 void RankListController::footerRefreshing()
 {
     m_table->footerEndRefreshing();
-    if (isThreadRunning)
-        return;
-    requestPageNumber(page + 1);
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
 }
 
-void RankListController::requestPageNumber(int number)
+void RankListController::send(const ListPager::Ask& ask)
 {
-    // One page request at a time, page 1 included, so that a later page never lands before the
-    // first page that replaces the list.
-    isThreadRunning = true;
-    m_rankService->setParam(Json { { kRequestedPage, number } });
-    requestPage(*m_rankService, number);
+    m_rankService->setParam(ask.carried());
+    requestPage(*m_rankService, ask.page);
 }
 
 void RankListController::dataComplete(const Json& result, int tag)
 {
-    if (tag == pageTag() && json::member(result, kRequestedPage).is_number()) {
-        pageAnswered(result);
+    if (tag == pageTag()) {
+        if (auto ask = m_pager.askOf(result))
+            pageAnswered(*ask, result);
         return;
     }
     if (tag != RankService::kUserRankTag || !isShowing())
@@ -141,24 +130,28 @@ void RankListController::dataComplete(const Json& result, int tag)
 
 void RankListController::dataFailed(const Json& error, int tag)
 {
-    const bool pageFailed = tag == pageTag() && json::member(error, kRequestedPage).is_number();
-    if (pageFailed) {
+    std::optional<ListPager::Ask> ask;
+    if (tag == pageTag()) {
+        ask = m_pager.askOf(error);
+        if (!ask)
+            return;
         // The page stays where it was: the next load-more asks for the same page again.
-        isThreadRunning = false;
+        m_pager.failed(*ask);
         showLoadingAnimation(false);
     }
-    if ((pageFailed || tag == RankService::kUserRankTag) && isShowing())
+    if ((ask || tag == RankService::kUserRankTag) && isShowing())
         ToastChannel::show(kNetworkFailure);
 }
 
-void RankListController::pageAnswered(const Json& result)
+void RankListController::pageAnswered(const ListPager::Ask& ask, const Json& result)
 {
-    const int number = json::intValue(result, kRequestedPage);
-    isThreadRunning = false;
     showLoadingAnimation(false);
-    if (!isShowing())
+    if (!isShowing()) {
+        m_pager.failed(ask);
         return;
+    }
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
@@ -167,6 +160,7 @@ void RankListController::pageAnswered(const Json& result)
         for (const Json& record : list)
             if (record.is_object())
                 records.push_back(record);
+    m_pager.received(ask, records.size());
     if (records.empty()) {
         if (!m_tableData.empty())
             ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
@@ -177,7 +171,7 @@ void RankListController::pageAnswered(const Json& result)
     }
     ListEmptyView::dismissFromSuperView(view());
     Json kept = keptRecords(records);
-    if (number == 1) {
+    if (ask.replaces) {
         getUserRankData();
         m_tableData = kept;
         DataManager::clearRankData(userId(), userType);
@@ -186,9 +180,8 @@ void RankListController::pageAnswered(const Json& result)
         for (const Json& record : kept)
             m_tableData.push_back(record);
     }
-    page = number;
     m_table->reloadData();
-    if (page >= lastPage(userType))
+    if (ask.page >= lastPage(userType))
         m_table->removeFooter();
 }
 

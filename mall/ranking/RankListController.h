@@ -1,6 +1,6 @@
 // RankListController: what the score and the growth ranking lists share: the cached first page
 // shown at once, page 1 replacing list and cache, one load-more at a time up to the user type's
-// last page, and the own-values header row above the ranked rows. The two lists say which pages
+// last page (the paging state is one ListPager: a failed page is asked again by the next pull-up), and the own-values header row above the ranked rows. The two lists say which pages
 // they ask for, where their own values come from and how a row is filled.
 //
 //     class RankingViewController : public RankListController { ... };
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/InteractionBaseViewController.h"
 
 #include "platform/foundation/Json.h"
@@ -25,7 +26,11 @@ class RankService;
 class RankingCell;
 class TableView;
 
-class RankListController : public InteractionBaseViewController, public TableViewDataSource, public TableViewDelegate, public BaseServiceDelegate {
+class RankListController : public InteractionBaseViewController,
+                           public TableViewDataSource,
+                           public TableViewDelegate,
+                           public BaseServiceDelegate,
+                           public ListPagerOwner {
 public:
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
     static constexpr const char* kSignedElsewhere = "此账号已在其他手机登录，请退出重新登录！";
@@ -68,6 +73,7 @@ public:
     // The own score (score list) or growth value (growth list).
     int userCurValue() const { return m_userCurValue; }
     const std::shared_ptr<RankService>& rankService() const { return m_rankService; }
+    const ListPager& listPager() const override { return m_pager; }
 
     // The header row's text for a rank and a value, and the ranges shown in red.
     static std::string headerText(const char* format, int rank, int value);
@@ -93,14 +99,15 @@ protected:
     std::weak_ptr<RankListController> weakList();
 
 private:
-    void requestPageNumber(int page);
-    void pageAnswered(const Json& result);
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json& result);
     std::shared_ptr<TableViewCell> headerCell() const;
     int userId() const;
 
     const Kind& m_kind;
     std::shared_ptr<TableView> m_table;
     std::shared_ptr<RankService> m_rankService;
+    ListPager m_pager;
     Json m_tableData = Json::array();
     int m_userCurRank { 0 };
     int m_userCurValue { 0 };

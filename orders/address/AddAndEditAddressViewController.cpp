@@ -1,4 +1,5 @@
 #include "orders/address/AddAndEditAddressViewController.h"
+#include "orders/address/AddressListViewController.h"
 
 #include "orders/address/AddressManageService.h"
 
@@ -242,7 +243,8 @@ void AddAndEditAddressViewController::initAddressInfo()
     addrTextView->setText(json::text(record, "street"));
     nameTextView->setText(json::text(record, "name"));
     phoneTextView->setText(json::text(record, "phone"));
-    if (json::integerValue(record, "isDefault") != 0) {
+    // The list's rule: only a flag of 0 marks the default; a record without one is no default.
+    if (!AddressListViewController::isDefaultAddress(record)) {
         setBox(emptyTag);
     } else {
         // A default address stays the default: the box is hidden and its tag, 0, is sent.

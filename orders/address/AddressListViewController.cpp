@@ -33,7 +33,6 @@ namespace vorlo {
 namespace {
 
 constexpr double addressBarHeight = 60;
-constexpr const char* addressGenerationKey = "requestGeneration";
 
 Nib::Objects buildAddressList(AddressListViewController& owner)
 {
@@ -92,9 +91,7 @@ void AddressListViewController::viewDidLoad()
     m_addressManageService = std::make_shared<AddressManageService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     titleLabel()->setText(OrdersText::local("kVorloTitleStringSelectAddress"));
     m_curMode = SelectMode;
-    m_isThreadRunning = false;
     m_selectIndex = -1;
-    m_curPage = 0;
     m_addrArr = Json::array();
 
     addrTable->setFrame({ 0, 0, screen.width, screen.height - 80 });
@@ -112,7 +109,7 @@ void AddressListViewController::viewDidLoad()
     const double barHeight = manageView->frame().height();
     manageView->setFrame({ 0, screen.height - 64 - barHeight, screen.width, barHeight });
 
-    getAddressData();
+    send(m_pager.refresh());
     if (!m_selectAddressId)
         setMode(ManageMode);
 }
@@ -144,13 +141,15 @@ void AddressListViewController::setMode(int mode)
 
 void AddressListViewController::getAddressData()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
-    ++m_curPage;
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+}
+
+void AddressListViewController::send(const ListPager::Ask& ask)
+{
     auto user = UserInfo::sharedUserInfo();
-    m_addressManageService->setParam(Json { { addressGenerationKey, m_generation } });
-    m_addressManageService->queryAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType, m_curPage);
+    m_addressManageService->setParam(ask.carried());
+    m_addressManageService->queryAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType, ask.page);
 }
 
 void AddressListViewController::footerRefreshing()
@@ -172,12 +171,13 @@ long AddressListViewController::findSelectAddressIndex() const
 
 void AddressListViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag != AddressManageService::queryTag || json::integerValue(result, addressGenerationKey) != m_generation)
+    if (tag != AddressManageService::queryTag)
         return;
-    m_isThreadRunning = false;
-    if (hasBeenLeft())
+    auto ask = m_pager.askOf(result);
+    if (!ask)
         return;
-    if (!ResponseEnvelope::hasSuccessResult(result)) {
+    if (hasBeenLeft() || !ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(*ask);
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
@@ -185,6 +185,11 @@ void AddressListViewController::dataComplete(const Json& result, int tag)
     for (const auto& record : json::member(result, "resultInfo").is_array() ? json::member(result, "resultInfo") : Json::array())
         if (record.is_object())
             records.push_back(record);
+    m_pager.received(*ask, records.size());
+    if (ask->replaces) {
+        m_addrArr = Json::array();
+        m_selectIndex = -1;
+    }
     if (!records.empty()) {
         ListEmptyView::dismissFromSuperView(addrTable);
         for (auto& record : records)
@@ -193,6 +198,8 @@ void AddressListViewController::dataComplete(const Json& result, int tag)
         addrTable->reloadData();
         return;
     }
+    if (ask->replaces)
+        addrTable->reloadData();
     if (m_addrArr.empty()) {
         const Size screen = Screen::main().size();
         ListEmptyView::show({ 0, 0, screen.width, screen.height }, addrTable);
@@ -203,11 +210,12 @@ void AddressListViewController::dataComplete(const Json& result, int tag)
 
 void AddressListViewController::dataFailed(const Json& error, int tag)
 {
-    if (tag != AddressManageService::queryTag || json::integerValue(error, addressGenerationKey) != m_generation)
+    if (tag != AddressManageService::queryTag)
         return;
-    m_isThreadRunning = false;
-    if (!hasBeenLeft())
+    if (auto ask = m_pager.askOf(error)) {
+        m_pager.failed(*ask);
         ToastChannel::show(OrdersText::networkFailure);
+    }
 }
 
 int AddressListViewController::numberOfRowsInSection(TableView&, int) { return static_cast<int>(m_addrArr.size()); }
@@ -280,19 +288,13 @@ void AddressListViewController::putTransferData(const Json&, int actionType)
 {
     if (actionType != addedAction && actionType != deletedAction && actionType != modifiedAction)
         return;
-    ++m_generation;
-    m_isThreadRunning = false;
-    m_addrArr = Json::array();
-    m_curPage = 0;
-    m_selectIndex = -1;
-    if (actionType == deletedAction)
-        addrTable->reloadData();
+    // The first page again; the rows it brings replace the list when it comes.
     std::weak_ptr<AddressListViewController> weak = std::static_pointer_cast<AddressListViewController>(shared_from_this());
     addrTable->addFooter([weak] {
         if (auto list = weak.lock())
             list->footerRefreshing();
     });
-    getAddressData();
+    send(m_pager.refresh());
 }
 
 }

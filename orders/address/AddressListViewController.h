@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "core/CommonTransferDataBackDelegate.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/NoSwipeBackScreen.h"
@@ -34,7 +35,8 @@ class AddressListViewController : public BaseViewController,
                                   public BaseServiceDelegate,
                                   public CommonTransferDataBackDelegate,
                                   public TableViewDataSource,
-                                  public TableViewDelegate {
+                                  public TableViewDelegate,
+                                  public ListPagerOwner {
 public:
     static constexpr const char* kNibName = "AddressListViewController";
     static constexpr const char* kPageName = "地址列表";
@@ -78,7 +80,7 @@ public:
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
     int curMode() const { return m_curMode; }
-    int curPage() const { return m_curPage; }
+    const ListPager& listPager() const override { return m_pager; }
     long selectIndex() const { return m_selectIndex; }
     const Json& addrArr() const { return m_addrArr; }
 
@@ -91,16 +93,15 @@ public:
 private:
     void setMode(int mode);
     void openForm(int actionType, const Json& record);
+    void send(const ListPager::Ask& ask);
 
     std::optional<Json> m_selectAddressId;
     std::weak_ptr<CommonTransferDataBackDelegate> m_delegate;
     Json m_addrArr = Json::array();
     int m_curMode { SelectMode };
-    int m_curPage { 0 };
-    bool m_isThreadRunning { false };
+    // Every answer that counts moves the page on, with rows or without.
+    ListPager m_pager { 1, ListPager::Advance::OnSuccess };
     long m_selectIndex { -1 };
-    // Moves on with every reload, so that a page asked for before it counts no more.
-    int m_generation { 0 };
     std::shared_ptr<AddressManageService> m_addressManageService;
 };
 

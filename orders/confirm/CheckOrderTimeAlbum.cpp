@@ -1,7 +1,8 @@
 // The time album's submission on the confirm-order screen: the receiver and quantity go into the
 // order, the composed pages go up to object storage under a window-wide progress overlay, and the
 // order is created. From the confirm tap until the upload has failed or been cancelled, or the
-// creation has answered, further confirms are ignored, so a double tap makes one order.
+// creation has answered, further confirms are ignored, so a double tap makes one order; once the
+// order is made, a confirm opens its payment again.
 #include "orders/confirm/CheckOrderViewController.h"
 
 #include "orders/OrdersText.h"
@@ -55,15 +56,16 @@ std::string CheckOrderViewController::createImageName(const std::string& account
 
 void CheckOrderViewController::submitTimeAlbumOrder()
 {
-    if (m_isSubmitting)
-        return;
-    m_isSubmitting = true;
+    // A count typed and not yet committed (the tap went to the button, the keyboard is still up)
+    // is committed first, so that the copies and the amount sent are those of one count.
+    if (amountTextField && (amountTextField->isFirstResponder() || amountTextField->text() != format("%ld", static_cast<long>(m_shownCount))))
+        handleTextFieldChange();
     VLTimeAlbumOrder& order = *m_timeAlbumOrder;
     order.recieverName = json::text(m_addrDic, "name");
     order.recieverPhoneNumber = json::text(m_addrDic, "phone");
     order.recieverAddress = withoutPrefix(userAddress->text(), "收货地址：");
     order.recieverAddressId = json::member(m_addrDic, "id");
-    order.productCount = std::strtoll(amountTextField->text().c_str(), nullptr, 10);
+    order.productCount = m_shownCount;
     order.orderAmount = m_payMoneyAmount;
     if (!order.hasModel || (order.uploadComplete && !order.finalImageUrls.empty())) {
         createTimeAlbumOrder();
@@ -112,9 +114,8 @@ void CheckOrderViewController::uploadSuccess(const std::vector<std::string>& fil
 void CheckOrderViewController::uploadFailed()
 {
     dismissProgressView();
-    m_isSubmitting = false;
-    if (!hasBeenLeft())
-        ToastChannel::show(uploadFailedToast);
+    endBusy();
+    ToastChannel::show(uploadFailedToast);
 }
 
 void CheckOrderViewController::cancelUpload()
@@ -124,7 +125,7 @@ void CheckOrderViewController::cancelUpload()
         m_ossTool->cancelUpload();
         m_ossTool->setDelegate(nullptr);
     }
-    m_isSubmitting = false;
+    endBusy();
 }
 
 void CheckOrderViewController::createTimeAlbumOrder()
@@ -159,15 +160,13 @@ void CheckOrderViewController::createTimeAlbumOrder()
 
 void CheckOrderViewController::timeOrderAnswered(const Json* answer)
 {
-    m_isSubmitting = false;
+    endBusy();
     if (!answer) {
-        if (!hasBeenLeft())
-            ToastChannel::show(OrdersText::networkFailure);
+        ToastChannel::show(OrdersText::networkFailure);
         return;
     }
     if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        if (!hasBeenLeft())
-            ToastChannel::show(json::text(*answer, "failInfo"));
+        ToastChannel::show(json::text(*answer, "failInfo"));
         return;
     }
     const bool free = !(m_timeAlbumOrder->orderAmount > 0);
@@ -176,18 +175,17 @@ void CheckOrderViewController::timeOrderAnswered(const Json* answer)
             clear();
     } else {
         m_timeAlbumOrder->orderId = json::member(*answer, "resultInfo");
+        m_createdOrderId = m_timeAlbumOrder->orderId;
     }
     if (hasBeenLeft())
         return;
-    ScreenArgs args;
-    args.setRecord(m_timeAlbumOrder);
-    if (free) {
-        args.values = { { "resultCode", ChargeViewController::TimeAlbumPaid }, { "resultInfo", OrdersText::local("kVorloViewTextPaySuccess") } };
-        AppSeams::shared().screens.push(*this, "ExchangeResultViewController", args, true);
-    } else {
-        args.values = { { "orderType", ChargeViewController::TimeAlbum } };
-        AppSeams::shared().screens.push(*this, "ChargeViewController", args, true);
+    if (!free) {
+        openCreatedOrderPayment();
+        return;
     }
+    ScreenArgs args(Json { { "resultCode", ChargeViewController::TimeAlbumPaid }, { "resultInfo", OrdersText::local("kVorloViewTextPaySuccess") } });
+    args.setRecord(m_timeAlbumOrder);
+    AppSeams::shared().screens.push(*this, "ExchangeResultViewController", args, true);
 }
 
 // ---- The overlay ----

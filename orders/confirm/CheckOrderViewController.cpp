@@ -197,7 +197,6 @@ void CheckOrderViewController::viewDidLoad()
     if (m_needMoney)
         m_coupons.getAllCoupon(weak, &CheckOrderViewController::couponsAnswered);
     titleLabel()->setText(OrdersText::local("kVorloTitleStringCheckOrder"));
-    m_isThreadRunning = false;
     m_addressService = std::make_shared<AddressManageService>(std::static_pointer_cast<BaseServiceDelegate>(self()));
     m_observers.push_back(NotificationCenter::defaultCenter().addObserver(Keyboard::WillHideNotification, [weak](const Notification&) {
         if (auto screen = weak.lock())
@@ -234,7 +233,6 @@ void CheckOrderViewController::getOrderInfo()
 
 void CheckOrderViewController::orderInfoAnswered(const Json* answer)
 {
-    m_isThreadRunning = false;
     if (hasBeenLeft())
         return;
     if (!answer) {
@@ -459,6 +457,7 @@ void CheckOrderViewController::showCount(long long count)
     m_payMoneyAmount = static_cast<double>(count) * m_timeAlbumOrder->productPrice;
     orderScore->setText(format("%.2f元", m_payMoneyAmount));
     amountTextField->setText(format("%ld", static_cast<long>(count)));
+    m_shownCount = count;
     refreshCoupons();
 }
 
@@ -542,13 +541,18 @@ void CheckOrderViewController::checkButtonClickAction()
         ToastChannel::show(OrdersText::local("kVorloToastStringNoAddress"));
         return;
     }
+    if (!json::isNull(m_createdOrderId)) {
+        // Back on a confirmation that made its order: that order is paid, not made again.
+        openCreatedOrderPayment();
+        return;
+    }
+    if (m_confirm.isBusy())
+        return;
+    m_confirmTicket = m_confirm.start();
     if (isTimeAlbum()) {
         submitTimeAlbumOrder();
         return;
     }
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
     m_loading->start(OrdersText::local("kVorloToastStringCheckOrder"));
     if (m_productType == RushBuy)
         dealRushBuyOrder();
@@ -560,9 +564,25 @@ void CheckOrderViewController::checkButtonClickAction()
 
 void CheckOrderViewController::endBusy()
 {
-    m_isThreadRunning = false;
+    if (m_confirmTicket)
+        m_confirm.finish(*m_confirmTicket);
+    m_confirmTicket.reset();
     if (m_loading)
         m_loading->stop();
+}
+
+void CheckOrderViewController::openCreatedOrderPayment()
+{
+    if (isTimeAlbum()) {
+        ScreenArgs args(Json { { "orderType", ChargeViewController::TimeAlbum } });
+        args.setRecord(m_timeAlbumOrder);
+        AppSeams::shared().screens.push(*this, "ChargeViewController", args, true);
+        return;
+    }
+    AppSeams::shared().screens.push(*this, "ChargeViewController",
+        Json { { "orderId", m_createdOrderId }, { "productName", json::text(m_giftInfoDic, "name") },
+            { "payMoney", json::member(m_giftInfoDic, "rushPrice") }, { "orderType", ChargeViewController::ScoreMall } },
+        true);
 }
 
 void CheckOrderViewController::dealLotteryOrder()
@@ -616,10 +636,8 @@ void CheckOrderViewController::confirmAnswered(const Json* answer, int kind)
     }
     auto navigation = navigationController();
     if (kind == CreateRush) {
-        AppSeams::shared().screens.push(*this, "ChargeViewController",
-            Json { { "orderId", json::member(*answer, "resultInfo") }, { "productName", json::text(m_giftInfoDic, "name") },
-                { "payMoney", json::member(m_giftInfoDic, "rushPrice") }, { "orderType", ChargeViewController::ScoreMall } },
-            true);
+        m_createdOrderId = json::member(*answer, "resultInfo");
+        openCreatedOrderPayment();
         return;
     }
     ToastChannel::show("领取成功，请耐心等待！");
@@ -649,7 +667,7 @@ void CheckOrderViewController::dealExchangeOrder()
         AppSeams::shared().screens.push(*this, "PaymentViewController", Json { { "scoreIsEnoughForPay", true }, { "extraData", order } }, true);
     else
         AppSeams::shared().screens.push(*this, "SetPayPasswordViewController", Json { { "orderInfo", order } }, true);
-    m_isThreadRunning = false;
+    endBusy();
 }
 
 // ---- Back ----

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/SentOnce.h"
 #include "core/CommonTransferDataBackDelegate.h"
 #include "core/VLOssToolDelegate.h"
 #include "mall/UseDiscountDelegate.h"
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +94,9 @@ public:
     const Json& giftInfoDic() const { return m_giftInfoDic; }
     const Json& addrDic() const { return m_addrDic; }
     double payMoneyAmount() const { return m_payMoneyAmount; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
-    bool isSubmitting() const { return m_isSubmitting; }
+    // Whether the confirmation's request (or the album's upload and creation) is under way.
+    bool isThreadRunning() const { return m_confirm.isBusy(); }
+    bool isSubmitting() const { return isTimeAlbum() && m_confirm.isBusy(); }
     double uploadPercent() const { return m_uploadPercent; }
     const CouponLine& coupons() const { return m_coupons; }
     const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
@@ -141,7 +144,10 @@ private:
     void dealRushBuyOrder();
     void dealExchangeOrder();
     void confirmAnswered(const Json* answer, int kind);
+    // The confirmation under way has ended (answered, failed, refused or cancelled).
     void endBusy();
+    // The payment of the order this screen created.
+    void openCreatedOrderPayment();
     // The time album's submission.
     void submitTimeAlbumOrder();
     void uploadAllImages();
@@ -162,9 +168,16 @@ private:
     std::shared_ptr<VLTimeAlbumOrder> m_timeAlbumOrder;
     Json m_addrDic;
     double m_payMoneyAmount { 0 };
+    // The count that m_payMoneyAmount is the price of (the field's text once committed).
+    long long m_shownCount { 1 };
     std::string m_priceText;
-    bool m_isThreadRunning { false };
-    bool m_isSubmitting { false };
+    // One confirmation at a time, from the tap until its answer (for the album: until its upload
+    // failed or was cancelled, or its creation answered).
+    SentOnce m_confirm;
+    std::optional<SentOnce::Ticket> m_confirmTicket;
+    // The order this screen created and whose payment is still due: a later confirm opens its
+    // payment again instead of making another.
+    Json m_createdOrderId;
     CouponLine m_coupons;
     std::shared_ptr<AddressManageService> m_addressService;
     std::shared_ptr<ActivityView> m_loading;

@@ -30,6 +30,7 @@
 #include "platform/ui/TableView.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vorlo {
 
@@ -160,7 +161,6 @@ void ChargeViewController::viewDidLoad()
         OrdersText::showWithColouredPrefix(*payPrice, format("需支付：%.2f元", getRealPrice()), 4, Color::black());
     }
     m_productService = std::make_shared<ChargeService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-    m_isThreadRunning = false;
     m_checkProgress = ActivityView::initWithShow(false);
     m_checkProgress->setFrame({ 0, 64, screen.width, screen.height - 64 });
     observe(AppDelegate::userPaySuccessNotification, &ChargeViewController::dealUserPaySuccess);
@@ -172,9 +172,9 @@ void ChargeViewController::observe(const std::string& name, void (ChargeViewCont
 {
     std::weak_ptr<ChargeViewController> weak = std::static_pointer_cast<ChargeViewController>(shared_from_this());
     m_observers.push_back(NotificationCenter::defaultCenter().addObserver(name, [weak, handler](const Notification&) {
-        // Only the screen whose payment is open takes the outcome: another charge screen still on a
-        // stack has nothing out with the payment client.
-        if (auto self = weak.lock(); self && self->m_isThreadRunning)
+        // Only the screen whose payment is open takes the outcome: another charge screen, or this
+        // one while it is still asking for its charge, has nothing out with the payment client.
+        if (auto self = weak.lock(); self && self->isPaymentOpen())
             ((*self).*handler)();
     }));
 }
@@ -218,7 +218,7 @@ void ChargeViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& 
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= channels().size())
         return;
     // A tap while a charge is asked for or the payment client is open changes nothing.
-    if (m_isThreadRunning)
+    if (m_charge.isBusy())
         return;
     m_payChannel = channels()[static_cast<std::size_t>(indexPath.row)].channel;
     getCertificate();
@@ -226,9 +226,11 @@ void ChargeViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& 
 
 void ChargeViewController::getCertificate()
 {
-    if (m_isThreadRunning)
+    auto ticket = m_charge.start();
+    if (!ticket)
         return;
-    m_isThreadRunning = true;
+    m_chargeTicket = *ticket;
+    m_openPayment.reset();
     m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
     const double price = getRealPrice();
     const Json amount = amountInFen(price);
@@ -275,14 +277,17 @@ void ChargeViewController::getCertificate()
 
 void ChargeViewController::endBusy()
 {
-    m_isThreadRunning = false;
+    if (m_chargeTicket)
+        m_charge.finish(*m_chargeTicket);
+    m_chargeTicket.reset();
+    m_openPayment.reset();
     if (m_checkProgress)
         m_checkProgress->stop();
 }
 
 void ChargeViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag != ChargeService::chargeTag)
+    if (tag != ChargeService::chargeTag || !isAskingCharge())
         return;
     auto invalid = [this] {
         endBusy();
@@ -315,7 +320,7 @@ void ChargeViewController::dataComplete(const Json& result, int tag)
 
 void ChargeViewController::dataFailed(const Json&, int tag)
 {
-    if (tag != ChargeService::chargeTag)
+    if (tag != ChargeService::chargeTag || !isAskingCharge())
         return;
     endBusy();
     ToastChannel::show(OrdersText::networkFailure);
@@ -323,16 +328,23 @@ void ChargeViewController::dataFailed(const Json&, int tag)
 
 void ChargeViewController::pay(const std::string& charge)
 {
+    if (!m_chargeTicket)
+        return;
+    // From here the payment client holds this screen's payment: its return is this screen's.
+    const SentOnce::Ticket ticket = *m_chargeTicket;
+    m_openPayment = ticket;
     std::weak_ptr<ChargeViewController> weak = std::static_pointer_cast<ChargeViewController>(shared_from_this());
     PaymentClient::shared().createPayment(charge, std::weak_ptr<void>(weak), Settings::value(SettingKey::paymentUrlScheme),
-        [weak](const std::string& result, const std::optional<PaymentError>& error) {
+        [weak, ticket](const std::string& result, const std::optional<PaymentError>& error) {
             if (auto self = weak.lock())
-                self->finishPayment(result, error);
+                self->finishPayment(ticket, result, error);
         });
 }
 
-void ChargeViewController::finishPayment(const std::string& result, const std::optional<PaymentError>& error)
+void ChargeViewController::finishPayment(const SentOnce::Ticket& ticket, const std::string& result, const std::optional<PaymentError>& error)
 {
+    if (!m_charge.isCurrent(ticket))
+        return;
     endBusy();
     if (result == "success") {
         dealUserPaySuccess();

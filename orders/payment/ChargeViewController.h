@@ -1,8 +1,9 @@
 // ChargeViewController: pays the money part of an order online. It shows the sum due and three
 // channels; a tapped channel asks the server for a charge, hands it to the payment client and
 // follows the outcome, which comes back through the client's completion or, when the payment ran
-// in another app, through the three payment notifications of the application delegate. Only the
-// screen whose payment is open (its busy flag set) takes those notifications.
+// in another app, through the three payment notifications of the application delegate. A charge is
+// sent once per tap (SentOnce) and a return counts only for the payment this screen opened with
+// the payment client: a late return of an earlier, abandoned payment is not this screen's outcome.
 //
 //     // an existing order by id: kind 1 a score-mall order (yuan), kind 3 a time album (fen)
 //     auto charge = std::make_shared<ChargeViewController>(orderId, "成长纪念册", 3990, 3);
@@ -11,6 +12,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -99,7 +101,9 @@ public:
 
     int orderType() const { return m_orderType; }
     bool isRushBuy() const { return m_isRushBuy; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    bool isThreadRunning() const { return m_charge.isBusy(); }
+    // Whether this screen's payment is open with the payment client.
+    bool isPaymentOpen() const { return m_openPayment && m_charge.isCurrent(*m_openPayment); }
     const std::string& payChannel() const { return m_payChannel; }
     const std::shared_ptr<TableView>& payTable() const { return m_payTable; }
     const std::shared_ptr<ActivityView>& checkProgress() const { return m_checkProgress; }
@@ -109,8 +113,10 @@ public:
 
 private:
     bool openedWithOrderId() const { return m_orderId.has_value(); }
-    void finishPayment(const std::string& result, const std::optional<PaymentError>& error);
+    void finishPayment(const SentOnce::Ticket& ticket, const std::string& result, const std::optional<PaymentError>& error);
     void endBusy();
+    // The ticket of the charge being asked for, while its answer still counts.
+    bool isAskingCharge() const { return m_chargeTicket && m_charge.isCurrent(*m_chargeTicket) && !m_openPayment; }
     void observe(const std::string& name, void (ChargeViewController::*handler)());
     void openResult(int code, const std::string& infoKey, bool withOrder);
 
@@ -122,7 +128,10 @@ private:
     Json m_payMoney;
     bool m_isRushBuy { false };
     std::string m_payChannel;
-    bool m_isThreadRunning { false };
+    // From the row tap until the outcome: the charge asked for, then the payment opened with it.
+    SentOnce m_charge;
+    std::optional<SentOnce::Ticket> m_chargeTicket;
+    std::optional<SentOnce::Ticket> m_openPayment;
     std::shared_ptr<ActivityView> m_checkProgress;
     std::shared_ptr<TableView> m_payTable;
     std::shared_ptr<ChargeService> m_productService;

@@ -27,6 +27,8 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 
+#include <utility>
+
 namespace vorlo {
 
 namespace {
@@ -137,6 +139,30 @@ void PaymentViewController::viewWillDisappear(bool animated)
     AnalyticsClient::shared().endLogPageView(kPageName);
 }
 
+void PaymentViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (hasBeenLeft())
+        forget();
+}
+
+void PaymentViewController::didMoveToParentViewController(ViewController* parent)
+{
+    BaseViewController::didMoveToParentViewController(parent);
+    if (!parent)
+        forget();
+}
+
+void PaymentViewController::forget()
+{
+    if (pwdTextField)
+        pwdTextField->setText("");
+    m_pay.reset();
+    m_slotTicket.reset();
+    if (m_checkProgress)
+        m_checkProgress->stop();
+}
+
 bool PaymentViewController::shouldChangeCharactersInRange(TextField& field, TextRange, const std::string& replacement)
 {
     if (utf16Length(field.text()) >= kPasswordLimit && !replacement.empty()) {
@@ -155,30 +181,38 @@ void PaymentViewController::payButtonClickAction()
         ToastChannel::show(OrdersText::local("kVorloToastStringIncorrectPassword"));
         return;
     }
-    if (m_isThreadRunning)
+    if (m_pay.isBusy())
         return;
     pwdTextField->resignFirstResponder();
-    m_isThreadRunning = true;
+    if (m_orderCreated) {
+        // The order of the first confirmation exists: it is paid, not made again.
+        pwdTextField->setText("");
+        openCharge();
+        return;
+    }
+    auto ticket = m_pay.start();
     m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
-    payOrder(MD5::md5(typed));
+    payOrder(MD5::md5(typed), *ticket);
 }
 
-void PaymentViewController::payOrder(const std::string& digest)
+void PaymentViewController::payOrder(const std::string& digest, const SentOnce::Ticket& ticket)
 {
     if (json::boolValue(m_orderDic, "isFromActivity"))
-        buyRecommendSlot(digest);
+        buyRecommendSlot(digest, ticket);
     else
-        payScoreMallOrder(digest);
+        payScoreMallOrder(digest, ticket);
 }
 
-void PaymentViewController::endBusy()
+bool PaymentViewController::endBusy(const SentOnce::Ticket& ticket)
 {
-    m_isThreadRunning = false;
+    if (!m_pay.finish(ticket))
+        return false;
     if (m_checkProgress)
         m_checkProgress->stop();
+    return true;
 }
 
-void PaymentViewController::payScoreMallOrder(const std::string& digest)
+void PaymentViewController::payScoreMallOrder(const std::string& digest, const SentOnce::Ticket& ticket)
 {
     const bool needMoney = json::boolValue(m_orderDic, "needMoney");
     Json parameters = HttpRequestData().data;
@@ -193,40 +227,52 @@ void PaymentViewController::payScoreMallOrder(const std::string& digest)
     parameters["productPrice"] = json::member(m_orderDic, "productPrice");
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
     VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/orderCreate", parameters,
-        [weak, needMoney](const Json& answer) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->endBusy();
-            if (self->hasBeenLeft())
-                return;
-            if (!ResponseEnvelope::hasSuccessResult(answer)) {
-                ToastChannel::show(json::text(answer, "failInfo"));
-                return;
-            }
-            auto navigation = self->navigationController();
-            if (!navigation)
-                return;
-            if (needMoney && json::doubleValue(self->m_orderDic, "partOfpay") > 0) {
-                self->m_orderDic["orderId"] = json::member(answer, "resultInfo");
-                navigation->pushViewController(std::make_shared<ChargeViewController>(self->m_orderDic, ChargeViewController::ScoreMall), true);
-                return;
-            }
-            const Json values = needMoney ? Json { { "resultCode", 5 }, { "resultInfo", OrdersText::local("kVorloViewTextPaySuccess") } }
-                                          : Json { { "resultCode", 0 }, { "resultInfo", "" } };
-            AppSeams::shared().screens.push(*self, "ExchangeResultViewController", ScreenArgs(values), true);
+        [weak, ticket](const Json& answer) {
+            if (auto self = weak.lock())
+                self->orderAnswered(ticket, &answer);
         },
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->endBusy();
-                if (!self->hasBeenLeft())
-                    ToastChannel::show(OrdersText::networkFailure);
-            }
+        [weak, ticket] {
+            if (auto self = weak.lock())
+                self->orderAnswered(ticket, nullptr);
         });
 }
 
-void PaymentViewController::buyRecommendSlot(const std::string& digest)
+void PaymentViewController::orderAnswered(const SentOnce::Ticket& ticket, const Json* answer)
 {
+    if (!endBusy(ticket) || hasBeenLeft())
+        return;
+    if (!answer) {
+        ToastChannel::show(OrdersText::networkFailure);
+        return;
+    }
+    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
+        ToastChannel::show(json::text(*answer, "failInfo"));
+        return;
+    }
+    // The typed password has been spent on this order.
+    if (pwdTextField)
+        pwdTextField->setText("");
+    const bool needMoney = json::boolValue(m_orderDic, "needMoney");
+    if (needMoney && json::doubleValue(m_orderDic, "partOfpay") > 0) {
+        m_orderDic["orderId"] = json::member(*answer, "resultInfo");
+        m_orderCreated = true;
+        openCharge();
+        return;
+    }
+    const Json values = needMoney ? Json { { "resultCode", 5 }, { "resultInfo", OrdersText::local("kVorloViewTextPaySuccess") } }
+                                  : Json { { "resultCode", 0 }, { "resultInfo", "" } };
+    AppSeams::shared().screens.push(*this, "ExchangeResultViewController", ScreenArgs(values), true);
+}
+
+void PaymentViewController::openCharge()
+{
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<ChargeViewController>(m_orderDic, ChargeViewController::ScoreMall), true);
+}
+
+void PaymentViewController::buyRecommendSlot(const std::string& digest, const SentOnce::Ticket& ticket)
+{
+    m_slotTicket = ticket;
     if (!m_activityService)
         m_activityService = std::make_shared<ActivityService>(std::static_pointer_cast<BaseServiceDelegate>(
             std::static_pointer_cast<PaymentViewController>(shared_from_this())));
@@ -237,13 +283,13 @@ void PaymentViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != ActivityService::saveRecommendTag)
         return;
-    endBusy();
     const bool bought = ResponseEnvelope::hasSuccessResult(result);
+    // The server has bought the slot: the works list reloads whether or not this screen still shows.
     if (bought) {
         if (auto delegate = AppDelegate::shared())
             delegate->flags().workListNeedRefresh = true;
     }
-    if (hasBeenLeft())
+    if (!m_slotTicket || !endBusy(*std::exchange(m_slotTicket, std::nullopt)) || hasBeenLeft())
         return;
     if (!bought) {
         ToastChannel::show(json::text(result, "failInfo"));
@@ -256,11 +302,9 @@ void PaymentViewController::dataComplete(const Json& result, int tag)
 
 void PaymentViewController::dataFailed(const Json&, int tag)
 {
-    if (tag != ActivityService::saveRecommendTag)
+    if (tag != ActivityService::saveRecommendTag || !m_slotTicket || !endBusy(*std::exchange(m_slotTicket, std::nullopt)))
         return;
-    endBusy();
-    if (!hasBeenLeft())
-        ToastChannel::show(OrdersText::networkFailure);
+    ToastChannel::show(OrdersText::networkFailure);
 }
 
 }

@@ -1,12 +1,16 @@
 // PaymentViewController: the pay-password screen. The user types the account's pay password (at
 // most 6 characters) to spend score: a score-mall exchange creates its order, after which the money
 // part is paid online or the result page shows; a class activity buys a recommend slot for a work.
-// Only the password's MD5 digest leaves the screen; it is never logged or kept.
+// Only the password's MD5 digest leaves the screen; it is never logged or kept. One tap sends once:
+// the screen is busy until the answer, a created order has spent the typed password (it is
+// cleared, and a later confirmation goes on to that order's payment instead of making another),
+// and leaving the stack clears the password and the busy state.
 //
 //     auto payment = std::make_shared<PaymentViewController>(true, orderDic);   // a PayOrderInfo
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/ui/TextField.h"
@@ -14,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 
 namespace vorlo {
 
@@ -36,6 +41,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void didMoveToParentViewController(ViewController* parent) override;
 
     void payButtonClickAction();
     void forgetPayPwdClickAction();
@@ -48,7 +55,7 @@ public:
     static long long shownScore(const Json& orderDic);
 
     const Json& orderDic() const { return m_orderDic; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    bool isThreadRunning() const { return m_pay.isBusy(); }
 
     // The nib's outlets.
     std::shared_ptr<View> scoreView;
@@ -59,13 +66,23 @@ public:
     std::shared_ptr<Button> forgetButton;
 
 private:
-    void payOrder(const std::string& digest);
-    void payScoreMallOrder(const std::string& digest);
-    void buyRecommendSlot(const std::string& digest);
-    void endBusy();
+    void payOrder(const std::string& digest, const SentOnce::Ticket& ticket);
+    void payScoreMallOrder(const std::string& digest, const SentOnce::Ticket& ticket);
+    void orderAnswered(const SentOnce::Ticket& ticket, const Json* answer);
+    void buyRecommendSlot(const std::string& digest, const SentOnce::Ticket& ticket);
+    // Ends the sending of `ticket`; false for a stray answer (the screen has left its stack since).
+    bool endBusy(const SentOnce::Ticket& ticket);
+    // Opens the online payment of the order this screen created.
+    void openCharge();
+    // The screen has left its stack: nothing typed or under way stays.
+    void forget();
 
     Json m_orderDic;
-    bool m_isThreadRunning { false };
+    SentOnce m_pay;
+    // The recommend slot's sending, whose answer comes through the service delegate.
+    std::optional<SentOnce::Ticket> m_slotTicket;
+    // An order was created here with money still to pay (its id is in the dictionary).
+    bool m_orderCreated { false };
     std::shared_ptr<ActivityView> m_checkProgress;
     std::shared_ptr<ActivityService> m_activityService;
     std::unique_ptr<DismissKeyboard> m_dismissKeyboard;

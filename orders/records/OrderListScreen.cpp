@@ -52,7 +52,7 @@ void OrderListScreen::viewWillAppear(bool animated)
     AnalyticsClient::shared().beginLogPageView(m_pageName);
     if (!m_loadingShown) {
         m_loadingShown = true;
-        if (m_isThreadRunning)
+        if (m_pager.isLoading())
             showLoadingAnimation(true);
     }
 }
@@ -87,29 +87,20 @@ void OrderListScreen::resetList()
         m_tableView->reloadData();
 }
 
-void OrderListScreen::tableHeaderRefresh()
-{
-    m_page = 1;
-    m_isThreadRunning = true;
-    loadData();
-}
+void OrderListScreen::tableHeaderRefresh() { send(m_pager.refresh(Json { { "type", m_productType } })); }
 
 void OrderListScreen::tableFooterLoad()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
-    loadData();
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
 }
 
-void OrderListScreen::loadData()
+void OrderListScreen::send(const ListPager::Ask& ask)
 {
-    const unsigned number = ++m_requestNumber;
-    const long long asked = m_page;
     std::weak_ptr<OrderListScreen> weak = std::static_pointer_cast<OrderListScreen>(shared_from_this());
-    OrderRequests::listPage(asked, m_productType, [weak, number, asked](const Json* reply) {
+    OrderRequests::listPage(ask.page, json::intValue(ask.query, "type"), [weak, ask](const Json* reply) {
         if (auto self = weak.lock())
-            self->pageAnswered(number, asked, reply);
+            self->pageAnswered(ask, reply);
     });
 }
 
@@ -119,34 +110,41 @@ void OrderListScreen::endPulls()
         m_tableView->footerEndRefreshing();
 }
 
-void OrderListScreen::pageAnswered(unsigned number, long long asked, const Json* reply)
+void OrderListScreen::pageAnswered(const ListPager::Ask& ask, const Json* reply)
 {
-    if (number != m_requestNumber || hasBeenLeft())
+    if (!m_pager.isCurrent(ask))
         return;
-    takePage(asked, reply);
+    if (hasBeenLeft()) {
+        m_pager.failed(ask);
+        return;
+    }
+    takePage(ask, reply);
 }
 
-void OrderListScreen::takePage(long long asked, const Json* reply)
+void OrderListScreen::takePage(const ListPager::Ask& ask, const Json* reply)
 {
-    m_isThreadRunning = false;
     endPulls();
     showLoadingAnimation(false);
     if (!reply || !ResponseEnvelope::hasSuccessResult(*reply)) {
+        m_pager.failed(ask);
         OrderRequests::toastFailure(reply);
         return;
     }
     const Json& info = json::member(*reply, "resultInfo");
     const Json& page = json::member(info, "orderArray");
-    if (page.is_array() && !page.empty()) {
+    const bool rows = page.is_array() && !page.empty();
+    m_pager.received(ask, rows ? page.size() : 0);
+    if (rows) {
         hideEmpty();
-        if (asked == 1)
+        if (ask.replaces) {
             showTotal(json::integerValue(info, "totalNum"));
+            m_records = Json::array();
+        }
         for (const Json& record : page)
             if (record.is_object())
                 m_records.push_back(record);
         m_tableView->reloadData();
-        m_page = asked + 1;
-    } else if (asked == 1) {
+    } else if (ask.replaces) {
         showEmpty();
     } else {
         ToastChannel::show(kNoMoreData);

@@ -1,7 +1,7 @@
-// OrderListScreen: the base of the order lists (my orders and the three record lists). It pages
-// the list request from 1, one pull at a time, advances only after a page that brought records and
-// counts only the reply to its latest request, so a first page asked again (a filter, a forced
-// reload) never shows a late earlier one. The counting lists keep one 1 s countdown over every
+// OrderListScreen: the base of the order lists (my orders and the three record lists). Its paging
+// state is one ListPager, queried by the kind: pages from 1, one pull at a time, advancing only
+// after a page that brought records; only the reply to its current ask counts, so a first page
+// asked again (a filter, a forced reload) never shows a late earlier one. The counting lists keep one 1 s countdown over every
 // pending record with time left, rebuilt after each page; cancel asks first and closes the row when
 // the server did; a detail's hand-back closes every record of that id.
 //
@@ -11,6 +11,7 @@
 #include "orders/records/OrderCells.h"
 #include "orders/records/OrderDetailDelegates.h"
 
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenTimer.h"
 
@@ -29,7 +30,7 @@ namespace vorlo {
 class TableView;
 
 class OrderListScreen : public BaseViewController, public TableViewDataSource, public TableViewDelegate,
-                        public VLOrderDetailViewDelegate, public VLRecordDetailViewDelegate {
+                        public VLOrderDetailViewDelegate, public VLRecordDetailViewDelegate, public ListPagerOwner {
 public:
     static constexpr const char* kNoMoreData = "没有更多数据啦";
 
@@ -61,9 +62,8 @@ public:
 
     const std::shared_ptr<TableView>& tableView() const { return m_tableView; }
     const Json& records() const { return m_records; }
-    long long page() const { return m_page; }
     int productType() const { return m_productType; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const override { return m_pager; }
     const std::vector<std::size_t>& leftTimeIndexArr() const { return m_leftTimeIndexArr; }
     bool isCounting() const { return m_countDownTimer.isRunning(); }
 
@@ -85,16 +85,16 @@ protected:
     // Empties the list and stops the countdown (a filter, a forced reload).
     void resetList();
 
-    // A reply to the page `asked` that still counts.
-    void takePage(long long asked, const Json* reply);
+    // A reply to `ask` that still counts.
+    void takePage(const ListPager::Ask& ask, const Json* reply);
     OrderRowActions rowActions();
     // Pushes an order detail and keeps it told of nothing else.
     void push(std::shared_ptr<ViewController> screen);
     Json& recordAt(int row);
 
 private:
-    void loadData();
-    void pageAnswered(unsigned number, long long asked, const Json* reply);
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json* reply);
     void rebuildCountdown();
     static OrderRecord::Kind pendingKind(const Json& record);
     void endPulls();
@@ -102,11 +102,9 @@ private:
     std::string m_pageName;
     std::shared_ptr<TableView> m_tableView;
     Json m_records = Json::array();
-    long long m_page { 1 };
+    ListPager m_pager;
     int m_productType { 0 };
-    bool m_isThreadRunning { false };
     bool m_loadingShown { false };
-    unsigned m_requestNumber { 0 };
     std::vector<std::size_t> m_leftTimeIndexArr;
     std::vector<std::size_t> m_leftTimeMuArr;
     // The pending rule of each counting record, beside m_leftTimeMuArr.

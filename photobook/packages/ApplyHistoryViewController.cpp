@@ -62,34 +62,30 @@ void ApplyHistoryViewController::initTableView()
 
 void ApplyHistoryViewController::loadData()
 {
-    m_CustomAlbumOrderArr.clear();
     if (!m_PrivateAlbumServ)
         m_PrivateAlbumServ = std::make_shared<PrivateAlbumService>(std::static_pointer_cast<BaseServiceDelegate>(
             std::static_pointer_cast<ApplyHistoryViewController>(shared_from_this())));
-    m_loadedPage = 0;
-    m_pageNo = 1;
-    requestPage();
+    send(m_pager.refresh());
 }
 
 void ApplyHistoryViewController::getPrivateAlbumList()
 {
-    if (m_loading)
-        return;
-    m_pageNo = m_loadedPage + 1;
-    requestPage();
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+    else if (m_tTableView)
+        m_tTableView->footerEndRefreshing();
 }
 
-void ApplyHistoryViewController::requestPage()
+void ApplyHistoryViewController::send(const ListPager::Ask& ask)
 {
-    m_loading = true;
     auto user = UserInfo::sharedUserInfo();
+    m_PrivateAlbumServ->setParam(ask.carried());
     m_PrivateAlbumServ->PrivateAlbumOrderRecords(MD5::md5(DeviceIdTool::UDID16()), user->account, json::integerValue(user->userId),
-        json::integerValue(user->userType), m_pageNo);
+        json::integerValue(user->userType), ask.page);
 }
 
 void ApplyHistoryViewController::finishLoading()
 {
-    m_loading = false;
     if (m_tTableView)
         m_tTableView->footerEndRefreshing();
 }
@@ -98,19 +94,24 @@ void ApplyHistoryViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != PrivateAlbumService::orderRecordsTag)
         return;
-    finishLoading();
-    if (hasBeenLeft())
+    auto ask = m_pager.askOf(result);
+    if (!ask)
         return;
-    if (!ResponseEnvelope::hasSuccessResult(result)) {
+    finishLoading();
+    if (hasBeenLeft() || !ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(*ask);
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
     const Json& list = json::member(result, "resultInfo");
-    if (list.is_array() && !list.empty()) {
+    const bool rows = list.is_array() && !list.empty();
+    m_pager.received(*ask, rows ? list.size() : 0);
+    if (rows) {
         ListEmptyView::dismissFromSuperView(view());
+        if (ask->replaces)
+            m_CustomAlbumOrderArr.clear();
         for (const auto& item : list)
             m_CustomAlbumOrderArr.emplace_back(item);
-        m_loadedPage = m_pageNo;
         m_tTableView->reloadData();
     } else if (m_CustomAlbumOrderArr.empty()) {
         const Size screen = Screen::main().size();
@@ -118,13 +119,16 @@ void ApplyHistoryViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void ApplyHistoryViewController::dataFailed(const Json&, int tag)
+void ApplyHistoryViewController::dataFailed(const Json& error, int tag)
 {
     if (tag != PrivateAlbumService::orderRecordsTag)
         return;
+    auto ask = m_pager.askOf(error);
+    if (!ask)
+        return;
+    m_pager.failed(*ask);
     finishLoading();
-    if (!hasBeenLeft())
-        ToastChannel::show(transportFailure);
+    ToastChannel::show(transportFailure);
 }
 
 int ApplyHistoryViewController::numberOfSectionsInTableView(TableView&) { return static_cast<int>(m_CustomAlbumOrderArr.size()); }

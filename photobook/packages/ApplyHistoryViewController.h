@@ -1,13 +1,15 @@
 // ApplyHistoryViewController: the user's custom-album orders ("相册订单记录"), page by page with a
 // pull-up footer, each order a block of four rows: number and status, package and photos with the
-// price, applicant, time. One page is asked at a time, and the page number moves on only when a
-// page with records has come, so a page that failed or came empty is asked again on the next pull.
+// price, applicant, time. Its paging state is one ListPager: one page is asked at a time, and the
+// page moves on only when a page with records has come, so a page that failed or came empty is
+// asked again on the next pull.
 //
 //     navigation->pushViewController(std::make_shared<ApplyHistoryViewController>(), true);
 #pragma once
 
 #include "photobook/packages/CustomAlbumOrderRecord.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
@@ -25,7 +27,8 @@ class TableView;
 class ApplyHistoryViewController : public BaseViewController,
                                    public BaseServiceDelegate,
                                    public TableViewDataSource,
-                                   public TableViewDelegate {
+                                   public TableViewDelegate,
+                                   public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "相册订单记录";
     static constexpr const char* kRunningStatus = "进行中";
@@ -39,6 +42,7 @@ public:
     void viewDidLoad() override;
     void initView();
     void initTableView();
+    // The first page: supersedes a page on its way.
     void loadData();
     // The next page, unless one is on its way.
     void getPrivateAlbumList();
@@ -55,19 +59,15 @@ public:
 
     const std::shared_ptr<TableView>& tTableView() const { return m_tTableView; }
     const std::vector<CustomAlbumOrderRecord>& CustomAlbumOrderArr() const { return m_CustomAlbumOrderArr; }
-    std::int32_t pageNo() const { return m_pageNo; }
-    bool isLoading() const { return m_loading; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
-    void requestPage();
+    void send(const ListPager::Ask& ask);
     void finishLoading();
 
     std::shared_ptr<TableView> m_tTableView;
     std::vector<CustomAlbumOrderRecord> m_CustomAlbumOrderArr;
-    std::int32_t m_pageNo { 1 };
-    // The last page that brought records (0 before the first).
-    std::int32_t m_loadedPage { 0 };
-    bool m_loading { false };
+    ListPager m_pager;
     std::shared_ptr<PrivateAlbumService> m_PrivateAlbumServ;
 };
 

@@ -98,7 +98,6 @@ void VLMyAlbumSelectPhotoViewController::viewDidLoad()
     titleLabel()->setText(title);
     addRightButtonWithSourceImage("album-cancel-sel");
     rightBtn()->setFrame({ W - 80, 8, 70, 30 });
-    m_isThreadRunning = false;
 
     m_cellWidth = static_cast<int>((W - 30) / 3);
     CollectionViewFlowLayout layout;
@@ -215,52 +214,43 @@ void VLMyAlbumSelectPhotoViewController::handleSubmitButton()
 
 // Pages ---------------------------------------------------------------------------------------------
 
-void VLMyAlbumSelectPhotoViewController::tableHeaderRefresh()
-{
-    if (m_isThreadRunning)
-        return;
-    m_curPage = 1;
-    m_isThreadRunning = true;
-    loadPhotoData();
-}
+void VLMyAlbumSelectPhotoViewController::tableHeaderRefresh() { send(m_pager.refresh()); }
 
 void VLMyAlbumSelectPhotoViewController::tableFooterLoad()
 {
-    if (m_isThreadRunning) {
+    if (auto ask = m_pager.loadMore())
+        send(*ask);
+    else
         m_photoTable->footerEndRefreshing();
-        return;
-    }
-    m_isThreadRunning = true;
-    loadPhotoData();
 }
 
-void VLMyAlbumSelectPhotoViewController::loadPhotoData()
+void VLMyAlbumSelectPhotoViewController::send(const ListPager::Ask& ask)
 {
     Json parameters = HttpRequestData().data;
-    const std::int64_t page = m_curPage;
-    parameters["currentPage"] = page;
+    parameters["currentPage"] = ask.page;
     if (m_needPhotoNumber > preNumFrom)
         parameters["preNum"] = m_needPhotoNumber;
     std::weak_ptr<VLMyAlbumSelectPhotoViewController> weak = self();
     VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/list", parameters,
-        [weak, page](const Json& answer) {
+        [weak, ask](const Json& answer) {
             if (auto screen = weak.lock())
-                screen->pageAnswered(page, &answer);
+                screen->pageAnswered(ask, &answer);
         },
-        [weak, page] {
+        [weak, ask] {
             if (auto screen = weak.lock())
-                screen->pageAnswered(page, nullptr);
+                screen->pageAnswered(ask, nullptr);
         });
 }
 
-void VLMyAlbumSelectPhotoViewController::pageAnswered(std::int64_t page, const Json* answer)
+void VLMyAlbumSelectPhotoViewController::pageAnswered(const ListPager::Ask& ask, const Json* answer)
 {
-    m_isThreadRunning = false;
-    m_photoTable->footerEndRefreshing();
-    if (!answer)
+    if (!m_pager.isCurrent(ask))
         return;
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        ToastChannel::show(json::text(*answer, "failInfo"));
+    m_photoTable->footerEndRefreshing();
+    if (!answer || !ResponseEnvelope::hasSuccessResult(*answer)) {
+        m_pager.failed(ask);
+        if (answer)
+            ToastChannel::show(json::text(*answer, "failInfo"));
         return;
     }
     Json list = Json::array();
@@ -268,8 +258,9 @@ void VLMyAlbumSelectPhotoViewController::pageAnswered(std::int64_t page, const J
         for (const Json& entry : photos)
             if (entry.is_object())
                 list.push_back(entry);
+    m_pager.received(ask, list.size());
     if (list.empty()) {
-        if (page == 1)
+        if (ask.replaces && m_photoArr.empty())
             showNoDataBackImage();
         else
             ToastChannel::show(noMoreToast);
@@ -278,7 +269,7 @@ void VLMyAlbumSelectPhotoViewController::pageAnswered(std::int64_t page, const J
     if ((m_showHeadView || !m_timeAlbumOrder) && m_hasModel)
         backBtn()->setHidden(true);
     hideNoDataBackImage();
-    if (page == 1) {
+    if (ask.replaces) {
         m_photoArr = Json::array();
         if (!m_selPhotoArr.empty()) {
             for (Json& entry : tagSelectedPhotos(list))
@@ -300,7 +291,6 @@ void VLMyAlbumSelectPhotoViewController::pageAnswered(std::int64_t page, const J
         for (Json& entry : tagSelectedPhotos(list))
             m_photoArr.push_back(std::move(entry));
     }
-    m_curPage = page + 1;
     m_photoTable->reloadData();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "photobook/VLMyAlbumSelectPhotoDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/NoSwipeBackScreen.h"
 
@@ -32,7 +33,8 @@ class VLTimeAlbumOrder;
 class VLMyAlbumSelectPhotoViewController : public BaseViewController,
                                            public NoSwipeBackScreen,
                                            public CollectionViewDataSource,
-                                           public CollectionViewDelegate {
+                                           public CollectionViewDelegate,
+                                           public ListPagerOwner {
 public:
     static constexpr const char* title = "我的相册";
     static constexpr const char* analyticsPage = "我的相册选择照片";
@@ -63,7 +65,6 @@ public:
 
     void tableHeaderRefresh();
     void tableFooterLoad();
-    void loadPhotoData();
     int curPhotoHasBeenSelected(const Json& photoId) const;
     std::int64_t minIndexToInsert() const;
     Json tagSelectedPhotos(const Json& list) const;
@@ -85,8 +86,7 @@ public:
     std::int64_t needPhotoNumber() const { return m_needPhotoNumber; }
     const Json& photoArr() const { return m_photoArr; }
     const Json& selPhotoArr() const { return m_selPhotoArr; }
-    std::int64_t curPage() const { return m_curPage; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const override { return m_pager; }
     int cellWidth() const { return m_cellWidth; }
     const std::shared_ptr<CollectionView>& photoTable() const { return m_photoTable; }
     const std::shared_ptr<Label>& tipLabel() const { return m_tipLabel; }
@@ -97,7 +97,8 @@ public:
 
 private:
     std::shared_ptr<VLMyAlbumSelectPhotoViewController> self();
-    void pageAnswered(std::int64_t page, const Json* answer);
+    void send(const ListPager::Ask& ask);
+    void pageAnswered(const ListPager::Ask& ask, const Json* answer);
     void updateCounter();
     void leave(bool animated);
 
@@ -109,8 +110,7 @@ private:
     std::weak_ptr<VLMyAlbumSelectPhotoDelegate> m_delegate;
     Json m_photoArr = Json::array();
     Json m_selPhotoArr = Json::array();
-    std::int64_t m_curPage { 1 };
-    bool m_isThreadRunning { false };
+    ListPager m_pager;
     int m_cellWidth { 0 };
     std::shared_ptr<CollectionView> m_photoTable;
     std::shared_ptr<Label> m_tipLabel;

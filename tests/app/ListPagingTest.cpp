@@ -183,9 +183,9 @@ protected:
     {
         auto scroll = list();
         ASSERT_TRUE(scroll);
-        // The part of the list the window shows (a list may reach below the window's bottom).
+        // The part of the list the window shows (a list may reach below the window or under a bar).
         Rect frame = scroll->convertRect(scroll->bounds(), m_window.get()).intersection(m_window->bounds());
-        Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.maxY() - 40 };
+        Point start { frame.midX(), dy > 0 ? frame.y() + 40 : frame.midY() };
         m_window->touchDown(start);
         for (int step = 1; step <= 10; ++step) {
             m_env.clock().advance(milliseconds(50));
@@ -338,7 +338,7 @@ TEST_P(ListPagingTest, AFilterOrTabChangeDuringALoadDropsTheOlderPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPagedList, ListPagingTest, ::testing::ValuesIn(pagedLists()),
-    [](const ::testing::TestParamInfo<PagedList>& info) { return info.param.screen; });
+    [](const ::testing::TestParamInfo<PagedList>& info) { return info.param.name.empty() ? info.param.screen : info.param.name; });
 
 }
 }

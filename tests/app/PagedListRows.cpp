@@ -40,6 +40,14 @@ std::vector<std::string> pageIds(int page, int count)
 
 long pageRecordId(int page, int n) { return page * 100L + n; }
 
+std::vector<std::string> textsIn(const Json& rows, const char* key)
+{
+    std::vector<std::string> texts;
+    for (const Json& row : rows)
+        texts.push_back(json::text(row, key));
+    return texts;
+}
+
 namespace {
 
 constexpr int kPageRows = 10;
@@ -74,7 +82,8 @@ const std::vector<PagedList>& pagedLists()
 {
     static const std::vector<PagedList> rows = [] {
         std::vector<PagedList> all = { courses() };
-        for (auto folder : { classlifePagedLists, noticePagedLists, infoPagedLists, albumPagedLists }) {
+        for (auto folder : { classlifePagedLists, noticePagedLists, infoPagedLists, albumPagedLists, mallPagedLists, orderPagedLists,
+                 photobookPagedLists }) {
             for (auto& row : folder())
                 all.push_back(std::move(row));
         }

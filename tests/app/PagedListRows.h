@@ -27,6 +27,13 @@ struct PagedList {
     // The registry's class name and the arguments it is opened with.
     std::string screen;
     Json arguments = Json::object();
+    // The row's name where one screen shows two lists (by default the screen's).
+    std::string name;
+    // How the screen's opener makes it, for a screen the registry does not hold.
+    std::function<std::shared_ptr<ViewController>()> make;
+    // Whether the user can refresh the list (a pull-down, or what `refresh` does); a list that only
+    // pages on (a footer alone) skips the races of a refresh.
+    bool refreshes { true };
     // Signed in as the sample teacher (else the sample parent).
     bool teacher { false };
     // The page request: method and target, and the page a request asks.
@@ -50,11 +57,6 @@ struct PagedList {
     // How a person refreshes a list that has no pull-down (a comment sent reloads the comments);
     // by default the pull-down.
     std::function<void(ViewController&, Window&, FakeSchoolServer&)> refresh;
-    // False for a list that a person cannot refresh (its first page comes once): the races of a
-    // refresh are not run.
-    bool refreshes { true };
-    // A screen that no registry entry opens (an older screen nobody else opens) is made here.
-    std::function<std::shared_ptr<ViewController>()> make;
     // Answers the screen needs beside its pages, where the sample school gives none.
     std::function<void(FakeSchoolServer&)> serve;
     // Whether a request to the target asks a page of the list pulled (by default every one): a
@@ -71,13 +73,21 @@ std::vector<PagedList> noticePagedLists();
 std::vector<PagedList> infoPagedLists();
 // The rows of the album lists (PagedListRowsAlbums.cpp).
 std::vector<PagedList> albumPagedLists();
-inline void PrintTo(const PagedList& list, std::ostream* out) { *out << list.screen; }
+inline void PrintTo(const PagedList& list, std::ostream* out) { *out << (list.name.empty() ? list.screen : list.name); }
 
 // The first scroll view below `view` with a refresh header or footer, depth first.
 std::shared_ptr<ScrollView> firstPagedList(View& view);
 
 // The page of a request: the integer value of `key` in its JSON body (or in its query).
 int pageIn(const FakeSchoolServer::Request& request, const std::string& key);
+
+// The rows of the mall's, the orders' and the photo book's lists.
+std::vector<PagedList> mallPagedLists();
+std::vector<PagedList> orderPagedLists();
+std::vector<PagedList> photobookPagedLists();
+
+// The text of `key` in each row, in order.
+std::vector<std::string> textsIn(const Json& rows, const char* key);
 
 // Ids "<page>-<n>" for n from 1 to `count`, and the integer form page × 100 + n the records carry.
 std::vector<std::string> pageIds(int page, int count);

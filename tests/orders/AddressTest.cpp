@@ -270,6 +270,24 @@ TEST_F(AddressTest, EditingTheDefaultHidesItsBoxAndRefusalsKeepTheFields)
     EXPECT_EQ(opener->handBacks[0].actionType, 2);
 }
 
+// A record that carries no "isDefault" is no default address, in the list and in the form alike:
+// the form offers its box, and saving it as it is keeps it no default.
+TEST_F(AddressTest, ARecordWithoutTheFlagIsNoDefaultInTheListAndTheForm)
+{
+    keepAddresses(1);
+    const Json record = { { "id", 101 }, { "name", "收货人1" }, { "phone", "13800001000" }, { "mobile", "13800001000" }, { "province", "广东省" },
+        { "city", "深圳市" }, { "county", "南山区" }, { "street", "科技园1号" } };
+    EXPECT_FALSE(AddressListViewController::isDefaultAddress(record));
+    auto form = openForm(AddAndEditAddressViewController::editAction, record);
+    EXPECT_FALSE(form->defaultButton->isHidden());
+    EXPECT_EQ(form->defaultButton->tag(), AddAndEditAddressViewController::emptyTag);
+    server.answer("POST", "app/scoreShop/addressCrud/modify", Answer::envelope({ { "result", 0 } }));
+    ASSERT_TRUE(fingerTap(*form->editSaveButton));
+    ASSERT_TRUE(waitForRequests("POST", "app/scoreShop/addressCrud/modify", 1));
+    env.runUntilIdle();
+    EXPECT_EQ(bodiesTo("app/scoreShop/addressCrud/modify").at(0)["isDefault"], 1);
+}
+
 TEST_F(AddressTest, TheFirstAddressFormOnlyShowsTheTip)
 {
     auto form = openForm(AddAndEditAddressViewController::firstAddressAction);

@@ -8,8 +8,10 @@
 #include "photobook/VLTimeAlbumOrder.h"
 #include "widgets/ActivityView.h"
 
+#include "core/AppDelegate.h"
 #include "core/HttpRequestData.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
 
@@ -314,5 +316,35 @@ TEST_F(ChargeTest, TheWayBackFollowsTheStack)
     }
 }
 
+
+// A payment's return counts only for the charge this screen opened: the late return of an earlier
+// payment, coming while this screen still asks for its charge, shows no result here.
+TEST_F(ChargeTest, AReturnBeforeThisScreensPaymentOpensIsNotItsOutcome)
+{
+    Answer charge = Answer::envelope({ { "result", 0 }, { "resultInfo", { { "id", "ch_2" }, { "channel", "alipay" } } } });
+    charge.stall = true;
+    server.answer("POST", "app/pay/certificate/new", charge);
+    auto screen = open(std::make_shared<ChargeViewController>(70011, "水杯", 19.9, 1));
+    const std::size_t handed = PaymentClient::shared().requests().size();
+    ASSERT_TRUE(tapRow(*screen->payTable(), 0));
+    ASSERT_TRUE(waitForRequests("POST", "app/pay/certificate/new", 1));
+    ASSERT_TRUE(screen->isThreadRunning());
+    for (const auto& name : { AppDelegate::userPaySuccessNotification, AppDelegate::userPayFailNotification })
+        NotificationCenter::defaultCenter().post(name, std::string("success"));
+    env.runUntilIdle();
+    EXPECT_TRUE(madeOf("ExchangeResultViewController").empty());
+    EXPECT_TRUE(screen->isThreadRunning());
+    // A second tap meanwhile (on the overlay over the rows) asks nothing.
+    const Rect second = screen->payTable()->convertRect(screen->payTable()->rectForRowAtIndexPath(IndexPath::forRow(1, 0)), nullptr);
+    window->tapAt({ second.midX(), second.midY() });
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return PaymentClient::shared().requests().size() > handed; }));
+    ASSERT_TRUE(waitFor([&] { return !madeOf("ExchangeResultViewController").empty(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", "app/pay/certificate/new"), 1u);
+    auto results = madeOf("ExchangeResultViewController");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->args.values["resultCode"], 5);
+}
 }
 }

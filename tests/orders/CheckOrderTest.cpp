@@ -178,6 +178,14 @@ TEST_F(CheckOrderTest, RushBuyDoubleTapCreatesOneOrderAndOpensTheChargeScreen)
     EXPECT_EQ(values["productName"], "儿童绘本套装");
     EXPECT_EQ(values["payMoney"], "19.9");
     EXPECT_EQ(values["orderType"], 1);
+    // Back from the payment and confirm again: the order made is paid, not made again.
+    navigation->popToViewController(screen, false);
+    env.runUntilIdle();
+    ASSERT_TRUE(fingerTap(*screen->checkButton));
+    env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", "app/creditMall/orderCreate"), 1u);
+    ASSERT_EQ(madeOf("ChargeViewController").size(), 2u);
+    EXPECT_EQ(madeOf("ChargeViewController").at(1)->args.values["orderId"], 9101);
 }
 
 TEST_F(CheckOrderTest, WonPrizeWithReceiverSavesTheSameAddressAndReturnsToTheMall)

@@ -137,12 +137,14 @@ TEST_F(CheckOrderTimeAlbumTest, DesignedAlbumUploadsItsPagesAndCreatesTheOrder)
     EXPECT_FALSE(screen->progressBackView()->superview());
     EXPECT_EQ(cleared, 0);
 
-    // Back from payment, a second confirm creates a new order without uploading again.
+    // Back from payment, a second confirm opens the payment of that order: no new order, no upload.
     navigation->popViewController(false);
     env.runUntilIdle();
     ASSERT_TRUE(fingerTap(*screen->checkButton));
-    ASSERT_TRUE(waitForRequests("POST", "app/creditMall/timeOrderCreate", 2));
     env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", "app/creditMall/timeOrderCreate"), 1u);
+    ASSERT_EQ(madeOf("ChargeViewController").size(), 2u);
+    EXPECT_EQ(madeOf("ChargeViewController")[1]->args.record<VLTimeAlbumOrder>(), order);
     EXPECT_EQ(putNames().size(), 21u);
 }
 
@@ -267,6 +269,30 @@ TEST_F(CheckOrderTimeAlbumTest, DoubleTapWhileTheCreationIsUnderWayMakesOneOrder
     env.runUntilIdle();
     EXPECT_EQ(countOf("POST", "app/creditMall/timeOrderCreate"), 1u);
     EXPECT_EQ(madeOf("ChargeViewController").size(), 1u);
+    // Back from the payment and confirm again: the order made is paid, not made again.
+    navigation->popToViewController(screen, false);
+    env.runUntilIdle();
+    ASSERT_TRUE(fingerTap(*screen->checkButton));
+    env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", "app/creditMall/timeOrderCreate"), 1u);
+    EXPECT_EQ(madeOf("ChargeViewController").size(), 2u);
+}
+
+// A count typed and confirmed at once (the tap goes to the button, the field still edits): the
+// copies and the amount sent are of that count.
+TEST_F(CheckOrderTimeAlbumTest, ATypedCountIsTheCountOfTheAmount)
+{
+    answerCreation();
+    auto screen = openAlbum(albumOrder(39.9, 0));
+    screen->amountTextField->setText("");
+    typeText(*screen->amountTextField, "5");
+    ASSERT_TRUE(fingerTap(*screen->checkButton));
+    ASSERT_TRUE(waitForRequests("POST", "app/creditMall/timeOrderCreate", 1));
+    env.runUntilIdle();
+    const Json body = bodiesTo("app/creditMall/timeOrderCreate").at(0);
+    EXPECT_EQ(body["num"], 5);
+    EXPECT_EQ(body["amount"], 19950);
+    EXPECT_EQ(screen->orderScore->text(), "199.50元");
 }
 
 TEST_F(CheckOrderTimeAlbumTest, RefusedCreationToastsItsReasonAndKeepsThePages)

@@ -72,7 +72,7 @@ TEST_F(OrderListTest, ASecondPageRebuildsTheCountdownAndTheFirstPageGoesOn)
     list->tableFooterLoad();
     waitForPages(*list, 2);
     EXPECT_EQ(list->leftTimeIndexArr(), (std::vector<std::size_t> { 0, 1 }));
-    EXPECT_EQ(list->page(), 3);
+    EXPECT_EQ(list->listPager().nextPage(), 3);
     tick();
     EXPECT_EQ(json::integerValue(list->records()[0], "leftTime"), 6);
     EXPECT_EQ(json::integerValue(list->records()[1], "leftTime"), 4);
@@ -169,7 +169,7 @@ TEST_F(OrderListTest, PagingAdvancesOnlyAfterRecordsAndSendsOnePullAtATime)
     auto list = openList<VLMyOrderController>();
     EXPECT_TRUE(list->noDataView() && list->noDataView()->superview());
     EXPECT_EQ(list->recordLabel()->text(), "全部记录（0）");
-    EXPECT_EQ(list->page(), 1);
+    EXPECT_EQ(list->listPager().nextPage(), 1);
     answerPage(0, 1, { order(1, 2, "已完成") }, 1);
     list->tableFooterLoad();
     list->tableFooterLoad();
@@ -177,11 +177,11 @@ TEST_F(OrderListTest, PagingAdvancesOnlyAfterRecordsAndSendsOnePullAtATime)
     EXPECT_EQ(countOf("POST", "app/creditMall/myOrderList"), 2u);
     EXPECT_FALSE(list->noDataView()->superview());
     EXPECT_EQ(list->recordLabel()->text(), "全部记录（1）");
-    EXPECT_EQ(list->page(), 2);
+    EXPECT_EQ(list->listPager().nextPage(), 2);
     list->tableFooterLoad();
     waitForPages(*list, 3);
     EXPECT_TRUE(toasted("没有更多数据啦"));
-    EXPECT_EQ(list->page(), 2);
+    EXPECT_EQ(list->listPager().nextPage(), 2);
     EXPECT_EQ(bodiesTo("app/creditMall/myOrderList").at(2)["pageIndex"], 2);
 }
 

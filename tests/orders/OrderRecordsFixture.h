@@ -69,14 +69,14 @@ protected:
     {
         auto list = std::make_shared<List>();
         navigation->pushViewController(list, false);
-        EXPECT_TRUE(waitFor([&] { return countOf("POST", "app/creditMall/myOrderList") >= 1 && !list->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return countOf("POST", "app/creditMall/myOrderList") >= 1 && !list->listPager().isLoading(); }));
         env.runUntilIdle();
         return list;
     }
     // Waits for the n-th list request's reply.
     void waitForPages(OrderListScreen& list, std::size_t count)
     {
-        EXPECT_TRUE(waitFor([&] { return countOf("POST", "app/creditMall/myOrderList") >= count && !list.isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return countOf("POST", "app/creditMall/myOrderList") >= count && !list.listPager().isLoading(); }));
         env.runUntilIdle();
     }
     template<class Cell> std::shared_ptr<Cell> row(OrderListScreen& list, int index)

@@ -125,5 +125,63 @@ TEST_F(PaymentTest, TheRecommendSlotGoesBackToTheLowestActivityPage)
     EXPECT_EQ(navigation->topViewController(), lowest);
 }
 
+
+// One confirmation makes one order: a second tap while it is out sends nothing; the created order
+// spends the typed password, so back from the online payment (the swipe passes its back button) a
+// confirm opens that order's payment again instead of making another.
+TEST_F(PaymentTest, AnOrderIsMadeOncePerConfirmationThroughBackAndAgain)
+{
+    Answer created = Answer::envelope({ { "result", 0 }, { "resultInfo", 70001 } });
+    created.stall = true;
+    server.answer("POST", "app/creditMall/orderCreate", created);
+    auto screen = open({ { "needMoney", true }, { "partOfScore", 300 }, { "partOfpay", "19.90" }, { "productId", 801 }, { "addressId", 501 },
+        { "couponId", 0 }, { "productPrice", "19.90" }, { "name", "儿童绘本" } });
+    type(*screen, "2468");
+    ASSERT_TRUE(fingerTap(*screen->payButton));
+    ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCreate", 1));
+    EXPECT_TRUE(screen->isThreadRunning());
+    const Rect button = screen->payButton->convertRect(screen->payButton->bounds(), nullptr);
+    window->tapAt({ button.midX(), button.midY() });
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<ChargeViewController>(navigation->topViewController()) != nullptr; }));
+    env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", "app/creditMall/orderCreate"), 1u);
+    EXPECT_EQ(screen->pwdTextField->text(), "");
+    // Swipe back from the online payment.
+    ASSERT_TRUE(navigation->interactivePopGestureRecognizer()->pan({ 5, 300 }, { { 80, 0 }, { 200, 0 } }));
+    env.runUntilIdle();
+    ASSERT_EQ(navigation->topViewController(), screen);
+    ASSERT_TRUE(fingerTap(*screen->payButton));
+    EXPECT_TRUE(toasted("请输入支付密码"));
+    type(*screen, "2468");
+    ASSERT_TRUE(fingerTap(*screen->payButton));
+    env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", "app/creditMall/orderCreate"), 1u);
+    auto charge = std::dynamic_pointer_cast<ChargeViewController>(navigation->topViewController());
+    ASSERT_TRUE(charge);
+    EXPECT_EQ(charge->getRealPrice(), 19.9);
+}
+
+// A screen that leaves its stack while its order is out keeps neither the password nor its busy
+// state, and the late answer opens nothing.
+TEST_F(PaymentTest, LeavingTheStackClearsThePasswordAndTheSending)
+{
+    Answer created = Answer::envelope({ { "result", 0 }, { "resultInfo", 70002 } });
+    created.stall = true;
+    server.answer("POST", "app/creditMall/orderCreate", created);
+    auto screen = open({ { "pureScore", 500 }, { "productId", 801 }, { "addressId", 501 }, { "productPrice", "0.00" } });
+    type(*screen, "135790");
+    ASSERT_TRUE(fingerTap(*screen->payButton));
+    ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCreate", 1));
+    ASSERT_TRUE(fingerTap(*screen->backBtn()));
+    env.advanceBy(seconds(1));
+    ASSERT_NE(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->pwdTextField->text(), "");
+    EXPECT_FALSE(screen->isThreadRunning());
+    server.releaseStalls();
+    waitFor([&] { return countOf("POST", "app/creditMall/orderCreate") == 1; });
+    env.runUntilIdle();
+    EXPECT_TRUE(madeOf("ExchangeResultViewController").empty());
+}
 }
 }

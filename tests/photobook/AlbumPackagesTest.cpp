@@ -93,7 +93,7 @@ protected:
     }
     void waitRecords(std::size_t requests)
     {
-        ASSERT_TRUE(env.runUntil([&] { return recordRequests() >= requests && !records->isLoading(); }, seconds(30)));
+        ASSERT_TRUE(env.runUntil([&] { return recordRequests() >= requests && !records->listPager().isLoading(); }, seconds(30)));
         env.runUntilIdle();
         records->tTableView()->layoutIfNeeded();
     }
@@ -232,7 +232,7 @@ TEST_F(AlbumPackages, AnEmptyFirstPageShowsThePlaceholderAndAFailedPageIsAskedAg
 
     // The good page is on its way; a pull meanwhile sends nothing.
     records->getPrivateAlbumList();
-    EXPECT_TRUE(records->isLoading());
+    EXPECT_TRUE(records->listPager().isLoading());
     records->tTableView()->footerBeginRefreshing();
     records->getPrivateAlbumList();
     waitRecords(3);

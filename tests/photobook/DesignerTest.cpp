@@ -58,7 +58,7 @@ TEST_F(Designer, MainRoadQuickSelectZoomReplaceAndSubmit)
     tapSlot(6);
     ASSERT_TRUE(env.runUntil([&] {
         picker = std::dynamic_pointer_cast<VLMyAlbumSelectPhotoViewController>(navigation->topViewController());
-        return picker && !picker->photoArr().empty() && !picker->isThreadRunning();
+        return picker && !picker->photoArr().empty() && !picker->listPager().isLoading();
     }, seconds(20)));
     EXPECT_EQ(picker->selPhotoArr().size(), 30u);
     picker->photoTable()->layoutIfNeeded();

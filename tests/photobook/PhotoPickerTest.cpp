@@ -22,7 +22,7 @@ protected:
     }
     void waitForPage(std::size_t requests)
     {
-        ASSERT_TRUE(env.runUntil([&] { return albumRequests() >= requests && !picker->isThreadRunning(); }, seconds(20)));
+        ASSERT_TRUE(env.runUntil([&] { return albumRequests() >= requests && !picker->listPager().isLoading(); }, seconds(20)));
         picker->photoTable()->layoutIfNeeded();
     }
     void tapPhoto(int row)

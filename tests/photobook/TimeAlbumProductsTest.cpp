@@ -144,7 +144,7 @@ TEST_F(TimeAlbumProducts, MainRoadThroughBothKindsOfProduct)
     picker = std::dynamic_pointer_cast<VLMyAlbumSelectPhotoViewController>(navigation->topViewController());
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->headView() && picker->headView()->superview()) << "the help bar shows";
-    ASSERT_TRUE(env.runUntil([&] { return !picker->photoArr().empty() && !picker->isThreadRunning(); }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return !picker->photoArr().empty() && !picker->listPager().isLoading(); }, seconds(20)));
     picker->photoTable()->layoutIfNeeded();
     for (int row : { 0, 1, 2 })
         tapView(*picker->photoTable()->cellForItemAtIndexPath(IndexPath::forItem(row, 0)));

@@ -55,11 +55,11 @@ TEST_F(CouponHallTest, TwoPagesThenAClaimTurnsItsRowToClaimed)
     enqueue(hallPath, couponOk(Json::array({ hallCoupon(3, 0, 3) })));
     enqueue(hallPath, couponOk(Json::array()));
     auto hall = openHall();
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 2 && !hall->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 2 && !hall->listPager().isLoading(); }));
     EXPECT_EQ(hall->titleLabel()->text(), "领券大厅");
     hall->tableFooterLoad();
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 3 && !hall->isThreadRunning(); }));
-    EXPECT_EQ(hall->page(), 3);
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 3 && !hall->listPager().isLoading(); }));
+    EXPECT_EQ(hall->listPager().nextPage(), 3);
     auto requests = sent(hallPath);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].json()["pageIndex"], 1);
@@ -84,7 +84,7 @@ TEST_F(CouponHallTest, TwoPagesThenAClaimTurnsItsRowToClaimed)
     hall->tableFooterLoad();
     ASSERT_TRUE(waitFor([&] { return toasted(noMore()); }));
     EXPECT_EQ(hall->dataSource().size(), 3u);
-    EXPECT_EQ(hall->page(), 3);
+    EXPECT_EQ(hall->listPager().nextPage(), 3);
     EXPECT_FALSE(ListEmptyView::current() && ListEmptyView::current()->superview());
 }
 
@@ -92,7 +92,7 @@ TEST_F(CouponHallTest, AnEmptyFirstPageShowsThePlaceholderAndAnEmptyPullKeepsThe
 {
     answer(hallPath, couponOk(Json::array()));
     auto hall = openHall();
-    ASSERT_TRUE(waitFor([&] { return !hall->isThreadRunning() && ListEmptyView::current(); }));
+    ASSERT_TRUE(waitFor([&] { return !hall->listPager().isLoading() && ListEmptyView::current(); }));
     EXPECT_EQ(ListEmptyView::current()->superview().get(), hall->tableview().get());
     EXPECT_EQ(ListEmptyView::current()->title()->text(), "亲，暂时木有优惠券哦");
     EXPECT_TRUE(env.toasts.empty());
@@ -101,7 +101,7 @@ TEST_F(CouponHallTest, AnEmptyFirstPageShowsThePlaceholderAndAnEmptyPullKeepsThe
     // Rows arrive on a pull, and a later empty pull keeps them with the toast.
     answer(hallPath, couponOk(Json::array({ hallCoupon(5) })));
     pullDown(*hall);
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->listPager().isLoading(); }));
     EXPECT_FALSE(ListEmptyView::current()->superview());
     answer(hallPath, couponOk(Json::array()));
     pullDown(*hall);
@@ -114,7 +114,7 @@ TEST_F(CouponHallTest, RefusalsAndFailuresKeepTheListAndTheRecord)
 {
     answer(hallPath, couponOk(Json::array({ hallCoupon(7, 0, 2) })));
     auto hall = openHall();
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->listPager().isLoading(); }));
 
     answer(claimPath, { { "result", 3 }, { "failInfo", "优惠券已被领完" } });
     tap(*row(*hall, 0)->fatchButton);
@@ -130,25 +130,46 @@ TEST_F(CouponHallTest, RefusalsAndFailuresKeepTheListAndTheRecord)
     hall->tableFooterLoad();
     ASSERT_TRUE(waitFor([&] { return toasted("服务器忙"); }));
     EXPECT_EQ(hall->dataSource().size(), 1u);
-    EXPECT_EQ(hall->page(), 2);
+    EXPECT_EQ(hall->listPager().nextPage(), 2);
 }
 
-TEST_F(CouponHallTest, APullWhileAPageRunsOnlyEndsThePullAndTheAnswerCountsForItsPage)
+TEST_F(CouponHallTest, APullDownWhileAPageRunsSupersedesIt)
 {
     enqueue(hallPath, couponOk(Json::array({ hallCoupon(1) })));
     auto hall = openHall();
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->listPager().isLoading(); }));
     stall(hallPath, couponOk(Json::array({ hallCoupon(2) })));
     hall->tableFooterLoad();
     ASSERT_TRUE(waitFor([&] { return sent(hallPath).size() == 2; }));
     pullDown(*hall);
-    EXPECT_FALSE(hall->tableview()->isHeaderRefreshing());
+    ASSERT_TRUE(waitFor([&] { return sent(hallPath).size() == 3; }));
+    EXPECT_EQ(json::integerValue(sent(hallPath)[2].json(), "pageIndex"), 1);
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !hall->isThreadRunning(); }));
-    // Page 2 was appended, not taken as a new first page.
-    ASSERT_EQ(hall->dataSource().size(), 2u);
-    EXPECT_EQ(hall->page(), 3);
-    EXPECT_EQ(sent(hallPath).size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return !hall->listPager().isLoading(); }));
+    env.runUntilIdle();
+    // The first page asked again replaced the list; the older second page was dropped.
+    ASSERT_EQ(hall->dataSource().size(), 1u);
+    EXPECT_EQ(hall->dataSource()[0].a_id, 2);
+    EXPECT_EQ(hall->listPager().nextPage(), 2);
+}
+
+// A second tap on a coupon whose claim is out sends nothing: its button stays off until the answer.
+TEST_F(CouponHallTest, ACouponIsClaimedOncePerTap)
+{
+    answer(hallPath, couponOk(Json::array({ hallCoupon(7, 0, 3) })));
+    auto hall = openHall();
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->listPager().isLoading(); }));
+    stall(claimPath, couponOk({ { "alreadyNum", 1 }, { "limitNum", 3 }, { "rate", 30 } }));
+    tap(*row(*hall, 0)->fatchButton);
+    ASSERT_TRUE(waitFor([&] { return sent(claimPath).size() == 1; }));
+    EXPECT_FALSE(row(*hall, 0)->fatchButton->isEnabled());
+    tap(*row(*hall, 0)->fatchButton);
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return json::integerValue(hall->dataSource()[0].alreadyNum) == 1; }));
+    env.runUntilIdle();
+    EXPECT_EQ(sent(claimPath).size(), 1u);
+    // Answered, it can be claimed again (the limit is 3).
+    EXPECT_TRUE(row(*hall, 0)->fatchButton->isEnabled());
 }
 
 // Counts at the ends of what an answer holds: the badge shows what is left, cut to the range of

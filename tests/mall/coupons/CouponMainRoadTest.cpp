@@ -73,9 +73,9 @@ TEST_F(CouponMainRoad, FromThePersonCentreToACouponOnAnOrder)
     tap(*hub->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 0)));
     auto hall = std::dynamic_pointer_cast<CouponRoomViewController>(top());
     ASSERT_TRUE(hall);
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 2 && !hall->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 2 && !hall->listPager().isLoading(); }));
     hall->tableFooterLoad();
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 3 && !hall->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 3 && !hall->listPager().isLoading(); }));
     auto row = [&] {
         m_delegate->window()->layoutIfNeeded();
         return std::dynamic_pointer_cast<CouponRoomCell>(hall->tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
@@ -105,7 +105,7 @@ TEST_F(CouponMainRoad, FromThePersonCentreToACouponOnAnOrder)
     tap(*hub->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 1)));
     auto mine = std::dynamic_pointer_cast<VLMyCouponController>(top());
     ASSERT_TRUE(mine);
-    ASSERT_TRUE(waitFor([&] { return mine->dataSource().size() == 1 && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return mine->dataSource().size() == 1 && !mine->listPager().isLoading(); }));
     m_delegate->window()->layoutIfNeeded();
     tap(*mine->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 0)));
     auto sheet = mine->productSheet();

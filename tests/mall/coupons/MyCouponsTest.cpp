@@ -43,7 +43,7 @@ protected:
         window->layoutIfNeeded();
         return screen.collectionView()->cellForItemAtIndexPath(IndexPath::forItem(item, 0));
     }
-    bool settled(const CouponCardsScreen& screen, std::size_t count) const { return !screen.isThreadRunning() && screen.dataSource().size() == count; }
+    bool settled(const CouponCardsScreen& screen, std::size_t count) const { return !screen.listPager().isLoading() && screen.dataSource().size() == count; }
     static std::string named(const std::shared_ptr<Image>& image) { return image ? ImageResources::nameOf(*image) : std::string("-"); }
     std::string noMore() const { return Bundle::localizedString("TOAST_NO_MORE_DATA", ""); }
 };
@@ -146,14 +146,14 @@ TEST_F(MyCouponsTest, NoCouponsAtAllThenPastTheLastPage)
 {
     answer(listPath, couponOk(Json::array()));
     auto mine = open<VLMyCouponController>();
-    ASSERT_TRUE(waitFor([&] { return !mine->isThreadRunning() && sent(listPath).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !mine->listPager().isLoading() && sent(listPath).size() == 1; }));
     ASSERT_TRUE(ListEmptyView::current());
     EXPECT_EQ(ListEmptyView::current()->superview().get(), mine->collectionView().get());
     EXPECT_EQ(ListEmptyView::current()->title()->text(), "亲，暂时木有优惠券哦");
     writePng("my_coupons_empty.png");
     // A pull-up asks page 1 again and shows the same view, no toast.
     mine->tableFooterLoad();
-    ASSERT_TRUE(waitFor([&] { return !mine->isThreadRunning() && sent(listPath).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !mine->listPager().isLoading() && sent(listPath).size() == 2; }));
     EXPECT_EQ(sent(listPath)[1].json()["pageIndex"], 1);
     EXPECT_TRUE(env.toasts.empty());
 
@@ -166,7 +166,7 @@ TEST_F(MyCouponsTest, NoCouponsAtAllThenPastTheLastPage)
         mine->tableFooterLoad();
         ASSERT_TRUE(waitFor([&] { return toastCount(noMore()) == static_cast<std::size_t>(pull); }));
         EXPECT_EQ(mine->dataSource().size(), 1u);
-        EXPECT_EQ(mine->page(), 2);
+        EXPECT_EQ(mine->listPager().nextPage(), 2);
     }
     // An empty first page under shown cards keeps them, with the toast.
     mine->tableHeaderRefresh();
@@ -174,28 +174,32 @@ TEST_F(MyCouponsTest, NoCouponsAtAllThenPastTheLastPage)
     EXPECT_EQ(mine->dataSource().size(), 1u);
 }
 
-TEST_F(MyCouponsTest, APullDownDuringARequestOnlyStopsItsAnimation)
+// A pull-down while the first page is out asks it again: the older answer no longer counts.
+TEST_F(MyCouponsTest, APullDownDuringARequestAsksTheFirstPageAgain)
 {
     stall(listPath, couponOk(Json::array({ myCoupon(9, "1") })));
     auto mine = open<VLMyCouponController>();
     ASSERT_TRUE(waitFor([&] { return sent(listPath).size() == 1; }));
     mine->collectionView()->dragBy({ 0, 160 });
-    EXPECT_FALSE(mine->collectionView()->isHeaderRefreshing());
+    ASSERT_TRUE(waitFor([&] { return sent(listPath).size() == 2; }));
+    EXPECT_EQ(sent(listPath)[1].json()["pageIndex"], 1);
     server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return settled(*mine, 1); }));
-    EXPECT_EQ(sent(listPath).size(), 1u);
+    env.runUntilIdle();
+    EXPECT_EQ(mine->dataSource().size(), 1u);
+    EXPECT_EQ(sent(listPath).size(), 2u);
 }
 
 TEST_F(MyCouponsTest, UnreachableLists)
 {
     drop(listPath);
     auto mine = open<VLMyCouponController>();
-    ASSERT_TRUE(waitFor([&] { return !mine->isThreadRunning() && sent(listPath).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !mine->listPager().isLoading() && sent(listPath).size() == 1; }));
     EXPECT_EQ(toastCount("数据获取失败，请检查网络连接"), 1u);
 
     env.toasts.clear();
     auto history = open<HistoryViewController>();
-    ASSERT_TRUE(waitFor([&] { return !history->isThreadRunning() && sent(listPath).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !history->listPager().isLoading() && sent(listPath).size() == 2; }));
     EXPECT_TRUE(env.toasts.empty());
     answer(listPath, { { "result", 4 }, { "failInfo", "请稍后再试" } });
     history->tableHeaderRefresh();
@@ -206,7 +210,7 @@ TEST_F(MyCouponsTest, TheHistoryButtonAndThePastCards)
 {
     answer(listPath, couponOk(Json::array()));
     auto mine = open<VLMyCouponController>();
-    ASSERT_TRUE(waitFor([&] { return !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !mine->listPager().isLoading(); }));
     ASSERT_FALSE(mine->rightBtn()->isHidden());
     EXPECT_EQ(mine->rightBtn()->currentTitle(), "历史");
     EXPECT_EQ(mine->rightBtn()->frame(), (Rect { 310, 8, 55, 30 }));

@@ -34,17 +34,17 @@ TEST_F(SampleCouponsTest, EveryCouponScreenIsFilled)
 
     auto hall = std::make_shared<CouponRoomViewController>();
     show(hall);
-    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 3 && !hall->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 3 && !hall->listPager().isLoading(); }));
     hall->tableFooterLoad();
-    ASSERT_TRUE(waitFor([&] { return !hall->isThreadRunning() && !env.toasts.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !hall->listPager().isLoading() && !env.toasts.empty(); }));
     EXPECT_EQ(hall->dataSource().size(), 3u) << "one page, then no more";
 
     auto mine = std::make_shared<VLMyCouponController>();
     show(mine);
-    ASSERT_TRUE(waitFor([&] { return mine->dataSource().size() == 2 && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return mine->dataSource().size() == 2 && !mine->listPager().isLoading(); }));
     auto history = std::make_shared<HistoryViewController>();
     show(history);
-    ASSERT_TRUE(waitFor([&] { return history->dataSource().size() == 2 && !history->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return history->dataSource().size() == 2 && !history->listPager().isLoading(); }));
 
     auto chooser = AppSeams::shared().screens.make("UseDiscountCouponController",
         Json { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } });

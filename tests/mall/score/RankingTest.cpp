@@ -88,7 +88,7 @@ protected:
         window->layoutIfNeeded();
         return std::dynamic_pointer_cast<RankingCell>(list.table()->cellForRowAtIndexPath(IndexPath::forRow(position + 1, 0)));
     }
-    bool loaded(RankListController& list, std::size_t count) { return list.tableData().size() == count && !list.isThreadRunning; }
+    bool loaded(RankListController& list, std::size_t count) { return list.tableData().size() == count && !list.listPager().isLoading(); }
 };
 
 }
@@ -186,7 +186,7 @@ TEST_F(RankingTest, LoadMoreStopsAtTheUserTypesLastPageOrAtAnEarlyEmptyPage)
         for (int tries = 0; tries < 12 && list.table()->footer(); ++tries) {
             const std::size_t asked = gets(path).size();
             list.footerRefreshing();
-            ASSERT_TRUE(waitFor([&] { return gets(path).size() > asked && !list.isThreadRunning; }));
+            ASSERT_TRUE(waitFor([&] { return gets(path).size() > asked && !list.listPager().isLoading(); }));
         }
         env.runUntilIdle();
         EXPECT_FALSE(list.table()->footer());
@@ -203,7 +203,7 @@ TEST_F(RankingTest, AnEmptyFirstPageShowsTheEmptyPanelOnlyWithNothingCached)
     answerGet(parentPath, couponOk(Json::array()));
     answer(growthPath, couponOk(nullptr));
     auto screen = open();
-    ASSERT_TRUE(waitFor([&] { return !screen->rankingVC()->isThreadRunning && !screen->growthRankingVC()->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !screen->rankingVC()->listPager().isLoading() && !screen->growthRankingVC()->listPager().isLoading(); }));
     env.runUntilIdle();
     ASSERT_TRUE(ListEmptyView::current());
     EXPECT_TRUE(ListEmptyView::current()->superview() == screen->growthRankingVC()->view()
@@ -216,7 +216,7 @@ TEST_F(RankingTest, AnEmptyFirstPageShowsTheEmptyPanelOnlyWithNothingCached)
 
     DataManager::insertRankData(records(scoreRecord, 0, 2), 11, 0);
     auto cached = open();
-    ASSERT_TRUE(waitFor([&] { return !cached->rankingVC()->isThreadRunning && !cached->growthRankingVC()->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !cached->rankingVC()->listPager().isLoading() && !cached->growthRankingVC()->listPager().isLoading(); }));
     env.runUntilIdle();
     EXPECT_FALSE(ListEmptyView::current());
     EXPECT_EQ(cached->rankingVC()->tableData().size(), 2u);
@@ -240,10 +240,10 @@ TEST_F(RankingTest, AFailedOrRefusedLoadMoreAsksForTheSamePageAgain)
     // A second pull while one is on its way sends nothing more.
     list.footerRefreshing();
     list.footerRefreshing();
-    ASSERT_TRUE(waitFor([&] { return gets(parentPath).size() == 2 && !list.isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return gets(parentPath).size() == 2 && !list.listPager().isLoading(); }));
     EXPECT_TRUE(toasted("数据获取失败，请检查网络连接"));
     list.footerRefreshing();
-    ASSERT_TRUE(waitFor([&] { return gets(parentPath).size() == 3 && !list.isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return gets(parentPath).size() == 3 && !list.listPager().isLoading(); }));
     EXPECT_TRUE(toasted("排行榜维护中"));
     list.footerRefreshing();
     ASSERT_TRUE(waitFor([&] { return loaded(list, 4); }));
@@ -254,7 +254,7 @@ TEST_F(RankingTest, AFailedOrRefusedLoadMoreAsksForTheSamePageAgain)
     for (const auto& request : gets(parentPath))
         asked.push_back(request.queryValue("pageNum").value_or("?"));
     EXPECT_EQ(asked, (std::vector<std::string> { "1", "2", "2", "2", "3" }));
-    EXPECT_EQ(list.page, 3);
+    EXPECT_EQ(list.listPager().loadedPage(), 3);
     window->layoutIfNeeded();
     list.table()->scrollToRowAtIndexPath(IndexPath::forRow(5, 0), TableViewScrollPosition::Bottom, false);
     window->layoutIfNeeded();

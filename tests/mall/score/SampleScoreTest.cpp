@@ -48,6 +48,6 @@ TEST_F(SampleScoreTest, TheTasksAndBothRankingsAreFilled)
     env.runUntilIdle();
     writeScorePng("sample-score.png");
     rankings->rankingVC()->footerRefreshing();
-    ASSERT_TRUE(waitFor([&] { return rankings->rankingVC()->tableData().size() == 7 && !rankings->rankingVC()->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return rankings->rankingVC()->tableData().size() == 7 && !rankings->rankingVC()->listPager().isLoading(); }));
     EXPECT_TRUE(env.toasts.empty());
 }

@@ -151,7 +151,7 @@ TEST_F(ScoreMainRoadTest, ATeacherGoesFromThePersonCentreThroughTasksRankingsRul
     for (int page = 2; page <= 10; ++page) {
         ASSERT_TRUE(list->table()->footer()) << "page " << page;
         list->table()->footerBeginRefreshing();
-        ASSERT_TRUE(waitFor([&] { return list->tableData().size() == static_cast<std::size_t>(page) * 3 && !list->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return list->tableData().size() == static_cast<std::size_t>(page) * 3 && !list->listPager().isLoading(); }));
     }
     env.runUntilIdle();
     EXPECT_FALSE(list->table()->footer());
