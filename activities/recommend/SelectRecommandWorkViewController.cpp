@@ -80,17 +80,33 @@ void SelectRecommandWorkViewController::viewWillAppear(bool animated)
         openPayment(*made, true);
 }
 
-void SelectRecommandWorkViewController::loadPhotoData() { m_workService->selectRecommandWork(m_activityId, m_curPage); }
+void SelectRecommandWorkViewController::tableHeaderRefresh() { loadPage(m_pager.refresh()); }
+
+void SelectRecommandWorkViewController::tableFooterLoad()
+{
+    if (auto ask = m_pager.loadMore())
+        loadPage(*ask);
+    else
+        endRefreshing();
+}
+
+void SelectRecommandWorkViewController::loadPage(const ListPager::Ask& ask)
+{
+    m_workService->setParam(ask.carried());
+    m_workService->selectRecommandWork(m_activityId, ask.page);
+}
 
 void SelectRecommandWorkViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != ActivityWorkServoce::selectRecommendWorkTag)
         return;
-    m_isThreadRunning = false;
-    endRefreshing();
-    if (hasBeenLeft())
+    // The answer of a page superseded since counts for nothing.
+    auto ask = m_pager.askOf(result);
+    if (!ask)
         return;
+    endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(*ask);
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
@@ -100,30 +116,34 @@ void SelectRecommandWorkViewController::dataComplete(const Json& result, int tag
         for (const auto& work : works)
             if (work.is_object())
                 page.push_back(work);
+    m_pager.received(*ask, page.size());
     if (page.empty()) {
-        if (m_curPage == 1)
+        if (ask->replaces)
             ListEmptyView::show({ 0, 0, choiceScreenWidth(), Screen::main().bounds().size.height }, view());
         else
             ToastChannel::show("作品加载完毕");
         return;
     }
     ListEmptyView::dismiss();
-    if (m_curPage == 1) {
+    if (ask->replaces) {
         m_zoneContentArr = Json::array();
         addSelectView();
     }
     for (auto& work : page)
         m_zoneContentArr.push_back(std::move(work));
-    ++m_curPage;
     m_photoTable->reloadData();
 }
 
-void SelectRecommandWorkViewController::dataFailed(const Json&, int)
+void SelectRecommandWorkViewController::dataFailed(const Json& error, int tag)
 {
-    m_isThreadRunning = false;
-    endRefreshing();
-    if (!hasBeenLeft())
-        ToastChannel::show(kNetworkFailure);
+    if (tag == ActivityWorkServoce::selectRecommendWorkTag) {
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+        endRefreshing();
+    }
+    ToastChannel::show(kNetworkFailure);
 }
 
 void SelectRecommandWorkViewController::addSelectView()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "albums/SchoolPhotoBaseViewController.h"
+#include "core/ListPager.h"
 
 #include <memory>
 
@@ -19,7 +20,7 @@ class Button;
 class Label;
 class View;
 
-class SelectRecommandWorkViewController : public SchoolPhotoBaseViewController {
+class SelectRecommandWorkViewController : public SchoolPhotoBaseViewController, public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "选择推荐作品";
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
@@ -32,7 +33,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void loadPhotoData() override;
+    // The list's pages go through its own pager, not the album base's page state.
+    void tableHeaderRefresh() override;
+    void tableFooterLoad() override;
     void sureButtonClickAction();
 
     void dataComplete(const Json& result, int tag) override;
@@ -53,8 +56,10 @@ public:
     const std::shared_ptr<View>& selectView() const { return m_selectView; }
     const std::shared_ptr<Button>& sureButton() const { return m_sureButton; }
     const std::shared_ptr<Label>& scoreLabel() const { return m_scoreLabel; }
+    const ListPager& listPager() const override { return m_pager; }
 
 private:
+    void loadPage(const ListPager::Ask& ask);
     void addSelectView();
     // The order for the chosen work, or none past the list.
     std::optional<Json> order() const;
@@ -67,6 +72,8 @@ private:
     int m_selectIndex { 0 };
     bool m_justGoToBindPhone { false };
     std::shared_ptr<ActivityWorkServoce> m_workService;
+    // An empty later page says the works are all loaded and leaves the page to ask.
+    ListPager m_pager { 1, ListPager::Advance::OnRows };
     std::shared_ptr<View> m_selectView;
     std::shared_ptr<Button> m_sureButton;
     std::shared_ptr<Label> m_scoreLabel;

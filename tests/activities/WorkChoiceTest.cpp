@@ -52,7 +52,7 @@ protected:
             "SelectRecommandWorkViewController", ScreenArgs(Json { { "activityId", 77 }, { "needScore", price } })));
         EXPECT_TRUE(choice);
         push(choice);
-        EXPECT_TRUE(waitFor([&] { return !choice->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return !choice->listPager().isLoading(); }));
         env.runUntilIdle();
         return choice;
     }
@@ -210,7 +210,7 @@ TEST_F(WorkChoiceTest, ARefusedPageShowsTheServersText)
     ASSERT_TRUE(waitFor([&] {
         return std::find(env.toasts.begin(), env.toasts.end(), SelectRecommandWorkViewController::kNetworkFailure) != env.toasts.end();
     }));
-    EXPECT_FALSE(choice->isThreadRunning());
+    EXPECT_FALSE(choice->listPager().isLoading());
 }
 
 }

@@ -194,6 +194,10 @@ protected:
     }
     void pullDown()
     {
+        if (GetParam().refresh) {
+            GetParam().refresh(*m_screen, *m_window);
+            return;
+        }
         auto scroll = list();
         ASSERT_TRUE(scroll);
         scroll->setContentOffset({ 0, -scroll->contentInset().top });
@@ -220,6 +224,8 @@ protected:
 
 TEST_P(ListPagingTest, ARefreshDuringAPageLoadSupersedesIt)
 {
+    if (!GetParam().refreshes)
+        GTEST_SKIP() << GetParam().screen << " has no refresh";
     open();
     m_pages.setNext(2, PageServer::Next::Hold);
     pullUp();
@@ -268,6 +274,8 @@ TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
         EXPECT_EQ(pager().nextPage(), 2);
         EXPECT_FALSE(pager().isLoading());
     }
+    if (!GetParam().refreshes)
+        return;
     // A failed refresh keeps the rows too.
     m_pages.setNext(1, PageServer::Next::Fail);
     pullDown();
@@ -283,7 +291,7 @@ TEST_P(ListPagingTest, AFailedOrRefusedPageLeavesTheListWhereItWas)
 TEST_P(ListPagingTest, AnotherFailedRequestDuringALoadLeavesThePageLoading)
 {
     const PagedList& list = GetParam();
-    if (!list.failAnother)
+    if (!list.failAnother || !list.refreshes)
         GTEST_SKIP() << list.screen << " sends no other request a test can fail";
     open();
     m_pages.setNext(2, PageServer::Next::Hold);

@@ -72,7 +72,12 @@ PagedList courses()
 
 const std::vector<PagedList>& pagedLists()
 {
-    static const std::vector<PagedList> rows = { courses() };
+    static const std::vector<PagedList> rows = [] {
+        std::vector<PagedList> all = { courses() };
+        for (auto& row : activityPagedLists())
+            all.push_back(std::move(row));
+        return all;
+    }();
     return rows;
 }
 

@@ -47,9 +47,17 @@ struct PagedList {
     std::function<std::vector<std::string>()> idsAfterQueryChange;
     // Makes another request of the screen fail (not a page): a count, a score, a praise.
     std::function<void(ViewController&, Window&, FakeSchoolServer&)> failAnother;
+    // How a person refreshes a list that has no pull-down (a comment sent reloads the comments);
+    // by default the pull-down.
+    std::function<void(ViewController&, Window&)> refresh;
+    // False for a list that a person cannot refresh (its first page comes once): the races of a
+    // refresh are not run.
+    bool refreshes { true };
 };
 
 const std::vector<PagedList>& pagedLists();
+// The rows of the activity and zone lists (PagedListRowsActivities.cpp).
+std::vector<PagedList> activityPagedLists();
 inline void PrintTo(const PagedList& list, std::ostream* out) { *out << list.screen; }
 
 // The first scroll view below `view` with a refresh header or footer, depth first.
