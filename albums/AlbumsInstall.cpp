@@ -74,6 +74,11 @@ void installAlbumsFeature(AppSeams& seams)
                                                 int maxSelection, int actionType, std::vector<std::string> chosen, bool ignorePixel) {
             SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, actionType, chosen, ignorePixel);
         };
+    if (!seams.showSelectPhotoPopWithChosen)
+        seams.showSelectPhotoPopWithChosen = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                                 int maxSelection, std::vector<std::string> chosen, bool ignorePixel) {
+            SelectPhotoPop::showPop(screen, std::move(delegate), maxSelection, chosen, ignorePixel);
+        };
     if (!seams.showSelectPhotoPopForCount)
         seams.showSelectPhotoPopForCount = [](const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
                                                int maxSelection, int actionType, long long held, bool ignorePixel) {

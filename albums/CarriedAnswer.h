@@ -1,7 +1,9 @@
 // CarriedAnswer: the delegate of one request that hands its answer, and its failure, to a screen
 // with the value the request was sent for added under `key`, whatever the server's answer holds.
 // Made per request, it is kept alive by the request until it has answered, so answers in flight
-// side by side never mix up their photos, and long ids never meet a composite tag's limit.
+// side by side never mix up their photos, and long ids never meet a composite tag's limit. Its
+// next responder is the screen it answers, so the answer runs in that screen's scope (a screen that
+// has been left shows nothing from it).
 //
 //     auto carrier = std::make_shared<CarriedAnswer>(browser, "collectIndex", index);
 //     std::make_shared<InfoDetailService>(carrier)->collect(...);
@@ -9,6 +11,8 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+
+#include "platform/ui/Responder.h"
 
 #include "platform/foundation/Json.h"
 
@@ -19,9 +23,11 @@
 
 namespace vorlo {
 
-struct CarriedAnswer : BaseServiceDelegate {
+struct CarriedAnswer : BaseServiceDelegate, Responder {
     CarriedAnswer(std::weak_ptr<BaseServiceDelegate> target, std::string key, Json value)
         : target(std::move(target)), key(std::move(key)), value(std::move(value)) { }
+
+    Responder* nextResponder() const override { return dynamic_cast<Responder*>(target.lock().get()); }
 
     void dataComplete(const Json& result, int tag) override
     {

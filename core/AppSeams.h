@@ -78,6 +78,9 @@ struct AppSeams {
         int maxSelection, int style)> showSelectPhotoPop;
     std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
         int maxSelection, int actionType, std::vector<std::string> chosen, bool ignorePixel)> showSelectPhotoPopForAction;
+    // The look of the take-photo and library choices with those library entries preselected.
+    std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+        int maxSelection, std::vector<std::string> chosen, bool ignorePixel)> showSelectPhotoPopWithChosen;
     // The same at once, counting from the `held` photos the screen already has (none preselected).
     std::function<void(const std::shared_ptr<ViewController>& screen, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
         int maxSelection, int actionType, long long held, bool ignorePixel)> showSelectPhotoPopForCount;

@@ -19,6 +19,7 @@ ListPager::ListPager(int firstPage, Advance advance)
     , m_advance(advance)
     , m_next(firstPage)
     , m_loaded(firstPage - 1)
+    , m_firstLoaded(firstPage - 1)
 {
 }
 
@@ -37,7 +38,13 @@ ListPager::Ask ListPager::refresh() { return ask(m_firstPage, true); }
 
 ListPager::Ask ListPager::refresh(Json query)
 {
-    m_query = std::move(query);
+    // The pages of another query are pages of another list: they start again from the first.
+    if (query != m_query) {
+        m_query = std::move(query);
+        m_next = m_firstPage;
+        m_loaded = m_firstPage - 1;
+        m_firstLoaded = m_firstPage - 1;
+    }
     return refresh();
 }
 
@@ -50,11 +57,27 @@ std::optional<ListPager::Ask> ListPager::loadMore()
 
 ListPager::Ask ListPager::jumpTo(int page) { return ask(page, true); }
 
+std::optional<ListPager::Ask> ListPager::loadBefore()
+{
+    if (m_loading || m_firstLoaded <= m_firstPage)
+        return std::nullopt;
+    Ask before = ask(m_firstLoaded - 1, false);
+    before.prepends = true;
+    m_loading = before;
+    return before;
+}
+
 bool ListPager::received(const Ask& asked, std::size_t rows)
 {
     if (!isCurrent(asked))
         return false;
     m_loading.reset();
+    if (asked.prepends) {
+        m_firstLoaded = asked.page;
+        return true;
+    }
+    if (asked.replaces || m_firstLoaded < m_firstPage)
+        m_firstLoaded = asked.page;
     m_loaded = asked.page;
     if ((rows > 0 || m_advance == Advance::OnSuccess) && asked.page < std::numeric_limits<int>::max())
         m_next = asked.page + 1;

@@ -50,6 +50,7 @@ public:
         Json query;
         std::uint64_t generation { 0 };
         bool replaces { true }; // its rows replace the list (the first page, a page jump)
+        bool prepends { false }; // its rows go in front of the list (the page before the first held)
         // The keys a BaseService param carries into the answer.
         Json carried() const;
     };
@@ -58,10 +59,14 @@ public:
 
     int firstPage() const { return m_firstPage; }
     Advance advance() const { return m_advance; }
+    // The rule for the answers that come from now on (a screen whose tabs move on by different
+    // rules sets it with the tab's refresh).
+    void setAdvance(Advance advance) { m_advance = advance; }
     // The query pages are asked with now.
     const Json& query() const { return m_query; }
 
-    // The first page (with the query kept, or a new one): supersedes any page under way.
+    // The first page (with the query kept, or a new one): supersedes any page under way. A new
+    // query starts the pages again: until its first page has come, a load-more asks the first.
     Ask refresh();
     Ask refresh(Json query);
     // The next page, or nothing while a page loads.
@@ -69,6 +74,10 @@ public:
     // A page chosen by the user (a page jump): supersedes any page under way; its rows replace
     // the list.
     Ask jumpTo(int page);
+    // The page before the first one the list holds, its rows to go in front (a list that starts at
+    // a page jumped to, pulled down): nothing while a page loads, or when the list holds the first
+    // page or nothing (a pull-down there is a refresh).
+    std::optional<Ask> loadBefore();
 
     bool isLoading() const { return m_loading.has_value(); }
     // The ask now loading, if any.
@@ -85,8 +94,10 @@ public:
 
     // The page the next loadMore asks.
     int nextPage() const { return m_next; }
-    // The last page whose answer counted (firstPage − 1 before any).
+    // The last page whose answer counted at the list's end (firstPage − 1 before any).
     int loadedPage() const { return m_loaded; }
+    // The first page the list holds (firstPage − 1 before any).
+    int firstLoadedPage() const { return m_firstLoaded; }
 
     // The current ask that `answer` (of a BaseService with a carried() param) belongs to, or
     // nothing when it carries another or none.
@@ -100,6 +111,7 @@ private:
     Json m_query;
     int m_next;
     int m_loaded;
+    int m_firstLoaded;
     std::uint64_t m_generation { 0 };
     std::optional<Ask> m_loading;
 };

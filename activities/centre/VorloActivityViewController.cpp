@@ -86,7 +86,6 @@ void VorloActivityViewController::viewDidLoad()
     ViewController::viewDidLoad();
     ActivityCacheInfo::sharedInstance().setCacheInfo(Json::object());
     buildViews();
-    m_isThreadRunning = false;
     m_activityArr.clear();
     if (!m_activityServ)
         m_activityServ = std::make_shared<ActivityService>(delegateSelf());
@@ -231,28 +230,22 @@ void VorloActivityViewController::viewDidDisappear(bool animated)
     setBarViewsHidden(true);
 }
 
-void VorloActivityViewController::tableHeaderRefresh()
-{
-    if (m_isThreadRunning)
-        return;
-    m_curPage = 1;
-    m_isThreadRunning = true;
-    loadPhotoData();
-}
+void VorloActivityViewController::tableHeaderRefresh() { loadPhotoData(m_pager.refresh()); }
 
 void VorloActivityViewController::tableFooterLoad()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
-    loadPhotoData();
+    if (auto ask = m_pager.loadMore())
+        loadPhotoData(*ask);
+    else
+        m_tTableView->footerEndRefreshing();
 }
 
-void VorloActivityViewController::loadPhotoData()
+void VorloActivityViewController::loadPhotoData(const ListPager::Ask& ask)
 {
     auto user = UserInfo::sharedUserInfo();
+    m_activityServ->setParam(ask.carried());
     m_activityServ->getService(ActivityRequest::deviceDigest(), user->account, json::integerValue(user->schoolId),
-        Json(json::integerValue(user->userType)), m_curPage);
+        Json(json::integerValue(user->userType)), ask.page);
 }
 
 void VorloActivityViewController::endRefreshing()
@@ -267,7 +260,9 @@ void VorloActivityViewController::dataComplete(const Json& result, int tag)
         m_loadingView->dismiss();
     switch (tag) {
     case ActivityService::activityListTag:
-        listAnswered(result);
+        // The answer of a page superseded since counts for nothing.
+        if (auto ask = m_pager.askOf(result))
+            listAnswered(*ask, result);
         return;
     case RankService::kUserRankTag:
         if (ResponseEnvelope::hasSuccessResult(result) && !json::member(result, "resultInfo").is_null())
@@ -281,11 +276,11 @@ void VorloActivityViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void VorloActivityViewController::listAnswered(const Json& result)
+void VorloActivityViewController::listAnswered(const ListPager::Ask& ask, const Json& result)
 {
-    m_isThreadRunning = false;
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
@@ -295,18 +290,17 @@ void VorloActivityViewController::listAnswered(const Json& result)
         for (const auto& activity : page)
             if (activity.is_object())
                 rows.push_back({ ActivityMode::initWithDic(activity), activity });
+    m_pager.received(ask, rows.size());
     if (rows.empty()) {
-        // An empty later page leaves the page counter, so the next pull-up asks for it again.
-        if (m_curPage == 1)
+        if (ask.replaces)
             ListEmptyView::show({ 0, 0, centreScreenSize().width, centreScreenSize().height }, view());
         return;
     }
     ListEmptyView::dismissFromSuperView(view());
-    if (m_curPage == 1)
+    if (ask.replaces)
         m_activityArr.clear();
     for (auto& row : rows)
         m_activityArr.push_back(std::move(row));
-    ++m_curPage;
     m_tTableView->reloadData();
 }
 
@@ -322,12 +316,18 @@ void VorloActivityViewController::unreadAnswered(const Json& result)
         m_unReadCount->setText(*shown);
 }
 
-void VorloActivityViewController::dataFailed(const Json&, int)
+void VorloActivityViewController::dataFailed(const Json& error, int tag)
 {
-    m_isThreadRunning = false;
     if (m_loadingView)
         m_loadingView->dismiss();
-    endRefreshing();
+    // Only the page's own failure ends its load: a failed score or count leaves the page loading.
+    if (tag == ActivityService::activityListTag) {
+        auto ask = m_pager.askOf(error);
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+        endRefreshing();
+    }
     ToastChannel::show(kNetworkFailure);
 }
 

@@ -11,6 +11,7 @@
 #include "activities/ActivityMode.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -33,7 +34,8 @@ class RankService;
 class TableView;
 class VLLoadingAnimationView;
 
-class VorloActivityViewController : public ViewController, public TableViewDataSource, public TableViewDelegate, public BaseServiceDelegate {
+class VorloActivityViewController : public ViewController, public TableViewDataSource, public TableViewDelegate, public BaseServiceDelegate,
+                                    public ListPagerOwner {
 public:
     static constexpr const char* kNibName = "VorloActivityViewController";
     static constexpr const char* kPageName = "Vorlo活动";
@@ -64,7 +66,6 @@ public:
     void right2BtnClick();
     void tableHeaderRefresh();
     void tableFooterLoad();
-    void loadPhotoData();
 
     int numberOfSectionsInTableView(TableView& tableView) override;
     int numberOfRowsInSection(TableView& tableView, int section) override;
@@ -76,8 +77,7 @@ public:
     void dataFailed(const Json& error, int tag) override;
 
     const std::vector<ActivityRow>& activityArr() const { return m_activityArr; }
-    long long curPage() const { return m_curPage; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const override { return m_pager; }
     const std::shared_ptr<TableView>& tTableView() const { return m_tTableView; }
     const std::shared_ptr<Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<Button>& rightBtn() const { return m_rightBtn; }
@@ -96,14 +96,15 @@ private:
     void putOnNavigationBar();
     void setBarViewsHidden(bool hidden);
     void endRefreshing();
-    void listAnswered(const Json& result);
+    void loadPhotoData(const ListPager::Ask& ask);
+    void listAnswered(const ListPager::Ask& ask, const Json& result);
     void unreadAnswered(const Json& result);
     void selectOwnTab();
     void storeSeenActivityTime();
 
     std::vector<ActivityRow> m_activityArr;
-    long long m_curPage { 1 };
-    bool m_isThreadRunning { false };
+    // An empty later page leaves the page to ask, so the next pull-up asks for it again.
+    ListPager m_pager { 1, ListPager::Advance::OnRows };
     std::shared_ptr<ActivityTableViewCell> m_myActivityCell;
     std::shared_ptr<TableView> m_tTableView;
     std::shared_ptr<VLLoadingAnimationView> m_loadingView;

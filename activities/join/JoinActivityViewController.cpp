@@ -156,7 +156,6 @@ void JoinActivityViewController::initView()
     const double w = screen.width;
     titleLabel()->setText(kJoinPageName);
     curTextView = textViewContent;
-    isThreadRunning = false;
     addRightButtonWithSourceImage("activity_submit");
     activityView->setFrame(view()->frame());
     btnDeleteImage->setHidden(true);
@@ -216,8 +215,10 @@ void JoinActivityViewController::btnAddPictureAction(Button&)
     if (m_activityType != 0)
         return;
     tapBegin();
-    if (const auto& show = AppSeams::shared().showSelectPhotoPopForAction)
-        show(shared_from_this(), weakSelf<SelectPhotoPopDelegrate>(), static_cast<int>(maxPhotos), 1, m_selectedAssetURLs, true);
+    // The photo-source pop: a photo taken with the camera, or library photos with those chosen
+    // before preselected.
+    if (const auto& show = AppSeams::shared().showSelectPhotoPopWithChosen)
+        show(shared_from_this(), weakSelf<SelectPhotoPopDelegrate>(), static_cast<int>(maxPhotos), m_selectedAssetURLs, true);
 }
 
 void JoinActivityViewController::selectComplete(const std::optional<std::vector<PickedPhoto>>& list, int resultType)
@@ -393,7 +394,8 @@ void JoinActivityViewController::selectEmotionName(const std::string& name)
 
 void JoinActivityViewController::rightButtonClickAction()
 {
-    if (isThreadRunning)
+    // One submission per confirmation: a second tap while it is out sends nothing.
+    if (m_submission.isBusy())
         return;
     if (m_activityType == 0)
         commitImages();
@@ -405,7 +407,7 @@ void JoinActivityViewController::rightButtonClickAction()
 
 void JoinActivityViewController::beginSubmitting()
 {
-    isThreadRunning = true;
+    m_submission.start();
     activityView->start("正在提交");
 }
 
@@ -494,6 +496,9 @@ void JoinActivityViewController::findFirstHorizontalImage()
             std::rotate(m_photoArr.begin(), m_photoArr.begin() + static_cast<std::ptrdiff_t>(i), m_photoArr.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             std::rotate(m_uploadImages.begin(), m_uploadImages.begin() + static_cast<std::ptrdiff_t>(i),
                 m_uploadImages.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            // The tiles follow the list: a delete or a preview after a failed submission acts on
+            // the photo its tile shows.
+            updateViewsFrameByPhotoAmount();
         }
         return;
     }
@@ -506,7 +511,7 @@ bool JoinActivityViewController::isSubmitStep(int tag) const
 
 void JoinActivityViewController::failSubmit(const std::string& toast)
 {
-    isThreadRunning = false;
+    m_submission.reset();
     activityView->stop();
     ToastChannel::show(toast);
 }
@@ -514,7 +519,7 @@ void JoinActivityViewController::failSubmit(const std::string& toast)
 void JoinActivityViewController::dataComplete(const Json& result, int tag)
 {
     // A step's answer counts only while the submission it belongs to is under way.
-    if (!isSubmitStep(tag) || !isThreadRunning)
+    if (!isSubmitStep(tag) || !m_submission.isBusy())
         return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         std::string failInfo = json::text(result, "failInfo");
@@ -597,7 +602,7 @@ void JoinActivityViewController::putCover()
 void JoinActivityViewController::finishSave()
 {
     ToastChannel::show("提交成功");
-    isThreadRunning = false;
+    m_submission.reset();
     activityView->stop();
     if (auto app = AppDelegate::shared()) {
         app->flags().workListNeedRefresh = true;
@@ -610,7 +615,7 @@ void JoinActivityViewController::finishSave()
 
 void JoinActivityViewController::dataFailed(const Json&, int tag)
 {
-    if (!isSubmitStep(tag) || !isThreadRunning)
+    if (!isSubmitStep(tag) || !m_submission.isBusy())
         return;
     failSubmit(kNetworkFailure);
 }

@@ -10,6 +10,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/RecordeVideoDelegate.h"
+#include "core/SentOnce.h"
 #include "widgets/PublishViewController.h"
 
 #include <filesystem>
@@ -66,6 +67,7 @@ public:
     const std::vector<std::string>& ossPathArr() const { return m_ossPathArr; }
     const std::filesystem::path& mp4() const { return m_mp4; }
     const std::shared_ptr<ActivityView>& progress() const { return activityView; }
+    bool isSubmitting() const { return m_submission.isBusy(); }
     const std::shared_ptr<Label>& tipLabel() const { return m_tipLabel; }
     const std::shared_ptr<Label>& addType() const { return m_addType; }
     const std::shared_ptr<Button>& againBt() const { return m_againBt; }
@@ -105,6 +107,8 @@ private:
     std::string m_videoName;
     std::string m_videoSignedUrl;
     std::vector<std::string> m_ossPathArr;
+    // The submission under way: from the tap to its last answer.
+    SentOnce m_submission;
     Json m_ossPathDic = Json::object();
     std::size_t m_curUploadIndex { 0 };
     double m_addTop { 0 };

@@ -47,7 +47,6 @@ void ActivityMessageView::setUp()
         if (auto page = weak.lock())
             page->tableFooterLoad();
     });
-    m_isThreadRunning = false;
     m_messageService = std::make_shared<ActivityMessageService>(std::static_pointer_cast<BaseServiceDelegate>(self));
 }
 
@@ -62,43 +61,40 @@ void ActivityMessageView::startLoadData(int messageType)
     tableHeaderRefresh();
 }
 
-void ActivityMessageView::tableHeaderRefresh()
-{
-    if (m_isThreadRunning)
-        return;
-    m_curPage = 1;
-    m_isThreadRunning = true;
-    load();
-}
+void ActivityMessageView::tableHeaderRefresh() { load(m_pager.refresh()); }
 
 void ActivityMessageView::tableFooterLoad()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
-    load();
+    if (auto ask = m_pager.loadMore())
+        load(*ask);
+    else
+        footerEndRefreshing();
 }
 
-void ActivityMessageView::load()
+void ActivityMessageView::load(const ListPager::Ask& ask)
 {
+    m_messageService->setParam(ask.carried());
     if (m_messageType == commentMessages)
-        m_messageService->getReplyList(m_curPage);
+        m_messageService->getReplyList(ask.page);
     else
-        m_messageService->getPraiseList(m_curPage);
+        m_messageService->getPraiseList(ask.page);
 }
 
 void ActivityMessageView::dataComplete(const Json& result, int tag)
 {
-    if (m_loadingView)
-        m_loadingView->dismiss();
     if (tag != ActivityMessageService::replyListTag && tag != ActivityMessageService::praiseListTag)
         return;
-    m_isThreadRunning = false;
+    // The answer of a page superseded since counts for nothing.
+    auto ask = m_pager.askOf(result);
+    if (!ask)
+        return;
+    if (m_loadingView)
+        m_loadingView->dismiss();
     footerEndRefreshing();
     headerEndRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(result)) {
-        if (window())
-            ToastChannel::show(json::text(result, "failInfo"));
+        m_pager.failed(*ask);
+        ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
     const Json& page = json::member(result, "resultInfo");
@@ -107,31 +103,32 @@ void ActivityMessageView::dataComplete(const Json& result, int tag)
         for (const auto& message : page)
             if (message.is_object())
                 records.push_back(message);
+    m_pager.received(*ask, records.size());
     if (!records.empty()) {
         removeEmptyState();
         ListEmptyView::dismiss();
-        if (m_curPage == 1)
+        if (ask->replaces)
             m_messageArr = Json::array();
         for (auto& message : records)
             m_messageArr.push_back(std::move(message));
-    } else if (m_curPage == 1) {
+    } else if (ask->replaces) {
         m_messageArr = Json::array();
         showEmptyState();
     }
-    // An empty later page counts too: the next pull-up asks for the page after it.
-    ++m_curPage;
     reloadData();
 }
 
-void ActivityMessageView::dataFailed(const Json&, int)
+void ActivityMessageView::dataFailed(const Json& error, int)
 {
-    m_isThreadRunning = false;
+    auto ask = m_pager.askOf(error);
+    if (!ask)
+        return;
+    m_pager.failed(*ask);
     if (m_loadingView)
         m_loadingView->dismiss();
     footerEndRefreshing();
     headerEndRefreshing();
-    if (window())
-        ToastChannel::show(kNetworkFailure);
+    ToastChannel::show(kNetworkFailure);
 }
 
 void ActivityMessageView::showEmptyState()

@@ -10,6 +10,7 @@
 #include "activities/messages/ActivityMessageDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -60,15 +61,14 @@ public:
 
     int messageType() const { return m_messageType; }
     const Json& messageArr() const { return m_messageArr; }
-    int curPage() const { return m_curPage; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const { return m_pager; }
     const std::shared_ptr<ImageView>& emptyImage() const { return m_img; }
     const std::shared_ptr<Label>& emptyTitle() const { return m_title; }
     const std::shared_ptr<VLLoadingAnimationView>& loadingView() const { return m_loadingView; }
 
 private:
     void setUp();
-    void load();
+    void load(const ListPager::Ask& ask);
     void showEmptyState();
     void removeEmptyState();
     const Json* record(int row) const;
@@ -76,8 +76,8 @@ private:
 
     int m_messageType { commentMessages };
     Json m_messageArr = Json::array();
-    int m_curPage { 1 };
-    bool m_isThreadRunning { false };
+    // An empty later page counts too: the next pull-up asks for the page after it.
+    ListPager m_pager { 1, ListPager::Advance::OnSuccess };
     std::shared_ptr<ActivityMessageService> m_messageService;
     std::shared_ptr<ActivityMessageCell> m_modeCell;
     std::shared_ptr<VLLoadingAnimationView> m_loadingView;

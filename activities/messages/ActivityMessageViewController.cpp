@@ -47,6 +47,12 @@ std::shared_ptr<ActivityMessageViewController> ActivityMessageViewController::se
     return std::static_pointer_cast<ActivityMessageViewController>(shared_from_this());
 }
 
+const ListPager& ActivityMessageViewController::listPager() const
+{
+    static const ListPager none;
+    return m_replyView ? m_replyView->listPager() : none;
+}
+
 void ActivityMessageViewController::initUIView()
 {
     const Size screen = messagesScreenSize();
@@ -79,7 +85,6 @@ void ActivityMessageViewController::initUIView()
     m_replyView->startLoadData(ActivityMessageView::commentMessages);
     m_praiseView->startLoadData(ActivityMessageView::praiseMessages);
     pager.setContentSize({ view()->bounds().width() * 2, pages.height() });
-    m_isThreadRunning = false;
     initInputTextView();
     watchKeyboard();
 }
@@ -268,7 +273,7 @@ void ActivityMessageViewController::deleteEmotion()
 
 void ActivityMessageViewController::sendBtnClicked()
 {
-    if (m_isThreadRunning)
+    if (m_reply.isBusy())
         return;
     const std::string text = m_inputTextView->textView()->text();
     if (text.empty()) {
@@ -281,7 +286,7 @@ void ActivityMessageViewController::sendBtnClicked()
         return;
     if (!m_workService)
         m_workService = std::make_shared<ActivityWorkServoce>(std::static_pointer_cast<BaseServiceDelegate>(self()));
-    m_isThreadRunning = true;
+    m_reply.start();
     m_workService->saveComment(json::member(m_curCommentInfo, "product_id"), json::member(m_curCommentInfo, "user_id"),
         json::member(m_curCommentInfo, "user_type"), text, json::member(m_curCommentInfo, "id"));
     tapBegin();
@@ -291,9 +296,7 @@ void ActivityMessageViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != ActivityWorkServoce::saveCommentTag)
         return;
-    m_isThreadRunning = false;
-    if (hasBeenLeft())
-        return;
+    m_reply.reset();
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::text(result, "failInfo"));
         return;
@@ -307,9 +310,8 @@ void ActivityMessageViewController::dataFailed(const Json&, int tag)
 {
     if (tag != ActivityWorkServoce::saveCommentTag)
         return;
-    m_isThreadRunning = false;
-    if (!hasBeenLeft())
-        ToastChannel::show(kNetworkFailure);
+    m_reply.reset();
+    ToastChannel::show(kNetworkFailure);
 }
 
 }

@@ -9,6 +9,8 @@
 #include "activities/messages/ActivityMessageDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
+#include "core/SentOnce.h"
 #include "notices/NoticeBrowseRecordViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
 
@@ -30,7 +32,8 @@ class ActivityMessageViewController : public NoticeBrowseRecordViewController,
                                       public ActivityMessageDelegate,
                                       public BaseServiceDelegate,
                                       public EmotionSelectDelegate,
-                                      public TextViewDelegate {
+                                      public TextViewDelegate,
+                                      public ListPagerOwner {
 public:
     static constexpr const char* kTitle = "回复我的";
     static constexpr const char* kHint = "请输入内容";
@@ -65,11 +68,14 @@ public:
 
     const std::shared_ptr<ActivityMessageView>& replyView() const { return m_replyView; }
     const std::shared_ptr<ActivityMessageView>& praiseView() const { return m_praiseView; }
+    // The pager of the page shown first, the comments.
+    const ListPager& listPager() const override;
     const std::shared_ptr<InputTextView>& inputTextView() const { return m_inputTextView; }
     const std::shared_ptr<Button>& tapButton() const { return m_tapButton; }
     const Json& curCommentInfo() const { return m_curCommentInfo; }
     std::int64_t changedTextViewHeight() const { return m_changedTextViewHeight; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // A reply is on its way: a second send waits for its answer.
+    bool isSending() const { return m_reply.isBusy(); }
 
 private:
     std::shared_ptr<ActivityMessageViewController> self();
@@ -93,7 +99,7 @@ private:
     std::string m_placeholder { kHint };
     std::int64_t m_cursorLocation { 0 };
     std::int64_t m_changedTextViewHeight { 0 };
-    bool m_isThreadRunning { false };
+    SentOnce m_reply;
     ObserverToken m_keyboardShowObserver;
     ObserverToken m_keyboardHideObserver;
 };

@@ -115,9 +115,6 @@ void ActivityWorkViewController::viewDidLoad()
     buildTable();
     if (m_joinBgView)
         view()->bringSubviewToFront(m_joinBgView);
-    m_isThreadRunning = false;
-    m_curPage = 1;
-    m_isHeaderRefresh = false;
     m_cellMode = ActivityWorkCell::fromNib();
     m_sortType = 3;
     addNavigationButtons();
@@ -196,7 +193,7 @@ void ActivityWorkViewController::viewWillAppear(bool animated)
     if (app->flags().workListNeedRefresh) {
         app->flags().workListNeedRefresh = false;
         resetList();
-        tableHeaderRefresh();
+        refreshTab();
     }
     if (app->flags().workListNeedReload)
         m_table->reloadData();
@@ -230,7 +227,7 @@ void ActivityWorkViewController::backClick()
     ActivityWorkBaseViewController::backClick();
 }
 
-void ActivityWorkViewController::preloadWebview()
+void ActivityWorkViewController::preloadWebview(bool askDetail)
 {
     if (!m_activityMode)
         return;
@@ -247,7 +244,7 @@ void ActivityWorkViewController::preloadWebview()
         m_preWebView->loadHTMLString(html, "");
         return;
     }
-    if (m_isDetailThreadRunning)
+    if (!askDetail || m_isDetailThreadRunning)
         return;
     m_isDetailThreadRunning = true;
     m_detailService->getActivityDetailService(ActivityRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_activityMode->activityId);
@@ -307,11 +304,7 @@ void ActivityWorkViewController::titlePageButton(long long page)
         m_pageButton->setTitle(format("%lu/%lu", static_cast<unsigned long>(page), static_cast<unsigned long>(m_totalPageNum)), ControlState::Normal);
 }
 
-void ActivityWorkViewController::resetList()
-{
-    m_workArr = Json::array();
-    m_loadedPageSet.clear();
-}
+void ActivityWorkViewController::resetList() { m_workArr = Json::array(); }
 
 void ActivityWorkViewController::endRefreshing()
 {
@@ -321,10 +314,9 @@ void ActivityWorkViewController::endRefreshing()
     m_table->footerEndRefreshing();
 }
 
+// A tab or a sort chosen while a page loads supersedes that page: the newest choice counts.
 void ActivityWorkViewController::tabButtonClickAction(Button& sender)
 {
-    if (m_isThreadRunning)
-        return;
     m_tabButtonIndex = sender.tag();
     m_workHeadView->updateTabButtonBackground(m_tabButtonIndex);
     const bool details = m_tabButtonIndex == detailsTab;
@@ -339,23 +331,36 @@ void ActivityWorkViewController::tabButtonClickAction(Button& sender)
         footer->setHidden(details);
     if (m_joinBgView)
         m_joinBgView->setHidden(m_tabButtonIndex == thirdTab);
-    if (!details) {
+    if (details)
+        endRefreshing();
+    else
         resetList();
-        tableHeaderRefresh();
-    }
+    refreshTab();
     m_table->setTableHeaderView(m_workHeadView);
     m_table->reloadData();
 }
 
 void ActivityWorkViewController::typeButtonClickAction(Button& sender)
 {
-    if (m_isThreadRunning)
-        return;
     m_typeButtonIndex = sender.tag();
     m_workHeadView->updateTypeButtonBackground(m_typeButtonIndex);
     m_sortType = m_typeButtonIndex == 0 ? 0 : m_typeButtonIndex == 1 ? 1 : 4;
     resetList();
-    tableHeaderRefresh();
+    refreshTab();
+}
+
+Json ActivityWorkViewController::listQuery() const { return Json { { "tab", m_tabButtonIndex }, { "sortType", m_sortType } }; }
+
+void ActivityWorkViewController::refreshTab()
+{
+    // The details tab has no list: a page still loading for another tab counts no more.
+    if (m_tabButtonIndex == detailsTab) {
+        m_pager.cancel();
+        return;
+    }
+    // All works: every answered page is held, empty or not. The third tab moves on with works.
+    m_pager.setAdvance(m_tabButtonIndex == allWorksTab ? ListPager::Advance::OnSuccess : ListPager::Advance::OnRows);
+    loadPhotoData(m_pager.refresh(listQuery()));
 }
 
 void ActivityWorkViewController::tableHeaderRefresh()
@@ -364,72 +369,55 @@ void ActivityWorkViewController::tableHeaderRefresh()
         return;
     if (!m_isGetDetailInfoSucessed)
         preloadWebview();
-    if (m_tabButtonIndex == detailsTab || m_isThreadRunning) {
+    if (m_tabButtonIndex == detailsTab) {
         m_table->headerEndRefreshing();
         return;
     }
     if (m_tabButtonIndex == allWorksTab) {
-        if (!m_loadedPageSet.empty()) {
-            m_curPage = m_loadedPageSet.front() - 1;
-            if (m_curPage < 0) {
-                m_table->headerEndRefreshing();
-                return;
-            }
-            if (m_curPage == 0) {
-                // Page 1 again replaces the whole list, the pages after it too.
-                m_curPage = 1;
-                resetList();
-            }
-        } else {
-            m_curPage = 1;
+        // After a page jump the pages before the first held come one by one, in front.
+        if (auto before = m_pager.loadBefore()) {
+            loadPhotoData(*before);
+            return;
         }
-    } else {
-        m_curPage = 1;
-        m_workArr = Json::array();
+        if (m_pager.firstLoadedPage() > m_pager.firstPage()) {
+            m_table->headerEndRefreshing();
+            return;
+        }
     }
-    m_isHeaderRefresh = true;
-    loadPhotoData();
+    refreshTab();
 }
 
 void ActivityWorkViewController::tableFooterLoad()
 {
     if (!m_table)
         return;
-    if (m_tabButtonIndex == detailsTab || m_isThreadRunning) {
+    // On all works nothing is asked before a page is held, nor past the last page.
+    const bool allWorksEnd = m_tabButtonIndex == allWorksTab
+        && (m_pager.loadedPage() < m_pager.firstPage() || m_pager.nextPage() > m_totalPageNum);
+    std::optional<ListPager::Ask> ask;
+    if (m_tabButtonIndex != detailsTab && !allWorksEnd)
+        ask = m_pager.loadMore();
+    if (ask)
+        loadPhotoData(*ask);
+    else
         m_table->footerEndRefreshing();
-        return;
-    }
-    m_isHeaderRefresh = false;
-    if (m_tabButtonIndex == allWorksTab) {
-        if (m_loadedPageSet.empty()) {
-            m_table->footerEndRefreshing();
-            return;
-        }
-        m_curPage = m_loadedPageSet.back() + 1;
-        if (m_curPage > m_totalPageNum) {
-            m_table->footerEndRefreshing();
-            return;
-        }
-    }
-    loadPhotoData();
 }
 
-void ActivityWorkViewController::loadPhotoData()
+void ActivityWorkViewController::loadPhotoData(const ListPager::Ask& ask)
 {
-    if (m_isThreadRunning || !m_activityMode)
+    if (!m_activityMode)
         return;
-    m_isThreadRunning = true;
     auto user = UserInfo::sharedUserInfo();
-    const Json sent = { { "tab", m_tabButtonIndex }, { "sortType", m_sortType }, { "page", m_curPage }, { "header", m_isHeaderRefresh } };
-    auto delegate = carrier(sent);
-    if (m_tabButtonIndex == allWorksTab) {
+    auto delegate = carrier(ask.carried());
+    if (json::integerValue(ask.query, "tab") == allWorksTab) {
         std::make_shared<ActivityWorkServoce>(delegate)->getWorkListService(ActivityRequest::deviceDigest(), user->account,
-            json::integerValue(user->userType), json::integerValue(user->userId), m_sortType, m_curPage, m_activityMode->activityId);
+            json::integerValue(user->userType), json::integerValue(user->userId), json::integerValue(ask.query, "sortType"), ask.page,
+            m_activityMode->activityId);
     } else if (!isOver()) {
-        std::make_shared<ActivityService>(delegate)->activityHotRecommend(m_activityMode->activityId, m_curPage);
+        std::make_shared<ActivityService>(delegate)->activityHotRecommend(m_activityMode->activityId, ask.page);
     } else {
         std::make_shared<ActivityWorkServoce>(delegate)->getAwardWorkListService(ActivityRequest::deviceDigest(), user->account,
-            json::integerValue(user->userType), json::integerValue(user->userId), ActivityWorkServoce::awardSortFlag, m_curPage,
+            json::integerValue(user->userType), json::integerValue(user->userId), ActivityWorkServoce::awardSortFlag, ask.page,
             m_activityMode->activityId);
     }
 }
@@ -478,15 +466,11 @@ void ActivityWorkViewController::showFloorView()
     m_floorView->show();
 }
 
+// The page jumped to replaces the list when it comes, superseding a page under way.
 void ActivityWorkViewController::selectPageId(int page)
 {
-    if (m_isThreadRunning)
-        return;
-    m_curPage = page;
     titlePageButton(page);
-    resetList();
-    m_isHeaderRefresh = false;
-    loadPhotoData();
+    loadPhotoData(m_pager.jumpTo(page));
 }
 
 void ActivityWorkViewController::scrollViewDidEndDecelerating(ScrollView&)
@@ -627,29 +611,24 @@ void ActivityWorkViewController::userAction(Button& sender)
         true);
 }
 
+namespace {
+
+bool isPageTag(int tag)
+{
+    return tag == ActivityWorkServoce::workListTag || tag == ActivityWorkServoce::awardWorkListTag || tag == ActivityService::hotRecommendTag;
+}
+
+}
+
 void ActivityWorkViewController::dataComplete(const Json& result, int tag)
 {
-    const Json& sent = json::member(result, kPageSentKey);
+    if (isPageTag(tag)) {
+        listAnswered(result, tag);
+        return;
+    }
     switch (tag) {
     case ActivityDetailService::activityDetailTag:
         detailAnswered(result);
-        return;
-    case ActivityWorkServoce::workListTag:
-        workListAnswered(result, sent);
-        return;
-    case ActivityWorkServoce::awardWorkListTag:
-    case ActivityService::hotRecommendTag:
-        m_isThreadRunning = false;
-        endRefreshing();
-        showLoadingAnimation(false);
-        // A page of a list the screen no longer shows counts no more.
-        if (json::integerValue(sent, "tab") != m_tabButtonIndex)
-            return;
-        if (!ResponseEnvelope::hasSuccessResult(result)) {
-            showPageFailInfo(result);
-            return;
-        }
-        tag == ActivityService::hotRecommendTag ? hotListAnswered(result) : awardListAnswered(result);
         return;
     case ActivityDealService::praiseTag:
         markAnswered(result, false);
@@ -672,15 +651,15 @@ void ActivityWorkViewController::detailAnswered(const Json& result)
 {
     m_isDetailThreadRunning = false;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
-        if (!hasBeenLeft())
-            showPageFailInfo(result);
+        showPageFailInfo(result);
         return;
     }
     m_isGetDetailInfoSucessed = true;
     const Json& info = json::member(result, "resultInfo");
     if (info.is_object()) {
         m_activityMode = ActivityMode::initWithDic(info);
-        preloadWebview();
+        // The detail is asked once: a record that comes without its HTML is not asked for again.
+        preloadWebview(false);
         addJoinButton();
         if (m_workHeadView)
             m_workHeadView->updateActivityInfo(*m_activityMode);
@@ -693,18 +672,30 @@ void ActivityWorkViewController::detailAnswered(const Json& result)
         m_table->reloadData();
 }
 
-void ActivityWorkViewController::workListAnswered(const Json& result, const Json& sent)
+// A page of the list shown (superseded pages count for nothing).
+void ActivityWorkViewController::listAnswered(const Json& result, int tag)
 {
-    m_isThreadRunning = false;
+    auto ask = m_pager.askOf(json::member(result, kPageSentKey));
+    if (!ask)
+        return;
     endRefreshing();
     showLoadingAnimation(false);
-    if (json::integerValue(sent, "tab") != m_tabButtonIndex || json::integerValue(sent, "sortType") != m_sortType)
-        return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(*ask);
         showPageFailInfo(result);
         return;
     }
-    const long long page = json::integerValue(sent, "page");
+    if (tag == ActivityWorkServoce::workListTag)
+        workListAnswered(*ask, result);
+    else if (tag == ActivityService::hotRecommendTag)
+        hotListAnswered(*ask, result);
+    else
+        awardListAnswered(*ask, result);
+}
+
+void ActivityWorkViewController::workListAnswered(const ListPager::Ask& ask, const Json& result)
+{
+    const long long page = ask.page;
     m_totalPageNum = json::integerValue(result, "pageNum");
     if (m_totalPageNum >= 2) {
         if (!m_pageButton) {
@@ -737,36 +728,40 @@ void ActivityWorkViewController::workListAnswered(const Json& result, const Json
             row["page"] = page;
             kept.push_back(std::move(row));
         }
-    const bool known = std::find(m_loadedPageSet.begin(), m_loadedPageSet.end(), page) != m_loadedPageSet.end();
-    if (json::boolValue(sent, "header")) {
+    m_pager.received(ask, kept.size());
+    if (ask.replaces) {
+        m_workArr = std::move(kept);
+    } else if (ask.prepends) {
         kept.insert(kept.end(), m_workArr.begin(), m_workArr.end());
         m_workArr = std::move(kept);
-        if (!known)
-            m_loadedPageSet.insert(m_loadedPageSet.begin(), page);
     } else {
         m_workArr.insert(m_workArr.end(), kept.begin(), kept.end());
-        if (!known)
-            m_loadedPageSet.push_back(page);
     }
     m_noData = m_workArr.empty();
     m_table->reloadData();
 }
 
-void ActivityWorkViewController::awardListAnswered(const Json& result)
+void ActivityWorkViewController::awardListAnswered(const ListPager::Ask& ask, const Json& result)
 {
     const Json& works = json::member(result, "resultInfo");
-    if (works.is_array() && !works.empty()) {
-        ++m_curPage;
+    Json page = Json::array();
+    if (works.is_array())
         for (const auto& work : works)
             if (work.is_object())
-                m_workArr.push_back(work);
-    }
+                page.push_back(work);
+    m_pager.received(ask, page.size());
+    if (ask.replaces)
+        m_workArr = Json::array();
+    for (auto& work : page)
+        m_workArr.push_back(std::move(work));
     m_noData = m_workArr.empty();
     m_table->reloadData();
 }
 
-void ActivityWorkViewController::hotListAnswered(const Json& result)
+void ActivityWorkViewController::hotListAnswered(const ListPager::Ask& ask, const Json& result)
 {
+    if (ask.replaces)
+        m_workArr = Json::array();
     const Json& picks = json::member(result, "data1");
     if (picks.is_array() && !picks.empty() && picks.front().is_object()) {
         Json pick = picks.front();
@@ -781,16 +776,17 @@ void ActivityWorkViewController::hotListAnswered(const Json& result)
     if (m_activityMode->hasRight == 1 && slot.is_object())
         placeSlot(slot);
     const Json& hot = json::member(result, "data3");
-    if (hot.is_array() && !hot.empty()) {
-        ++m_curPage;
+    std::size_t hotRows = 0;
+    if (hot.is_array())
         for (const auto& work : hot) {
             if (!work.is_object())
                 continue;
             Json row = work;
             row["activityRecommand"] = 1;
             m_workArr.push_back(std::move(row));
+            ++hotRows;
         }
-    }
+    m_pager.received(ask, hotRows);
     m_noData = m_workArr.empty();
     m_table->reloadData();
 }
@@ -874,8 +870,6 @@ void ActivityWorkViewController::catchAction()
 
 void ActivityWorkViewController::slotCheckAnswered(const Json& result)
 {
-    if (hasBeenLeft())
-        return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         showPageFailInfo(result);
         return;
@@ -906,28 +900,33 @@ void ActivityWorkViewController::markAnswered(const Json& result, bool collect)
         // The mark made before asking is undone: the server did not take it.
         WorkMarks::undo(m_workArr, json::member(json::member(result, kPageSentKey), "undo"));
         m_table->reloadData();
-        if (!hasBeenLeft())
-            showPageFailInfo(result);
+        showPageFailInfo(result);
         return;
     }
     m_table->reloadData();
-    if (collect && !hasBeenLeft())
+    if (collect)
         ToastChannel::show("已收藏至个人中心-我的空间");
 }
 
 void ActivityWorkViewController::dataFailed(const Json& error, int tag)
 {
-    m_isThreadRunning = false;
-    m_isDetailThreadRunning = false;
+    // A failed page ends its own load only; a failed count, praise or slot check ends none.
+    if (isPageTag(tag)) {
+        auto ask = m_pager.askOf(json::member(error, kPageSentKey));
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+        endRefreshing();
+    }
+    if (tag == ActivityDetailService::activityDetailTag)
+        m_isDetailThreadRunning = false;
     showLoadingAnimation(false);
-    endRefreshing();
     if (tag == ActivityDealService::praiseTag || tag == ActivityDealService::collectTag) {
         WorkMarks::undo(m_workArr, json::member(json::member(error, kPageSentKey), "undo"));
         if (m_table)
             m_table->reloadData();
     }
-    if (!hasBeenLeft())
-        ToastChannel::show(kNetworkFailure);
+    ToastChannel::show(kNetworkFailure);
 }
 
 }

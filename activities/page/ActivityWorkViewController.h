@@ -73,7 +73,6 @@ public:
     void typeButtonClickAction(Button& sender);
     void tableHeaderRefresh() override;
     void tableFooterLoad() override;
-    void loadPhotoData();
 
     // Cell buttons; the sender's tag is the row.
     void praiseAction(Button& sender);
@@ -112,7 +111,6 @@ public:
     const std::shared_ptr<Button>& right2Btn() const { return m_right2Btn; }
     const std::shared_ptr<Label>& unReadCount() const { return m_unReadCount; }
     const std::shared_ptr<WebView>& preWebView() const { return m_preWebView; }
-    const std::vector<long long>& loadedPageSet() const { return m_loadedPageSet; }
     int tabButtonIndex() const { return m_tabButtonIndex; }
     long long sortType() const { return m_sortType; }
     long long totalPageNum() const { return m_totalPageNum; }
@@ -138,12 +136,18 @@ private:
     void wireHeader();
     void buildTable();
     void addNavigationButtons();
-    void preloadWebview();
+    // The description from the record's HTML; without it the detail is asked when `askDetail` and
+    // no detail request is under way.
+    void preloadWebview(bool askDetail = true);
     void addJoinButton();
     void placePageButton();
     void titlePageButton(long long page);
     void resetList();
     void endRefreshing();
+    // The list of the tab and sort shown now, from its first page, moving on by its tab's rule.
+    void refreshTab();
+    Json listQuery() const;
+    void loadPhotoData(const ListPager::Ask& ask);
     void askUnreadCount();
     void openJoin();
     void openMessages();
@@ -151,9 +155,10 @@ private:
     void showFloorView();
 
     void detailAnswered(const Json& result);
-    void workListAnswered(const Json& result, const Json& sent);
-    void awardListAnswered(const Json& result);
-    void hotListAnswered(const Json& result);
+    void listAnswered(const Json& result, int tag);
+    void workListAnswered(const ListPager::Ask& ask, const Json& result);
+    void awardListAnswered(const ListPager::Ask& ask, const Json& result);
+    void hotListAnswered(const ListPager::Ask& ask, const Json& result);
     void unreadAnswered(const Json& result);
     void markAnswered(const Json& result, bool collect);
     void placeSlot(Json slot);
@@ -181,9 +186,7 @@ private:
     int m_tabButtonIndex { allWorksTab };
     int m_typeButtonIndex { 0 };
     long long m_sortType { 3 };
-    std::vector<long long> m_loadedPageSet;
     long long m_totalPageNum { 0 };
-    bool m_isHeaderRefresh { false };
     bool m_noData { false };
     double m_detailHeight { 0 };
     bool m_isDetailInfoFinishLoad { false };

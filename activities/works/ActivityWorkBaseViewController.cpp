@@ -74,7 +74,7 @@ void ActivityWorkBaseViewController::shareWork(const Json& work, const std::opti
     ActivityWorkSharePage::request(work,
         [weak, title](const Json& answer, const Json& shared) {
             auto screen = weak.lock();
-            if (!screen || screen->hasBeenLeft())
+            if (!screen)
                 return;
             if (!ResponseEnvelope::hasSuccessResult(answer)) {
                 ToastChannel::show(json::text(answer, "failInfo"));
@@ -86,11 +86,7 @@ void ActivityWorkBaseViewController::shareWork(const Json& work, const std::opti
             if (auto panel = AppSeams::shared().screens.make("ShareView", ScreenArgs(values)))
                 screen->presentViewController(panel, true);
         },
-        [weak] {
-            auto screen = weak.lock();
-            if (screen && !screen->hasBeenLeft())
-                ToastChannel::show("数据获取失败，请检查网络连接");
-        });
+        [] { ToastChannel::show("数据获取失败，请检查网络连接"); });
 }
 
 void ActivityWorkBaseViewController::playVideo(const std::string& videoUrl, const std::string& videoName)

@@ -1,10 +1,11 @@
 // ActivityWorkBaseViewController: the base of the screens that list activity works (the activity
-// page and the own-works list): the rows, the busy flag and the page counter, and the cells'
-// picture taps: pictures open the activity photo browser, a video the player.
+// page and the own-works list): the rows and their pager, and the cells' picture taps: pictures
+// open the activity photo browser, a video the player.
 #pragma once
 
 #include "activities/works/ActivityImageClickDelegate.h"
 
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/ui/Button.h"
@@ -26,7 +27,7 @@ class TableView;
 class ViewController;
 struct BaseServiceDelegate;
 
-class ActivityWorkBaseViewController : public BaseViewController, public ActivityImageClickDelegate {
+class ActivityWorkBaseViewController : public BaseViewController, public ActivityImageClickDelegate, public ListPagerOwner {
 public:
     using BaseViewController::BaseViewController;
 
@@ -41,8 +42,7 @@ public:
     static void presentPlayer(ViewController& screen, const std::string& videoUrl, const std::string& videoName);
 
     const Json& workArr() const { return m_workArr; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
-    std::int64_t curPage() const { return m_curPage; }
+    const ListPager& listPager() const override { return m_pager; }
 
 protected:
     // A delegate for one request that hands its answer back with what it was sent for.
@@ -75,8 +75,8 @@ protected:
 
     // The rows: mutable copies of the works.
     Json m_workArr = Json::array();
-    bool m_isThreadRunning { false };
-    std::int64_t m_curPage { 1 };
+    // The list's pages: what is loading, what the next pull-up asks.
+    ListPager m_pager;
 };
 
 }

@@ -44,6 +44,12 @@ namespace {
 constexpr const char* kDetailSentKey = "sentFor";
 constexpr const char* kWorkCommentDateFormat = "yyyy-MM-dd HH:mm:ss";
 
+// The sending of a comment that an answer or a failure ends.
+SentOnce::Ticket commentTicket(const Json& answer)
+{
+    return { {}, static_cast<std::uint64_t>(json::integerValue(json::member(answer, kDetailSentKey), "serial")) };
+}
+
 std::optional<std::string> shareTextGiven(const Json& work, const char* key)
 {
     if (json::isNull(json::member(work, key)))
@@ -158,31 +164,24 @@ void ActivityWorkDetailViewController::refreshHeader()
         m_workCell->updateCellData(m_workInfo, true);
 }
 
-void ActivityWorkDetailViewController::tableHeaderRefresh()
-{
-    if (isThreadRunning()) {
-        m_refreshPending = true;
-        return;
-    }
-    m_curPage = 1;
-    m_hasTimeLine = false;
-    setIsThreadRunning(true);
-    loadPhotoData();
-}
+void ActivityWorkDetailViewController::tableHeaderRefresh() { loadPhotoData(m_pager.refresh()); }
 
 void ActivityWorkDetailViewController::tableFooterLoad()
 {
-    if (isThreadRunning() || !m_workCell)
-        return;
-    setIsThreadRunning(true);
-    loadPhotoData();
+    std::optional<ListPager::Ask> ask;
+    if (m_workCell)
+        ask = m_pager.loadMore();
+    if (ask)
+        loadPhotoData(*ask);
+    else
+        table()->footerEndRefreshing();
 }
 
-void ActivityWorkDetailViewController::loadPhotoData()
+void ActivityWorkDetailViewController::loadPhotoData(const ListPager::Ask& ask)
 {
-    auto sent = carrier({ { "page", m_curPage } });
+    auto sent = carrier(ask.carried());
     auto service = std::make_shared<ActivityWorkServoce>(sent);
-    service->getCommentList(json::member(m_workInfo, "activityProductId"), m_curPage);
+    service->getCommentList(json::member(m_workInfo, "activityProductId"), ask.page);
 }
 
 void ActivityWorkDetailViewController::detailAnswered(const Json& result)
@@ -198,23 +197,17 @@ void ActivityWorkDetailViewController::detailAnswered(const Json& result)
     tableHeaderRefresh();
 }
 
-void ActivityWorkDetailViewController::commentPageAnswered(const Json& result)
+void ActivityWorkDetailViewController::commentPageAnswered(const ListPager::Ask& ask, const Json& result)
 {
-    setIsThreadRunning(false);
     table()->footerEndRefreshing();
     table()->headerEndRefreshing();
     showLoadingAnimation(false);
-    if (m_refreshPending) {
-        m_refreshPending = false;
-        tableHeaderRefresh();
-        return;
-    }
-    if (json::integerValue(json::member(result, kDetailSentKey), "page") != m_curPage)
-        return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
+    m_pager.received(ask, 0);
     const Json& info = json::member(result, "resultInfo");
     auto& cache = ActivityCacheInfo::sharedInstance();
     if (!json::isNull(json::member(info, "replyCount"))) {
@@ -225,10 +218,12 @@ void ActivityWorkDetailViewController::commentPageAnswered(const Json& result)
     }
     const Json& comments = json::member(info, "replyArray");
     const std::string endTime = json::text(info, "activityEndTime");
-    if (m_curPage == 1)
-        m_commentArr = Json::array();
+    // A first page starts the rows and the end marker again; it replaces the rows only now.
+    Json rows = ask.replaces ? Json::array() : std::move(m_commentArr);
+    if (ask.replaces)
+        m_hasTimeLine = false;
     if (comments.is_array() && !comments.empty()) {
-        if (m_curPage == 1) {
+        if (ask.page == 1) {
             Json newest = Json::array();
             for (std::size_t i = 0; i < comments.size() && i < 2; ++i)
                 newest.push_back(comments[i]);
@@ -240,17 +235,17 @@ void ActivityWorkDetailViewController::commentPageAnswered(const Json& result)
             if (m_isActivityOver && !m_hasTimeLine) {
                 const std::string written = utf16Prefix(json::text(comment, "createTime"), 19);
                 if (StringUtil::earlierDate(written, endTime, kWorkCommentDateFormat)) {
-                    m_commentArr.push_back({ { "isTimeLine", true } });
+                    rows.push_back({ { "isTimeLine", true } });
                     m_hasTimeLine = true;
                 }
             }
-            m_commentArr.push_back(comment);
+            rows.push_back(comment);
         }
     } else if (m_isActivityOver && !m_hasTimeLine) {
-        m_commentArr.push_back({ { "isTimeLine", true } });
+        rows.push_back({ { "isTimeLine", true } });
         m_hasTimeLine = true;
     }
-    ++m_curPage;
+    m_commentArr = std::move(rows);
     table()->reloadData();
 }
 
@@ -341,15 +336,18 @@ void ActivityWorkDetailViewController::didSelectRowAtIndexPath(TableView&, const
 
 void ActivityWorkDetailViewController::sendBtnClicked()
 {
-    if (isThreadRunning() || m_isSending || !m_workCell)
+    if (m_comment.isBusy() || !m_workCell)
         return;
     const std::string text = inputTextView()->textView()->text();
     if (text.empty()) {
         ToastChannel::show("亲，说点什么吧");
         return;
     }
+    auto ticket = m_comment.start();
+    if (!ticket)
+        return;
     const bool reply = !m_isAddComment && m_curCommentInfo.is_object();
-    auto sent = carrier({ { "isAddComment", !reply } });
+    auto sent = carrier({ { "isAddComment", !reply }, { "serial", ticket->serial } });
     auto service = std::make_shared<ActivityWorkServoce>(sent);
     const Json& productId = json::member(m_workInfo, "activityProductId");
     if (reply)
@@ -357,19 +355,20 @@ void ActivityWorkDetailViewController::sendBtnClicked()
             json::member(m_curCommentInfo, "id"));
     else
         service->saveComment(productId, std::nullopt, std::nullopt, text, std::nullopt);
-    m_isSending = true;
     tapBegin();
 }
 
 void ActivityWorkDetailViewController::commentSent(const Json& result)
 {
-    m_isSending = false;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
     WorkMarks::markWorkListForReload();
     ToastChannel::show(json::boolValue(json::member(result, kDetailSentKey), "isAddComment") ? "评论成功" : "回复成功");
+    // A screen that has been left asks for no page.
+    if (hasBeenLeft())
+        return;
     m_isAddComment = true;
     auto textView = inputTextView()->textView();
     textView->setText("");
@@ -377,8 +376,7 @@ void ActivityWorkDetailViewController::commentSent(const Json& result)
     inputTextView()->placeHolderLabel()->setText(kHint);
     resizeTextViewHeightWhenHide();
     m_curCommentInfo = nullptr;
-    m_commentArr = Json::array();
-    table()->reloadData();
+    // The rows stay until the first page has come.
     tableHeaderRefresh();
 }
 
@@ -420,12 +418,11 @@ void ActivityWorkDetailViewController::markAnswered(const Json& result, bool col
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         WorkMarks::undo(m_workInfo, json::member(json::member(result, kDetailSentKey), "undo"));
         refreshHeader();
-        if (!hasLeft())
-            ToastChannel::show(json::text(result, "failInfo"));
+        ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
     refreshHeader();
-    if (collect && !hasLeft())
+    if (collect)
         ToastChannel::show("已收藏至个人中心-我的空间");
 }
 
@@ -451,8 +448,6 @@ void ActivityWorkDetailViewController::shareAction()
 
 void ActivityWorkDetailViewController::shareAnswered(const Json& result)
 {
-    if (hasLeft())
-        return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::text(result, "failInfo"));
         return;
@@ -529,10 +524,13 @@ void ActivityWorkDetailViewController::dataComplete(const Json& result, int tag)
             detailAnswered(result);
         return;
     case ActivityWorkServoce::commentListTag:
-        commentPageAnswered(result);
+        // The answer of a page superseded since counts for nothing.
+        if (auto ask = m_pager.askOf(json::member(result, kDetailSentKey)))
+            commentPageAnswered(*ask, result);
         return;
     case ActivityWorkServoce::saveCommentTag:
-        commentSent(result);
+        if (m_comment.finish(commentTicket(result)))
+            commentSent(result);
         return;
     case ActivityDealService::praiseTag:
         markAnswered(result, false);
@@ -547,17 +545,20 @@ void ActivityWorkDetailViewController::dataComplete(const Json& result, int tag)
 
 void ActivityWorkDetailViewController::dataFailed(const Json& error, int tag)
 {
-    if (tag == ActivityWorkServoce::commentListTag)
-        setIsThreadRunning(false);
+    if (tag == ActivityWorkServoce::commentListTag) {
+        auto ask = m_pager.askOf(json::member(error, kDetailSentKey));
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+    }
     if (tag == ActivityWorkServoce::saveCommentTag)
-        m_isSending = false;
+        m_comment.finish(commentTicket(error));
     if (tag == ActivityDealService::praiseTag || tag == ActivityDealService::collectTag) {
         WorkMarks::undo(m_workInfo, json::member(json::member(error, kDetailSentKey), "undo"));
         refreshHeader();
     }
     showLoadingAnimation(false);
-    if (!hasLeft())
-        ToastChannel::show(kNetworkFailure);
+    ToastChannel::show(kNetworkFailure);
     if (table()) {
         table()->footerEndRefreshing();
         table()->headerEndRefreshing();

@@ -11,6 +11,8 @@
 #include "activities/works/ActivityImageClickDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
+#include "core/SentOnce.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
@@ -31,7 +33,8 @@ class ActivityWorkDetailViewController : public VorloNoticeBaseViewController,
                                          public ActivityImageClickDelegate,
                                          public TableViewDataSource,
                                          public TableViewDelegate,
-                                         public BaseServiceDelegate {
+                                         public BaseServiceDelegate,
+                                         public ListPagerOwner {
 public:
     static constexpr const char* kTimeLineNib = "ActivityCommentTimeLine";
     static constexpr const char* kHint = "评论";
@@ -49,7 +52,6 @@ public:
     void initWorkHeaderView();
     void tableHeaderRefresh();
     void tableFooterLoad();
-    void loadPhotoData();
 
     // The header's buttons.
     void praiseAction();
@@ -84,8 +86,8 @@ public:
     bool hasTimeLine() const { return m_hasTimeLine; }
     bool isFromComment() const { return m_isFromComment; }
     bool isCurrentUser() const { return m_isCurrentUser; }
-    bool isSending() const { return m_isSending; }
-    std::int64_t curPage() const { return m_curPage; }
+    bool isSending() const { return m_comment.isBusy(); }
+    const ListPager& listPager() const override { return m_pager; }
 
     static bool isTimeLine(const Json& row);
 
@@ -95,8 +97,9 @@ private:
     // the request is sent (services hold their delegate weakly).
     std::shared_ptr<BaseServiceDelegate> carrier(Json sent);
     bool hasLeft() const { return !navigationController(); }
+    void loadPhotoData(const ListPager::Ask& ask);
     void detailAnswered(const Json& result);
-    void commentPageAnswered(const Json& result);
+    void commentPageAnswered(const ListPager::Ask& ask, const Json& result);
     void commentSent(const Json& result);
     void markAnswered(const Json& result, bool collect);
     void shareAnswered(const Json& result);
@@ -109,7 +112,8 @@ private:
     std::shared_ptr<ActivityWorkCell> m_workCell;
     std::shared_ptr<ActivityWorkServoce> m_workService;
     Json m_commentArr = Json::array();
-    std::int64_t m_curPage { 1 };
+    // The comment pages; an empty page moves on too.
+    ListPager m_pager { 1, ListPager::Advance::OnSuccess };
     Json m_curCommentInfo;
     bool m_isCurrentUser { false };
     bool m_hasTimeLine { false };
@@ -120,9 +124,7 @@ private:
     bool m_isActivityOver { false };
     bool m_isAddComment { true };
     // A comment is on its way: a second send waits for its answer.
-    bool m_isSending { false };
-    // A reload asked for while a page was loading runs when that page has answered.
-    bool m_refreshPending { false };
+    SentOnce m_comment;
     std::shared_ptr<Button> m_tapButton;
 };
 

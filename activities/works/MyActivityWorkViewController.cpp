@@ -42,6 +42,8 @@ MyActivityWorkViewController::MyActivityWorkViewController(Json userId, Json use
 {
     if (m_activityId && m_activityId->is_null())
         m_activityId.reset();
+    // An empty later page still moves the page on.
+    m_pager.setAdvance(ListPager::Advance::OnSuccess);
 }
 
 MyActivityWorkViewController::~MyActivityWorkViewController() = default;
@@ -62,7 +64,6 @@ void MyActivityWorkViewController::viewDidLoad()
     m_cellShowHeadView = !m_activityId;
     titleLabel()->setText(m_isMyWork ? "我的作品" : "Vorlo活动");
     m_activityService = std::make_shared<ActivityService>(std::static_pointer_cast<BaseServiceDelegate>(self()));
-    m_isThreadRunning = false;
     // The list fills the screen below the navigation bar, so that its last row can come into view.
     const Size screen = Screen::main().bounds().size;
     m_table = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kNavigationBarBottom }, TableViewStyle::Plain);
@@ -73,8 +74,7 @@ void MyActivityWorkViewController::viewDidLoad()
     view()->addSubview(m_table);
     m_modeCell = ActivityWorkCell::fromNib();
     showLoadingAnimation(true);
-    m_isThreadRunning = true;
-    loadPhotoData();
+    loadPhotoData(m_pager.refresh());
 }
 
 void MyActivityWorkViewController::viewWillAppear(bool animated)
@@ -85,28 +85,21 @@ void MyActivityWorkViewController::viewWillAppear(bool animated)
         m_table->reloadData();
 }
 
-void MyActivityWorkViewController::tableHeaderRefresh()
-{
-    if (m_isThreadRunning)
-        return;
-    m_curPage = 1;
-    m_isThreadRunning = true;
-    loadPhotoData();
-}
+void MyActivityWorkViewController::tableHeaderRefresh() { loadPhotoData(m_pager.refresh()); }
 
 void MyActivityWorkViewController::tableFooterLoad()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
-    loadPhotoData();
+    if (auto ask = m_pager.loadMore())
+        loadPhotoData(*ask);
+    else
+        m_table->footerEndRefreshing();
 }
 
-void MyActivityWorkViewController::loadPhotoData()
+void MyActivityWorkViewController::loadPhotoData(const ListPager::Ask& ask)
 {
-    auto sent = carrier({ { "page", m_curPage } });
+    auto sent = carrier(ask.carried());
     auto service = std::make_shared<ActivityService>(sent);
-    service->getMyWorkListService(m_curPage, m_userId, m_userType, m_activityId);
+    service->getMyWorkListService(ask.page, m_userId, m_userType, m_activityId);
 }
 
 Json* MyActivityWorkViewController::rowWork(int row)
@@ -201,34 +194,36 @@ void MyActivityWorkViewController::activityTitleAction(Control& sender)
         AppSeams::shared().screens.push(*this, "ActivityWorkViewController", ScreenArgs(Json { { "activityInfo", *work } }));
 }
 
-void MyActivityWorkViewController::workListAnswered(const Json& result)
+void MyActivityWorkViewController::workListAnswered(const ListPager::Ask& ask, const Json& result)
 {
     showLoadingAnimation(false);
-    m_isThreadRunning = false;
     m_table->headerEndRefreshing();
     m_table->footerEndRefreshing();
-    // An answer for another page than the one asked for next counts no more.
-    if (json::integerValue(json::member(result, kOwnWorksSentKey), "page") != m_curPage)
-        return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
         showOwnWorksFailInfo(result);
         return;
     }
     const Json& works = json::member(result, "resultInfo");
-    const bool any = works.is_array() && !works.empty();
-    if (any) {
-        ListEmptyView::dismiss();
-        if (m_curPage == 1)
-            m_workArr = Json::array();
+    Json page = Json::array();
+    if (works.is_array())
         for (const auto& work : works)
             if (work.is_object())
-                m_workArr.push_back(work);
-    } else if (m_curPage == 1) {
+                page.push_back(work);
+    m_pager.received(ask, page.size());
+    if (!page.empty()) {
+        ListEmptyView::dismiss();
+        if (ask.replaces)
+            m_workArr = Json::array();
+        for (auto& work : page)
+            m_workArr.push_back(std::move(work));
+    } else if (ask.replaces) {
+        // An empty first page is an empty list: rows kept under the placeholder would be joined by
+        // the next page.
         m_workArr = Json::array();
         const Size screen = Screen::main().bounds().size;
         ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
     }
-    ++m_curPage;
     m_table->reloadData();
 }
 
@@ -241,7 +236,7 @@ void MyActivityWorkViewController::markAnswered(const Json& result, bool collect
         return;
     }
     m_table->reloadData();
-    if (collect && !hasLeft())
+    if (collect)
         ToastChannel::show("已收藏至个人中心-我的空间");
 }
 
@@ -257,7 +252,9 @@ void MyActivityWorkViewController::dataComplete(const Json& result, int tag)
         return;
     switch (tag) {
     case ActivityService::myWorkListTag:
-        workListAnswered(result);
+        // The answer of a page superseded since counts for nothing.
+        if (auto ask = m_pager.askOf(json::member(result, kOwnWorksSentKey)))
+            workListAnswered(*ask, result);
         return;
     case ActivityDealService::praiseTag:
         markAnswered(result, false);
@@ -274,12 +271,16 @@ void MyActivityWorkViewController::dataFailed(const Json& error, int tag)
 {
     if (!m_table)
         return;
-    m_isThreadRunning = tag == ActivityService::myWorkListTag ? false : m_isThreadRunning;
+    if (tag == ActivityService::myWorkListTag) {
+        auto ask = m_pager.askOf(json::member(error, kOwnWorksSentKey));
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
+        m_table->headerEndRefreshing();
+        m_table->footerEndRefreshing();
+    }
     showLoadingAnimation(false);
-    if (!hasLeft())
-        ToastChannel::show(kNetworkFailure);
-    m_table->headerEndRefreshing();
-    m_table->footerEndRefreshing();
+    ToastChannel::show(kNetworkFailure);
     if (tag == ActivityDealService::praiseTag || tag == ActivityDealService::collectTag)
         markFailed(error);
 }

@@ -40,7 +40,6 @@ public:
 
     void tableHeaderRefresh() override;
     void tableFooterLoad() override;
-    void loadPhotoData();
 
     // Cell buttons; the sender's tag is the row.
     void praiseAction(Button& sender);
@@ -67,10 +66,10 @@ private:
     // A delegate for one request that hands its answer back with `sent`. Services hold their
     // delegate weakly: keep it in a variable until the request is sent, which then keeps it.
     std::shared_ptr<BaseServiceDelegate> carrier(Json sent);
-    void workListAnswered(const Json& result);
+    void loadPhotoData(const ListPager::Ask& ask);
+    void workListAnswered(const ListPager::Ask& ask, const Json& result);
     void markAnswered(const Json& result, bool collect);
     void markFailed(const Json& error);
-    bool hasLeft() const { return !navigationController(); }
 
     Json m_userId;
     Json m_userType;

@@ -31,6 +31,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/media/AmrCodec.h"
 #include "platform/media/Image.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -38,9 +40,12 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace vorlo {
 
@@ -63,8 +68,8 @@ MyZoneViewController::MyZoneViewController()
 
 MyZoneViewController::~MyZoneViewController()
 {
-    if (m_download)
-        m_download->cancel();
+    for (const auto& [name, download] : m_downloads)
+        download->cancel();
 }
 
 std::shared_ptr<MyZoneViewController> MyZoneViewController::self()
@@ -127,9 +132,7 @@ void MyZoneViewController::viewDidLoad()
     m_zoneItemCell = std::make_shared<MyZoneTableViewCell>(ZoneCellStyle::Common, "ZoneItemCell");
     m_zoneItemTextCell = std::make_shared<MyZoneTableViewCell>(ZoneCellStyle::Text, "ZoneItemTextCell");
     m_zoneItemVoiceCell = std::make_shared<MyZoneTableViewCell>(ZoneCellStyle::Voice, "ZoneItemVoice");
-    m_curPage = 0;
     m_curContentType = ZoneContentType::all;
-    m_isThreadRunning = false;
     m_isDealThreadRunning = false;
     m_isAudioPlaying = false;
     refresh();
@@ -213,7 +216,7 @@ void MyZoneViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     if (auto nav = navigationController())
         nav->setNavigationBarHidden(false, false);
-    Log::info("MyZoneViewController", "page begin 我的空间");
+    AnalyticsClient::shared().beginLogPageView(kPageName);
     if (rightBtn()) {
         rightBtn()->setHidden(false);
         rightBtn()->setBackgroundImage(Image::imageNamed("btn-zone-add"), ControlState::Normal);
@@ -222,8 +225,12 @@ void MyZoneViewController::viewWillAppear(bool animated)
 
 void MyZoneViewController::viewWillDisappear(bool animated)
 {
-    Log::info("MyZoneViewController", "page end 我的空间");
+    AnalyticsClient::shared().endLogPageView(kPageName);
     hideMenuView();
+    // The voice does not play on under a screen pushed or presented over the feed (the voice
+    // publish screen records through the same audio session), nor after the feed has gone: the row
+    // is idle again when the feed shows.
+    stopAudio();
     BaseViewController::viewWillDisappear(animated);
 }
 
@@ -245,74 +252,62 @@ void MyZoneViewController::backClick()
 
 // The list.
 
-void MyZoneViewController::refresh()
-{
-    if (m_isThreadRunning) {
-        m_refreshWanted = true;
-        return;
-    }
-    m_curPage = 1;
-    sendSearch();
-}
+void MyZoneViewController::refresh() { sendSearch(m_pager.refresh(Json { { "type", m_curContentType } })); }
 
 void MyZoneViewController::loadMore()
 {
-    if (m_isThreadRunning)
-        return;
-    sendSearch();
+    if (auto ask = m_pager.loadMore())
+        sendSearch(*ask);
+    else
+        m_table->footerEndRefreshing();
 }
 
-void MyZoneViewController::sendSearch()
+void MyZoneViewController::sendSearch(const ListPager::Ask& ask)
 {
-    m_isThreadRunning = true;
-    m_refreshWanted = false;
     auto user = UserInfo::sharedUserInfo();
-    auto sent = carrier({ { "page", m_curPage }, { "type", m_curContentType } });
+    auto sent = carrier(ask.carried());
     std::make_shared<ZoneService>(sent)->searchContent(ActivityRequest::deviceDigest(), user->account, user->userId, user->userType,
-        m_curPage, m_curContentType);
+        ask.page, json::integerValue(ask.query, "type"));
 }
 
-void MyZoneViewController::listAnswered(const Json& result)
+void MyZoneViewController::listAnswered(const ListPager::Ask& ask, const Json& result)
 {
     m_table->headerEndRefreshing();
     m_table->footerEndRefreshing();
     showLoadingAnimation(false);
-    m_isThreadRunning = false;
-    const Json& sent = json::member(result, kZoneSentKey);
-    // An answer for another filter or page than the one shown counts for nothing; the refresh that
-    // waited for it goes now.
-    if (json::integerValue(sent, "type") != m_curContentType || json::integerValue(sent, "page") != m_curPage) {
-        refresh();
+    if (!ResponseEnvelope::hasSuccessResult(result)) {
+        m_pager.failed(ask);
+        zoneToast(json::text(result, "failInfo"));
         return;
     }
-    if (!ResponseEnvelope::hasSuccessResult(result)) {
-        zoneToast(json::text(result, "failInfo"));
-    } else if (const Json& info = json::member(result, "resultInfo"); info.is_object()) {
-        const Json& list = json::member(info, "spaceList");
-        if (m_curPage == 1) {
-            m_totalCount = json::integerValue(info, "totalCount");
-            m_allRecord->setText(zoneCount(m_totalCount));
-            m_zoneContentTempArr = Json::array();
-        }
-        if (list.is_array() && !list.empty()) {
-            hideNoDataBackView();
-            ++m_curPage;
-            for (const Json& post : list)
-                if (post.is_object())
-                    m_zoneContentTempArr.push_back(post);
-            rebuildSections();
-            m_table->reloadData();
-        } else if (m_curPage == 1) {
-            m_zoneContentArr = Json::array();
-            rebuildSections();
-            m_table->reloadData();
-            showNoDataBackView();
-        } else {
-            zoneToast(Bundle::localizedString("TOAST_NO_MORE_DATA", "没有更多数据啦"));
-        }
+    const Json& info = json::member(result, "resultInfo");
+    const Json& list = json::member(info, "spaceList");
+    std::size_t rows = 0;
+    if (list.is_array())
+        rows = static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const Json& post) { return post.is_object(); }));
+    m_pager.received(ask, rows);
+    if (!info.is_object())
+        return;
+    if (ask.replaces) {
+        m_totalCount = json::integerValue(info, "totalCount");
+        m_allRecord->setText(zoneCount(m_totalCount));
+        m_zoneContentTempArr = Json::array();
     }
-    if (m_refreshWanted)
-        refresh();
+    if (rows > 0) {
+        hideNoDataBackView();
+        for (const Json& post : list)
+            if (post.is_object())
+                m_zoneContentTempArr.push_back(post);
+        rebuildSections();
+        m_table->reloadData();
+    } else if (ask.replaces) {
+        m_zoneContentArr = Json::array();
+        rebuildSections();
+        m_table->reloadData();
+        showNoDataBackView();
+    } else {
+        zoneToast(Bundle::localizedString("TOAST_NO_MORE_DATA", "没有更多数据啦"));
+    }
 }
 
 void MyZoneViewController::rebuildSections()
@@ -542,12 +537,16 @@ void MyZoneViewController::deleteAnswered(const Json& result)
     }
     const Json& postId = json::member(json::member(result, kZoneSentKey), "spaceId");
     const long long id = json::integerValue(postId);
-    m_totalCount = saturating::subtract(m_totalCount, 1);
-    m_allRecord->setText(zoneCount(m_totalCount));
     Json kept = Json::array();
     for (const Json& post : m_zoneContentTempArr)
         if (json::integerValue(post, "id") != id)
             kept.push_back(post);
+    // The count drops only when the list shown had the post: a filter chosen since, whose count
+    // came after the delete, does not hold it.
+    if (kept.size() < m_zoneContentTempArr.size()) {
+        m_totalCount = saturating::subtract(m_totalCount, 1);
+        m_allRecord->setText(zoneCount(m_totalCount));
+    }
     m_zoneContentTempArr = std::move(kept);
     if (auto row = rowOfPost(postId)) {
         Json& section = m_zoneContentArr[std::size_t(row->section)];
@@ -580,35 +579,34 @@ void MyZoneViewController::shareAction(const IndexPath& indexPath)
     parameter["videoLogoUrl"] = json::text(*post, "logo_url");
     parameter["time"] = json::text(*post, "create_time");
     parameter["content"] = json::text(*post, "content");
-    const Json postId = json::member(*post, "id");
+    // The post shared travels with the request: a filter chosen meanwhile empties the list.
+    const Json shared = *post;
     std::weak_ptr<MyZoneViewController> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/space/shareSpace", parameter, [weak, postId](const Json& answer) {
+    VLBaseRequest::requestDictionaryWithPostURL("app/space/shareSpace", parameter, [weak, shared](const Json& answer) {
         if (auto zone = weak.lock())
-            zone->shareAnswered(answer, postId);
+            zone->shareAnswered(answer, shared);
     }, [weak] {
         auto zone = weak.lock();
         if (!zone)
             return;
         zone->m_isDealThreadRunning = false;
-        if (!zone->hasBeenLeft())
-            zoneToast(kNetworkFailure);
+        zoneToast(kNetworkFailure);
         zone->markPlayingRow();
     });
 }
 
-void MyZoneViewController::shareAnswered(const Json& answer, const Json& postId)
+void MyZoneViewController::shareAnswered(const Json& answer, const Json& shared)
 {
     m_isDealThreadRunning = false;
     markPlayingRow();
-    if (hasBeenLeft())
-        return;
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
         zoneToast(json::text(answer, "failInfo"));
         return;
     }
     const std::string htmlUrl = json::text(json::member(answer, "resultInfo"), "htmlUrl");
-    const long long id = json::integerValue(postId);
-    Json post = Json::object();
+    // The post as the list holds it now (the last with its id), else as it was tapped.
+    const long long id = json::integerValue(shared, "id");
+    Json post = id >= 0 ? shared : Json::object();
     if (id >= 0)
         for (const Json& candidate : m_zoneContentTempArr)
             if (json::integerValue(candidate, "id") == id)
@@ -628,7 +626,9 @@ void MyZoneViewController::dataComplete(const Json& result, int tag)
         return;
     switch (tag) {
     case ZoneService::searchTag:
-        listAnswered(result);
+        // The answer of a page superseded since (by a refresh or a filter) counts for nothing.
+        if (auto ask = m_pager.askOf(json::member(result, kZoneSentKey)))
+            listAnswered(*ask, result);
         break;
     case ZoneDealService::praiseTag:
         praiseAnswered(result);
@@ -641,10 +641,13 @@ void MyZoneViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void MyZoneViewController::dataFailed(const Json&, int tag)
+void MyZoneViewController::dataFailed(const Json& error, int tag)
 {
     if (tag == ZoneService::searchTag) {
-        m_isThreadRunning = false;
+        auto ask = m_pager.askOf(json::member(error, kZoneSentKey));
+        if (!ask)
+            return;
+        m_pager.failed(*ask);
         if (m_table) {
             m_table->headerEndRefreshing();
             m_table->footerEndRefreshing();
@@ -654,12 +657,8 @@ void MyZoneViewController::dataFailed(const Json&, int tag)
         m_isDealThreadRunning = false;
         markPlayingRow();
     }
-    if (hasBeenLeft())
-        return;
     showLoadingAnimation(false);
     zoneToast(kNetworkFailure);
-    if (tag == ZoneService::searchTag && m_refreshWanted)
-        refresh();
 }
 
 // The filter and the publish menu.
@@ -706,6 +705,7 @@ void MyZoneViewController::showPopView()
         hideMenuView();
         return;
     }
+    turnPublishButton();
     rightBtn()->setBackgroundImage(Image::imageNamed("btn-zone-add-r"), ControlState::Normal);
     const Size screen = Screen::main().bounds().size;
     const Color grey = Color::rgb(120, 120, 120);
@@ -726,7 +726,22 @@ void MyZoneViewController::hideMenuView()
     if (!m_jkpop || !m_jkpop->isShowing())
         return;
     m_jkpop->dismiss();
+    turnPublishButton();
     popMenuViewTap();
+}
+
+// The publish button turns a quarter as the menu opens and again as it closes.
+void MyZoneViewController::turnPublishButton()
+{
+    if (!rightBtn())
+        return;
+    if (!m_rotation) {
+        m_rotation = BasicAnimation::animationWithKeyPath("transform.rotation.z");
+        m_rotation->setToValue(std::numbers::pi / 2);
+        m_rotation->setCumulative(true);
+        m_rotation->setRepeatCount(1);
+    }
+    rightBtn()->layer()->addAnimation(m_rotation, "rotation");
 }
 
 void MyZoneViewController::popMenuViewTap()
@@ -834,20 +849,31 @@ void MyZoneViewController::downloadAudioFileAndPlay(const std::string& url, cons
         return;
     }
     updateAudioState(false, true, 0);
+    // A file on its way is not asked for again: when it has come it plays for the post chosen then.
+    if (m_downloads.count(*downloadName))
+        return;
     const auto downloaded = folder / *downloadName;
     const Json forPost = m_audioPostId;
+    const std::string name = *downloadName;
     std::weak_ptr<MyZoneViewController> weak = self();
-    auto failed = [weak, forPost] {
+    // The download's callbacks run outside any screen's work: they open the feed's scope.
+    auto ended = [weak, name]() -> std::shared_ptr<MyZoneViewController> {
         auto zone = weak.lock();
-        if (!zone || zone->m_audioPostId != forPost)
-            return;
-        if (!zone->hasBeenLeft())
-            zoneToast(kVoiceFailure);
-        zone->updateAudioState(false, false, 0);
+        if (zone)
+            zone->m_downloads.erase(name);
+        return zone;
     };
-    m_download = FileDownload::start(BaseService::sharedClient(), url, downloaded, AudioUtil::zoneVoiceTempFilePath() / *downloadName,
+    auto failed = [forPost](MyZoneViewController& zone) {
+        if (zone.m_audioPostId != forPost)
+            return;
+        zoneToast(kVoiceFailure);
+        zone.updateAudioState(false, false, 0);
+    };
+    m_downloads[name] = FileDownload::start(BaseService::sharedClient(), url, downloaded, AudioUtil::zoneVoiceTempFilePath() / name,
         { .onBytesReceived = {},
-            .onFinished = [weak, forPost, downloaded, playable, failed] {
+            .onFinished = [ended, failed, forPost, downloaded, playable] {
+                auto zone = ended();
+                ScreenScope scope(zone.get());
                 if (downloaded != playable) {
                     std::string why;
                     const bool decoded = AmrCodec::decodeToWavFile(downloaded, playable, &why);
@@ -855,16 +881,25 @@ void MyZoneViewController::downloadAudioFileAndPlay(const std::string& url, cons
                     if (!decoded) {
                         Log::error("MyZoneViewController", "the voice file cannot be decoded: " + why);
                         AudioUtil::deleteFileAtPath(playable);
-                        failed();
+                        if (zone)
+                            failed(*zone);
                         return;
                     }
                 }
-                auto zone = weak.lock();
-                // Plays only while its post is still the chosen one.
-                if (zone && !zone->hasBeenLeft() && zone->m_audioPostId == forPost && !zone->m_isAudioPlaying)
+                if (!zone || zone->m_audioPostId != forPost || zone->m_isAudioPlaying)
+                    return;
+                // Plays only on the feed shown: a feed left or covered meanwhile keeps the file.
+                if (zone->hasBeenLeft() || !zone->isVisible())
+                    zone->updateAudioState(false, false, 0);
+                else
                     zone->startPlayAudio(playable);
             },
-            .onFailed = [failed](const std::string&) { failed(); } });
+            .onFailed = [ended, failed](const std::string&) {
+                auto zone = ended();
+                ScreenScope scope(zone.get());
+                if (zone)
+                    failed(*zone);
+            } });
 }
 
 void MyZoneViewController::startPlayAudio(const std::filesystem::path& path)
@@ -971,5 +1006,12 @@ void MyZoneViewController::stopAudio()
 void MyZoneViewController::audioPlayerDidFinishPlaying(AudioPlayer&, bool) { endPlayback(); }
 
 void MyZoneViewController::audioPlayerBeginInterruption(AudioPlayer&) { endPlayback(); }
+
+void MyZoneViewController::audioPlayerDecodeErrorDidOccur(AudioPlayer&, const MediaError& error)
+{
+    Log::error("MyZoneViewController", "audioPlayerDecodeErrorDidOccur: " + error.description);
+    // Nothing plays any more: the row does not go on showing the sound.
+    endPlayback();
+}
 
 }

@@ -12,6 +12,7 @@
 #include "activities/zone/ZoneTypeSelectView.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenTimer.h"
 
@@ -22,12 +23,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace vorlo {
 
+class BasicAnimation;
 class Button;
 class FileDownload;
 class ImageView;
@@ -43,10 +46,12 @@ class MyZoneViewController : public BaseViewController,
                              public ZoneTypeSelectViewDelegate,
                              public ZoneContentPublishDelegate,
                              public PopMenuViewDelegate,
-                             public AudioPlayerDelegate {
+                             public AudioPlayerDelegate,
+                             public ListPagerOwner {
 public:
     static constexpr const char* kNetworkFailure = "数据获取失败，请检查网络连接";
     static constexpr const char* kVoiceFailure = "获取语音数据失败";
+    static constexpr const char* kPageName = "我的空间";
     static constexpr double nibHeadHeight = 210;
 
     MyZoneViewController();
@@ -90,14 +95,14 @@ public:
     void popMenuViewTap() override;
     void audioPlayerDidFinishPlaying(AudioPlayer& player, bool successfully) override;
     void audioPlayerBeginInterruption(AudioPlayer& player) override;
+    void audioPlayerDecodeErrorDidOccur(AudioPlayer& player, const MediaError& error) override;
 
     // Voice playback.
     void stopAudio();
     void updatePlayingIndexPath(const Json& postId);
 
-    long long curPage() const { return m_curPage; }
     long long curContentType() const { return m_curContentType; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    const ListPager& listPager() const override { return m_pager; }
     bool isDealThreadRunning() const { return m_isDealThreadRunning; }
     bool isAudioPlaying() const { return m_isAudioPlaying; }
     const std::optional<IndexPath>& audioIndexPath() const { return m_audioIndexPath; }
@@ -113,16 +118,19 @@ public:
     const std::shared_ptr<ZoneTypeSelectView>& typeView() const { return m_typeView; }
     const std::shared_ptr<PopMenuView>& popMenu() const { return m_jkpop; }
     const std::shared_ptr<AudioPlayer>& player() const { return m_player; }
+    // The voice downloads under way, by file name: one per file.
+    std::size_t downloadCount() const { return m_downloads.size(); }
 
 private:
     std::shared_ptr<MyZoneViewController> self();
     std::shared_ptr<BaseServiceDelegate> carrier(Json sent);
     void buildHeadView();
-    void sendSearch();
-    void listAnswered(const Json& result);
+    void sendSearch(const ListPager::Ask& ask);
+    void listAnswered(const ListPager::Ask& ask, const Json& result);
     void praiseAnswered(const Json& result);
     void deleteAnswered(const Json& result);
-    void shareAnswered(const Json& answer, const Json& postId);
+    void shareAnswered(const Json& answer, const Json& post);
+    void turnPublishButton();
     void confirmDelete(const Json& postId);
     void showNoDataBackView();
     void hideNoDataBackView();
@@ -140,11 +148,10 @@ private:
     void markPlayingRow();
     void endPlayback();
 
-    long long m_curPage { 0 };
     long long m_curContentType { -1 };
-    bool m_isThreadRunning { false };
+    // The page moves on with a page that brought posts.
+    ListPager m_pager { 1, ListPager::Advance::OnRows };
     bool m_isDealThreadRunning { false };
-    bool m_refreshWanted { false };
     Json m_zoneContentTempArr = Json::array();
     Json m_zoneContentArr = Json::array();
     long long m_totalCount { 0 };
@@ -164,6 +171,7 @@ private:
     std::shared_ptr<ZoneTypeSelectView> m_typeView;
     std::shared_ptr<Button> m_backView;
     std::shared_ptr<PopMenuView> m_jkpop;
+    std::shared_ptr<BasicAnimation> m_rotation;
 
     // Playback follows the playing post by its id; the row is found again whenever the rows change.
     std::shared_ptr<AudioPlayer> m_player;
@@ -178,7 +186,7 @@ private:
         bool isLoading { false };
         long long progress { 0 };
     } m_audioMark;
-    std::shared_ptr<FileDownload> m_download;
+    std::map<std::string, std::shared_ptr<FileDownload>> m_downloads;
 };
 
 }

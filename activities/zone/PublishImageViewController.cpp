@@ -102,7 +102,7 @@ void PublishImageViewController::rightBtnClick()
         ToastChannel::show("提交的内容或图片不能为空");
         return;
     }
-    progress->start("正在提交");
+    startSubmission();
     if (!m_isSelectImage) {
         saveSpaceContent(1, "", "");
         return;

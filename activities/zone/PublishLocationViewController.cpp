@@ -30,7 +30,7 @@ void PublishLocationViewController::viewDidLoad()
 
 void PublishLocationViewController::rightBtnClick()
 {
-    progress->start("正在提交");
+    startSubmission();
     saveSpaceContent(2, "", publishLabel->text());
 }
 

@@ -49,7 +49,9 @@ void PublishTextViewController::viewDidLoad()
     rightBtn()->setHidden(false);
     std::weak_ptr<PublishTextViewController> weak = selfAs<PublishTextViewController>();
     rightBtn()->addTarget([weak](Control&) {
-        if (auto screen = weak.lock())
+        // One submission per confirmation: a tap while one is out (the overlay gone after a stall)
+        // sends nothing.
+        if (auto screen = weak.lock(); screen && !screen->isSubmitting())
             screen->rightBtnClick();
     }, ControlEvent::TouchUpInside);
 
@@ -225,8 +227,14 @@ void PublishTextViewController::rightBtnClick()
         ToastChannel::show("发布内容不能为空");
         return;
     }
-    progress->start("正在提交");
+    startSubmission();
     saveSpaceContent(0, "", "");
+}
+
+void PublishTextViewController::startSubmission()
+{
+    m_submission.start();
+    progress->start("正在提交");
 }
 
 void PublishTextViewController::saveSpaceContent(int spaceType, const std::string& videoLogoUrl, const std::string& infoUrl)
@@ -238,14 +246,15 @@ void PublishTextViewController::saveSpaceContent(int spaceType, const std::strin
 
 void PublishTextViewController::failSubmission(const std::string& toast)
 {
+    m_submission.reset();
     progress->stop();
-    if (!hasBeenLeft())
-        ToastChannel::show(toast);
+    ToastChannel::show(toast);
 }
 
 bool PublishTextViewController::refusedOrLeft(const Json& result)
 {
     if (hasBeenLeft()) {
+        m_submission.reset();
         progress->stop();
         return true;
     }
@@ -272,6 +281,7 @@ void PublishTextViewController::dataComplete(const Json& result, int tag)
         return;
     }
     ToastChannel::show("提交成功");
+    m_submission.reset();
     progress->stop();
     if (auto opener = m_delegate.lock())
         opener->publishComplete();

@@ -10,6 +10,7 @@
 #include "activities/ZoneContentPublishDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
 
@@ -43,6 +44,8 @@ public:
     void viewDidLoad() override;
     // "提交".
     virtual void rightBtnClick();
+    // A submission is out: from the tap that started it to its last answer ("提交" sends no other).
+    bool isSubmitting() const { return m_submission.isBusy(); }
 
     bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
     void textViewDidChange(TextView& textView) override;
@@ -69,6 +72,8 @@ public:
     int changedTextViewHeight { 0 };
 
 protected:
+    // The overlay "正在提交" and the submission under way.
+    void startSubmission();
     // The save request with the session's values and the text as content (4400).
     void saveSpaceContent(int spaceType, const std::string& videoLogoUrl, const std::string& infoUrl);
     // The overlay stops and the toast shows; the screen keeps what it holds.
@@ -90,6 +95,7 @@ private:
     void setPlaceholderShown(bool shown);
 
     std::weak_ptr<ZoneContentPublishDelegate> m_delegate;
+    SentOnce m_submission;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
 };

@@ -85,7 +85,7 @@ void PublishVideoViewController::rightBtnClick()
         ToastChannel::show("提交的内容或视频不能为空");
         return;
     }
-    progress->start("正在提交");
+    startSubmission();
     view()->endEditing(true);
     if (!m_mp4) {
         saveSpaceContent(4, "", "");

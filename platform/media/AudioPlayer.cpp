@@ -114,8 +114,14 @@ void AudioPlayer::finish()
     m_endTask = 0;
     m_playing = false;
     m_offset = 0;
-    if (auto delegate = m_delegate.lock())
-        delegate->audioPlayerDidFinishPlaying(*this, true);
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return;
+    if (!WavFile::read(m_path)) {
+        delegate->audioPlayerDecodeErrorDidOccur(*this, { MediaErrorCode::InvalidFormat, "the sound being played no longer decodes" });
+        return;
+    }
+    delegate->audioPlayerDidFinishPlaying(*this, true);
 }
 
 }

@@ -1,6 +1,8 @@
 // AudioPlayer: plays a WAV file against the run loop's clock: play, pause, stop, the duration, the
 // current time, and the finished callback on the main loop when the end is reached. An interruption
-// of the audio session pauses it and tells the delegate.
+// of the audio session pauses it and tells the delegate. The sound is read as it plays: a file that
+// no longer decodes when the end comes (rewritten or removed while playing) ends with the decode
+// error callback in place of the finished one.
 //
 //     auto player = AudioPlayer::create(path, &error);   // null for a file that is not a WAV
 //     player->setDelegate(self);
@@ -25,6 +27,7 @@ struct AudioPlayerDelegate {
     // Playing was paused by an interruption / the interruption is over.
     virtual void audioPlayerBeginInterruption(AudioPlayer&) { }
     virtual void audioPlayerEndInterruption(AudioPlayer&, bool /*shouldResume*/) { }
+    virtual void audioPlayerDecodeErrorDidOccur(AudioPlayer&, const MediaError&) { }
 };
 
 class AudioPlayer : public std::enable_shared_from_this<AudioPlayer>, public AudioInterruptionObserver {

@@ -54,7 +54,7 @@ protected:
     {
         auto centre = std::make_shared<VorloActivityViewController>();
         show(centre);
-        EXPECT_TRUE(waitFor([&] { return !centre->isThreadRunning() && !posts(kUnread).empty(); }));
+        EXPECT_TRUE(waitFor([&] { return !centre->listPager().isLoading() && !posts(kUnread).empty(); }));
         drain();
         return centre;
     }
@@ -137,7 +137,7 @@ TEST_F(ActivityCentreTest, PagesPlaceholderAndAPullDuringALoad)
 {
     auto centre = openCentre();
     ASSERT_EQ(centre->activityArr().size(), 2u);
-    EXPECT_EQ(centre->curPage(), 2);
+    EXPECT_EQ(centre->listPager().nextPage(), 2);
     const Json first = posts(kList)[0].json();
     EXPECT_EQ(first["page"], 1);
     EXPECT_EQ(first["schoolId"], 3);
@@ -147,26 +147,25 @@ TEST_F(ActivityCentreTest, PagesPlaceholderAndAPullDuringALoad)
     // An empty later page: nothing shown, the page counter stays, so the next pull-up asks it again.
     centre->tTableView()->footerBeginRefreshing();
     ASSERT_TRUE(waitForPosts(kList, 2));
-    ASSERT_TRUE(waitFor([&] { return !centre->isThreadRunning(); }));
-    EXPECT_EQ(centre->curPage(), 2);
+    ASSERT_TRUE(waitFor([&] { return !centre->listPager().isLoading(); }));
+    EXPECT_EQ(centre->listPager().nextPage(), 2);
     EXPECT_FALSE(ListEmptyView::current() && ListEmptyView::current()->superview());
     centre->tTableView()->footerBeginRefreshing();
     ASSERT_TRUE(waitForPosts(kList, 3));
     EXPECT_EQ(posts(kList)[2].json()["page"], 2);
-    ASSERT_TRUE(waitFor([&] { return !centre->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !centre->listPager().isLoading(); }));
 
-    // A pull while a page is out asks nothing more; its spinner still ends with the answer.
+    // A pull-up while a page is out asks nothing more; the pull-down's spinner ends with the answer.
     auto stalled = ok(Json::array());
     stalled.stall = true;
     server.answer("POST", kList, stalled);
     centre->tTableView()->headerBeginRefreshing();
     ASSERT_TRUE(waitForPosts(kList, 4));
     centre->tTableView()->footerBeginRefreshing();
-    centre->tTableView()->headerBeginRefreshing();
     env.runUntilIdle();
     EXPECT_EQ(posts(kList).size(), 4u);
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !centre->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !centre->listPager().isLoading(); }));
     drain();
     EXPECT_FALSE(centre->tTableView()->isHeaderRefreshing());
     // That empty first page shows the placeholder over the old rows.
@@ -369,7 +368,7 @@ TEST_F(ActivityCentreTest, TheMainRoadThroughTheSlotToTheMessages)
     messages->inputTextView()->textView()->insertText("谢谢老师");
     tap(*messages->inputTextView()->sendBtn());
     ASSERT_TRUE(waitForPosts(kSave, 1));
-    ASSERT_TRUE(waitFor([&] { return !messages->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !messages->isSending(); }));
     env.runUntilIdle();
     EXPECT_EQ(env.toasts.back(), "回复成功");
     EXPECT_TRUE(messages->inputTextView()->textView()->text().empty());
@@ -381,6 +380,33 @@ TEST_F(ActivityCentreTest, TheMainRoadThroughTheSlotToTheMessages)
     ASSERT_TRUE(waitForPosts(kUnread, counts + 1));
     EXPECT_EQ(posts(kUnread).back().json()["lastTime"], "2026-05-20 08:00:00");
     drain();
+}
+
+// A work joined elsewhere asks for the list again when the centre shows, even while a page loads.
+TEST_F(ActivityCentreTest, TheRefreshAskedOnAppearingIsNotDroppedByAPageUnderWay)
+{
+    auto centre = openCentre();
+    server.respond("POST", kList, [](const FakeSchoolServer::Request& request) {
+        const bool first = json::integerValue(request.json(), "page") <= 1;
+        auto answer = ok(first ? Json::array({ centreActivity(79), centreActivity(77), centreActivity(78) }) : Json::array({ centreActivity(90) }));
+        answer.stall = !first;
+        return answer;
+    });
+    centre->tTableView()->footerBeginRefreshing();
+    ASSERT_TRUE(waitForPosts(kList, 2));
+    app->flags().activityListNeedRefresh = true;
+    reappear();
+    ASSERT_TRUE(waitForPosts(kList, 3));
+    EXPECT_EQ(posts(kList)[2].json()["page"], 1);
+    EXPECT_FALSE(app->flags().activityListNeedRefresh);
+    ASSERT_TRUE(waitFor([&] { return centre->activityArr().size() == 3; }));
+    server.releaseStalls();
+    drain();
+    std::vector<long long> shown;
+    for (const auto& row : centre->activityArr())
+        shown.push_back(row.mode.activityId);
+    EXPECT_EQ(shown, (std::vector<long long> { 79, 77, 78 }));
+    EXPECT_EQ(centre->listPager().nextPage(), 2);
 }
 
 }

@@ -52,7 +52,7 @@ protected:
         auto screen = std::dynamic_pointer_cast<ActivityMessageViewController>(AppSeams::shared().screens.make("ActivityMessageViewController"));
         EXPECT_TRUE(screen);
         push(screen);
-        EXPECT_TRUE(waitFor([&] { return !screen->replyView()->isThreadRunning() && !screen->praiseView()->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return !screen->replyView()->listPager().isLoading() && !screen->praiseView()->listPager().isLoading(); }));
         env.runUntilIdle();
         return screen;
     }
@@ -71,7 +71,7 @@ protected:
         env.runUntilIdle();
     }
     void send(ActivityMessageViewController& screen) { tap(*screen.inputTextView()->sendBtn()); }
-    bool pageDone(ActivityMessageView& list) { return waitFor([&] { return !list.isThreadRunning(); }); }
+    bool pageDone(ActivityMessageView& list) { return waitFor([&] { return !list.listPager().isLoading(); }); }
     // The views of the empty state on a page.
     static int emptyStates(const ActivityMessageView& list)
     {
@@ -143,7 +143,7 @@ TEST_F(ActivityMessagesTest, ACommentIsAnsweredAndStaysChosen)
     type(*screen, "再说一句");
     send(*screen);
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !screen->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !screen->isSending(); }));
     env.runUntilIdle();
     EXPECT_EQ(posts(kSave).size(), 1u);
     EXPECT_EQ(env.toasts.back(), "回复成功");
@@ -318,11 +318,11 @@ TEST_F(ActivityMessagesTest, ThePagesEmptyStateAndPaging)
     EXPECT_EQ(emptyStates(list), 1);
     // A refused page keeps the page counter and shows the server's text.
     server.answer("POST", kReplies, refused("请稍后再试"));
-    const int before = list.curPage();
+    const int before = list.listPager().nextPage();
     list.footerBeginRefreshing();
     ASSERT_TRUE(waitForPosts(kReplies, 7));
     ASSERT_TRUE(waitFor([&] { return env.toasts.back() == "请稍后再试"; }));
-    EXPECT_EQ(list.curPage(), before);
+    EXPECT_EQ(list.listPager().nextPage(), before);
 }
 
 }

@@ -111,7 +111,8 @@ TEST_F(ActivityPageFlowTest, TheMainRoadOfAParent)
     ASSERT_TRUE(listed(*page));
     EXPECT_EQ(lastPageAsked(), 2);
     EXPECT_EQ(ids(*page), (std::vector<long long> { 201, 202, 301, 302 }));
-    EXPECT_EQ(page->loadedPageSet(), (std::vector<long long> { 2, 3 }));
+    EXPECT_EQ(page->listPager().firstLoadedPage(), 2);
+    EXPECT_EQ(page->listPager().loadedPage(), 3);
     // A pull-up past the last page sends nothing.
     page->table()->footerBeginRefreshing();
     drain();
@@ -134,10 +135,15 @@ TEST_F(ActivityPageFlowTest, TheMainRoadOfAParent)
     auto join = std::dynamic_pointer_cast<JoinActivityViewController>(navigation->topViewController());
     ASSERT_TRUE(join);
     EXPECT_EQ(join->titleLabel()->text(), "参加活动");
+    int sourcePops = 0;
+    AppSeams::shared().showSelectPhotoPopWithChosen = [&sourcePops](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate>,
+                                                          int max, std::vector<std::string>, bool ignorePixel) {
+        EXPECT_EQ(max, 3);
+        EXPECT_TRUE(ignorePixel);
+        ++sourcePops;
+    };
     tap(*join->btnAddPicture);
-    ASSERT_EQ(forms.actionPops.size(), 1u);
-    EXPECT_EQ(forms.actionPops[0].maxSelection, 3);
-    EXPECT_TRUE(forms.actionPops[0].ignorePixel);
+    EXPECT_EQ(sourcePops, 1);
     pick(*join, { libraryPhoto(300, 400), libraryPhoto(320, 480), libraryPhoto(800, 600) }, SelectPhotoPopDelegrate::resultLibrary);
     EXPECT_EQ(join->selectImageViews().size(), 3u);
     EXPECT_TRUE(join->btnAddPicture->isHidden());
@@ -307,25 +313,32 @@ TEST_F(ActivityPageFlowTest, TheHotAndAwardTabs)
     EXPECT_EQ(env.toasts.back(), "活动已结束");
 }
 
-TEST_F(ActivityPageFlowTest, TapsWhileLoadingDoNothingAndTheReloadFlagReloadsEachTime)
+TEST_F(ActivityPageFlowTest, ATabChosenWhileAPageLoadsSupersedesItAndTheReloadFlagReloadsEachTime)
 {
     server.answer("POST", kWorkList, [] {
         FakeSchoolServer::Answer answer = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "pageNum", 1 }, { "resultInfo", Json::array({ sampleWork(1) }) } });
         answer.stall = true;
         return answer;
     }());
+    server.answer("POST", kHotList, Answer::envelope({ { "result", 0 }, { "data3", Json::array({ sampleWork(7) }) } }));
     auto page = openPage(pageActivity());
     ASSERT_TRUE(waitForPosts(kWorkList, 1));
-    EXPECT_TRUE(page->isThreadRunning());
+    EXPECT_TRUE(page->listPager().isLoading());
+    // The newest choice counts: the hot list is asked at once, and the works page that answers
+    // after it does not show on the hot tab.
     tap(*page->workHeadView()->tab3Button);
-    tap(*page->workHeadView()->type2Button);
-    EXPECT_EQ(page->tabButtonIndex(), ActivityWorkViewController::allWorksTab);
-    EXPECT_EQ(page->sortType(), 3);
-    server.releaseStalls();
+    EXPECT_EQ(page->tabButtonIndex(), ActivityWorkViewController::thirdTab);
+    ASSERT_TRUE(waitForPosts(kHotList, 1));
     ASSERT_TRUE(listed(*page));
+    server.releaseStalls();
     drain();
+    EXPECT_EQ(ids(*page), std::vector<long long> { 7 });
     EXPECT_EQ(posts(kWorkList).size(), 1u);
-    EXPECT_TRUE(posts(kHotList).empty());
+    server.answer("POST", kWorkList, Answer::envelope({ { "result", 0 }, { "pageNum", 1 }, { "resultInfo", Json::array({ sampleWork(1) }) } }));
+    tap(*page->workHeadView()->tab2Button);
+    ASSERT_TRUE(waitForPosts(kWorkList, 2));
+    ASSERT_TRUE(listed(*page));
+    EXPECT_EQ(ids(*page), std::vector<long long> { 1 });
 
     // Changed elsewhere: each appearance shows the cached marks again.
     app->flags().workListNeedReload = true;
@@ -440,6 +453,79 @@ TEST_F(ActivityPageFlowTest, WithoutAnActivityThePageStaysEmpty)
     drain();
     EXPECT_TRUE(posts(kWorkList).empty());
     EXPECT_TRUE(posts(kActivityDetail).empty());
+}
+
+// The page jumped to while an older page is still under way (its unread count failing meanwhile):
+// the older page, answering last, is not merged into the new one.
+TEST_F(ActivityPageFlowTest, AnOlderPageAnsweringAfterAPageJumpIsDropped)
+{
+    server.respond("POST", kWorkList, [](const FakeSchoolServer::Request& request) {
+        const long long page = json::integerValue(request.json(), "page");
+        Json works = Json::array({ sampleWork(page * 100 + 1), sampleWork(page * 100 + 2) });
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "pageNum", 4 }, { "resultInfo", works } });
+        answer.stall = page == 2;
+        return answer;
+    });
+    auto page = openPage(pageActivity());
+    ASSERT_TRUE(listed(*page));
+    EXPECT_EQ(ids(*page), (std::vector<long long> { 101, 102 }));
+    page->table()->footerBeginRefreshing();
+    ASSERT_TRUE(waitForPosts(kWorkList, 2));
+    // The unread count of an appearance fails while page 2 loads: page 2 is still loading.
+    server.answer("POST", kUnread, unreachable());
+    push(std::make_shared<ViewController>());
+    navigation->popViewController(false);
+    ASSERT_TRUE(waitForPosts(kUnread, 2));
+    ASSERT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() <= 1; }));
+    env.runUntilIdle();
+    EXPECT_TRUE(page->listPager().isLoading());
+    tap(*page->pageButton());
+    ASSERT_TRUE(page->floorView());
+    auto fourth = page->floorView()->cellForItem(3);
+    ASSERT_TRUE(fourth);
+    tap(*fourth);
+    ASSERT_TRUE(waitForPosts(kWorkList, 3));
+    ASSERT_TRUE(listed(*page));
+    server.releaseStalls();
+    drain();
+    EXPECT_EQ(ids(*page), (std::vector<long long> { 401, 402 }));
+    EXPECT_EQ(page->pageButton()->titleForState(ControlState::Normal), "4/4");
+    EXPECT_EQ(page->listPager().firstLoadedPage(), 4);
+    // Pulled down, the page before comes in front.
+    page->table()->headerBeginRefreshing();
+    ASSERT_TRUE(waitForPosts(kWorkList, 4));
+    ASSERT_TRUE(listed(*page));
+    EXPECT_EQ(lastPageAsked(), 3);
+    EXPECT_EQ(ids(*page), (std::vector<long long> { 301, 302, 401, 402 }));
+}
+
+// A detail answer without the description's HTML is not asked again and again: one request per
+// opening, and the page left goes.
+TEST_F(ActivityPageFlowTest, TheDetailIsAskedOnceWhenItsAnswerHasNoDescription)
+{
+    scriptWorkPages(1);
+    server.answer("POST", kActivityDetail, ok({ { "activityId", 77 } }));
+    std::weak_ptr<ActivityWorkViewController> left;
+    {
+        auto page = openPage(pageActivity({ { "activityDetails", "" } }));
+        left = page;
+        ASSERT_TRUE(listed(*page));
+        ASSERT_TRUE(waitForPosts(kActivityDetail, 1));
+        drain();
+        env.advanceBy(seconds(5));
+        drain();
+        EXPECT_EQ(posts(kActivityDetail).size(), 1u);
+        // The details tab without a description asks for it again, once.
+        tap(*page->workHeadView()->tab1Button);
+        drain();
+        EXPECT_EQ(posts(kActivityDetail).size(), 2u);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+    }
+    drain();
+    env.runUntilIdle();
+    EXPECT_EQ(posts(kActivityDetail).size(), 2u);
+    EXPECT_TRUE(left.expired());
 }
 
 }

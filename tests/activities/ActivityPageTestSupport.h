@@ -109,7 +109,7 @@ protected:
     {
         return waitFor([&] { return std::find(env.toasts.begin(), env.toasts.end(), text) != env.toasts.end(); });
     }
-    bool listed(ActivityWorkViewController& page) { return waitFor([&] { return !page.isThreadRunning(); }); }
+    bool listed(ActivityWorkViewController& page) { return waitFor([&] { return !page.listPager().isLoading(); }); }
     std::vector<long long> ids(const ActivityWorkViewController& page) const
     {
         std::vector<long long> found;
@@ -123,11 +123,11 @@ protected:
         env.runUntilIdle();
         return std::dynamic_pointer_cast<ActivityWorkCell>(page.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
     }
-    // A library photo of `width` × `height` pixels.
-    std::shared_ptr<Asset> libraryPhoto(int width, int height)
+    // A library photo of `width` × `height` pixels, all of one colour.
+    std::shared_ptr<Asset> libraryPhoto(int width, int height, Color colour = Color::rgb(200, 120, 40))
     {
         auto path = env.root() / ("library" + std::to_string(++files) + ".jpg");
-        writePhoto(path, width, height, Color::rgb(200, 120, 40), 0);
+        writePhoto(path, width, height, colour, 0);
         return std::make_shared<Asset>(path, "assets-library://photo/" + std::to_string(files), AssetType::Photo, 0);
     }
     std::string cameraPhoto(int width, int height)

@@ -72,8 +72,12 @@ TEST_F(ActivityWorkCellTest, PicturesByLayoutAtTheUsualWidths)
         EXPECT_EQ(picture(row->moreImageIcon->image()), "point3");
         EXPECT_DOUBLE_EQ(row->moreImageIcon->frame().maxY(), row->image->frame().maxY());
     }
-    EXPECT_DOUBLE_EQ((375.0 - 20) * 0.7, 248.5);
+    // At 375 points, worked out by hand: a single picture 248.5 high, the grid at 10, 130 and 250.
     Screen::main().setSize({ 375, 667 });
+    auto single = cell();
+    single->setData(sampleWork(1, { { "imageUrlArray", Json::array({ "w/1.jpg" }) } }), std::nullopt, false, false);
+    EXPECT_DOUBLE_EQ(single->image->frame().height(), 248.5);
+    EXPECT_DOUBLE_EQ(single->imageHeight(), 248.5);
     auto grid = cell();
     grid->setData(sampleWork(2), std::nullopt, true, false);
     std::vector<double> xs;
@@ -238,7 +242,26 @@ TEST_F(ActivityWorkCellTest, TheLayoutsAsAUserSeesThem)
     place(own, own->caculateMyWorkCellHeight(text, IndexPath::forRow(0, 0), true));
     own->setMyWorkCellData(text, IndexPath::forRow(0, 0), true);
     draw("work-cells");
-    EXPECT_GT(y, 0);
+    // What a user sees: each cell's tool row lies inside its cell, below its text, and a finger on
+    // each cell's praise button reaches that button, not the other cell.
+    for (const auto& shown : { detail, own }) {
+        const Rect bar = shown->toolButtonView->convertRect(shown->toolButtonView->bounds(), shown.get());
+        const Rect text = shown->content->convertRect(shown->content->bounds(), shown.get());
+        EXPECT_LE(bar.maxY(), shown->bounds().height() + 1e-9);
+        EXPECT_GE(bar.minY(), text.maxY() - 1e-9);
+        const Rect praise = shown->praiseButton->convertRect(shown->praiseButton->bounds(), nullptr);
+        EXPECT_EQ(window->tapAt({ praise.midX(), praise.midY() }), shown->praiseButton);
+    }
+    // The detail shows its award badge and its three pictures in a row; the text work of the own
+    // works shows its activity's title bar and no picture.
+    EXPECT_FALSE(detail->headIcon->isHidden());
+    EXPECT_EQ(detail->gridImages().size(), 3u);
+    EXPECT_FALSE(own->workHeadView->isHidden());
+    EXPECT_DOUBLE_EQ(own->image->frame().height(), 0);
+    EXPECT_DOUBLE_EQ(own->caculateMyWorkCellHeight(text, IndexPath::forRow(0, 0), true)
+            - own->caculateMyWorkCellHeight(text, IndexPath::forRow(0, 0), false),
+        ActivityWorkCell::titleBarHeight);
+    own->setMyWorkCellData(text, IndexPath::forRow(0, 0), true);
 }
 
 }

@@ -1,11 +1,13 @@
 // Joining an activity: the photo tiles and the picker's preselection, landscape first, the 140
 // characters of the text, a recorded video with its cover, the empty submits, one submission at a
-// time, a failed save retried, and a submission ended at once when storage cannot take a photo.
+// time, a failed save retried, the tiles after a failed submission, and a submission ended at once
+// when storage cannot take a photo.
 #include "tests/activities/ActivityPageTestSupport.h"
 
 #include "widgets/ActivityView.h"
 #include "widgets/EmotionWindow.h"
 #include "widgets/ImageUtils.h"
+#include "widgets/PickedPhotos.h"
 
 #include "platform/media/VideoAsset.h"
 
@@ -21,6 +23,14 @@ namespace {
 
 class JoinActivityTest : public ActivityPageFixture {
 protected:
+    JoinActivityTest()
+    {
+        // The photo-source pop: the camera or the library, with the library photos held preselected.
+        AppSeams::shared().showSelectPhotoPopWithChosen = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate>,
+                                                               int max, std::vector<std::string> chosen, bool ignorePixel) {
+            sourcePops.push_back({ max, 0, std::move(chosen), ignorePixel });
+        };
+    }
     std::shared_ptr<JoinActivityViewController> open(int type)
     {
         auto join = std::make_shared<JoinActivityViewController>(Json(77), type);
@@ -46,7 +56,7 @@ protected:
             names.push_back(json::text(key, "name") + " " + json::text(key, "contentType"));
         return names;
     }
-    bool busy(const JoinActivityViewController& join) const { return join.isThreadRunning; }
+    bool busy(const JoinActivityViewController& join) const { return join.isSubmitting(); }
     std::filesystem::path recording()
     {
         auto path = env.root() / "zoneVideo" / "clip.mp4";
@@ -55,6 +65,7 @@ protected:
         return path;
     }
     FormSeams forms;
+    std::vector<FormSeams::ActionPop> sourcePops;
 };
 
 // Video stills from the media layer, as the app's recorder screens make them.
@@ -91,11 +102,14 @@ TEST_F(JoinActivityTest, PhotoTilesAndThePickersPreselection)
     EXPECT_EQ(join->selectedAssetURLs(), std::vector<std::string> { first->url() });
     EXPECT_FALSE(join->btnAddPicture->isHidden());
     EXPECT_DOUBLE_EQ(join->btnAddPicture->frame().minX(), 10 + 90 * 2);
-    // The picker gets the held library photos preselected.
+    // The add button opens the photo-source pop (camera or library), the held library photos
+    // preselected, three at most, the pixel rule off; not the library at once.
     tap(*join->btnAddPicture);
-    ASSERT_EQ(forms.actionPops.size(), 1u);
-    EXPECT_EQ(forms.actionPops[0].chosen, std::vector<std::string> { first->url() });
-    EXPECT_EQ(forms.actionPops[0].actionType, 1);
+    ASSERT_EQ(sourcePops.size(), 1u);
+    EXPECT_EQ(sourcePops[0].chosen, std::vector<std::string> { first->url() });
+    EXPECT_EQ(sourcePops[0].maxSelection, 3);
+    EXPECT_TRUE(sourcePops[0].ignorePixel);
+    EXPECT_TRUE(forms.actionPops.empty());
     // A library pick after a camera photo replaces everything, the camera photo too.
     pick(*join, { second }, SelectPhotoPopDelegrate::resultLibrary);
     ASSERT_EQ(join->photoArr().size(), 1u);
@@ -217,6 +231,11 @@ TEST_F(JoinActivityTest, EmptyWorksAndASecondSubmitSendNothing)
     submit(*join);
     ASSERT_TRUE(waitForPosts(kSaveWork, 1));
     EXPECT_TRUE(busy(*join));
+    // Still one after a stall long enough for the overlay to go by itself.
+    env.advanceBy(seconds(201));
+    submit(*join);
+    env.runUntilIdle();
+    EXPECT_EQ(posts(kSaveWork).size(), 1u);
     server.releaseStalls();
     drain();
     ASSERT_EQ(posts(kSaveWork).size(), 1u);
@@ -345,6 +364,41 @@ TEST_F(JoinActivityTest, StorageThatCannotTakeAPhotoEndsTheSubmissionAtOnce)
         navigation->popToRootViewController(false);
         env.runUntilIdle();
     }
+}
+
+TEST_F(JoinActivityTest, AfterAFailedSubmissionEachTileShowsDeletesAndPreviewsItsOwnPhoto)
+{
+    server.answer("POST", kSaveWork, refused("保存失败"));
+    auto join = open(0);
+    auto first = libraryPhoto(90, 120, Color::rgb(220, 30, 30));
+    auto second = libraryPhoto(100, 120, Color::rgb(30, 220, 30));
+    auto landscape = libraryPhoto(160, 120, Color::rgb(30, 30, 220));
+    pick(*join, { first, second, landscape }, SelectPhotoPopDelegrate::resultLibrary);
+    submit(*join);
+    ASSERT_TRUE(waitForToast("保存失败"));
+    // The landscape photo went first for the upload: the tiles show the photos in that order.
+    ASSERT_EQ(join->photoArr(), (std::vector<PickedPhoto> { landscape, first, second }));
+    ASSERT_EQ(join->selectImageViews().size(), 3u);
+    auto centre = [](const std::shared_ptr<Image>& image) { return image->pixelAt(int(image->size().width / 2), int(image->size().height / 2)); };
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto shown = join->selectImageViews()[i]->image();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(centre(shown), centre(PickedPhotos::thumbnail(join->photoArr()[i]))) << i;
+    }
+    EXPECT_GT(centre(join->selectImageViews()[0]->image()).b, 150);
+    // The first tile previews the landscape photo it shows, and keeps showing it.
+    ASSERT_TRUE(tapPicture(*join->selectImageViews()[0]));
+    ASSERT_EQ(forms.browsers.size(), 1u);
+    auto previewed = forms.browsers[0].photos.at(0).image;
+    ASSERT_TRUE(previewed);
+    EXPECT_GT(previewed->size().width, previewed->size().height);
+    EXPECT_GT(centre(join->selectImageViews()[0]->image()).b, 150);
+    // The badge of the second tile, which shows the first portrait, deletes that one.
+    auto badge = std::dynamic_pointer_cast<Button>(join->selectImageViews()[1]->subviews().back());
+    ASSERT_TRUE(badge);
+    tap(*badge);
+    EXPECT_EQ(join->photoArr(), (std::vector<PickedPhoto> { landscape, second }));
+    EXPECT_EQ(join->selectedAssetURLs(), (std::vector<std::string> { second->url(), landscape->url() }));
 }
 
 }

@@ -50,7 +50,7 @@ protected:
     {
         auto mine = std::make_shared<MyActivityWorkViewController>(Json(kParentId), Json(0), std::nullopt, true);
         push(mine);
-        EXPECT_TRUE(waitFor([&] { return mine->curPage() == 2 && !mine->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return mine->listPager().nextPage() == 2 && !mine->listPager().isLoading(); }));
         return mine;
     }
     // Row `index`'s cell, scrolled to the top of the list (as a finger would bring it into view).
@@ -81,7 +81,7 @@ TEST_F(OwnWorksFlowTest, TheMainRoadOfAParent)
     EXPECT_FALSE(posts(kMyWorks)[0].json().contains("activityId"));
     ASSERT_EQ(mine->workArr().size(), 2u);
     mine->table()->footerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return mine->curPage() == 3 && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return mine->listPager().nextPage() == 3 && !mine->listPager().isLoading(); }));
     ASSERT_EQ(mine->workArr().size(), 3u);
     EXPECT_EQ(posts(kMyWorks)[1].json()["page"], 2);
     EXPECT_FALSE(row(*mine, 0)->workHeadView->isHidden());
@@ -94,7 +94,7 @@ TEST_F(OwnWorksFlowTest, TheMainRoadOfAParent)
     env.runUntilIdle();
     auto detail = std::dynamic_pointer_cast<ActivityWorkDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitFor([&] { return detail->curPage() == 2 && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->listPager().nextPage() == 2 && !detail->listPager().isLoading(); }));
     auto textView = detail->inputTextView()->textView();
     textView->tap();
     textView->insertText("画得真好");
@@ -106,7 +106,7 @@ TEST_F(OwnWorksFlowTest, TheMainRoadOfAParent)
         { "createTime", "2026-05-07 10:00:00" }, { "create_time", "05-07 10:00" }, { "content", "赞" } });
     tap(*detail->inputTextView()->sendBtn());
     ASSERT_TRUE(waitForPosts("app/action/saveReply", 1));
-    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 3 && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 3 && !detail->listPager().isLoading(); }));
     EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "评论成功"), env.toasts.end());
     EXPECT_EQ(posts(kComments).back().json()["currentPage"], 1);
     EXPECT_FALSE(posts("app/action/saveReply")[0].json().contains("toUserId"));
@@ -162,9 +162,9 @@ TEST_F(OwnWorksFlowTest, ARefusedPraiseIsUndoneAndARefreshShowsPageOneOnce)
     EXPECT_EQ(ActivityCacheInfo::sharedInstance().lookup("502isPraise"), nullptr);
 
     mine->table()->footerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return mine->curPage() == 3 && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return mine->listPager().nextPage() == 3 && !mine->listPager().isLoading(); }));
     mine->table()->headerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return mine->curPage() == 2 && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return mine->listPager().nextPage() == 2 && !mine->listPager().isLoading(); }));
     ASSERT_EQ(mine->workArr().size(), 2u);
     EXPECT_EQ(mine->workArr()[0]["activityProductId"], 501);
     EXPECT_EQ(mine->workArr()[1]["activityProductId"], 502);
@@ -175,7 +175,7 @@ TEST_F(OwnWorksFlowTest, AnotherUsersWorksInOneActivityAndAnEmptyList)
     server.answer("POST", kMyWorks, ok(Json::array()));
     auto theirs = std::make_shared<MyActivityWorkViewController>(Json(4004), Json(0), Json(77), false);
     push(theirs);
-    ASSERT_TRUE(waitFor([&] { return theirs->curPage() == 2 && !theirs->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return theirs->listPager().nextPage() == 2 && !theirs->listPager().isLoading(); }));
     EXPECT_EQ(theirs->titleLabel()->text(), "Vorlo活动");
     EXPECT_FALSE(theirs->cellShowHeadView());
     EXPECT_EQ(posts(kMyWorks)[0].json()["activityId"], 77);
@@ -184,7 +184,7 @@ TEST_F(OwnWorksFlowTest, AnotherUsersWorksInOneActivityAndAnEmptyList)
     EXPECT_EQ(ListEmptyView::current()->superview(), theirs->view());
     // An empty later page still moves the page on.
     theirs->table()->footerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return theirs->curPage() == 3 && !theirs->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return theirs->listPager().nextPage() == 3 && !theirs->listPager().isLoading(); }));
     ListEmptyView::dismiss();
 }
 
@@ -196,7 +196,7 @@ TEST_F(OwnWorksFlowTest, ShareTitleBarAndPictures)
     server.answer("POST", "static/shareProduct", page);
     auto mine = openMine();
     mine->table()->footerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return mine->curPage() == 3 && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return mine->listPager().nextPage() == 3 && !mine->listPager().isLoading(); }));
 
     // The private work shares nothing.
     auto hidden = row(*mine, 2);
@@ -207,7 +207,7 @@ TEST_F(OwnWorksFlowTest, ShareTitleBarAndPictures)
     ASSERT_TRUE(waitForPosts("static/shareProduct", 1));
     mine->table()->headerBeginRefreshing();
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !openedAs("ShareView").empty() && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !openedAs("ShareView").empty() && !mine->listPager().isLoading(); }));
     EXPECT_EQ(posts("static/shareProduct").size(), 1u);
     EXPECT_EQ(openedAs("ShareView")[0]["shareTitle"], "春天");
     EXPECT_EQ(openedAs("ShareView")[0]["shareData"], "http://share/502");

@@ -35,7 +35,7 @@ TEST_F(SampleActivitiesTest, OwnWorksAndADetailAreFilled)
         ScreenArgs(Json { { "userId", 2001 }, { "userType", 0 }, { "isMyWork", true } })));
     ASSERT_TRUE(mine);
     push(mine);
-    ASSERT_TRUE(waitFor([&] { return mine->curPage() == 2 && !mine->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return mine->listPager().nextPage() == 2 && !mine->listPager().isLoading(); }));
     EXPECT_EQ(mine->workArr().size(), 3u);
     drain();
     env.advanceBy(seconds(1));
@@ -45,7 +45,7 @@ TEST_F(SampleActivitiesTest, OwnWorksAndADetailAreFilled)
         "ActivityWorkDetailViewController", ScreenArgs(Json { { "workInfo", { { "product_id", 8801 } } } })));
     ASSERT_TRUE(detail);
     push(detail);
-    ASSERT_TRUE(waitFor([&] { return detail->curPage() == 2 && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->listPager().nextPage() == 2 && !detail->listPager().isLoading(); }));
     EXPECT_EQ(detail->commentArr().size(), 3u);
     drain();
     env.advanceBy(seconds(1));

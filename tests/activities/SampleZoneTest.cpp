@@ -31,7 +31,7 @@ TEST_F(SampleZoneTest, TheFeedIsFilledPlaysItsVoiceAndShowsANewPost)
     auto zone = std::dynamic_pointer_cast<MyZoneViewController>(AppSeams::shared().screens.make("MyZoneViewController"));
     ASSERT_TRUE(zone);
     push(zone);
-    ASSERT_TRUE(waitFor([&] { return zone->curPage() == 2 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return zone->listPager().nextPage() == 2 && !zone->listPager().isLoading(); }));
     EXPECT_EQ(zone->zoneContentTempArr().size(), 7u);
     EXPECT_EQ(zone->allRecord()->text(), "全部记录(7)");
     EXPECT_FALSE(zone->noDataBackView()->superview());
@@ -51,7 +51,7 @@ TEST_F(SampleZoneTest, TheFeedIsFilledPlaysItsVoiceAndShowsANewPost)
     text->textPublish->tap();
     text->textPublish->insertText("今天去了动物园");
     tap(*text->rightBtn());
-    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == zone && zone->zoneContentTempArr().size() == 8 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == zone && zone->zoneContentTempArr().size() == 8 && !zone->listPager().isLoading(); }));
     EXPECT_EQ(shownPost(*zone, 0, 0)["content"], "今天去了动物园");
     for (const auto& target : server.unscriptedTargets())
         ADD_FAILURE() << "unanswered: " << target;

@@ -58,7 +58,7 @@ protected:
     }
     bool loaded(const ActivityWorkDetailViewController& screen, std::int64_t page)
     {
-        return waitFor([&] { return screen.curPage() > page && !screen.isThreadRunning(); });
+        return waitFor([&] { return screen.listPager().nextPage() > page && !screen.listPager().isLoading(); });
     }
     void type(ActivityWorkDetailViewController& screen, const std::string& text)
     {
@@ -167,7 +167,7 @@ TEST_F(WorkDetailFlowTest, RepliesCommentsAndTheLimit)
     EXPECT_EQ(body["toUserType"], 0);
     EXPECT_EQ(body["replyId"], 11);
     EXPECT_EQ(body["content"], "谢谢夸奖");
-    ASSERT_TRUE(waitFor([&] { return !screen->isSending() && !screen->isThreadRunning() && screen->curPage() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !screen->isSending() && !screen->listPager().isLoading() && screen->listPager().nextPage() == 2; }));
     EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), "回复成功"), env.toasts.end());
     EXPECT_TRUE(screen->isAddComment());
     EXPECT_EQ(screen->inputTextView()->textView()->text(), "");

@@ -12,7 +12,12 @@
 
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
+
+#include <numbers>
 
 namespace vorlo::test {
 namespace {
@@ -38,19 +43,19 @@ TEST_F(ZoneFeedTest, EmptyPagesShowTheEmptyViewOrSayNoMore)
     EXPECT_EQ(zone->allRecord()->text(), "全部记录(0)");
     EXPECT_TRUE(zone->noDataBackView()->superview());
     EXPECT_EQ(zone->table()->numberOfSections(), 0);
-    EXPECT_EQ(zone->curPage(), 1);
+    EXPECT_EQ(zone->listPager().nextPage(), 1);
     draw("zone-empty");
 
     server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(1, 0, "2026-06-12 10:00:00") }), 1));
     zone->table()->headerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return zone->curPage() == 2 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return zone->listPager().nextPage() == 2 && !zone->listPager().isLoading(); }));
     EXPECT_FALSE(zone->noDataBackView()->superview());
     server.answer("POST", kZoneList, zonePage(Json::array(), 1));
     zone->table()->footerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return posts(kZoneList).size() == 3 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return posts(kZoneList).size() == 3 && !zone->listPager().isLoading(); }));
     EXPECT_EQ(posts(kZoneList)[2].json()["currentPage"], 2);
     EXPECT_EQ(env.toasts.back(), "没有更多数据啦");
-    EXPECT_EQ(zone->curPage(), 2);
+    EXPECT_EQ(zone->listPager().nextPage(), 2);
     EXPECT_EQ(zone->zoneContentArr().size(), 1u);
 }
 
@@ -114,7 +119,7 @@ TEST_F(ZoneFeedTest, APraiseIsFoundByIdKeptInTheFlatListAndRefusedForAPraisedPos
     server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(5, 0, "2026-06-12 11:00:00"), zonePost(1, 0, "2026-06-12 10:00:00"),
         zonePost(2, 0, "2026-06-12 09:00:00") }), 3));
     zone->table()->headerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 3 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 3 && !zone->listPager().isLoading(); }));
     server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return !zone->isDealThreadRunning(); }));
     env.runUntilIdle();
@@ -289,7 +294,7 @@ TEST_F(ZoneFeedTest, TheFilterSendsItsKindClosesBesideTheListAndFitsTheScreen)
         filter->table()->tapRowAtIndexPath(IndexPath::forRow(choice.row, 0));
         EXPECT_FALSE(filter->isShowing());
         EXPECT_TRUE(zone->zoneContentArr().empty());
-        ASSERT_TRUE(waitFor([&] { return !zone->isThreadRunning() && !zone->zoneContentArr().empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !zone->listPager().isLoading() && !zone->zoneContentArr().empty(); }));
         EXPECT_EQ(posts(kZoneList).back().json()["queryType"], choice.code);
         EXPECT_EQ(zone->labelType()->text(), choice.title);
     }
@@ -305,6 +310,93 @@ TEST_F(ZoneFeedTest, TheFilterSendsItsKindClosesBesideTheListAndFitsTheScreen)
     EXPECT_EQ(filter->footBtn()->frame().height(), 68);
     EXPECT_EQ(filter->table()->indexPathForSelectedRow(), IndexPath::forRow(0, 0));
     Screen::main().setSize(screen);
+}
+
+TEST_F(ZoneFeedTest, ADeleteOrAShareAnsweredAfterAFilterChangeActsOnThePostItWasFor)
+{
+    server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(1, 0, "2026-06-12 10:00:00"), zonePost(2, 3, "2026-06-12 09:00:00"),
+        zonePost(3, 0, "2026-06-12 08:00:00") }), 3));
+    FakeSchoolServer::Answer heldDelete = ok();
+    heldDelete.stall = true;
+    server.answer("POST", kZoneDelete, heldDelete);
+    auto zone = openZone();
+    auto choose = [&](int filterRow) {
+        tap(*zone->btnSelectType());
+        auto list = zone->typeView()->table();
+        const Rect shown = list->convertRect(list->rectForRowAtIndexPath(IndexPath::forRow(filterRow, 0)), nullptr);
+        window->tapAt({ shown.midX(), shown.midY() });
+        env.runUntilIdle();
+    };
+    tap(*row(*zone, 0, 0)->btnDel);
+    ASSERT_TRUE(waitForPosts(kZoneDelete, 1));
+    // "文本" while the delete is out: the server has deleted post 1 already and counts one text post.
+    server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(3, 0, "2026-06-12 08:00:00") }), 1));
+    choose(3);
+    ASSERT_TRUE(waitFor([&] { return !zone->listPager().isLoading() && zone->zoneContentTempArr().size() == 1; }));
+    EXPECT_EQ(zone->allRecord()->text(), "全部记录(1)");
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !zone->isDealThreadRunning(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(zone->allRecord()->text(), "全部记录(1)");
+    EXPECT_EQ(zone->zoneContentTempArr().size(), 1u);
+
+    // A share answered after a filter that no longer lists the post: the panel is still the post's.
+    FakeSchoolServer::Answer heldShare = ok({ { "htmlUrl", "http://share.example/zone/3" } });
+    heldShare.stall = true;
+    server.answer("POST", kZoneShare, heldShare);
+    tap(*row(*zone, 0, 0)->btnShare);
+    ASSERT_TRUE(waitForPosts(kZoneShare, 1));
+    server.answer("POST", kZoneList, zonePage(Json::array(), 0));
+    choose(4);
+    ASSERT_TRUE(waitFor([&] { return !zone->listPager().isLoading() && zone->zoneContentTempArr().empty(); }));
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !openedAs("ShareView").empty(); }));
+    const Json panel = openedAs("ShareView").back();
+    EXPECT_EQ(panel["shareText"], "第3条");
+    EXPECT_EQ(panel["shareType"], 5);
+    EXPECT_EQ(panel["shareData"], "http://share.example/zone/3");
+}
+
+TEST_F(ZoneFeedTest, TheFeedReportsItsPageAndThePublishButtonTurnsAQuarter)
+{
+    server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(1, 0, "2026-06-12 10:00:00") }), 1));
+    auto& analytics = AnalyticsClient::shared();
+    if (!analytics.isStarted())
+        ASSERT_TRUE(analytics.startWithAppKey("zone-feed-test", 1, ""));
+    auto shows = [&] {
+        const auto pages = analytics.openPages();
+        return std::count(pages.begin(), pages.end(), std::string(MyZoneViewController::kPageName));
+    };
+    const auto before = shows();
+    auto zone = openZone();
+    EXPECT_EQ(shows(), before + 1);
+    push(std::make_shared<ViewController>());
+    EXPECT_EQ(shows(), before);
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    EXPECT_EQ(shows(), before + 1);
+
+    auto turn = [&] { return std::dynamic_pointer_cast<BasicAnimation>(zone->rightBtn()->layer()->animationForKey("rotation")); };
+    EXPECT_FALSE(turn());
+    tap(*zone->rightBtn());
+    ASSERT_TRUE(zone->popMenu() && zone->popMenu()->isShowing());
+    auto rotation = turn();
+    ASSERT_TRUE(rotation);
+    EXPECT_EQ(rotation->keyPath(), "transform.rotation.z");
+    ASSERT_TRUE(rotation->toValue());
+    EXPECT_EQ(*rotation->toValue(), AnimationValue(std::numbers::pi / 2));
+    EXPECT_TRUE(rotation->isCumulative());
+    EXPECT_EQ(rotation->repeatCount(), 1);
+    env.advanceBy(seconds(2));
+    EXPECT_FALSE(turn());
+    // Closed by a tap beside the menu: it turns again.
+    window->tapAt({ 20, 600 });
+    env.runUntilIdle();
+    EXPECT_FALSE(zone->popMenu()->isShowing());
+    EXPECT_EQ(turn(), rotation);
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    EXPECT_EQ(shows(), before);
 }
 
 }

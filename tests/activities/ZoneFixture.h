@@ -126,7 +126,7 @@ protected:
     {
         auto zone = std::make_shared<MyZoneViewController>();
         push(zone);
-        EXPECT_TRUE(waitFor([&] { return !zone->isThreadRunning(); }));
+        EXPECT_TRUE(waitFor([&] { return !zone->listPager().isLoading(); }));
         env.runUntilIdle();
         return zone;
     }

@@ -66,7 +66,7 @@ TEST_F(ZoneMainRoadTest, AParentRecordsAVoicePostAndPlaysItBack)
     draw("zone-voice-recorded");
     tap(*voice->rightBtn());
     ASSERT_TRUE(waitForPosts(kZoneSave, 1));
-    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == zone && zone->zoneContentTempArr().size() == 4 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == zone && zone->zoneContentTempArr().size() == 4 && !zone->listPager().isLoading(); }));
 
     // The signing, the PUT and the save, in that order; the voice declared as "video/mpeg4".
     std::vector<std::string> order;

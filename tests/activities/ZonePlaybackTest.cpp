@@ -2,7 +2,9 @@
 // into the WAV that GStreamer's own decoder makes of it, played with its progress each second and
 // back to idle at its end; a tap on the playing post stops it, another post switches; a ".wav" post
 // plays as downloaded; a partial download resumes with "Range"; a failed download and a name that
-// is no plain file name say "获取语音数据失败"; the playing mark follows its post by id.
+// is no plain file name say "获取语音数据失败"; the playing mark follows its post by id; a post tapped
+// again while loading downloads once; the voice stops when the feed is covered, and a file that
+// comes meanwhile waits; a sound that no longer decodes is logged and its row goes idle.
 #include "tests/activities/ZoneFixture.h"
 
 #include "tests/support/VoiceSamples.h"
@@ -213,17 +215,105 @@ TEST_F(ZonePlaybackTest, ThePlayingMarkFollowsItsPostById)
     server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(23, 0, "2026-06-12 08:00:00"),
         zonePost(22, 3, "2026-06-11 09:00:00", { { "info_url", kWavPath } }) }), 2));
     zone->table()->headerBeginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 2 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 2 && !zone->listPager().isLoading(); }));
     env.advanceBy(seconds(1));
     EXPECT_EQ(zone->audioIndexPath(), IndexPath::forRow(0, 1));
     EXPECT_EQ(post(*zone, 1, 0)["playProgress"], 50);
     EXPECT_TRUE(idle(post(*zone, 0, 0)));
     server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(23, 0, "2026-06-12 08:00:00") }), 1));
     zone->typeDidSelected(0, "文本");
-    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 1 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return zone->zoneContentTempArr().size() == 1 && !zone->listPager().isLoading(); }));
     env.advanceBy(seconds(1));
     EXPECT_FALSE(zone->audioIndexPath());
     EXPECT_TRUE(idle(post(*zone, 0, 0)));
+}
+
+TEST_F(ZonePlaybackTest, ASecondTapOnAPostStillLoadingDownloadsNothingMore)
+{
+    scriptFeed();
+    FakeSchoolServer::Answer held = FakeSchoolServer::Answer::text(std::string(amr.begin(), amr.end()), "audio/amr");
+    held.stall = true;
+    server.answer("GET", "storage/zone/zonevoice1.amr", held);
+    auto zone = openZone();
+    tapPlay(*zone, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return gets("storage/zone/zonevoice1.amr").size() == 1; }));
+    tapPlay(*zone, 0, 0);
+    EXPECT_EQ(zone->downloadCount(), 1u);
+    EXPECT_TRUE(json::boolValue(post(*zone, 0, 0), "isLoading"));
+    // Another post and back again while the file is on its way: still the one download.
+    tapPlay(*zone, 0, 1);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    tapPlay(*zone, 0, 1);
+    tapPlay(*zone, 0, 0);
+    EXPECT_EQ(zone->downloadCount(), 1u);
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    EXPECT_EQ(zone->downloadCount(), 0u);
+    EXPECT_EQ(gets("storage/zone/zonevoice1.amr").size(), 1u);
+    EXPECT_EQ(zone->audioIndexPath(), IndexPath::forRow(0, 0));
+    EXPECT_TRUE(WavFile::read(voice("storagezonezonevoice1.wav")));
+}
+
+TEST_F(ZonePlaybackTest, TheVoiceStopsWhenTheFeedIsCoveredAndItsRowIsIdleOnReturn)
+{
+    scriptFeed();
+    auto zone = openZone();
+    tapPlay(*zone, 0, 1);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    env.advanceBy(seconds(1));
+    // The voice publish screen from the menu: it records through the same audio session.
+    tap(*zone->rightBtn());
+    ASSERT_TRUE(zone->popMenu() && zone->popMenu()->isShowing());
+    tap(*zone->popMenu()->itemButtons()[4]);
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != zone; }));
+    EXPECT_FALSE(zone->isAudioPlaying());
+    EXPECT_FALSE(zone->player());
+    EXPECT_TRUE(idle(post(*zone, 0, 1)));
+    auto voiceScreen = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
+    ASSERT_TRUE(voiceScreen);
+    env.advanceBy(seconds(2));
+    tap(*voiceScreen->backBtn());
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == zone && zone->isVisible(); }));
+    env.advanceBy(seconds(2));
+    EXPECT_TRUE(idle(post(*zone, 0, 1)));
+    // Played again, it starts from its beginning with its progress moving.
+    tapPlay(*zone, 0, 1);
+    EXPECT_TRUE(zone->isAudioPlaying());
+    env.advanceBy(seconds(1));
+    EXPECT_EQ(post(*zone, 0, 1)["playProgress"], 25);
+}
+
+TEST_F(ZonePlaybackTest, AFileThatLeftTheFeedWhileCoveredDoesNotPlayUnderTheCover)
+{
+    scriptFeed();
+    FakeSchoolServer::Answer held = FakeSchoolServer::Answer::text(std::string(amr.begin(), amr.end()), "audio/amr");
+    held.stall = true;
+    server.answer("GET", "storage/zone/zonevoice1.amr", held);
+    auto zone = openZone();
+    tapPlay(*zone, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return gets("storage/zone/zonevoice1.amr").size() == 1; }));
+    push(std::make_shared<ViewController>());
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return zone->downloadCount() == 0; }));
+    env.runUntilIdle();
+    EXPECT_FALSE(zone->isAudioPlaying());
+    EXPECT_TRUE(idle(post(*zone, 0, 0)));
+    EXPECT_TRUE(WavFile::read(voice("storagezonezonevoice1.wav")));
+}
+
+TEST_F(ZonePlaybackTest, ASoundThatNoLongerDecodesIsLoggedAndItsRowGoesIdle)
+{
+    scriptFeed();
+    auto zone = openZone();
+    tapPlay(*zone, 0, 1);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    std::ofstream(voice("storagezonezonevoice2.wav"), std::ios::binary | std::ios::trunc) << "not a sound";
+    env.advanceBy(seconds(5));
+    EXPECT_TRUE(std::any_of(env.logLines.begin(), env.logLines.end(), [](const std::string& line) {
+        return line.find("audioPlayerDecodeErrorDidOccur: the sound being played no longer decodes") != std::string::npos;
+    }));
+    EXPECT_FALSE(zone->isAudioPlaying());
+    EXPECT_TRUE(idle(post(*zone, 0, 1)));
 }
 
 }

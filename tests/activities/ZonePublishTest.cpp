@@ -192,7 +192,7 @@ TEST_F(ZonePublishTest, AVideoPostFromTheFeedRecordsFifteenSecondsAndUploadsVide
     EXPECT_EQ(saved["videoLogoUrl"], cover);
     EXPECT_EQ(saved["infoUrl"], "/zone/shortVideo20260612.mp4");
     // The feed heard of it and reloads from the first page of every kind.
-    ASSERT_TRUE(waitFor([&] { return posts(kZoneList).size() == 2 && !zone->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return posts(kZoneList).size() == 2 && !zone->listPager().isLoading(); }));
     EXPECT_EQ(posts(kZoneList)[1].json()["queryType"], -1);
 }
 

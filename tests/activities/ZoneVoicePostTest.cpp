@@ -1,7 +1,8 @@
 // The voice post's recorder: the 60-second limit, a release before the first tick, a submit while
 // the button is held, "重录一次", a release beside the button, leaving while recording, the end of an
 // interruption, a refused microphone; and a submission whose signing answer lacks the name, whose
-// upload fails, and the retry that sends the AMR file already made.
+// upload fails, and the retry that sends the AMR file already made; a second "提交" while the first
+// submission is out.
 #include "tests/activities/ZoneFixture.h"
 
 #include "activities/zone/PublishVoiceViewController.h"
@@ -174,6 +175,58 @@ TEST_F(ZoneVoicePostTest, ASubmissionEndsAtOnceWithoutItsAddressAndARetrySendsTh
     EXPECT_EQ(fileText(amr), made);
     EXPECT_EQ(opener->published, 0);
     EXPECT_EQ(navigation->topViewController(), voice);
+}
+
+// "提交" after a stall long enough for the overlay to go by itself (200 s) sends nothing more: the
+// submission under way is the one of that confirmation, and it still saves once.
+TEST_F(ZoneVoicePostTest, ASecondSubmitWhileTheFirstIsOutSendsNothing)
+{
+    for (const bool voicePost : { true, false }) {
+        SCOPED_TRACE(voicePost ? "voice" : "text");
+        server.clearRequests();
+        signEveryName();
+        std::shared_ptr<PublishTextViewController> screen;
+        const char* first = voicePost ? kSign : kZoneSave;
+        FakeSchoolServer::Answer held = voicePost ? Answer::envelope({ { "result", 0 } }) : ok();
+        held.stall = true;
+        if (voicePost) {
+            auto voice = openVoice();
+            hold(*voice, seconds(2));
+            screen = voice;
+            const std::string base = server.baseUrl();
+            server.respond("POST", kSign, [base](const FakeSchoolServer::Request& request) {
+                const std::string name = json::text(request.json()["keys"][0], "name");
+                auto answer = Answer::envelope({ { "result", 0 }, { "resultInfo", { { name, base + "storage" + name } } } });
+                answer.stall = true;
+                return answer;
+            });
+            server.answer("POST", kZoneSave, ok());
+        } else {
+            auto text = std::make_shared<PublishTextViewController>();
+            text->setDelegate(opener);
+            push(text);
+            text->textPublish->tap();
+            text->textPublish->insertText("今天去了公园");
+            screen = text;
+            server.answer("POST", kZoneSave, held);
+        }
+        const int published = opener->published;
+        tap(*screen->rightBtn());
+        ASSERT_TRUE(waitForPosts(first, 1));
+        env.advanceBy(seconds(201));
+        tap(*screen->rightBtn());
+        tap(*screen->rightBtn());
+        env.runUntilIdle();
+        EXPECT_EQ(posts(first).size(), 1u);
+        EXPECT_TRUE(screen->isSubmitting());
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return opener->published == published + 1; }));
+        drain();
+        EXPECT_EQ(posts(kSign).size(), voicePost ? 1u : 0u);
+        EXPECT_EQ(posts(kZoneSave).size(), 1u);
+        EXPECT_FALSE(screen->isSubmitting());
+        EXPECT_NE(navigation->topViewController(), screen);
+    }
 }
 
 }

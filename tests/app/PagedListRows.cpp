@@ -83,7 +83,7 @@ const std::vector<PagedList>& pagedLists()
     static const std::vector<PagedList> rows = [] {
         std::vector<PagedList> all = { courses() };
         for (auto folder : { classlifePagedLists, noticePagedLists, infoPagedLists, albumPagedLists, mallPagedLists, orderPagedLists,
-                 photobookPagedLists }) {
+                 photobookPagedLists, activityPagedLists }) {
             for (auto& row : folder())
                 all.push_back(std::move(row));
         }

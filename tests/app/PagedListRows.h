@@ -65,6 +65,8 @@ struct PagedList {
 };
 
 const std::vector<PagedList>& pagedLists();
+// The rows of the activity and zone lists (PagedListRowsActivities.cpp).
+std::vector<PagedList> activityPagedLists();
 // The rows of the class-life lists (PagedListRowsClasslife.cpp).
 std::vector<PagedList> classlifePagedLists();
 // The rows of the notice and homework lists (PagedListRowsNotices.cpp).

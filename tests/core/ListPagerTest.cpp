@@ -111,6 +111,72 @@ TEST(ListPagerTest, APageJumpReplacesTheListAndMovesOnFromThere)
     EXPECT_EQ(pager.nextPage(), 8);
 }
 
+TEST(ListPagerTest, AfterAJumpThePagesBeforeGoInFrontAndThePagesAfterBehind)
+{
+    ListPager pager(1, ListPager::Advance::OnSuccess);
+    // Nothing held yet, and then page 1 held: a pull-down there is a refresh.
+    EXPECT_FALSE(pager.loadBefore());
+    pager.received(pager.refresh(), 20);
+    EXPECT_FALSE(pager.loadBefore());
+    pager.received(pager.jumpTo(3), 20);
+    EXPECT_EQ(pager.firstLoadedPage(), 3);
+    auto before = pager.loadBefore();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->page, 2);
+    EXPECT_TRUE(before->prepends);
+    EXPECT_FALSE(before->replaces);
+    // One load at a time, whichever end it fills.
+    EXPECT_FALSE(pager.loadMore());
+    EXPECT_FALSE(pager.loadBefore());
+    // An empty page before still counts as held; the end of the list stays where it was.
+    EXPECT_TRUE(pager.received(*before, 0));
+    EXPECT_EQ(pager.firstLoadedPage(), 2);
+    EXPECT_EQ(pager.loadedPage(), 3);
+    EXPECT_EQ(pager.nextPage(), 4);
+    auto after = pager.loadMore();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->page, 4);
+    EXPECT_FALSE(after->prepends);
+    pager.received(*after, 20);
+    EXPECT_EQ(pager.firstLoadedPage(), 2);
+    // A refresh supersedes a page before and starts the list again at page 1.
+    auto slow = *pager.loadBefore();
+    auto refresh = pager.refresh();
+    EXPECT_FALSE(pager.received(slow, 20));
+    pager.received(refresh, 20);
+    EXPECT_EQ(pager.firstLoadedPage(), 1);
+    EXPECT_EQ(pager.nextPage(), 2);
+}
+
+TEST(ListPagerTest, ANewQueryWhoseFirstPageFailedAsksItsFirstPageAgain)
+{
+    ListPager pager;
+    pager.received(pager.refresh(), 20);
+    pager.received(*pager.loadMore(), 20);
+    auto filtered = pager.refresh(Json { { "type", 3 } });
+    pager.failed(filtered);
+    auto again = pager.loadMore();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->page, 1);
+    EXPECT_TRUE(again->replaces);
+    EXPECT_EQ(again->query, (Json { { "type", 3 } }));
+    // The same query again keeps the pages.
+    pager.received(*again, 20);
+    pager.received(*pager.loadMore(), 20);
+    pager.failed(pager.refresh(Json { { "type", 3 } }));
+    EXPECT_EQ(pager.nextPage(), 3);
+}
+
+TEST(ListPagerTest, TheRuleOfMovingOnCanChangeWithTheTab)
+{
+    ListPager pager(1, ListPager::Advance::OnSuccess);
+    pager.received(pager.refresh(), 0);
+    EXPECT_EQ(pager.nextPage(), 2);
+    pager.setAdvance(ListPager::Advance::OnRows);
+    pager.received(pager.refresh(Json { { "tab", 2 } }), 0);
+    EXPECT_EQ(pager.nextPage(), 1);
+}
+
 TEST(ListPagerTest, AnAnswerOfAServiceNamesItsAskThroughTheCarriedKeys)
 {
     ListPager pager;
