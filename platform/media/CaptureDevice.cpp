@@ -129,98 +129,41 @@ void CaptureDevice::setHeldByAnotherClient(bool held)
 
 bool CaptureDevice::setFocusMode(FocusMode mode)
 {
-    std::lock_guard lock(m_mutex);
-    if (!configurable() || !isFocusModeSupported(mode))
-        return false;
-    m_focusMode = mode;
-    return true;
+    return configure(isFocusModeSupported(mode), [&] { m_focusMode = mode; });
 }
 
 bool CaptureDevice::setFocusPointOfInterest(Point point)
 {
-    std::lock_guard lock(m_mutex);
-    if (!configurable() || !isFocusPointOfInterestSupported())
-        return false;
-    m_focusPoint = clamped(point);
-    return true;
+    return configure(isFocusPointOfInterestSupported(), [&] { m_focusPoint = clamped(point); });
 }
 
 bool CaptureDevice::setExposureMode(ExposureMode mode)
 {
-    std::lock_guard lock(m_mutex);
-    if (!configurable() || !isExposureModeSupported(mode))
-        return false;
-    m_exposureMode = mode;
-    return true;
+    return configure(isExposureModeSupported(mode), [&] { m_exposureMode = mode; });
 }
 
 bool CaptureDevice::setExposurePointOfInterest(Point point)
 {
-    std::lock_guard lock(m_mutex);
-    if (!configurable() || !isExposurePointOfInterestSupported())
-        return false;
-    m_exposurePoint = clamped(point);
-    return true;
+    return configure(isExposurePointOfInterestSupported(), [&] { m_exposurePoint = clamped(point); });
 }
 
 bool CaptureDevice::setSubjectAreaChangeMonitoringEnabled(bool enabled)
 {
-    std::lock_guard lock(m_mutex);
-    if (!configurable())
-        return false;
-    m_monitorSubjectArea = enabled;
-    return true;
+    return configure(true, [&] { m_monitorSubjectArea = enabled; });
 }
 
 bool CaptureDevice::setTorchOn(bool on)
 {
+    return configure(!on || m_hasTorch, [&] { m_torchOn = on; });
+}
+
+bool CaptureDevice::configure(bool supported, const std::function<void()>& change)
+{
     std::lock_guard lock(m_mutex);
-    if (!configurable() || (on && !m_hasTorch))
+    if (!supported || m_locks == 0 || m_mediaType != CaptureMediaType::Video)
         return false;
-    m_torchOn = on;
+    change();
     return true;
-}
-
-FocusMode CaptureDevice::focusMode() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_focusMode;
-}
-
-Point CaptureDevice::focusPointOfInterest() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_focusPoint;
-}
-
-ExposureMode CaptureDevice::exposureMode() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_exposureMode;
-}
-
-Point CaptureDevice::exposurePointOfInterest() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_exposurePoint;
-}
-
-bool CaptureDevice::isSubjectAreaChangeMonitoringEnabled() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_monitorSubjectArea;
-}
-
-bool CaptureDevice::isTorchOn() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_torchOn;
-}
-
-int CaptureDevice::configurationCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_configurations;
 }
 
 }

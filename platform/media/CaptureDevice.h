@@ -17,6 +17,7 @@
 #include "platform/foundation/Geometry.h"
 #include "platform/media/MediaError.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,19 +78,25 @@ public:
     bool setSubjectAreaChangeMonitoringEnabled(bool enabled);
     bool setTorchOn(bool on);
 
-    FocusMode focusMode() const;
-    Point focusPointOfInterest() const;
-    ExposureMode exposureMode() const;
-    Point exposurePointOfInterest() const;
-    bool isSubjectAreaChangeMonitoringEnabled() const;
-    bool isTorchOn() const;
+    FocusMode focusMode() const { return locked(m_focusMode); }
+    Point focusPointOfInterest() const { return locked(m_focusPoint); }
+    ExposureMode exposureMode() const { return locked(m_exposureMode); }
+    Point exposurePointOfInterest() const { return locked(m_exposurePoint); }
+    bool isSubjectAreaChangeMonitoringEnabled() const { return locked(m_monitorSubjectArea); }
+    bool isTorchOn() const { return locked(m_torchOn); }
     // How many configurations have been committed (unlocks after a lock), for tests and logs.
-    int configurationCount() const;
+    int configurationCount() const { return locked(m_configurations); }
 
 private:
     CaptureDevice(CaptureMediaType type, CaptureDevicePosition position, bool torch);
 
-    bool configurable() const { return m_locks > 0 && m_mediaType == CaptureMediaType::Video; }
+    // Runs `change` under the mutex when the device is locked for configuration and supports it.
+    bool configure(bool supported, const std::function<void()>& change);
+    template<class T> T locked(const T& value) const
+    {
+        std::lock_guard lock(m_mutex);
+        return value;
+    }
 
     const CaptureMediaType m_mediaType;
     const CaptureDevicePosition m_position;

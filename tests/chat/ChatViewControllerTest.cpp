@@ -72,6 +72,19 @@ protected:
     {
         ASSERT_TRUE(env.runUntil([&] { return env.loop().pendingWorkCount() == 0 && env.loop().runUntilIdle() == 0; }, seconds(30)));
     }
+    // Texts "m0", "m1", ... received 30, 30 and 61 seconds apart in turn, the clock a minute after
+    // the last; answers the time of the one that would come next.
+    std::int64_t receiveSpacedTexts(int count)
+    {
+        std::int64_t at = kStartMs;
+        const int gaps[] { 30, 30, 61 };
+        for (int i = 0; i < count; ++i) {
+            env.receive(ImMessageBody::makeText("m" + std::to_string(i)), at);
+            at += gaps[i % 3] * 1000;
+        }
+        env.clock().setWallTime(static_cast<double>(at) / 1000 + 60);
+        return at;
+    }
     void send(const std::string& text)
     {
         chat->didSendText(text);
@@ -87,13 +100,7 @@ protected:
 TEST_F(ChatScreen, HistoryPagesAndTimeRows)
 {
     // Gaps of 30, 30 and 61 seconds: 60 s from the last time row shares it, 61 s does not.
-    std::int64_t at = kStartMs;
-    const int gaps[] { 30, 30, 61 };
-    for (int i = 0; i < 45; ++i) {
-        env.receive(ImMessageBody::makeText("m" + std::to_string(i)), at);
-        at += gaps[i % 3] * 1000;
-    }
-    env.clock().setWallTime(static_cast<double>(at) / 1000 + 60);
+    receiveSpacedTexts(45);
     open();
     ASSERT_EQ(chat->messages().size(), 20u);
     EXPECT_EQ(chat->messages().front()->firstBody()->text, "m25");
@@ -378,13 +385,7 @@ TEST_F(ChatScreen, AHeldBubbleOffersCopyAndDeleteAndDeletingLeavesNoLoneTimeRow)
 
 TEST_F(ChatScreen, TheMenusDeleteRemovesTheMessageItWasOpenedOnWhenTheRowsMoved)
 {
-    std::int64_t at = kStartMs;
-    const int gaps[] { 30, 30, 61 };
-    for (int i = 0; i < 45; ++i) {
-        env.receive(ImMessageBody::makeText("m" + std::to_string(i)), at);
-        at += gaps[i % 3] * 1000;
-    }
-    env.clock().setWallTime(static_cast<double>(at) / 1000 + 60);
+    const std::int64_t at = receiveSpacedTexts(45);
     open();
     ASSERT_EQ(chat->messages().size(), 20u);
     // The last message row but one, held until the menu shows.
