@@ -32,8 +32,7 @@ class ActivityMessageViewController : public NoticeBrowseRecordViewController,
                                       public ActivityMessageDelegate,
                                       public BaseServiceDelegate,
                                       public EmotionSelectDelegate,
-                                      public TextViewDelegate,
-                                      public ListPagerOwner {
+                                      public TextViewDelegate {
 public:
     static constexpr const char* kTitle = "回复我的";
     static constexpr const char* kHint = "请输入内容";
@@ -69,6 +68,7 @@ public:
     const std::shared_ptr<ActivityMessageView>& replyView() const { return m_replyView; }
     const std::shared_ptr<ActivityMessageView>& praiseView() const { return m_praiseView; }
     // The pager of the page shown first, the comments.
+    // The pager of the tab that shows (the records screen it derives from pages its own list).
     const ListPager& listPager() const override;
     const std::shared_ptr<InputTextView>& inputTextView() const { return m_inputTextView; }
     const std::shared_ptr<Button>& tapButton() const { return m_tapButton; }

@@ -64,7 +64,7 @@ std::shared_ptr<T> findView(const std::shared_ptr<View>& view)
 void tapCenter(Window& window, View& view) { window.tapAt(view.convertPoint(view.bounds().center(), &window)); }
 
 // Coming back to a screen: another screen is pushed over it and popped.
-void comeBack(ViewController& screen, Window&)
+void comeBack(ViewController& screen, Window&, FakeSchoolServer&)
 {
     auto navigation = screen.navigationController();
     navigation->pushViewController(std::make_shared<ViewController>(), false);
@@ -72,7 +72,7 @@ void comeBack(ViewController& screen, Window&)
 }
 
 // The report of a publish screen that published at once.
-void publishReported(ViewController& screen, Window&) { dynamic_cast<PublishRefreshDelegate&>(screen).refreshContentList(Json::object()); }
+void publishReported(ViewController& screen, Window&, FakeSchoolServer&) { dynamic_cast<PublishRefreshDelegate&>(screen).refreshContentList(Json::object()); }
 
 PagedList noticeList()
 {

@@ -201,7 +201,7 @@ TEST_F(CouponHallTest, ExtremeCountsGiveABadgeWithinRange)
         coupon["rate"] = c.rate;
         server.answer("POST", hallPath, FakeSchoolServer::Answer::envelope(couponOk(Json::array({ coupon }))));
         auto hall = openHall();
-        ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->isThreadRunning(); }));
+        ASSERT_TRUE(waitFor([&] { return hall->dataSource().size() == 1 && !hall->listPager().isLoading(); }));
         auto cell = row(*hall, 0);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->fatchButton->currentTitle(), c.title);
