@@ -290,7 +290,8 @@ void ViewController::endAppearanceTransition()
     ScreenScope scope(this);
     bool appearing = m_appearance == Appearance::Appearing;
     m_appearance = appearing ? Appearance::Appeared : Appearance::Disappeared;
-    if (!appearing && !parentViewController() && !presentingViewController())
+    // A root covered by the screen it presents has not been left; one taken out of its window has.
+    if (!appearing && !parentViewController() && !presentingViewController() && !m_presented)
         m_left = true;
     auto children = childrenForAppearance();
     if (appearing)

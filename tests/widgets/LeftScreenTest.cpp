@@ -198,6 +198,8 @@ TEST_F(LeftScreenTest, ADismissedOrReplacedScreenHasBeenLeftAndAScopeOfNoScreenH
     auto presented = std::make_shared<AskingScreen>();
     screen->presentViewController(presented, false);
     EXPECT_FALSE(presented->hasBeenLeft());
+    // Covered by a full-screen screen is not left: its answers still show.
+    EXPECT_FALSE(screen->hasBeenLeft());
     presented->dismissViewController(false);
     EXPECT_TRUE(presented->hasBeenLeft());
     EXPECT_FALSE(screen->hasBeenLeft());
