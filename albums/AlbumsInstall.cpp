@@ -118,7 +118,7 @@ void installAlbumsFeature(AppSeams& seams)
         browser->setCurrentPhotoIndex(0);
         browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
         browser->setIsShowBars(true);
-        browser->setSelectId(json::description(args.values, "selectId"));
+        browser->setSelectId(json::text(args.values, "selectId"));
         return browser;
     }, { { "photos", { "{baseUrl}pictures/album1.jpg", "{baseUrl}pictures/album2.jpg" } }, { "selectId", "301" } });
     seams.gallery.addMade("PrivatePhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
@@ -126,7 +126,7 @@ void installAlbumsFeature(AppSeams& seams)
         browser->setCurrentPhotoIndex(0);
         browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
         browser->setIsShowBars(true);
-        browser->setSelectId(json::description(args.values, "selectId"));
+        browser->setSelectId(json::text(args.values, "selectId"));
         return browser;
     }, { { "photos", { "{baseUrl}pictures/photo1.jpg", "{baseUrl}pictures/photo3.jpg" } }, { "selectId", "401" } });
     seams.gallery.addMade("VLMyAlbumPhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
@@ -138,7 +138,7 @@ void installAlbumsFeature(AppSeams& seams)
     }, { { "photos", { "{baseUrl}pictures/photo4.jpg", "{baseUrl}pictures/photo2.jpg" } } });
     // The cover choice of a custom album's form.
     seams.gallery.addMade("SelectFirstPageImageViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
-        return std::make_shared<SelectFirstPageImageViewController>(json::description(args.values, "albumId"), json::description(args.values, "albumName"));
+        return std::make_shared<SelectFirstPageImageViewController>(json::text(args.values, "albumId"), json::text(args.values, "albumName"));
     }, { { "albumId", "301" }, { "albumName", "小一班的春天" } });
     // The photo picker of the photo pop: the device's photo library, which a fresh sandbox has empty.
     seams.gallery.addMade("VLAssetsViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
