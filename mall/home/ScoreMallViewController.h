@@ -4,7 +4,9 @@
 // lists load at once, a page at a time. While the screen lives its activity area is kept live by one
 // timer on a thread of its own (the 1 s countdown, which also steps the winner ticker every fifth
 // tick, or the 5 s ticker alone) and pushed lottery wins slide in as a banner, one after another.
-// The timer and the banner end with the screen, by whatever road it is left.
+// The timer and the banner go on under pushed and presented screens and end when the screen leaves
+// its stack or its stack leaves the window (logging out). The draw and each rush buy are sent once
+// per tap (SentOnce), whatever reloads their rows, and a won prize is claimed for the record won.
 //
 //     auto mall = std::make_shared<ScoreMallViewController>();           // the activity area
 //     auto mall = ScoreMallViewController::initWithShowExchangeArea(true);

@@ -509,18 +509,18 @@ void GiftDetailViewController::setActionButtonActive(bool active)
 
 void GiftDetailViewController::btnExchangeClickAction()
 {
-    if (m_isThreadRunning)
+    if (isThreadRunning())
         return;
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", shared_from_this()))
         return;
-    m_isThreadRunning = true;
+    m_buyTicket = m_buying.start();
     HttpRequestData request;
     request.data["productId"] = json::member(m_giftInfoDic, "productId");
     request.data["id"] = json::member(m_giftInfoDic, "id");
     const int score = UserInfo::sharedUserInfo()->userScoreAmount;
     if (m_giftType == 1) {
         if (json::integerValue(m_giftInfoDic, "pscore") > score) {
-            m_isThreadRunning = false;
+            endBuying();
             showRefusal(kNotEnoughScore);
             return;
         }
@@ -530,7 +530,7 @@ void GiftDetailViewController::btnExchangeClickAction()
     if (m_giftType == 0) {
         const char* scoreKey = m_exchangeType == 1 ? "partOfScore" : "pureScore";
         if (json::integerValue(m_giftInfoDic, scoreKey) > score) {
-            m_isThreadRunning = false;
+            endBuying();
             showRefusal(kNotEnoughScore);
             return;
         }
@@ -547,9 +547,16 @@ void GiftDetailViewController::pushCheckOrder(const Json& values)
     AppSeams::shared().screens.push(*this, "CheckOrderViewController", ScreenArgs(values), true);
 }
 
+void GiftDetailViewController::endBuying()
+{
+    if (m_buyTicket)
+        m_buying.finish(*m_buyTicket);
+    m_buyTicket.reset();
+}
+
 void GiftDetailViewController::orderConfirmAnswered(const Json* answer)
 {
-    m_isThreadRunning = false;
+    endBuying();
     if (hasBeenLeft())
         return;
     if (!answer) {
@@ -567,16 +574,15 @@ void GiftDetailViewController::clearBusyLater()
     std::weak_ptr<ViewController> weak = weak_from_this();
     RunLoop::main().postDelayed(seconds(1.0), [weak] {
         if (auto self = std::static_pointer_cast<GiftDetailViewController>(weak.lock()))
-            self->m_isThreadRunning = false;
+            self->endBuying();
     });
 }
 
 void GiftDetailViewController::lotteryAnswered(const Json* answer)
 {
     if (!answer) {
-        m_isThreadRunning = false;
-        if (!hasBeenLeft())
-            ToastChannel::show(kNetworkFailure);
+        endBuying();
+        ToastChannel::show(kNetworkFailure);
         return;
     }
     clearBusyLater();
@@ -604,9 +610,8 @@ void GiftDetailViewController::lotteryAnswered(const Json* answer)
 void GiftDetailViewController::rushBuyAnswered(const Json* answer)
 {
     if (!answer) {
-        m_isThreadRunning = false;
-        if (!hasBeenLeft())
-            ToastChannel::show(kNetworkFailure);
+        endBuying();
+        ToastChannel::show(kNetworkFailure);
         return;
     }
     clearBusyLater();

@@ -11,6 +11,7 @@
 
 #include "mall/product/MallDelegates.h"
 
+#include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenTimer.h"
 
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,8 @@ public:
     const Json& giftInfoDic() const { return m_giftInfoDic; }
     std::int64_t giftType() const { return m_giftType; }
     std::int64_t exchangeType() const { return m_exchangeType; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // Whether the detail or a buy (a draw, an exchange's confirmation, a rush buy) is out.
+    bool isThreadRunning() const { return m_isThreadRunning || m_buying.isBusy(); }
     bool isTimerRunning() const { return m_myTimer.isRunning(); }
     bool isRushTimerRunning() const { return m_rushTimer.isRunning(); }
     double kGiftHeadInfoViewHeight() const { return m_headHeight; }
@@ -122,7 +125,9 @@ private:
     void orderConfirmAnswered(const Json* answer);
     void lotteryAnswered(const Json* answer);
     void rushBuyAnswered(const Json* answer);
+    // The buy ends a second after its answer.
     void clearBusyLater();
+    void endBuying();
     void showRefusal(const std::string& text);
     void backToMall();
     void pushCheckOrder(const Json& values);
@@ -132,7 +137,11 @@ private:
     std::vector<std::string> m_giftBannerArr;
     std::int64_t m_currentIndex { 0 };
     ScreenTimer m_myTimer;
+    // The detail request under way.
     bool m_isThreadRunning { false };
+    // The buy under way: one per tap, from the tap until its answer.
+    SentOnce m_buying;
+    std::optional<SentOnce::Ticket> m_buyTicket;
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<WebView> m_infoWeb;
     std::shared_ptr<ActivityIndicatorView> m_activityView;
