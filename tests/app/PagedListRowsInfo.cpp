@@ -71,9 +71,11 @@ PagedList schoolSearch()
     row.screen = "AddSchoolViewController";
     row.arguments = { { "flag", false } };
     row.target = "app/openRegister/querySchoolByCityCounty";
+    // The counties of the city asked (the screen opens on city 0), so that the whole city chosen
+    // again is the query the list opened with: a refresh, not a new filter.
     row.serve = [](FakeSchoolServer& server) {
         server.answer("POST", "app/openRegister/queryCountyByCity", FakeSchoolServer::Answer::envelope({ { "result", 0 },
-            { "resultInfo", { { "county", Json::array({ { { "id", 102 }, { "area_name", "洪山区" }, { "parent_id", 420 } } }) } } } }));
+            { "resultInfo", { { "county", Json::array({ { { "id", 102 }, { "area_name", "洪山区" }, { "parent_id", 0 } } }) } } } }));
     };
     row.refresh = [](ViewController& screen, Window& window, FakeSchoolServer&) { chooseCounty(screen, window, 0); };
     row.changeQuery = [](ViewController& screen, Window& window) { chooseCounty(screen, window, 1); };

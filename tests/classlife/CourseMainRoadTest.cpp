@@ -170,6 +170,8 @@ TEST_F(CourseMainRoadTest, PagesPublishesQueuesAndComments)
     comment(*detail, "第一条");
     ASSERT_TRUE(waitFor([&] { return bodiesTo("app/garden/courseSaveReply").size() == 1; }));
     waitForDetail(*detail);
+    // The time is kept when the send's answer comes, which can be after the reload was asked.
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(VorloNoticeBaseViewController::commentTimePath()); }));
     const Json stored = plistRead(VorloNoticeBaseViewController::commentTimePath());
     ASSERT_TRUE(stored.is_object());
     const std::string key = "courseComment1_2002_" + std::to_string(courseId);

@@ -437,6 +437,8 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     comment("好吃");
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodSaveReply", 1));
     ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
+    // The time is kept when the send's answer comes, which can be after the reload was asked.
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(VorloNoticeBaseViewController::commentTimePath()); }));
     const Json stored = plistRead(VorloNoticeBaseViewController::commentTimePath());
     const std::string key = "foodComment0_3003_601";
     ASSERT_TRUE(stored.contains(key)) << stored.dump();
