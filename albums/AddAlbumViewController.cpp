@@ -142,7 +142,6 @@ void AddAlbumViewController::viewDidLoad()
     titleLabel()->setText(m_initType == 1 ? "编辑相册" : "添加相册");
     m_selectPhotoId = 0;
     m_changedFirstImage = false;
-    m_isThreadRunning = false;
     std::weak_ptr<AddAlbumViewController> weak = self();
     m_dismissKeyboard = DismissKeyboard::setupForDismissKeyboard(self());
     m_nameObserver = NotificationCenter::defaultCenter().addObserver(TextField::TextDidChangeNotification, [weak](const Notification&) {
@@ -410,7 +409,7 @@ void AddAlbumViewController::handleNickNameTextFieldChange()
 
 void AddAlbumViewController::saveClickAction()
 {
-    if (m_isThreadRunning)
+    if (isThreadRunning())
         return;
     if (StringUtil::checkIfNull(m_albumNameField->text())) {
         ToastChannel::show("请填写相册名称");
@@ -422,7 +421,9 @@ void AddAlbumViewController::saveClickAction()
         ToastChannel::show("请选择可见班级");
         return;
     }
-    m_isThreadRunning = true;
+    m_savingTicket = m_saving.start();
+    if (!m_savingTicket)
+        return;
     if (!m_progress)
         m_progress = ActivityView::initWithShow(true);
     m_progress->start("正在保存");
@@ -463,11 +464,18 @@ void AddAlbumViewController::updateAlbum(const std::string& coverUrl)
     m_photoService->updateAlbum(Json(m_selectId), m_albumNameField->text(), m_selectClassIds, coverUrl, m_selectPhotoId);
 }
 
+bool AddAlbumViewController::isSaveStep(int tag)
+{
+    return tag == PhotoService::addAlbumTag || tag == OssService::signTag || tag == OssService::putTag || tag == PhotoService::updateAlbumTag;
+}
+
 void AddAlbumViewController::stopSaving()
 {
     if (m_progress)
         m_progress->stop();
-    m_isThreadRunning = false;
+    if (m_savingTicket)
+        m_saving.finish(*m_savingTicket);
+    m_savingTicket.reset();
 }
 
 void AddAlbumViewController::saveFailed(const std::string& toast)
@@ -496,6 +504,9 @@ void AddAlbumViewController::selectComplete(const std::shared_ptr<Image>& image,
 
 void AddAlbumViewController::dataComplete(const Json& result, int tag)
 {
+    // A step's answer counts only while the save it belongs to is under way.
+    if (isSaveStep(tag) && !isThreadRunning())
+        return;
     const std::string failInfo = json::description(result, "failInfo");
     switch (tag) {
     case GetClassListService::gradeGroupTag: {
@@ -553,10 +564,13 @@ void AddAlbumViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void AddAlbumViewController::dataFailed(const Json&, int)
+void AddAlbumViewController::dataFailed(const Json&, int tag)
 {
+    if (isSaveStep(tag) && !isThreadRunning())
+        return;
     ToastChannel::show(PhotoService::networkFailureToast);
-    stopSaving();
+    if (isSaveStep(tag))
+        stopSaving();
 }
 
 }

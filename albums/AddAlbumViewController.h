@@ -13,6 +13,7 @@
 #include "albums/AddAlbumDelegate.h"
 #include "albums/SelectFirstPageImageViewController.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/UICheckBox.h"
 
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorlo {
@@ -103,7 +105,8 @@ public:
     const Json& classArr() const { return m_classArr; }
     bool changedFirstImage() const { return m_changedFirstImage; }
     const Json& selectPhotoId() const { return m_selectPhotoId; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // The save (SentOnce): busy from the tap to its last step's answer.
+    bool isThreadRunning() const { return m_saving.isBusy(); }
     const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
 
     // The layout's views (null until the view has loaded).
@@ -132,6 +135,7 @@ private:
     // Ends the saving state after a failure, with the toast.
     void saveFailed(const std::string& toast);
     void stopSaving();
+    static bool isSaveStep(int tag);
 
     int m_initType { 0 };
     std::string m_selectId;
@@ -141,7 +145,8 @@ private:
     Json m_classArr = Json::array();
     bool m_changedFirstImage { false };
     Json m_selectPhotoId = 0;
-    bool m_isThreadRunning { false };
+    SentOnce m_saving;
+    std::optional<SentOnce::Ticket> m_savingTicket;
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<PhotoService> m_photoService;
     std::shared_ptr<GetClassListService> m_classService;

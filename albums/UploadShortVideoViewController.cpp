@@ -202,7 +202,6 @@ void UploadShortVideoViewController::viewDidLoad()
     titleLabel()->setText(title);
     addRightButtonWithSourceImage("album-submit");
     rightBtn()->setHidden(false);
-    isThreadRunning = false;
     std::shared_ptr<BaseServiceDelegate> self = weakSelf<BaseServiceDelegate>().lock();
     m_photoService = std::make_shared<PhotoService>(self);
     m_ossService = std::make_shared<OssService>(self);
@@ -274,7 +273,7 @@ void UploadShortVideoViewController::showAlbumName()
 
 void UploadShortVideoViewController::rightButtonClickAction()
 {
-    if (isThreadRunning)
+    if (isThreadRunning())
         return;
     if (m_mp4.empty()) {
         ToastChannel::show(noVideoToast);
@@ -285,7 +284,8 @@ void UploadShortVideoViewController::rightButtonClickAction()
         return;
     }
     tapBegin();
-    isThreadRunning = true;
+    if (!startSending())
+        return;
     if (!m_progress)
         m_progress = ActivityView::initWithShow(false);
     m_progress->start(kSubmitting);
@@ -302,7 +302,7 @@ bool UploadShortVideoViewController::isSubmitStep(int tag) const
 
 void UploadShortVideoViewController::failSubmit(const std::string& toast)
 {
-    isThreadRunning = false;
+    finishSending();
     if (m_progress)
         m_progress->stop();
     ToastChannel::show(toast);
@@ -323,7 +323,7 @@ void UploadShortVideoViewController::dataComplete(const Json& result, int tag)
         return;
     }
     // A step's answer counts only while the submission it belongs to is under way.
-    if (!isSubmitStep(tag) || !isThreadRunning)
+    if (!isSubmitStep(tag) || !isThreadRunning())
         return;
     if (!ok) {
         const std::string failInfo = json::text(result, "failInfo");
@@ -340,7 +340,7 @@ void UploadShortVideoViewController::dataComplete(const Json& result, int tag)
 
 void UploadShortVideoViewController::dataFailed(const Json&, int tag)
 {
-    if (isSubmitStep(tag) && !isThreadRunning)
+    if (isSubmitStep(tag) && !isThreadRunning())
         return;
     if (isSubmitStep(tag)) {
         failSubmit(PhotoService::networkFailureToast);
@@ -380,7 +380,7 @@ void UploadShortVideoViewController::saveVideo()
 
 void UploadShortVideoViewController::finishSave()
 {
-    isThreadRunning = false;
+    finishSending();
     m_progress->stop();
     if (auto opener = m_delegate.lock())
         opener->publishComplete();

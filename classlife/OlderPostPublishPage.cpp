@@ -114,7 +114,7 @@ void OlderPostPublishPage::selectEmotionName(const std::string& name)
 
 void OlderPostPublishPage::sendBtnClick()
 {
-    if (isThreadRunning || !m_service)
+    if (isThreadRunning() || !m_service)
         return;
     PublishViewController::sendBtnClick();
     txtTitle = textViewTitle ? textViewTitle->text() : std::string();
@@ -138,7 +138,8 @@ void OlderPostPublishPage::sendBtnClick()
         ToastChannel::show(m_kind.contentTooLong);
         return;
     }
-    isThreadRunning = true;
+    if (!startSending())
+        return;
     if (activityView)
         activityView->start("正在发布……");
     if (actionType == 1)
@@ -151,13 +152,14 @@ void OlderPostPublishPage::finished(const char* text)
 {
     if (activityView)
         activityView->stop();
-    isThreadRunning = false;
     if (text)
         ToastChannel::show(pageText(text));
 }
 
 void OlderPostPublishPage::dataComplete(const Json& result, int)
 {
+    if (!finishSending())
+        return;
     if (!result.is_object()) {
         finished(m_kind.missing);
         return;
@@ -173,6 +175,10 @@ void OlderPostPublishPage::dataComplete(const Json& result, int)
     finished(json::integerValue(result, "result") == 5 ? kSignedElsewhere : m_kind.refused);
 }
 
-void OlderPostPublishPage::dataFailed(const Json&, int) { finished(m_kind.failed); }
+void OlderPostPublishPage::dataFailed(const Json&, int)
+{
+    if (finishSending())
+        finished(m_kind.failed);
+}
 
 }

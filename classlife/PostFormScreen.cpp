@@ -65,9 +65,8 @@ void PostFormSteps::cutAfterEmotion(const PostFormKind& kind, VLMediaFormViewCon
 
 bool PostFormSteps::prepare(const PostFormKind& kind, VLMediaFormViewController& form)
 {
-    if (form.isThreadRunning)
+    if (!form.startSending())
         return false;
-    form.isThreadRunning = true;
     form.tapBegin();
     form.txtTitle = form.textViewTitle ? form.textViewTitle->text() : std::string();
     form.txtContent = form.textViewContent ? form.textViewContent->text() : std::string();
@@ -85,7 +84,7 @@ bool PostFormSteps::prepare(const PostFormKind& kind, VLMediaFormViewController&
     }
     if (refusal) {
         ToastChannel::show(refusal);
-        form.isThreadRunning = false;
+        form.finishSending();
         return false;
     }
     if (form.activityView)
@@ -112,10 +111,11 @@ void PostFormSteps::postDirectly(const PostFormKind& kind, VLMediaFormViewContro
 
 void PostFormSteps::answered(const PostFormKind& kind, VLMediaFormViewController& form, const Json* answer)
 {
-    form.isThreadRunning = false;
+    const bool accepted = answer && ResponseEnvelope::hasSuccessResult(*answer);
+    if (!form.finishSending())
+        return;
     if (form.activityView)
         form.activityView->stop();
-    const bool accepted = answer && ResponseEnvelope::hasSuccessResult(*answer);
     // A form already left tells its opener of a done publish and shows nothing.
     if (!form.navigationController()) {
         if (accepted)
@@ -170,7 +170,7 @@ void PostFormScreen<Base, Service>::queueTask(const std::shared_ptr<VLBackground
 {
     if (this->activityView)
         this->activityView->stop();
-    this->isThreadRunning = false;
+    this->finishSending();
     PublishFormSteps::queue(*this, task);
 }
 

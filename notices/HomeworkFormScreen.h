@@ -95,9 +95,8 @@ protected:
 private:
     bool beginSend()
     {
-        if (this->isThreadRunning)
+        if (!this->startSending())
             return false;
-        this->isThreadRunning = true;
         this->tapBegin();
         this->txtContent = this->textViewContent ? this->textViewContent->text() : std::string();
         return true;
@@ -106,7 +105,7 @@ private:
     {
         if (noContent)
             HomeworkFormSupport::showNoContent();
-        this->isThreadRunning = false;
+        this->finishSending();
         return false;
     }
 

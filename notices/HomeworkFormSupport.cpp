@@ -165,7 +165,8 @@ void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool hom
 
 void HomeworkFormSupport::answered(VLMediaFormViewController& form, bool homework, const Json* answer)
 {
-    form.isThreadRunning = false;
+    if (!form.finishSending())
+        return;
     if (form.activityView)
         form.activityView->stop();
     if (!answer) {

@@ -205,7 +205,7 @@ void ReleaseNoticeViewController::selectEmotionName(const std::string& name)
 
 void ReleaseNoticeViewController::sendBtnClick()
 {
-    if (isThreadRunning)
+    if (isThreadRunning())
         return;
     PublishViewController::sendBtnClick();
     if (selectClassCount < 1) {
@@ -237,7 +237,8 @@ void ReleaseNoticeViewController::sendBtnClick()
     std::string source = sourceInput->text();
     if (isSignIn == 0)
         source += format("(%@)", user->userName);
-    isThreadRunning = true;
+    if (!startSending())
+        return;
     activityView->start("正在发布……");
     NoticeDealService::Notice notice { selectMember, selectTeacher, selectClassIds, txtTitle, txtContent, 1 };
     m_noticeDealService->publishNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, user->userName, user->userId,
@@ -261,10 +262,9 @@ void ReleaseNoticeViewController::dataComplete(const Json& result, int tag)
         }
         return;
     }
-    if (tag != NoticeDealService::publishTag)
+    if (tag != NoticeDealService::publishTag || !finishSending())
         return;
     activityView->stop();
-    isThreadRunning = false;
     if (ResponseEnvelope::hasSuccessResult(result)) {
         finishPublished();
         return;
@@ -272,10 +272,10 @@ void ReleaseNoticeViewController::dataComplete(const Json& result, int tag)
     ToastChannel::show(code == 5 ? kSignedElsewhere : kRefused);
 }
 
-void ReleaseNoticeViewController::dataFailed(const Json&, int)
+void ReleaseNoticeViewController::dataFailed(const Json&, int tag)
 {
-    activityView->stop();
-    isThreadRunning = false;
+    if (tag == NoticeDealService::publishTag && finishSending())
+        activityView->stop();
     ToastChannel::show(kFailed);
 }
 

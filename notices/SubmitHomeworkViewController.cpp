@@ -150,7 +150,7 @@ void SubmitHomeworkViewController::selectEmotionName(const std::string& name)
 
 void SubmitHomeworkViewController::sendBtnClick()
 {
-    if (isThreadRunning)
+    if (isThreadRunning())
         return;
     PublishViewController::sendBtnClick();
     txtTitle = textViewTitle->text();
@@ -183,7 +183,8 @@ void SubmitHomeworkViewController::sendBtnClick()
             return;
         }
     }
-    isThreadRunning = true;
+    if (!startSending())
+        return;
     activityView->start("正在提交");
     auto user = UserInfo::sharedUserInfo();
     const std::string imei = NoticeRequest::deviceDigest();
@@ -208,8 +209,9 @@ void SubmitHomeworkViewController::sendBtnClick()
 
 void SubmitHomeworkViewController::dataComplete(const Json& result, int)
 {
+    if (!finishSending())
+        return;
     activityView->stop();
-    isThreadRunning = false;
     if (!result.is_object()) {
         ToastChannel::show("操作失败，请稍后重试");
         return;
@@ -224,8 +226,9 @@ void SubmitHomeworkViewController::dataComplete(const Json& result, int)
 
 void SubmitHomeworkViewController::dataFailed(const Json&, int)
 {
+    if (!finishSending())
+        return;
     activityView->stop();
-    isThreadRunning = false;
     ToastChannel::show("发布失败，请稍后重试");
 }
 

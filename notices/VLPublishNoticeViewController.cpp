@@ -370,7 +370,7 @@ std::string VLPublishNoticeViewController::sourceText() const
 
 void VLPublishNoticeViewController::rightButtonClickAction()
 {
-    if (m_isThreadRunning)
+    if (isThreadRunning())
         return;
     tapBegin();
     if (m_selectClassCount < 1) {
@@ -389,25 +389,27 @@ void VLPublishNoticeViewController::rightButtonClickAction()
         ToastChannel::show(kCoverTip);
         return;
     }
-    m_isThreadRunning = true;
+    auto ticket = m_publishing.start();
+    if (!ticket)
+        return;
     if (!m_selectPictures.empty()) {
         cancelAllUpload();
         bool allStored = std::all_of(m_selectPictures.begin(), m_selectPictures.end(), [](const ItemPtr& r) { return r->uploadSuccess; });
         if (allStored && !coverPending())
-            publishDirectly();
+            publishDirectly(*ticket);
         else
             publishInBackground();
         return;
     }
     if (!coverPending()) {
-        publishDirectly();
+        publishDirectly(*ticket);
         return;
     }
     cancelAllUpload();
     publishInBackground();
 }
 
-void VLPublishNoticeViewController::publishDirectly()
+void VLPublishNoticeViewController::publishDirectly(const SentOnce::Ticket& ticket)
 {
     auto user = UserInfo::sharedUserInfo();
     HttpRequestData request;
@@ -431,19 +433,20 @@ void VLPublishNoticeViewController::publishDirectly()
         p["infoHomeUrl"] = *m_firstPageCoverImagePath;
     auto weak = weakSelf();
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/noticeAdd", p,
-        [weak](const Json& answer) {
+        [weak, ticket](const Json& answer) {
             if (auto self = weak.lock())
-                self->directAnswered(&answer);
+                self->directAnswered(ticket, &answer);
         },
-        [weak] {
+        [weak, ticket] {
             if (auto self = weak.lock())
-                self->directAnswered(nullptr);
+                self->directAnswered(ticket, nullptr);
         });
 }
 
-void VLPublishNoticeViewController::directAnswered(const Json* answer)
+void VLPublishNoticeViewController::directAnswered(const SentOnce::Ticket& ticket, const Json* answer)
 {
-    m_isThreadRunning = false;
+    if (!m_publishing.finish(ticket))
+        return;
     if (!NoticeRequest::accepted(answer))
         return;
     ToastChannel::show(VLBackgroundTaskManager::publishedToast);

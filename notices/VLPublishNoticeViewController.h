@@ -12,6 +12,7 @@
 #include "core/BaseServiceDelegate.h"
 #include "core/ReleaseNoticeDelegate.h"
 #include "core/SelectPhotoPopDelegrate.h"
+#include "core/SentOnce.h"
 #include "core/VLBackgroundTaskData.h"
 #include "core/VLOssToolDelegate.h"
 #include "widgets/BaseViewController.h"
@@ -137,7 +138,9 @@ public:
     int selectClassCount() const { return m_selectClassCount; }
     const Json& classData() const { return m_classData; }
     const std::optional<std::string>& firstPageCoverImagePath() const { return m_firstPageCoverImagePath; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // The publish (SentOnce): busy from the tap to its answer; one queued in the background
+    // leaves the form busy as it goes.
+    bool isThreadRunning() const { return m_publishing.isBusy(); }
     bool isHomeOn() const;
     bool isSignOn() const;
 
@@ -149,9 +152,9 @@ private:
     bool coverCounts() const;
     bool coverPending() const;
     std::string sourceText() const;
-    void publishDirectly();
+    void publishDirectly(const SentOnce::Ticket& ticket);
     void publishInBackground();
-    void directAnswered(const Json* answer);
+    void directAnswered(const SentOnce::Ticket& ticket, const Json* answer);
     void leave();
     // The editing half's steps.
     void runUploadQueue();
@@ -175,7 +178,7 @@ private:
     std::shared_ptr<Image> m_coverImage;
     bool m_firstPageCoverImageSelected { false };
     std::optional<std::string> m_firstPageCoverImagePath;
-    bool m_isThreadRunning { false };
+    SentOnce m_publishing;
 
     std::vector<ItemPtr> m_selectPictures;
     long long m_curUploadIndex { -1 };

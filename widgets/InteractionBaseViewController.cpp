@@ -35,7 +35,6 @@ bool hasPicture(const Json& record, std::string_view key)
 
 void InteractionBaseViewController::initUiView()
 {
-    isThreadRunning = false;
     lastPicIndex = -1;
     m_hideEditButton = true;
     userType = json::intValue(UserInfo::sharedUserInfo()->userType);

@@ -59,14 +59,12 @@ public:
 
     // The subclasses' state.
     std::int32_t userType { 0 };
-    std::int32_t page { 0 };
     std::int32_t lastPicIndex { -1 };
     std::string pictureIndexString;
     std::vector<std::int32_t> pictureIndexArr;
     bool finishedRefreshCell { false };
     bool isReturnRefresh { false };
     std::int64_t selectClassId { 0 };
-    bool isThreadRunning { false };
 
 private:
     bool m_hideEditButton { false };

@@ -49,6 +49,23 @@ void PublishEditingViewController::buildEditing()
     scrollView->setFrame({ 0, 0, screen.width, screen.height - 44 });
 }
 
+bool PublishEditingViewController::startSending()
+{
+    auto ticket = m_send.start();
+    if (!ticket)
+        return false;
+    m_sendTicket = std::move(ticket);
+    return true;
+}
+
+bool PublishEditingViewController::finishSending()
+{
+    if (!m_sendTicket || !m_send.finish(*m_sendTicket))
+        return false;
+    m_sendTicket.reset();
+    return true;
+}
+
 void PublishEditingViewController::configureInputView()
 {
     std::shared_ptr<TextViewDelegate> self(shared_from_this(), static_cast<TextViewDelegate*>(this));

@@ -1,11 +1,13 @@
 // PublishEditingViewController: the text editing that every publish and modify form shares: a
 // title editor (tag 0) and a content editor (any other tag) with hint labels over empty text, the
 // caret memory and emotion insertion of the content, and the 40-point emotion bar that switches
-// between the system keyboard and the emotion keyboard. The form bases build on it.
+// between the system keyboard and the emotion keyboard, and the form's one send (SentOnce). The form
+// bases build on it.
 #pragma once
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "core/SentOnce.h"
 #include "platform/ui/TextView.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorlo {
@@ -43,10 +46,17 @@ public:
     std::shared_ptr<TextView> curTextView;
     std::int64_t cursorLocation { 0 };
     int changedTextViewHeight { 0 };
-    bool isThreadRunning { false };
     Json contentDic = Json::object();
     // The screen that opened the form (not owned: it outlives the form on the navigation stack).
     std::weak_ptr<PublishRefreshDelegate> delegate;
+
+    // The form's send (a post, a notice, homework, a video, a feedback) goes once per tap: it is
+    // busy from the tap to its answer. startSending() is false while the one sent is out;
+    // finishSending() ends it when its answer or failure comes (true), and is false when none is
+    // out, so a stray answer ends nothing.
+    bool isThreadRunning() const { return m_send.isBusy(); }
+    bool startSending();
+    bool finishSending();
 
     // Binds the editors to the screen, shows the initial texts and watches the keyboard.
     virtual void configureInputView();
@@ -112,6 +122,8 @@ protected:
 private:
     bool isContentEditor(const TextView& textView) const { return textView.tag() != 0; }
 
+    SentOnce m_send;
+    std::optional<SentOnce::Ticket> m_sendTicket;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
 };

@@ -102,7 +102,6 @@ void PublishViewController::initUiView()
     buildEditing();
     const double bottom = btnAddPicture ? btnAddPicture->frame().maxY() : 0;
     scrollView->setContentSize({ w, bottom + 20 });
-    isThreadRunning = false;
 }
 
 void PublishViewController::showSendButton()

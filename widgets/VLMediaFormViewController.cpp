@@ -191,7 +191,6 @@ void VLMediaFormViewController::initUiView()
         grid->setDelegate(std::shared_ptr<CollectionViewDelegate>(shared_from_this(), static_cast<CollectionViewDelegate*>(this)));
         grid->setDataSource(std::shared_ptr<CollectionViewDataSource>(shared_from_this(), static_cast<CollectionViewDataSource*>(this)));
     }
-    isThreadRunning = false;
 }
 
 void VLMediaFormViewController::showSendButton()

@@ -247,7 +247,7 @@ void feedbackViewController::textViewDidChange(TextView& textView)
 
 void feedbackViewController::send2BtnClick()
 {
-    if (isThreadRunning)
+    if (isThreadRunning())
         return;
     if (selectType == -1) {
         ToastChannel::show(kNoType);
@@ -262,7 +262,8 @@ void feedbackViewController::send2BtnClick()
         ToastChannel::show(kTooLong);
         return;
     }
-    isThreadRunning = true;
+    if (!startSending())
+        return;
     progress->start(kSending);
     auto user = UserInfo::sharedUserInfo();
     FeedbackService::Files files;
@@ -301,9 +302,8 @@ void feedbackViewController::dataComplete(const Json& result, int tag)
         newReplyAnswered(result);
         return;
     }
-    if (tag != FeedbackService::saveTag)
+    if (tag != FeedbackService::saveTag || !finishSending())
         return;
-    isThreadRunning = false;
     progress->stop();
     if (hasBeenLeft())
         return;
@@ -318,10 +318,8 @@ void feedbackViewController::dataComplete(const Json& result, int tag)
 
 void feedbackViewController::dataFailed(const Json&, int tag)
 {
-    if (tag == FeedbackService::saveTag) {
-        isThreadRunning = false;
+    if (tag == FeedbackService::saveTag && finishSending())
         progress->stop();
-    }
     ToastChannel::show(kFailed);
 }
 

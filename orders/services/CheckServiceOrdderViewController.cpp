@@ -155,7 +155,6 @@ void CheckServiceOrdderViewController::initUiView()
     checkButton->layer()->setCornerRadius(15);
     checkButton->setClipsToBounds(true);
     view()->addSubview(checkView);
-    m_isThreadRunning = false;
     m_checkProgress = ActivityView::initWithShow(false);
     m_checkProgress->setFrame({ 0, 64, screen.width, screen.height - 64 });
 
@@ -229,6 +228,9 @@ void CheckServiceOrdderViewController::showDue()
 
 void CheckServiceOrdderViewController::checkButtonClickAction()
 {
+    // While the order is being placed the record it was placed with stays as it was.
+    if (isThreadRunning())
+        return;
     if (!m_serviceInfoDic.is_object()) {
         ToastChannel::show(OrdersText::local("kVorloToastStringNoComboInfo"));
         return;
@@ -251,9 +253,10 @@ void CheckServiceOrdderViewController::checkButtonClickAction()
 
 void CheckServiceOrdderViewController::createOrder()
 {
-    if (m_isThreadRunning)
+    m_orderTicket = m_order.start();
+    if (!m_orderTicket)
         return;
-    m_isThreadRunning = true;
+    checkButton->setEnabled(false);
     m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
     if (!m_productService)
         m_productService = std::make_shared<ChargeService>(std::static_pointer_cast<BaseServiceDelegate>(
@@ -274,16 +277,20 @@ void CheckServiceOrdderViewController::createOrder()
         numberOrZero(info, "productPrice"));
 }
 
-void CheckServiceOrdderViewController::endBusy()
+bool CheckServiceOrdderViewController::endBusy()
 {
-    m_isThreadRunning = false;
+    if (!m_orderTicket || !m_order.finish(*m_orderTicket))
+        return false;
+    m_orderTicket.reset();
+    checkButton->setEnabled(true);
     if (m_checkProgress)
         m_checkProgress->stop();
+    return true;
 }
 
 void CheckServiceOrdderViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag != ChargeService::chargeTag)
+    if (tag != ChargeService::chargeTag || !isThreadRunning())
         return;
     if (!result.is_object()) {
         endBusy();
@@ -306,10 +313,8 @@ void CheckServiceOrdderViewController::dataComplete(const Json& result, int tag)
 
 void CheckServiceOrdderViewController::dataFailed(const Json&, int tag)
 {
-    if (tag != ChargeService::chargeTag)
-        return;
-    endBusy();
-    ToastChannel::show(OrdersText::networkFailure);
+    if (tag == ChargeService::chargeTag && endBusy())
+        ToastChannel::show(OrdersText::networkFailure);
 }
 
 void CheckServiceOrdderViewController::viewWillAppear(bool animated)

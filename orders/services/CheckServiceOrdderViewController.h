@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/SentOnce.h"
 #include "mall/UseDiscountDelegate.h"
 #include "orders/confirm/CouponLine.h"
 #include "widgets/BaseViewController.h"
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorlo {
@@ -54,7 +56,8 @@ public:
     const Json& serviceInfoDic() const { return m_serviceInfoDic; }
     int orderType() const { return m_orderType; }
     double payMoneyAmount() const { return m_payMoneyAmount; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // Placing the order (SentOnce): busy from the confirm to its answer.
+    bool isThreadRunning() const { return m_order.isBusy(); }
     const CouponLine& coupons() const { return m_coupons; }
     const std::shared_ptr<Label>& noteLabel() const { return m_noteLabel; }
 
@@ -77,14 +80,16 @@ private:
     void couponsAnswered(const Json* answer);
     void initUiView();
     void showDue();
-    void endBusy();
+    // The order's answer or failure came: false for a stray one, which ends nothing.
+    bool endBusy();
 
     Json m_serviceInfoDic;
     Json m_givenPackagePrice;
     int m_orderType;
     double m_payMoneyAmount { 0 };
     CouponLine m_coupons;
-    bool m_isThreadRunning { false };
+    SentOnce m_order;
+    std::optional<SentOnce::Ticket> m_orderTicket;
     std::shared_ptr<ActivityView> m_checkProgress;
     std::shared_ptr<ChargeService> m_productService;
     std::shared_ptr<Label> m_noteLabel;

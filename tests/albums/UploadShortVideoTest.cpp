@@ -195,7 +195,7 @@ protected:
     void submit() { screen->rightBtn()->sendActions(ControlEvent::TouchUpInside); }
     bool indicatorShows() const { return screen->progress() && screen->progress()->superview() && !screen->progress()->isHidden(); }
     // Waits until the submission under way has ended.
-    bool waitForSubmission() { return env.runUntil([&] { return !screen->isThreadRunning; }, seconds(30)); }
+    bool waitForSubmission() { return env.runUntil([&] { return !screen->isThreadRunning(); }, seconds(30)); }
 
     // The requests of Submit, in order, as "METHOD path".
     std::vector<std::string> submitRequests() const
@@ -245,7 +245,7 @@ TEST_F(UploadShortVideoTest, ATeacherRecordsFromTheTabBarPicksAnAlbumAndSubmitsA
     // No last album and none chosen yet.
     submit();
     EXPECT_EQ(env.toasts.back(), "请选择您要上传的相册");
-    EXPECT_FALSE(screen->isThreadRunning);
+    EXPECT_FALSE(screen->isThreadRunning());
 
     // The album row opens the choice with this screen as its delegate.
     const Rect row = screen->selectAlbumView()->convertRect(screen->selectAlbumView()->bounds(), nullptr);
@@ -277,7 +277,7 @@ TEST_F(UploadShortVideoTest, ATeacherRecordsFromTheTabBarPicksAnAlbumAndSubmitsA
     server.clearRequests();
     submit();
     ASSERT_TRUE(env.runUntil([&] { return std::dynamic_pointer_cast<SchoolPhotoListViewController>(home->topViewController()) != nullptr; }, seconds(30)));
-    EXPECT_FALSE(screen->isThreadRunning);
+    EXPECT_FALSE(screen->isThreadRunning());
     EXPECT_FALSE(indicatorShows());
     EXPECT_EQ(std::count(home->viewControllers().begin(), home->viewControllers().end(), screen), 0) << "the screen popped";
     auto pushed = std::dynamic_pointer_cast<SchoolPhotoListViewController>(home->topViewController());

@@ -155,7 +155,7 @@ TEST_F(CourseFormsTest, TwoTapsSendOnceAndTheClassIsTheSessionsForNoneOrZero)
         ASSERT_TRUE(waitForRequests("POST", "app/garden/courseAdd", 1));
         env.runUntilIdle();
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
         EXPECT_EQ(countOf("POST", "app/garden/courseAdd"), 1u);
         EXPECT_EQ(json::integerValue(bodiesTo("app/garden/courseAdd").back(), "classId"), classId == Json(30) ? 30 : 5);
         // Refused: the form stays with its text, its overlay down.

@@ -229,7 +229,7 @@ TEST_F(OlderScreensTest, ThePublishPagesSendOneRequestAndFollowItsAnswer)
             page->showSelectImage(picture(40, 30));
             page->rightBtn()->sendActions(ControlEvent::TouchUpInside);
             page->rightBtn()->sendActions(ControlEvent::TouchUpInside);
-            ASSERT_TRUE(waitFor([&] { return !page->isThreadRunning; }));
+            ASSERT_TRUE(waitFor([&] { return !page->isThreadRunning(); }));
             env.runUntilIdle();
             ASSERT_EQ(countOf("POST", target), 1u);
             std::size_t images = 0;

@@ -287,7 +287,7 @@ TEST_F(FeedbackTest, AStalledCheckIsNotTakenForTheSubmissionsAnswer)
     type(*form, "太慢了");
     ASSERT_TRUE(fingerTap(*form->submitButton));
     ASSERT_TRUE(waitForRequests("POST", kSave, 1));
-    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
     // The refusal: its failInfo, the form as it was.
     EXPECT_EQ(env.toasts, std::vector<std::string> { "内容不合规" });
     EXPECT_EQ(top<feedbackViewController>(), form);
@@ -311,7 +311,7 @@ TEST_F(FeedbackTest, ATransportFailureKeepsTheForm)
     server.answer("POST", kSave, dropped);
     env.toasts.clear();
     ASSERT_TRUE(fingerTap(*form->submitButton));
-    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
     EXPECT_EQ(env.toasts, std::vector<std::string> { "操作失败" });
     EXPECT_EQ(top<feedbackViewController>(), form);
     EXPECT_TRUE(form->uploadImage);

@@ -42,7 +42,7 @@ TEST_F(InfoScreensDrawnTest, TheListTheArticleAndThePanelShowTheSampleArticles)
 {
     auto list = std::dynamic_pointer_cast<VorloInfoViewController>(AppSeams::shared().screens.make("VorloInfoViewController"));
     navigation->pushViewController(list, false);
-    ASSERT_TRUE(waitFor([&] { return list->infoGroupedArr().size() == 3 && !list->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return list->infoGroupedArr().size() == 3; }));
     drawSettled("sample-list");
     EXPECT_TRUE(env.toasts.empty());
 

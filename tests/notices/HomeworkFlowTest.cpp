@@ -229,7 +229,7 @@ TEST_F(HomeworkFlowTest, ThePublishChecksRefuseBeforeSendingAndAFailedSendKeepsT
         env.toasts.clear();
         send(*form);
         EXPECT_EQ(env.toasts, c.toasts);
-        EXPECT_FALSE(form->isThreadRunning);
+        EXPECT_FALSE(form->isThreadRunning());
         EXPECT_EQ(top<VLSubmitHomeworkViewController>(), form);
     }
     EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 0u);
@@ -241,14 +241,14 @@ TEST_F(HomeworkFlowTest, ThePublishChecksRefuseBeforeSendingAndAFailedSendKeepsT
     form->textViewTitle->setText("标题");
     form->textViewContent->setText("内容");
     send(*form);
-    EXPECT_TRUE(form->isThreadRunning);
+    EXPECT_TRUE(form->isThreadRunning());
     ASSERT_TRUE(form->activityView);
     EXPECT_TRUE(form->activityView->superview()) << "the waiting box shows while the request runs";
     send(*form);
     ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/garden/homeworkAdd") == 1; }));
     m_store->holdAdd = false;
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
     EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 1u);
     EXPECT_TRUE(toasted("作业发布失败"));
     EXPECT_FALSE(form->activityView->superview());

@@ -277,7 +277,7 @@ TEST_F(HomeworkModifyTest, APendingAnswerStaysQueuedUntilItsDirectChangeIsAccept
         form->textViewContent->setText("新答案");
         const std::size_t commits = countOf("POST", "app/garden/homeworkCommit");
         send(*form);
-        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/garden/homeworkCommit") == commits + 1 && !form->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/garden/homeworkCommit") == commits + 1 && !form->isThreadRunning(); }));
         env.runUntilIdle();
         navigation->popToRootViewController(false);
         env.runUntilIdle();

@@ -522,7 +522,7 @@ TEST_F(OlderHomeworkFormTest, AFailedSendKeepsTheFormAndSaysWhy)
         form->sendBtnClick();
         EXPECT_TRUE(form->activityView->superview()) << "the waiting box shows";
         ASSERT_TRUE(waitForRequests("POST", "homework.do?saveFeedback", 1));
-        ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
         EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), c.toast), env.toasts.end());
         EXPECT_EQ(std::find(env.toasts.begin(), env.toasts.end(), "发布成功"), env.toasts.end());
         EXPECT_FALSE(form->activityView->superview());

@@ -526,7 +526,7 @@ TEST_F(ReleaseNoticeFlowTest, ARefusalOrAFailureKeepsTheFormAndTheSignatureCanBe
         server.clearRequests();
         server.answer("POST", "notice.do?save", c.answer);
         form->sendBtnClick();
-        ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning; }));
+        ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
         env.runUntilIdle();
         EXPECT_EQ(env.toasts.back(), c.toast);
         EXPECT_EQ(top<ReleaseNoticeViewController>(), form);
@@ -536,6 +536,51 @@ TEST_F(ReleaseNoticeFlowTest, ARefusalOrAFailureKeepsTheFormAndTheSignatureCanBe
         ASSERT_EQ(parts.size(), 1u);
         EXPECT_EQ(Json::parse(parts[0].payload)["source"], "阳光幼儿园");
     }
+}
+
+// The send button sends a notice once per tap: taps while it is out send nothing more; once it is
+// answered a new tap sends again; a form left while its notice is out goes, and the one opened
+// next is not busy.
+TEST_F(ReleaseNoticeFlowTest, ANoticeIsSentOncePerTapAndANewFormIsNotBusy)
+{
+    auto tapSend = [&](ReleaseNoticeViewController& form) {
+        window->tapAt(form.rightBtn()->convertRect(form.rightBtn()->bounds(), nullptr).center());
+        env.runUntilIdle();
+    };
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    chooseTargets(*form, "5", 1, 0);
+    write(*form, "通知", "内容");
+    server.answer("POST", "notice.do?save", heldAnswer(Answer::envelope({ { "result", 3 } })));
+    tapSend(*form);
+    ASSERT_TRUE(waitForRequests("POST", "notice.do?save", 1));
+    tapSend(*form);
+    tapSend(*form);
+    EXPECT_TRUE(form->isThreadRunning());
+    EXPECT_EQ(countOf("POST", "notice.do?save"), 1u);
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
+    tapSend(*form);
+    ASSERT_TRUE(waitForRequests("POST", "notice.do?save", 2));
+    EXPECT_TRUE(form->isThreadRunning());
+
+    std::weak_ptr<ReleaseNoticeViewController> left = form;
+    form->navigationController()->popViewController(false);
+    form.reset();
+    env.runUntilIdle();
+    list->sendBtnClick();
+    auto next = top<ReleaseNoticeViewController>();
+    ASSERT_TRUE(next);
+    ASSERT_NE(next, left.lock());
+    ASSERT_TRUE(waitFor([&] { return next->classData.size() == 2; }));
+    EXPECT_FALSE(next->isThreadRunning());
+    chooseTargets(*next, "5", 1, 0);
+    write(*next, "通知", "内容");
+    server.answer("POST", "notice.do?save", Answer::envelope({ { "result", 3 } }));
+    tapSend(*next);
+    ASSERT_TRUE(waitForRequests("POST", "notice.do?save", 3));
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !next->isThreadRunning(); }));
 }
 
 TEST_F(ReleaseNoticeFlowTest, TypingStopsAtEachFieldsLimit)

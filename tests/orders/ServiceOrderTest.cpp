@@ -1,6 +1,6 @@
 // The service product page and the service order confirmation against the fake school server: the
-// purchase window, end dates, gallery and description; the coupon row, the free order and the
-// coupon that is worth more than the package.
+// purchase window, end dates, gallery and description; the coupon row, the free order (placed once
+// per confirm) and the coupon that is worth more than the package.
 #include "tests/orders/OrdersFixture.h"
 
 #include "orders/services/CheckServiceOrdderViewController.h"
@@ -242,7 +242,7 @@ TEST_F(ServiceOrderTest, CouponsAreCountedInWholeYuanAndTheCoveringOneOrdersForF
     navigation->popToViewController(screen, false);
     server.answer("POST", "app/pay/certificate/new", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "id", "order-1" } } } }));
     fingerTap(*screen->checkButton);
-    screen->checkButtonClickAction();  // a second confirm while the first is out
+    window->tapAt(screen->checkButton->convertRect(screen->checkButton->bounds(), nullptr).center());  // while the first is out
     ASSERT_TRUE(waitFor([&] { return !madeOf("ExchangeResultViewController").empty(); }));
     env.runUntilIdle();
     EXPECT_EQ(countOf("POST", "app/pay/certificate/new"), 1u);
@@ -254,6 +254,56 @@ TEST_F(ServiceOrderTest, CouponsAreCountedInWholeYuanAndTheCoveringOneOrdersForF
     EXPECT_EQ(madeOf("ExchangeResultViewController")[0]->args.values["resultCode"], 3);
     EXPECT_TRUE(AppDelegate::shared()->flags().VideoListNeedRefresh);
     EXPECT_TRUE(madeOf("ChargeViewController").empty());
+}
+
+// A free order is placed once per confirm: taps while it is out send nothing more and change
+// nothing on the record; once it is refused or fails, a new confirm places it again.
+TEST_F(ServiceOrderTest, AFreeOrderIsPlacedOncePerConfirm)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        const char* toast;
+    };
+    Answer refused = Answer::envelope({ { "result", 1 }, { "failInfo", "优惠券已失效" } });
+    Answer broken;
+    broken.dropConnection = true;
+    refused.stall = broken.stall = true;
+    const Case cases[] = { { "refused", refused, "优惠券已失效" }, { "failed", broken, nullptr } };
+    answerCoupons({ { { "id", 12 }, { "price", 50 }, { "useCondition", 30 } } });
+    auto screen = openConfirm(videoPackage(29.9), 2);
+    screen->UseDiscountPassValue(12);
+    std::size_t placed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer("POST", "app/pay/certificate/new", c.answer);
+        env.toasts.clear();
+        fingerTap(*screen->checkButton);
+        ASSERT_TRUE(waitForRequests("POST", "app/pay/certificate/new", ++placed));
+        EXPECT_TRUE(screen->isThreadRunning());
+        EXPECT_FALSE(screen->checkButton->isEnabled());
+        // The coupon is taken off meanwhile: the order out keeps the record it was placed with.
+        screen->UseDiscountPassValue(0);
+        for (int again = 0; again < 2; ++again)
+            window->tapAt(screen->checkButton->convertRect(screen->checkButton->bounds(), nullptr).center());
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/pay/certificate/new"), placed);
+        EXPECT_TRUE(madeOf("ChargeViewController").empty());
+        EXPECT_EQ(screen->serviceInfoDic().value("couponId", 0), 12);
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !screen->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_TRUE(screen->checkButton->isEnabled());
+        EXPECT_TRUE(madeOf("ExchangeResultViewController").empty());
+        ASSERT_FALSE(env.toasts.empty());
+        EXPECT_EQ(env.toasts.back(), std::string(c.toast ? c.toast : OrdersText::networkFailure));
+        screen->UseDiscountPassValue(12);
+    }
+    // Answered, a confirm is a new order.
+    server.answer("POST", "app/pay/certificate/new", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "id", "order-2" } } } }));
+    fingerTap(*screen->checkButton);
+    ASSERT_TRUE(waitFor([&] { return !madeOf("ExchangeResultViewController").empty(); }));
+    EXPECT_EQ(countOf("POST", "app/pay/certificate/new"), placed + 1);
 }
 
 TEST_F(ServiceOrderTest, ARemovedCouponPaysTheFullPriceNextTime)

@@ -85,12 +85,10 @@ TEST(InteractionBaseScreen, EditButtonsShowForTeachersOnly)
         ScreenEnvironment env;
         UserInfo::sharedUserInfo()->userType = c.userType;
         InteractionBaseViewController screen;
-        screen.isThreadRunning = true;
         screen.lastPicIndex = 7;
         screen.initUiView();
         EXPECT_EQ(screen.hideEditButton(), c.hidden);
         EXPECT_EQ(screen.userType, json::intValue(c.userType));
-        EXPECT_FALSE(screen.isThreadRunning);
         EXPECT_EQ(screen.lastPicIndex, -1);
     }
 }

@@ -64,7 +64,7 @@ TEST(PublishForm, BuildsItsBarAndFormForTheScreen)
         EXPECT_EQ(form->textViewContent->text(), "已有内容");
         EXPECT_EQ(form->contentHint->text(), "") << "an initial text clears its hint";
         EXPECT_EQ(form->curTextView, form->textViewContent);
-        EXPECT_FALSE(form->isThreadRunning);
+        EXPECT_FALSE(form->isThreadRunning());
         form->rightBtn()->tap();
         EXPECT_EQ(form->sends, 1);
     }
