@@ -5,6 +5,7 @@
 // order is made, a confirm opens its payment again.
 #include "orders/confirm/CheckOrderViewController.h"
 
+#include "orders/OrderRequest.h"
 #include "orders/OrdersText.h"
 #include "orders/payment/ChargeViewController.h"
 
@@ -146,29 +147,15 @@ void CheckOrderViewController::createTimeAlbumOrder()
     request.data["albumName"] = order.productName;
     if (m_coupons.hasCoupon())
         request.data["couponId"] = m_coupons.couponId();
-    std::weak_ptr<CheckOrderViewController> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/timeOrderCreate", request.data,
-        [weak](const Json& answer) {
-            if (auto screen = weak.lock())
-                screen->timeOrderAnswered(&answer);
-        },
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->timeOrderAnswered(nullptr);
-        });
+    OrderRequest::post(self(), "app/creditMall/timeOrderCreate", request.data,
+        [](CheckOrderViewController& screen, const Json* answer) { screen.timeOrderAnswered(answer); });
 }
 
 void CheckOrderViewController::timeOrderAnswered(const Json* answer)
 {
     endBusy();
-    if (!answer) {
-        ToastChannel::show(OrdersText::networkFailure);
+    if (!OrderRequest::accepted(answer))
         return;
-    }
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        ToastChannel::show(json::text(*answer, "failInfo"));
-        return;
-    }
     const bool free = !(m_timeAlbumOrder->orderAmount > 0);
     if (free) {
         if (const auto& clear = AppSeams::shared().clearComposePhotoFile)

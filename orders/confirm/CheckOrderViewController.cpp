@@ -1,5 +1,6 @@
 #include "orders/confirm/CheckOrderViewController.h"
 
+#include "orders/OrderRequest.h"
 #include "orders/OrdersText.h"
 #include "orders/address/AddressManageService.h"
 #include "orders/payment/ChargeViewController.h"
@@ -219,16 +220,8 @@ void CheckOrderViewController::getOrderInfo()
     HttpRequestData request;
     request.data["orderId"] = m_orderId;
     request.data["type"] = m_orderType;
-    std::weak_ptr<CheckOrderViewController> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/myOrderDetail", request.data,
-        [weak](const Json& answer) {
-            if (auto screen = weak.lock())
-                screen->orderInfoAnswered(&answer);
-        },
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->orderInfoAnswered(nullptr);
-        });
+    OrderRequest::post(self(), "app/creditMall/myOrderDetail", request.data,
+        [](CheckOrderViewController& screen, const Json* answer) { screen.orderInfoAnswered(answer); });
 }
 
 void CheckOrderViewController::orderInfoAnswered(const Json* answer)
@@ -590,16 +583,8 @@ void CheckOrderViewController::dealLotteryOrder()
     HttpRequestData request;
     request.data["orderId"] = json::isNull(m_orderId) ? json::member(m_giftInfoDic, "orderId") : m_orderId;
     request.data["addressId"] = json::member(m_addrDic, "id");
-    std::weak_ptr<CheckOrderViewController> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/saveOrderAddress", request.data,
-        [weak](const Json& answer) {
-            if (auto screen = weak.lock())
-                screen->confirmAnswered(&answer, SaveAddress);
-        },
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->confirmAnswered(nullptr, SaveAddress);
-        });
+    OrderRequest::post(self(), "app/creditMall/saveOrderAddress", request.data,
+        [](CheckOrderViewController& screen, const Json* answer) { screen.confirmAnswered(answer, SaveAddress); });
 }
 
 void CheckOrderViewController::dealRushBuyOrder()
@@ -609,31 +594,15 @@ void CheckOrderViewController::dealRushBuyOrder()
     request.data["addressId"] = json::member(m_addrDic, "id");
     request.data["payMoney"] = json::member(m_giftInfoDic, "rushPrice");
     request.data["type"] = 2;
-    std::weak_ptr<CheckOrderViewController> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/orderCreate", request.data,
-        [weak](const Json& answer) {
-            if (auto screen = weak.lock())
-                screen->confirmAnswered(&answer, CreateRush);
-        },
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->confirmAnswered(nullptr, CreateRush);
-        });
+    OrderRequest::post(self(), "app/creditMall/orderCreate", request.data,
+        [](CheckOrderViewController& screen, const Json* answer) { screen.confirmAnswered(answer, CreateRush); });
 }
 
 void CheckOrderViewController::confirmAnswered(const Json* answer, int kind)
 {
     endBusy();
-    if (hasBeenLeft())
+    if (hasBeenLeft() || !OrderRequest::accepted(answer))
         return;
-    if (!answer) {
-        ToastChannel::show(OrdersText::networkFailure);
-        return;
-    }
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        ToastChannel::show(json::text(*answer, "failInfo"));
-        return;
-    }
     auto navigation = navigationController();
     if (kind == CreateRush) {
         m_createdOrderId = json::member(*answer, "resultInfo");

@@ -7,6 +7,7 @@
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/MD5.h"
+#include "orders/OrderRequest.h"
 #include "orders/OrdersText.h"
 
 #include "core/ResponseEnvelope.h"
@@ -225,30 +226,14 @@ void PaymentViewController::payScoreMallOrder(const std::string& digest, const S
     if (m_orderDic.contains("couponId"))
         parameters["couponId"] = m_orderDic["couponId"];
     parameters["productPrice"] = json::member(m_orderDic, "productPrice");
-    std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/orderCreate", parameters,
-        [weak, ticket](const Json& answer) {
-            if (auto self = weak.lock())
-                self->orderAnswered(ticket, &answer);
-        },
-        [weak, ticket] {
-            if (auto self = weak.lock())
-                self->orderAnswered(ticket, nullptr);
-        });
+    OrderRequest::post(std::static_pointer_cast<PaymentViewController>(shared_from_this()), "app/creditMall/orderCreate", parameters,
+        [ticket](PaymentViewController& screen, const Json* answer) { screen.orderAnswered(ticket, answer); });
 }
 
 void PaymentViewController::orderAnswered(const SentOnce::Ticket& ticket, const Json* answer)
 {
-    if (!endBusy(ticket) || hasBeenLeft())
+    if (!endBusy(ticket) || hasBeenLeft() || !OrderRequest::accepted(answer))
         return;
-    if (!answer) {
-        ToastChannel::show(OrdersText::networkFailure);
-        return;
-    }
-    if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        ToastChannel::show(json::text(*answer, "failInfo"));
-        return;
-    }
     // The typed password has been spent on this order.
     if (pwdTextField)
         pwdTextField->setText("");
