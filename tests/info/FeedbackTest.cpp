@@ -299,6 +299,32 @@ TEST_F(FeedbackTest, AStalledCheckIsNotTakenForTheSubmissionsAnswer)
     EXPECT_EQ(top<feedbackViewController>(), form);
 }
 
+// A feedback is sent once per tap: taps while it is out send nothing more; once it is answered a new
+// tap sends it again.
+TEST_F(FeedbackTest, AFeedbackIsSentOncePerTap)
+{
+    auto form = open();
+    chooseType(*form, 1);
+    type(*form, "建议");
+    Answer held = Answer::envelope({ { "result", 1 }, { "failInfo", "内容不合规" } });
+    held.stall = true;
+    server.answer("POST", kSave, held);
+    ASSERT_TRUE(fingerTap(*form->submitButton));
+    ASSERT_TRUE(waitForRequests("POST", kSave, 1));
+    ASSERT_TRUE(fingerTap(*form->submitButton));
+    ASSERT_TRUE(fingerTap(*form->submitButton));
+    env.runUntilIdle();
+    EXPECT_TRUE(form->isThreadRunning());
+    EXPECT_EQ(server.requestsTo("POST", kSave).size(), 1u);
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
+    EXPECT_EQ(top<feedbackViewController>(), form);
+    ASSERT_TRUE(fingerTap(*form->submitButton));
+    ASSERT_TRUE(waitForRequests("POST", kSave, 2));
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !form->isThreadRunning(); }));
+}
+
 TEST_F(FeedbackTest, ATransportFailureKeepsTheForm)
 {
     auto form = open();
