@@ -311,9 +311,12 @@ TEST_F(FeedbackTest, AFeedbackIsSentOncePerTap)
     server.answer("POST", kSave, held);
     ASSERT_TRUE(fingerTap(*form->submitButton));
     ASSERT_TRUE(waitForRequests("POST", kSave, 1));
-    ASSERT_TRUE(fingerTap(*form->submitButton));
-    ASSERT_TRUE(fingerTap(*form->submitButton));
-    env.runUntilIdle();
+    // Where the button shows (the progress panel over it may take the touch).
+    const Rect button = form->submitButton->convertRect(form->submitButton->bounds(), nullptr);
+    for (int again = 0; again < 2; ++again) {
+        window->tapAt(button.center());
+        env.runUntilIdle();
+    }
     EXPECT_TRUE(form->isThreadRunning());
     EXPECT_EQ(server.requestsTo("POST", kSave).size(), 1u);
     server.releaseStalls();
