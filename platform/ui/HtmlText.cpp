@@ -248,10 +248,11 @@ private:
 
     void entity()
     {
-        std::size_t end = m_html.find(';', m_at + 1);
-        if (end != std::string_view::npos && end - m_at - 1 <= kMaxEntity) {
-            if (auto character = entityCharacter(m_html.substr(m_at + 1, end - m_at - 1))) {
-                m_at = end + 1;
+        // Looked for only as far as the longest entity, so a page of "&" costs no more than its length.
+        const std::string_view name = m_html.substr(m_at + 1, kMaxEntity + 1);
+        if (std::size_t end = name.find(';'); end != std::string_view::npos) {
+            if (auto character = entityCharacter(name.substr(0, end))) {
+                m_at += end + 2;
                 m_inHead = false;
                 m_out.put(*character);
                 return;

@@ -129,11 +129,13 @@ void WebView::didStart(unsigned number, std::optional<std::string> html)
 void WebView::fetch(unsigned number)
 {
     std::weak_ptr<View> weak = weak_from_this();
-    m_fetch = sharedClient()->send(*m_request, [weak, number](const HttpResponse& response) {
+    m_fetchClient = sharedClient();
+    m_fetch = m_fetchClient->send(*m_request, [weak, number](const HttpResponse& response) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->m_loadNumber != number || !self->m_loading)
             return;
         self->m_fetch.reset();
+        self->m_fetchClient.reset();
         if (response.succeeded() && response.body().size() <= kMaxPageBytes)
             self->finish(response.body(), std::nullopt);
         else
@@ -157,9 +159,10 @@ void WebView::finish(std::optional<std::string> page, const std::optional<std::s
 
 void WebView::cancelFetch()
 {
-    if (m_fetch)
-        sharedClient()->cancel(*m_fetch);
+    if (m_fetch && m_fetchClient)
+        m_fetchClient->cancel(*m_fetch);
     m_fetch.reset();
+    m_fetchClient.reset();
 }
 
 void WebView::loadRequest(const HttpRequest& request)

@@ -101,7 +101,9 @@ private:
     std::string m_baseUrl;
     bool m_loadsString { false };
     bool m_loading { false };
+    // The fetch under way and the client it runs on, kept for as long as it may be cancelled.
     std::optional<HttpClient::Handle> m_fetch;
+    std::shared_ptr<HttpClient> m_fetchClient;
     unsigned m_loadNumber { 0 };
     std::vector<std::string> m_requestedUrls;
     std::vector<std::string> m_scripts;

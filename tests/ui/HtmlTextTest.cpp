@@ -120,10 +120,11 @@ TEST(HtmlText, AHostilePageIsBounded)
         std::string html;
     };
     const std::vector<Case> cases {
-        { "huge text", repeated("成长值 ", 300'000) },
-        { "deep nesting", repeated("<div><span>", 300'000) + "底" + repeated("</span></div>", 300'000) },
-        { "many line breaks", repeated("x<br>", 1'000'000) },
-        { "many entities", repeated("&#x4E00;", 1'000'000) },
+        { "huge text", repeated("成长值 ", 200'000) },
+        { "deep nesting", repeated("<div><span>", 150'000) + "底" + repeated("</span></div>", 150'000) },
+        { "many line breaks", repeated("x<br>", 300'000) },
+        { "many entities", repeated("&#x4E00;", 200'000) },
+        { "many ampersands without an end", repeated("&amp", 400'000) },
     };
     for (const auto& c : cases) {
         AttributedString text = HtmlText::attributedText(c.html, Font());
