@@ -7,8 +7,7 @@
 // unterminated tag costs no more than that.
 //
 //     AttributedString text = HtmlText::attributedText("<h1>规则</h1><p>签到 &amp; 分享</p>", Font());
-//     TextLayout layout(text, { .width = 300, .defaultFont = Font() });
-//     HtmlText::lineTexts(layout);   // { "规则", "", "签到 & 分享" }
+//     HtmlText::lineTexts(TextLayout(text, options));   // { "规则", "", "签到 & 分享" }
 #pragma once
 
 #include "platform/ui/text/AttributedString.h"

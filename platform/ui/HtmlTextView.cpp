@@ -24,8 +24,12 @@ void HtmlTextView::setHtml(std::string_view html)
 const TextLayout& HtmlTextView::layout(double width) const
 {
     double textWidth = std::max(1.0, width - 2 * kMargin);
-    if (!m_layout || m_layout->options().width != textWidth)
-        m_layout.emplace(m_text, TextLayout::Options { .width = textWidth, .defaultFont = m_font });
+    if (!m_layout || m_layout->options().width != textWidth) {
+        TextLayout::Options options;
+        options.width = textWidth;
+        options.defaultFont = m_font;
+        m_layout.emplace(m_text, options);
+    }
     return *m_layout;
 }
 

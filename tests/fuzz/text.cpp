@@ -42,7 +42,10 @@ void readHtml(const std::string& html)
     // The web view's page text stays within its bound and lays out.
     AttributedString page = HtmlText::attributedText(html, Font::systemFont(17));
     check(page.string().size() <= HtmlText::kMaxTextBytes + 4);
-    HtmlText::lineTexts(TextLayout(page, { .width = 120, .defaultFont = Font::systemFont(17) }));
+    TextLayout::Options options;
+    options.width = 120;
+    options.defaultFont = Font::systemFont(17);
+    HtmlText::lineTexts(TextLayout(page, options));
 }
 
 void readUnits(const std::string& text)

@@ -18,11 +18,18 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines linesOf(const std::string& html, double width = 2000)
+TextLayout layoutOf(const std::string& html, double width)
 {
     const Font font;
-    TextLayout layout(HtmlText::attributedText(html, font), { .width = width, .defaultFont = font });
-    return HtmlText::lineTexts(layout);
+    TextLayout::Options options;
+    options.width = width;
+    options.defaultFont = font;
+    return TextLayout(HtmlText::attributedText(html, font), options);
+}
+
+Lines linesOf(const std::string& html, double width = 2000)
+{
+    return HtmlText::lineTexts(layoutOf(html, width));
 }
 
 std::string repeated(const std::string& part, std::size_t count)
@@ -93,9 +100,8 @@ TEST(HtmlText, HeadingsAreBoldAndLargerThanTheText)
 
 TEST(HtmlText, TextWrapsAtTheWidth)
 {
-    const Font font;
     const std::string html = "<p>" + repeated("成长值", 20) + "</p><p>every day a new word to read</p>";
-    TextLayout layout(HtmlText::attributedText(html, font), { .width = 120, .defaultFont = font });
+    TextLayout layout = layoutOf(html, 120);
     Lines lines = HtmlText::lineTexts(layout);
     ASSERT_GT(lines.size(), 4u);
     for (const TextLine& line : layout.lines())
@@ -134,6 +140,6 @@ TEST(HtmlText, AHostilePageIsBounded)
     std::string past = repeated(" ", HtmlText::kMaxHtmlBytes) + "看不到";
     EXPECT_TRUE(HtmlText::attributedText(past, Font()).empty());
     // An unterminated tag, comment, quote or script takes the rest of the page with it.
-    for (const std::string& open : { "<a href=\"x>后面", "<!-- 后面", "<p class='x>后面", "<script>后面", "<div" })
-        EXPECT_EQ(linesOf("前面" + open), Lines { "前面" }) << open;
+    for (const char* open : { "<a href=\"x>后面", "<!-- 后面", "<p class='x>后面", "<script>后面", "<div" })
+        EXPECT_EQ(linesOf(std::string("前面") + open), Lines { "前面" }) << open;
 }
