@@ -19,6 +19,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/ViewTreeDump.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <cxxabi.h>
@@ -174,6 +175,9 @@ bool GalleryDriver::settled(const std::shared_ptr<View>& root, int ownPendingWor
     return MainRoadDriver::findViews(root, [](const View& view) {
         if (auto* image = dynamic_cast<const ImageView*>(&view))
             return image->isLoadingImage();
+        // A web page counts until its delegate has been told how its load ended.
+        if (auto* web = dynamic_cast<const WebView*>(&view))
+            return web->isLoading();
         // A camera's play window waits for the camera's own pictures (not for anything drawn on it,
         // which its black ground already is) in each cell that holds a camera.
         if (auto* play = dynamic_cast<const PlayWindow*>(&view)) {

@@ -74,8 +74,8 @@ public:
     // shows in their place).
     static SurfacePtr renderMasked(const Window& window, double scale = 1);
 
-    // No request under way and no picture on its way under `root` (a camera's play window that
-    // shows nothing yet counts as one).
+    // No request under way, no picture on its way and no web page loading under `root` (a camera's
+    // play window that shows nothing yet counts as a picture on its way).
     // `ownPendingWork`: the pending work the caller holds itself.
     static bool settled(const std::shared_ptr<View>& root, int ownPendingWork = 0);
     // Why the screen's view `root` shows no filled screen: a toast shown since the screen opened (through the toast

@@ -1,12 +1,16 @@
-// WebView: records what it is asked to load (a request, or an HTML string with its base address)
-// and tells its delegate as a page load would: should-start (at once), then did-start and did-finish
-// (or did-fail, when the test's load responder answers an error) on the run loop. It never fetches,
-// parses or runs the page: script evaluation is answered by a responder that tests set.
+// WebView: loads a page (a request, or an HTML string with its base address) and tells its delegate
+// as a page load would: should-start (at once), then did-start and did-finish or did-fail on the run
+// loop. An http(s) request is fetched through HttpClient and a file:// one read from its file; other
+// addresses (about:blank, tel:) finish with no page. When a test's load responder is set, it decides
+// instead of a fetch. The page is drawn as its text (HtmlTextView) in the scroll view, whose content
+// size follows the text; no script of the page runs: script evaluation is answered by a responder
+// that tests set.
 //
 //     webView->setScriptResponder([](const std::string& script) { return script == "document.body.scrollHeight;" ? "800" : ""; });
 //     webView->loadHTMLString(html, "");
 #pragma once
 
+#include "platform/foundation/HttpClient.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -16,6 +20,8 @@
 
 namespace vorlo {
 
+class HtmlTextView;
+
 class WebView : public View {
 public:
     // A script's answer, as the page would give it as text.
@@ -23,7 +29,11 @@ public:
     // An error text fails the load; none lets it finish.
     using LoadResponder = std::function<std::optional<std::string>(const HttpRequest& request)>;
 
+    // The bytes of a page taken at most; a longer one fails its load.
+    static constexpr std::size_t kMaxPageBytes = std::size_t { 4 } << 20;
+
     explicit WebView(const Rect& frame = {});
+    ~WebView() override;
 
     std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -53,7 +63,10 @@ public:
     const std::optional<HttpRequest>& request() const { return m_request; }
     const std::string& loadedHTML() const { return m_html; }
     const std::string& baseUrl() const { return m_baseUrl; }
+    // From the load's start until the delegate is told how it ended.
     bool isLoading() const { return m_loading; }
+    // What the page shows: the text of the last page that finished loading.
+    const std::shared_ptr<HtmlTextView>& pageView() const { return m_pageView; }
     // Every load asked for, allowed or not, in order.
     const std::vector<std::string>& requestedUrls() const { return m_requestedUrls; }
 
@@ -66,10 +79,19 @@ protected:
     void layoutSubviews() override;
 
 private:
-    bool start(const HttpRequest& request, WebViewNavigationType type, const std::string& html, const std::string& baseUrl);
+    // `html`: the page of an HTML string; none for a request, whose page is fetched or read.
+    bool start(const HttpRequest& request, WebViewNavigationType type, std::optional<std::string> html, const std::string& baseUrl);
+    void didStart(unsigned number, std::optional<std::string> html);
+    void fetch(unsigned number);
+    // Shows the page and tells the delegate, or tells it the error and keeps the page shown.
+    void finish(std::optional<std::string> page, const std::optional<std::string>& error);
+    void cancelFetch();
+    void layoutPage();
+    static std::shared_ptr<HttpClient> sharedClient();
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::shared_ptr<ScrollView> m_scrollView { std::make_shared<ScrollView>() };
+    std::shared_ptr<HtmlTextView> m_pageView;
     bool m_scalesPageToFit { false };
     bool m_allowsInlineMediaPlayback { false };
     bool m_mediaPlaybackRequiresUserAction { true };
@@ -77,7 +99,11 @@ private:
     std::optional<HttpRequest> m_request;
     std::string m_html;
     std::string m_baseUrl;
+    bool m_loadsString { false };
     bool m_loading { false };
+    // The fetch under way and the client it runs on, kept for as long as it may be cancelled.
+    std::optional<HttpClient::Handle> m_fetch;
+    std::shared_ptr<HttpClient> m_fetchClient;
     unsigned m_loadNumber { 0 };
     std::vector<std::string> m_requestedUrls;
     std::vector<std::string> m_scripts;

@@ -96,6 +96,8 @@ protected:
         m_school.install(m_server);
         const std::string storage = m_server.baseUrl().substr(0, m_server.baseUrl().size() - 1);
         ::setenv("VORLO_OSS_BASE_URL", storage.c_str(), 1);
+        // The service's static pages come from the sample school too.
+        ::setenv("VORLO_STATIC_WEB_HOST", (m_server.baseUrl() + "static/").c_str(), 1);
         Settings::reload();
         Screen::main().setSize({ 375, 667 });
         Screen::main().setScale(2);
@@ -110,6 +112,7 @@ protected:
         m_app.reset();
         m_server.clearScripts();
         ::unsetenv("VORLO_OSS_BASE_URL");
+        ::unsetenv("VORLO_STATIC_WEB_HOST");
         Settings::reload();
         TimeZone::resetCurrent();
     }

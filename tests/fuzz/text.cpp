@@ -1,12 +1,13 @@
-// Fuzzes the readers of text from outside: HTML flattened and fixed for the web view, the emotion
-// codes of the emoji label (the shown text and the measured one, which must agree) and of the chat,
-// the link detector, UTF-8 and UTF-16 conversions and cuts, and the text layout at a few widths and
-// line limits, whose lines must cover the text in order.
+// Fuzzes the readers of text from outside: HTML flattened and fixed for the web view and read as the
+// web view's page text, the emotion codes of the emoji label (the shown text and the measured one,
+// which must agree) and of the chat, the link detector, UTF-8 and UTF-16 conversions and cuts, and
+// the text layout at a few widths and line limits, whose lines must cover the text in order.
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "platform/foundation/LinkDetector.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/HtmlText.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/text/Utf16.h"
@@ -38,6 +39,13 @@ void readHtml(const std::string& html)
     FixWebViewString::fixImgTagByPath(html);
     FixWebViewString::fixPTag(html);
     FixWebViewString::fixImgIndent(html);
+    // The web view's page text stays within its bound and lays out.
+    AttributedString page = HtmlText::attributedText(html, Font::systemFont(17));
+    check(page.string().size() <= HtmlText::kMaxTextBytes + 4);
+    TextLayout::Options options;
+    options.width = 120;
+    options.defaultFont = Font::systemFont(17);
+    HtmlText::lineTexts(TextLayout(page, options));
 }
 
 void readUnits(const std::string& text)

@@ -44,7 +44,8 @@ public:
     // Scripts the server: "customerSCenter/welcomeUrl" (GET, the welcome picture's address),
     // "member.do?login" (POST, account and password in a JSON body),
     // "app/garden/getNoticeList" (POST, "pageIndex" from 1), a notice and its comments ("notice.do?notice"
-    // and "notice.do?commentList", GET), the pictures under "pictures/", and the fixed answers of
+    // and "notice.do?commentList", GET), the pictures under "pictures/", the static pages under
+    // "static/vorlo_html/" (the growth rules), and the fixed answers of
     // home.json and person.json (the person centre's and its header's requests), the albums
     // (SampleAlbums, albums.json), the cameras (SampleVideo, video.json), homework and read records
     // (SampleHomework, homework.json) and account.json.

@@ -3,9 +3,19 @@
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/HtmlTextView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
+#include "tests/support/FakeSchoolServer.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 using namespace vorlo;
 using namespace vorlo::test;
@@ -87,6 +97,161 @@ TEST_F(WebViewTest, TheLoadResponderCanFailALoadAndANewerLoadReplacesAPendingOne
     web->loadHTMLString("<b>x</b>", "");
     env.runUntilIdle();
     EXPECT_EQ(delegate->log, (Log { "should http://down.example/", "should about:blank", "start", "finish 812" }));
+}
+
+namespace {
+
+// A web view without a script responder, whose pages come from a fake server.
+class WebViewPageTest : public ::testing::Test {
+protected:
+    WebViewPageTest()
+    {
+        server.start();
+        web->setDelegate(delegate);
+    }
+
+    std::string served(const std::string& path, const std::string& html, int status = 200)
+    {
+        server.answer("GET", path, FakeSchoolServer::Answer::text(html, "text/html", status));
+        return server.baseUrl() + path;
+    }
+    void load(const std::string& url)
+    {
+        web->loadRequest(HttpRequest(HttpMethod::Get, url));
+        ASSERT_TRUE(env.runUntil([&] { return !web->isLoading(); }, seconds(30)));
+    }
+    // The pixels darker than mid grey in the web view's rectangle `box` of its drawing.
+    int darkPixels(const Rect& box) const
+    {
+        auto surface = ViewRenderer::render(*web, 1);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        int dark = 0;
+        for (int y = int(box.y()); y < int(box.maxY()); ++y)
+            for (int x = int(box.x()); x < int(box.maxX()); ++x)
+                dark += data[y * stride + x * 4 + 3] > 128 && data[y * stride + x * 4 + 1] < 128;
+        return dark;
+    }
+
+    UiEnvironment env;
+    FakeSchoolServer server;
+    std::shared_ptr<WebView> web { std::make_shared<WebView>(Rect { 0, 0, 200, 120 }) };
+    std::shared_ptr<LoggingWebDelegate> delegate { std::make_shared<LoggingWebDelegate>() };
+};
+
+}
+
+TEST_F(WebViewPageTest, AFetchedPageFinishesAndIsDrawnAsItsTextInTheScrollView)
+{
+    const std::string url = served("static/rules.html",
+        "<html><head><title>规则</title></head><body><h3>如何获得</h3><p>每天签到 &amp; 分享。</p>"
+        "<ul><li>第一条</li><li>第二条</li><li>第三条</li><li>第四条</li><li>第五条</li><li>第六条</li></ul></body></html>");
+    web->setBackgroundColor(Color::whiteColor());
+    EXPECT_EQ(darkPixels(web->bounds()), 0);
+    load(url);
+    ASSERT_EQ(server.requestsTo("GET", "static/rules.html").size(), 1u);
+    const double height = web->pageView()->heightForWidth(200);
+    EXPECT_EQ(delegate->log, (Log { "should " + url, "start", "finish " + std::to_string(static_cast<long long>(height)) }));
+    EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "如何获得", "", "每天签到 & 分享。", "", "第一条", "第二条", "第三条",
+                                            "第四条", "第五条", "第六条" }));
+    // Taller than the view: the scroll view scrolls the text.
+    EXPECT_GT(height, 120);
+    EXPECT_EQ(web->scrollView()->contentSize(), (Size { 200, height }));
+    EXPECT_EQ(web->pageView()->frame(), (Rect { 0, 0, 200, height }));
+    EXPECT_GT(darkPixels({ 0, 0, 200, 40 }), 20);
+    // Scrolled to its end, the last lines show at the bottom.
+    web->scrollView()->setContentOffset({ 0, height - 120 });
+    EXPECT_GT(darkPixels({ 0, 80, 200, 40 }), 20);
+    // A narrower view wraps the text again.
+    web->setFrame({ 0, 0, 60, 120 });
+    web->layoutIfNeeded();
+    EXPECT_GT(web->scrollView()->contentSize().height, height);
+    EXPECT_GT(web->pageView()->lines().size(), 10u);
+}
+
+TEST_F(WebViewPageTest, AFailedFetchReachesDidFailAndKeepsThePageShown)
+{
+    load(served("good.html", "<p>原来的页面</p>"));
+    struct Case {
+        const char* name;
+        std::function<std::string()> url;
+        std::string error;
+    };
+    const std::vector<Case> cases {
+        { "not found", [&] { return served("missing.html", "no such page", 404); }, "HTTP 404" },
+        { "server error", [&] { return served("broken.html", "<p>错误</p>", 500); }, "HTTP 500" },
+        { "no server", [] { return std::string("http://127.0.0.1:1/page.html"); }, "cannot connect" },
+        { "no file", [] { return "file://" + (Sandbox::root() / "none.html").string(); }, "cannot read the page's file" },
+    };
+    for (const auto& c : cases) {
+        delegate->log.clear();
+        const std::string url = c.url();
+        load(url);
+        EXPECT_EQ(delegate->log, (Log { "should " + url, "start", "fail " + c.error })) << c.name;
+        EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "原来的页面" })) << c.name;
+    }
+}
+
+TEST_F(WebViewPageTest, AFileUrlReadsItsFileAndOtherAddressesFinishWithNoPage)
+{
+    const std::string name = "说明 page.html";
+    ASSERT_TRUE(AtomicFile::write(Sandbox::root() / name, "<h3>照片上传说明</h3><p>选好后点“确定”。</p>"));
+    load("file://" + Sandbox::root().string() + "/" + percentEncode(name));
+    EXPECT_EQ(delegate->log.back().substr(0, 6), "finish");
+    EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "照片上传说明", "", "选好后点“确定”。" }));
+    for (const std::string url : { "tel://10086", "about:blank" }) {
+        delegate->log.clear();
+        load(url);
+        EXPECT_EQ(delegate->log, (Log { "should " + url, "start", "finish 0" })) << url;
+        EXPECT_TRUE(web->pageView()->lines().empty()) << url;
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(WebViewPageTest, ANewerLoadSupersedesAFetchUnderWayAndAStoppedOneTellsNothing)
+{
+    auto stalled = FakeSchoolServer::Answer::text("<p>旧的</p>", "text/html");
+    stalled.stall = true;
+    server.answer("GET", "old.html", stalled);
+    web->loadRequest(HttpRequest(HttpMethod::Get, server.baseUrl() + "old.html"));
+    ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "old.html").size() == 1; }, seconds(30)));
+    load(served("new.html", "<p>新的</p>"));
+    server.releaseStalls();
+    env.runUntilIdle();
+    EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "新的" }));
+    EXPECT_EQ(std::count(delegate->log.begin(), delegate->log.end(), "start"), 2);
+    EXPECT_EQ(delegate->log.back().substr(0, 6), "finish");
+
+    delegate->log.clear();
+    web->loadRequest(HttpRequest(HttpMethod::Get, server.baseUrl() + "old.html"));
+    ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "old.html").size() == 2; }, seconds(30)));
+    web->stopLoading();
+    EXPECT_FALSE(web->isLoading());
+    server.releaseStalls();
+    env.runUntilIdle();
+    EXPECT_EQ(delegate->log, (Log { "should " + server.baseUrl() + "old.html", "start" }));
+    EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "新的" }));
+}
+
+TEST_F(WebViewPageTest, AnHtmlStringIsDrawnAndAScriptResponderStillAnswersTheHeight)
+{
+    web->loadHTMLString("<p>通知</p>", "");
+    env.runUntilIdle();
+    EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "通知" }));
+    const std::string height = std::to_string(static_cast<long long>(web->pageView()->heightForWidth(200)));
+    EXPECT_EQ(delegate->log.back(), "finish " + height);
+    EXPECT_GT(std::stoi(height), 0);
+    web->setScriptResponder([](const std::string&) { return std::string("812"); });
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight;"), "812");
+    web->setScriptResponder(nullptr);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
+    // A load responder decides instead of a fetch.
+    web->setLoadResponder([](const HttpRequest&) -> std::optional<std::string> { return std::string("offline"); });
+    delegate->log.clear();
+    load(served("never.html", "<p>x</p>"));
+    EXPECT_EQ(delegate->log.back(), "fail offline");
+    EXPECT_TRUE(server.requestsTo("GET", "never.html").empty());
 }
 
 TEST(EditMenu, CopyPutsTheTextOnThePasteboardAndHides)

@@ -31,7 +31,12 @@ void TextRenderer::draw(cairo_t* cr, const TextLayout& layout, Point origin) con
         return;
     cairo_save(cr);
     cairo_translate(cr, origin.x, origin.y);
+    // Lines outside the clip are not drawn (a long text in a scroll view shows a few of them).
+    double clipLeft, clipTop, clipRight, clipBottom;
+    cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
     for (const TextLine& line : layout.lines()) {
+        if (line.y + 2 * line.height < clipTop || line.y - line.height > clipBottom)
+            continue;
         double x = line.x;
         for (std::size_t i = 0; i <= line.visible.size(); ++i) {
             if (int(i) == line.ellipsisBefore) {

@@ -12,7 +12,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/HtmlTextView.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/WebView.h"
+#include "tests/support/SampleSchool.h"
+
+#include <cairo.h>
 
 #include <cstdlib>
 
@@ -40,9 +46,10 @@ protected:
 
 }
 
-TEST_F(GrowthTest, TheRulesPageLoadsFromTheStaticHostAtTheWebViewsWidth)
+TEST_F(GrowthTest, TheRulesPageLoadsFromTheStaticHostAtTheWebViewsWidthAndShowsItsText)
 {
-    ::setenv("VORLO_STATIC_WEB_HOST", "http://static.example.test/site/", 1);
+    server.serveFolder("site/vorlo_html/", SampleSchool::defaultFolder() / "static" / "vorlo_html");
+    ::setenv("VORLO_STATIC_WEB_HOST", (server.baseUrl() + "site/").c_str(), 1);
     Settings::reload();
     auto page = std::dynamic_pointer_cast<GrowthSystemController>(AppSeams::shared().screens.make("GrowthSystemController"));
     ASSERT_TRUE(page);
@@ -50,7 +57,7 @@ TEST_F(GrowthTest, TheRulesPageLoadsFromTheStaticHostAtTheWebViewsWidth)
     EXPECT_EQ(page->titleLabel()->text(), "成长体系规则");
     auto web = page->webView();
     ASSERT_TRUE(web && web->request());
-    EXPECT_EQ(web->request()->url(), "http://static.example.test/site/vorlo_html/grow_value.html");
+    EXPECT_EQ(web->request()->url(), server.baseUrl() + "site/vorlo_html/grow_value.html");
     // The loading animation does not wait for the page.
     EXPECT_TRUE(!page->loadingAnimationView() || page->loadingAnimationView()->isHidden() || !page->loadingAnimationView()->superview());
     EXPECT_FALSE(web->scrollView()->bounces());
@@ -59,6 +66,25 @@ TEST_F(GrowthTest, TheRulesPageLoadsFromTheStaticHostAtTheWebViewsWidth)
     EXPECT_EQ(web->evaluatedScripts().back(),
         "document.getElementsByName(\"viewport\")[0].content = \"width=375.000000, initial-scale=1.0, minimum-scale=1.0, "
         "maximum-scale=1.0, user-scalable=no\";");
+    // The page's text shows in the window, from its first heading on, and scrolls.
+    window->layoutIfNeeded();
+    const std::string dump = ViewTreeDump::dump(*window);
+    EXPECT_NE(dump.find("什么是成长值"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("每天首次登录：+5"), std::string::npos);
+    const auto lines = web->pageView()->lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "什么是成长值");
+    EXPECT_GT(web->scrollView()->contentSize().height, web->frame().height());
+    auto surface = ViewRenderer::render(*window, 1);
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const Rect top = web->convertRect({ 0, 0, web->frame().width(), 60 }, window.get());
+    int dark = 0;
+    for (int y = int(top.y()); y < int(top.maxY()); ++y)
+        for (int x = int(top.x()); x < int(top.maxX()); ++x)
+            dark += data[y * stride + x * 4 + 1] < 128;
+    EXPECT_GT(dark, 50);
 }
 
 TEST_F(GrowthTest, ALevelUpPushShowsThePopupWhichGrowsSettlesAndGoesWithItsBackdrop)
