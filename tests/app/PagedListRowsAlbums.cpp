@@ -1,11 +1,14 @@
 // The rows of the album lists that page: the album list, the class album's photo grids (by page,
-// and by photo id), my album and the album choice.
+// and by photo id), its short videos, the cover choice, my album and the upload target choice.
 #include "tests/app/PagedListRows.h"
 
 #include "albums/AlbumListViewController.h"
 #include "albums/UploadTaskRecord.h"
 #include "albums/PhotoListViewController.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/SelectAlbumViewController.h"
+#include "albums/SelectFirstPageImageViewController.h"
+#include "albums/ShortVideoViewController.h"
 #include "albums/VLMyAlbumViewController.h"
 
 #include "platform/foundation/Format.h"
@@ -107,6 +110,64 @@ PagedList schoolPhotoList()
     return row;
 }
 
+// The short videos of a class album, one grid: pulled down and up.
+PagedList shortVideos()
+{
+    PagedList row;
+    row.screen = "ShortVideoViewController";
+    row.arguments = { { "albumId", "44" }, { "albumName", "大一班" } };
+    row.method = "GET";
+    row.target = "album.do?albumPhotoList";
+    row.pageOf = pageQuery;
+    row.page = [](int page, const FakeSchoolServer::Request&) {
+        Json records = photos(page);
+        for (auto& record : records)
+            record["type"] = ShortVideoViewController::shortVideoType;
+        return albumrows::page(records);
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<ShortVideoViewController&>(screen).zoneContentTempArr()); };
+    return row;
+}
+
+// The pictures a cover is chosen from, day by day: the album's edit screen opens it itself.
+PagedList coverChoice()
+{
+    PagedList row;
+    row.screen = "SelectFirstPageImageViewController";
+    row.make = [] { return std::make_shared<SelectFirstPageImageViewController>("44", "大一班"); };
+    row.teacher = true;
+    row.method = "GET";
+    row.target = "album.do?albumPhotoList";
+    row.pageOf = pageQuery;
+    row.page = [](int page, const FakeSchoolServer::Request&) { return albumrows::page(photos(page)); };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<SelectFirstPageImageViewController&>(screen).zoneContentTempArr()); };
+    return row;
+}
+
+// The albums an upload may go to: a footer alone; only an album created from its bar (a flow of
+// the album edit screen's own) asks the first page again.
+PagedList uploadTargetChoice()
+{
+    PagedList row;
+    row.screen = "SelectAlbumViewController";
+    row.arguments = { { "selectAlbumId", pageRecordId(1, 2) } };
+    row.teacher = true;
+    row.refreshes = false;
+    row.target = "app/album/canUploadAlbum";
+    row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
+    row.page = [](int page, const FakeSchoolServer::Request&) {
+        Json records = Json::array();
+        for (int n = 1; n <= kPageRows; ++n)
+            records.push_back({ { "id", pageRecordId(page, n) }, { "name", format("相册%d", n) }, { "photoNumber", n }, { "logo", "" } });
+        return albumrows::page(records);
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<SelectAlbumViewController&>(screen).zoneContentArr()); };
+    return row;
+}
+
 PagedList myAlbum()
 {
     PagedList row;
@@ -126,7 +187,7 @@ PagedList myAlbum()
 std::vector<PagedList> albumPagedLists()
 {
     using namespace albumrows;
-    return { albumList(), classAlbumGrid(), schoolPhotoList(), myAlbum() };
+    return { albumList(), classAlbumGrid(), schoolPhotoList(), shortVideos(), coverChoice(), uploadTargetChoice(), myAlbum() };
 }
 
 }
