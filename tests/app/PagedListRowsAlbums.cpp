@@ -2,6 +2,7 @@
 // and by photo id), its short videos, the cover choice, my album and the upload target choice.
 #include "tests/app/PagedListRows.h"
 
+#include "albums/AddAlbumViewController.h"
 #include "albums/AlbumListViewController.h"
 #include "albums/UploadTaskRecord.h"
 #include "albums/PhotoListViewController.h"
@@ -13,6 +14,13 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
 
 namespace vorlo::test {
 // A named namespace: the rows of every folder are built in one unit.
@@ -146,15 +154,41 @@ PagedList coverChoice()
     return row;
 }
 
-// The albums an upload may go to: a footer alone; only an album created from its bar (a flow of
-// the album edit screen's own) asks the first page again.
+// A finger on the middle of `view`, through the window; the clock moves on for the push or pop it
+// starts (a page held by the server keeps the loop from moving it by itself).
+void tapAndAnimate(Window& window, const View& view)
+{
+    window.tapAt(view.convertPoint(view.bounds().center(), nullptr));
+    RunLoop::main().advanceBy(seconds(1));
+}
+
+// Creates an album from the bar of the upload target choice, as a teacher does: its name typed,
+// saved for every class; the edit screen goes back.
+void createAlbum(ViewController& screen, Window& window, FakeSchoolServer& server)
+{
+    server.answer("POST", "album.do?save", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+    auto& choice = dynamic_cast<SelectAlbumViewController&>(screen);
+    ASSERT_TRUE(choice.rightBtn() && !choice.rightBtn()->isHidden());
+    tapAndAnimate(window, *choice.rightBtn());
+    auto edit = std::dynamic_pointer_cast<AddAlbumViewController>(choice.navigationController()->topViewController());
+    ASSERT_TRUE(edit);
+    edit->albumNameField()->becomeFirstResponder();
+    edit->albumNameField()->insertText("新相册");
+    tapAndAnimate(window, *edit->saveBtn());
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return choice.navigationController()->topViewController().get() == &screen; }, seconds(60)))
+        << "the edit screen stayed";
+    RunLoop::main().advanceBy(seconds(1));
+}
+
+// The albums an upload may go to: a footer alone; an album created from its bar asks the first
+// page again.
 PagedList uploadTargetChoice()
 {
     PagedList row;
     row.screen = "SelectAlbumViewController";
     row.arguments = { { "selectAlbumId", pageRecordId(1, 2) } };
     row.teacher = true;
-    row.refreshes = false;
+    row.refresh = createAlbum;
     row.target = "app/album/canUploadAlbum";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
