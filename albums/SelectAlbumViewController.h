@@ -13,7 +13,7 @@
 
 namespace vorlo {
 
-class SelectAlbumViewController : public SchoolPhotoBaseViewController, public AddAlbumDelegate {
+class SelectAlbumViewController : public SchoolPhotoBaseViewController, public AddAlbumDelegate, public ListPagerOwner {
 public:
     static constexpr const char* title = "选择相册";
 
@@ -41,6 +41,7 @@ public:
     const Json& selectAlbumId() const { return m_selectAlbumId; }
     std::shared_ptr<SelectAlbumDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<SelectAlbumDelegate> delegate) { m_delegate = std::move(delegate); }
+    const ListPager& listPager() const override { return m_photoPager; }
 
 private:
     int m_selectIndex { -1 };

@@ -19,7 +19,7 @@ struct SelectFirstPageImageDelegate {
     virtual void selectComplete(const std::shared_ptr<Image>& image, const Json& photoId) = 0;
 };
 
-class SelectFirstPageImageViewController : public SchoolPhotoBaseViewController, public VLImageClipsDelegate {
+class SelectFirstPageImageViewController : public SchoolPhotoBaseViewController, public VLImageClipsDelegate, public ListPagerOwner {
 public:
     static constexpr int pictureType = 1;
     static constexpr const char* title = "更换封面";
@@ -30,6 +30,7 @@ public:
     std::shared_ptr<SelectFirstPageImageDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<SelectFirstPageImageDelegate> delegate) { m_delegate = std::move(delegate); }
     const Json& selectPhotoId() const { return m_selectPhotoId; }
+    const ListPager& listPager() const override { return m_photoPager; }
 
     void viewDidLoad() override;
     void dataComplete(const Json& result, int tag) override;

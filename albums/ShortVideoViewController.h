@@ -8,7 +8,7 @@
 
 namespace vorlo {
 
-class ShortVideoViewController : public SchoolPhotoBaseViewController {
+class ShortVideoViewController : public SchoolPhotoBaseViewController, public ListPagerOwner {
 public:
     static constexpr int shortVideoType = 2;
     static constexpr const char* emptyTitle = "暂时木有视频哦";
@@ -23,6 +23,7 @@ public:
     void sortZoneContentData(const Json& page, bool insertToFirst) override;
     void clickCellAtIndexPath(const IndexPath& indexPath, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
         const std::string& photoUrl) override;
+    const ListPager& listPager() const override { return m_photoPager; }
 };
 
 }

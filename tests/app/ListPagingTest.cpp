@@ -156,6 +156,10 @@ protected:
         m_navigation->pushViewController(m_screen, false);
         waitForAsks(1);
         settle();
+        if (list.reveal) {
+            list.reveal(*m_screen, *m_window);
+            settle();
+        }
         ASSERT_EQ(shown(), ids({ 1 }));
     }
 
@@ -212,6 +216,11 @@ protected:
     {
         auto scroll = list();
         ASSERT_TRUE(scroll);
+        if (GetParam().pagesAtTop) {
+            scroll->setContentOffset({ 0, -scroll->contentInset().top });
+            drag(200);
+            return;
+        }
         const double bottom = std::max(0.0, scroll->contentSize().height - scroll->bounds().height() + scroll->contentInset().bottom);
         scroll->setContentOffset({ 0, bottom });
         drag(-200);

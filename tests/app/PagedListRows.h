@@ -48,6 +48,11 @@ struct PagedList {
     std::function<std::vector<std::string>(ViewController&)> shownIds;
     // The list the finger pulls (by default the first scroll view with a refresh header or footer).
     std::function<std::shared_ptr<ScrollView>(ViewController&)> list;
+    // Whether the next page is pulled down at the list's top (its older rows stand above), not up
+    // at its bottom.
+    bool pagesAtTop { false };
+    // What a person does once the first page shows to bring the list into view (a tab of its own).
+    std::function<void(ViewController&, Window&)> reveal;
     // A filter, kind or tab change through the window, and the rows it then shows (by default the
     // first page's).
     std::function<void(ViewController&, Window&)> changeQuery;

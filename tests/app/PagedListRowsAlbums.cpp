@@ -1,15 +1,26 @@
 // The rows of the album lists that page: the album list, the class album's photo grids (by page,
-// and by photo id), my album and the album choice.
+// and by photo id), its short videos, the cover choice, my album and the upload target choice.
 #include "tests/app/PagedListRows.h"
 
+#include "albums/AddAlbumViewController.h"
 #include "albums/AlbumListViewController.h"
 #include "albums/UploadTaskRecord.h"
 #include "albums/PhotoListViewController.h"
 #include "albums/SchoolPhotoListViewController.h"
+#include "albums/SelectAlbumViewController.h"
+#include "albums/SelectFirstPageImageViewController.h"
+#include "albums/ShortVideoViewController.h"
 #include "albums/VLMyAlbumViewController.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
 
 namespace vorlo::test {
 // A named namespace: the rows of every folder are built in one unit.
@@ -107,6 +118,90 @@ PagedList schoolPhotoList()
     return row;
 }
 
+// The short videos of a class album, one grid: pulled down and up.
+PagedList shortVideos()
+{
+    PagedList row;
+    row.screen = "ShortVideoViewController";
+    row.arguments = { { "albumId", "44" }, { "albumName", "大一班" } };
+    row.method = "GET";
+    row.target = "album.do?albumPhotoList";
+    row.pageOf = pageQuery;
+    row.page = [](int page, const FakeSchoolServer::Request&) {
+        Json records = photos(page);
+        for (auto& record : records)
+            record["type"] = ShortVideoViewController::shortVideoType;
+        return albumrows::page(records);
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<ShortVideoViewController&>(screen).zoneContentTempArr()); };
+    return row;
+}
+
+// The pictures a cover is chosen from, day by day: the album's edit screen opens it itself.
+PagedList coverChoice()
+{
+    PagedList row;
+    row.screen = "SelectFirstPageImageViewController";
+    row.make = [] { return std::make_shared<SelectFirstPageImageViewController>("44", "大一班"); };
+    row.teacher = true;
+    row.method = "GET";
+    row.target = "album.do?albumPhotoList";
+    row.pageOf = pageQuery;
+    row.page = [](int page, const FakeSchoolServer::Request&) { return albumrows::page(photos(page)); };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<SelectFirstPageImageViewController&>(screen).zoneContentTempArr()); };
+    return row;
+}
+
+// A finger on the middle of `view`, through the window; the clock moves on for the push or pop it
+// starts (a page held by the server keeps the loop from moving it by itself).
+void tapAndAnimate(Window& window, const View& view)
+{
+    window.tapAt(view.convertPoint(view.bounds().center(), nullptr));
+    RunLoop::main().advanceBy(seconds(1));
+}
+
+// Creates an album from the bar of the upload target choice, as a teacher does: its name typed,
+// saved for every class; the edit screen goes back.
+void createAlbum(ViewController& screen, Window& window, FakeSchoolServer& server)
+{
+    server.answer("POST", "album.do?save", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+    auto& choice = dynamic_cast<SelectAlbumViewController&>(screen);
+    ASSERT_TRUE(choice.rightBtn() && !choice.rightBtn()->isHidden());
+    tapAndAnimate(window, *choice.rightBtn());
+    auto edit = std::dynamic_pointer_cast<AddAlbumViewController>(choice.navigationController()->topViewController());
+    ASSERT_TRUE(edit);
+    edit->albumNameField()->becomeFirstResponder();
+    edit->albumNameField()->insertText("新相册");
+    tapAndAnimate(window, *edit->saveBtn());
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return choice.navigationController()->topViewController().get() == &screen; }, seconds(60)))
+        << "the edit screen stayed";
+    RunLoop::main().advanceBy(seconds(1));
+}
+
+// The albums an upload may go to: a footer alone; an album created from its bar asks the first
+// page again.
+PagedList uploadTargetChoice()
+{
+    PagedList row;
+    row.screen = "SelectAlbumViewController";
+    row.arguments = { { "selectAlbumId", pageRecordId(1, 2) } };
+    row.teacher = true;
+    row.refresh = createAlbum;
+    row.target = "app/album/canUploadAlbum";
+    row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
+    row.page = [](int page, const FakeSchoolServer::Request&) {
+        Json records = Json::array();
+        for (int n = 1; n <= kPageRows; ++n)
+            records.push_back({ { "id", pageRecordId(page, n) }, { "name", format("相册%d", n) }, { "photoNumber", n }, { "logo", "" } });
+        return albumrows::page(records);
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<SelectAlbumViewController&>(screen).zoneContentArr()); };
+    return row;
+}
+
 PagedList myAlbum()
 {
     PagedList row;
@@ -126,7 +221,7 @@ PagedList myAlbum()
 std::vector<PagedList> albumPagedLists()
 {
     using namespace albumrows;
-    return { albumList(), classAlbumGrid(), schoolPhotoList(), myAlbum() };
+    return { albumList(), classAlbumGrid(), schoolPhotoList(), shortVideos(), coverChoice(), uploadTargetChoice(), myAlbum() };
 }
 
 }

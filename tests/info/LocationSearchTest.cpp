@@ -102,6 +102,21 @@ protected:
         env.runUntilIdle();
     }
 
+    // A finger that drags the list up past its end slowly and lets go, without running the main
+    // loop (the clock moves on for the drag alone).
+    void fingerPullsUp(ScrollView& list)
+    {
+        list.setContentOffset({ 0, std::max(0.0, list.contentSize().height - list.bounds().height() + list.contentInset().bottom) });
+        const Rect frame = list.convertRect(list.bounds(), nullptr).intersection(window->bounds());
+        const Point start { frame.midX(), frame.midY() };
+        window->touchDown(start);
+        for (int step = 1; step <= 15; ++step) {
+            env.clock().advance(milliseconds(50));
+            window->touchMove({ start.x, start.y - 200.0 * std::min(step, 10) / 10 });
+        }
+        window->touchUp({ start.x, start.y - 200 });
+    }
+
     std::shared_ptr<ZoneDouble> zone = std::make_shared<ZoneDouble>();
     std::vector<std::shared_ptr<PostDouble>> posts;
     LogCapture log;
@@ -222,6 +237,33 @@ TEST_F(LocationSearchTest, PullsAskTheNextPagesAndANewSearchStartsAgain)
     const std::vector<std::pair<int, std::string>> expected { { 0, "南山区科技园" }, { 1, "南山区科技园" }, { 2, "南山区科技园" },
         { 3, "南山区科技园" }, { 3, "南山区科技园" }, { 0, "5号" } };
     EXPECT_EQ(asked, expected);
+}
+
+// The map client answers on a later turn of the main loop: what the finger does before that turn
+// races with the page under way.
+TEST_F(LocationSearchTest, ANewSearchDuringAPageLoadDropsThePageAndAPullDuringItAsksNothing)
+{
+    auto search = open(shenzhen);
+    ASSERT_EQ(search->keyArr().size(), 10u);
+    auto& footer = *search->tTableView()->footer();
+    fingerPullsUp(*search->tTableView());
+    ASSERT_EQ(search->placeSearch()->requests().size(), 2u);
+    ASSERT_TRUE(search->listPager().isLoading());
+    // A second pull while the page is out asks nothing more.
+    fingerPullsUp(*search->tTableView());
+    EXPECT_EQ(search->placeSearch()->requests().size(), 2u);
+    // A search sent before the page's answer comes: that answer is dropped, the search's first page shows.
+    search->searchText()->becomeFirstResponder();
+    search->searchText()->insertText("5号");
+    const Rect button = search->searchButton()->convertRect(search->searchButton()->bounds(), nullptr);
+    window->tapAt({ button.midX(), button.midY() });
+    ASSERT_EQ(search->placeSearch()->requests().size(), 3u);
+    env.runUntilIdle();
+    EXPECT_EQ(search->keyArr(), (std::vector<std::string> { "科技园5号楼", "科技园15号楼" }));
+    EXPECT_EQ(search->listPager().loadedPage(), 0);
+    EXPECT_EQ(search->listPager().nextPage(), 1);
+    EXPECT_FALSE(search->listPager().isLoading());
+    EXPECT_FALSE(footer.isRefreshing());
 }
 
 TEST_F(LocationSearchTest, AnswersByCode)
