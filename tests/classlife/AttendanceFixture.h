@@ -151,8 +151,12 @@ protected:
                 { "resultInfo", { { "date", "2026年03月20日" }, { "week", "星期五" }, { "inCount", notOut }, { "outCount", notIn } } } });
         });
         server.respond("GET", "entrance.do?update", [store = school](const FakeSchoolServer::Request& request) {
-            if (store->updateResult != 0)
-                return Answer::envelope({ { "result", store->updateResult.load() }, { "failInfo", "考勤修改失败" } });
+            if (store->updateResult != 0) {
+                // A refusal is held too while holdUpdate is set, so that a test sees what shows meanwhile.
+                Answer refusal = Answer::envelope({ { "result", store->updateResult.load() }, { "failInfo", "考勤修改失败" } });
+                refusal.stall = store->holdUpdate;
+                return refusal;
+            }
             std::lock_guard lock(store->mutex);
             const int type = request.queryValue("type").value_or("0") == "1" ? 1 : 0;
             const bool in = request.queryValue("direct").value_or("") == "1";
