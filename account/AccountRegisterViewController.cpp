@@ -1,6 +1,5 @@
 #include "account/AccountRegisterViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/CodeForm.h"
@@ -8,8 +7,10 @@
 #include "account/LoginTool.h"
 #include "account/RegisterService.h"
 #include "account/VerificationCode.h"
+#include "core/AccountRequest.h"
 #include "core/AppDelegate.h"
 #include "core/DeviceIdTool.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include <nlohmann/json.hpp>

@@ -9,7 +9,7 @@
 #include "account/AnalyticsPageScreen.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
-#include "info/SelectCityResultDelegate.h"
+#include "core/SelectCityResultDelegate.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableViewDataSource.h"

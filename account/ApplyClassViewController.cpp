@@ -1,11 +1,11 @@
 #include "account/ApplyClassViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/ApplyInfo.h"
 #include "account/ApplyInfoViewController.h"
 #include "account/CodeForm.h"
 #include "account/SchoolForm.h"
 #include "account/SchoolService.h"
+#include "core/AccountRequest.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"

@@ -1,15 +1,16 @@
 #include "account/ApplyInfoViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/ApplyClassViewController.h"
 #include "account/ApplyInfo.h"
 #include "account/CodeForm.h"
 #include "account/SchoolForm.h"
 #include "account/SchoolService.h"
+#include "core/AccountRequest.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/OssService.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UploadService.h"
 #include "core/UserInfo.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 namespace vorlo {

@@ -1,6 +1,6 @@
 #include "account/ApplyMessageService.h"
 
-#include "account/AccountRequest.h"
+#include "core/AccountRequest.h"
 #include "core/UserInfo.h"
 
 #include <nlohmann/json.hpp>

@@ -1,11 +1,12 @@
 #include "account/ApplySchoolViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/CodeForm.h"
 #include "account/SchoolForm.h"
 #include "account/SchoolService.h"
+#include "core/AccountRequest.h"
 #include "core/AppSeams.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 namespace vorlo {

@@ -1,12 +1,12 @@
 #include "account/BankCardViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/BankCardService.h"
 #include "account/CodeForm.h"
 #include "account/LoginAnswer.h"
 #include "account/VerificationCode.h"
+#include "core/AccountRequest.h"
 #include "core/AppDelegate.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"

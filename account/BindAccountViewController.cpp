@@ -1,13 +1,14 @@
 #include "account/BindAccountViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/BindAccountService.h"
 #include "account/BindAddressViewController.h"
 #include "account/CodeForm.h"
 #include "account/LoginAnswer.h"
+#include "core/AccountRequest.h"
 #include "core/NetWork.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Screen.h"
 #include "widgets/ActivityView.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,13 @@
 #include "account/BindAddressViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/BindAccountService.h"
 #include "account/CodeForm.h"
 #include "account/LoginAnswer.h"
 #include "account/VerificationCode.h"
+#include "core/AccountRequest.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include <nlohmann/json.hpp>

@@ -1,12 +1,13 @@
 #include "account/ChangePsdViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/CodeForm.h"
 #include "account/FindPasswordService.h"
 #include "account/LoginAnswer.h"
 #include "account/PayPasswordViewController.h"
+#include "core/AccountRequest.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

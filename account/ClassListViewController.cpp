@@ -1,8 +1,8 @@
 #include "account/ClassListViewController.h"
 
-#include "account/GetClassListService.h"
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
+#include "core/GetClassListService.h"
 #include "core/MD5.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"

@@ -1,6 +1,6 @@
 #include "account/FindPasswordService.h"
 
-#include "account/AccountRequest.h"
+#include "core/AccountRequest.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Url.h"
 

@@ -1,6 +1,5 @@
 #include "account/FindPasswordViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/CodeForm.h"
@@ -8,6 +7,8 @@
 #include "account/LoginAnswer.h"
 #include "account/LoginViewController.h"
 #include "account/VerificationCode.h"
+#include "core/AccountRequest.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,8 +5,8 @@
 //     service->getService(account, password, LoginDeviceFields::current());
 #pragma once
 
-#include "account/LoginDeviceFields.h"
 #include "core/BaseService.h"
+#include "core/LoginDeviceFields.h"
 
 #include <string>
 

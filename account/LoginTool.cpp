@@ -1,9 +1,9 @@
 #include "account/LoginTool.h"
 
-#include "account/SavedAccountEntry.h"
 #include "account/SavedPasswordStore.h"
-#include "account/SavedUserList.h"
 #include "core/AppDelegate.h"
+#include "core/SavedAccountEntry.h"
+#include "core/SavedUserList.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/JsonReaders.h"

@@ -2,12 +2,10 @@
 #include "account/LoginViewController.h"
 
 #include "account/LoginAnswer.h"
-#include "account/LoginDeviceFields.h"
 #include "account/LoginService.h"
 #include "account/LoginTool.h"
 #include "account/RegisterLoginViewController.h"
 #include "account/RegisterService.h"
-#include "account/SavedAccountEntry.h"
 #include "account/SavedPasswordStore.h"
 #include "account/UserListCell.h"
 #include "account/WelcomePageService.h"
@@ -15,9 +13,12 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
+#include "core/LoginDeviceFields.h"
 #include "core/MD5.h"
 #include "core/NetWork.h"
 #include "core/NetworkActivityIndicator.h"
+#include "core/SavedAccountEntry.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
@@ -39,7 +40,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

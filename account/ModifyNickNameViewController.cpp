@@ -1,13 +1,13 @@
 #include "account/ModifyNickNameViewController.h"
 
 #include "account/AccountText.h"
-#include "account/MemberDetailService.h"
 #include "core/AppDelegate.h"
+#include "core/MemberDetailService.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/GetRelationString.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/JsonReaders.h"

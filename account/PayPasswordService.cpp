@@ -1,6 +1,6 @@
 #include "account/PayPasswordService.h"
 
-#include "account/AccountRequest.h"
+#include "core/AccountRequest.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 #include "account/PayPasswordViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/CodeForm.h"
 #include "account/LoginAnswer.h"
 #include "account/PayPasswordService.h"
 #include "account/VerificationCode.h"
+#include "core/AccountRequest.h"
 #include "core/AppSeams.h"
 #include "core/MD5.h"
 #include "core/UserInfo.h"

@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include <nlohmann/json.hpp>

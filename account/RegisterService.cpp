@@ -1,6 +1,6 @@
 #include "account/RegisterService.h"
 
-#include "account/LoginDeviceFields.h"
+#include "core/LoginDeviceFields.h"
 #include "platform/foundation/Settings.h"
 
 #include <nlohmann/json.hpp>

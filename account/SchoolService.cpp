@@ -1,6 +1,6 @@
 #include "account/SchoolService.h"
 
-#include "account/AccountRequest.h"
+#include "core/AccountRequest.h"
 #include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,5 @@
 #include "account/UnBindPhoneViewController.h"
 
-#include "account/AccountRequest.h"
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/BindAccountService.h"
@@ -9,14 +8,15 @@
 #include "account/RegisterInfo.h"
 #include "account/RegisterLoginViewController.h"
 #include "account/VerificationCode.h"
+#include "core/AccountRequest.h"
 #include "core/AppDelegate.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

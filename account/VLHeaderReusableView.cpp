@@ -8,6 +8,7 @@
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
@@ -31,7 +32,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/CopyLabel.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 namespace vorlo {

@@ -3,12 +3,12 @@
 #include "account/AccountText.h"
 #include "account/AppToast.h"
 #include "account/LoginAnswer.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,11 +2,10 @@
 
 #include "activities/ActivityCacheInfo.h"
 #include "activities/centre/VorloActivityViewController.h"
+#include "activities/join/JoinActivityViewController.h"
 #include "activities/messages/ActivityCommentTimeLine.h"
 #include "activities/messages/ActivityMessageViewController.h"
-#include "activities/join/JoinActivityViewController.h"
 #include "activities/page/ActivityAttentionView.h"
-#include "activities/page/ActivityEmptyCell.h"
 #include "activities/page/ActivityMessageCell.h"
 #include "activities/page/ActivityWorkViewController.h"
 #include "activities/page/RecommandPositionCell.h"
@@ -17,6 +16,7 @@
 #include "activities/works/ActivityWorkDetailViewController.h"
 #include "activities/works/MyActivityWorkViewController.h"
 #include "activities/zone/ZoneInstall.h"
+#include "widgets/ActivityEmptyCell.h"
 
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"

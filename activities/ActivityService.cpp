@@ -4,8 +4,8 @@
 
 #include "core/AppDelegate.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/UserDefaults.h"

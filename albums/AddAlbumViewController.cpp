@@ -1,15 +1,15 @@
 #include "albums/AddAlbumViewController.h"
 
-#include "account/GetClassListService.h"
 #include "albums/PhotoService.h"
+#include "core/GetClassListService.h"
 #include "core/OssService.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UploadService.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
 #include "widgets/DismissKeyboard.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,6 +1,6 @@
 #include "albums/CustomAlbumMode.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Saturating.h"

@@ -1,6 +1,6 @@
 #include "albums/PhotoBars.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,8 +1,8 @@
 #include "albums/PhotoHeadView.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -8,11 +8,11 @@
 #include "albums/PrivatePhotoBrowser.h"
 #include "albums/SchoolPhotoBaseViewController.h"
 #include "core/AppDelegate.h"
+#include "core/ImageUtils.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/PhotoCell.h"
 

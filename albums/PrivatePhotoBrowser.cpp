@@ -1,14 +1,14 @@
 #include "albums/PrivatePhotoBrowser.h"
 
-#include "albums/CarriedAnswer.h"
 #include "albums/PhotoService.h"
 #include "albums/PrivateAlbumService.h"
 #include "core/AppSeams.h"
+#include "core/CarriedAnswer.h"
+#include "core/InfoDetailService.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "info/InfoDetailService.h"
 
 #include "platform/foundation/JsonReaders.h"
 

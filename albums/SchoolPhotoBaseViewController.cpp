@@ -6,11 +6,11 @@
 #include "albums/PhotoService.h"
 #include "albums/UploadPanel.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

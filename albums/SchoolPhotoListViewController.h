@@ -8,7 +8,6 @@
 //     navigation->pushViewController(list, true);
 #pragma once
 
-#include "activities/ZoneContentPublishDelegate.h"
 #include "albums/AddAlbumDelegate.h"
 #include "albums/PhotoDelPop.h"
 #include "albums/SchoolPhotoBaseViewController.h"
@@ -16,6 +15,7 @@
 #include "albums/UploadTaskRecord.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "core/VLOssToolDelegate.h"
+#include "core/ZoneContentPublishDelegate.h"
 #include "widgets/ActivityFloorSelectDelegate.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "albums/SelectFirstPageImageViewController.h"
 
 #include "albums/PhotoService.h"
+#include "core/ImageUtils.h"
 #include "core/ToastChannel.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/ListEmptyView.h"
 
 #include "platform/media/Image.h"

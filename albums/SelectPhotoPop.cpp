@@ -1,12 +1,12 @@
 #include "albums/SelectPhotoPop.h"
 
 #include "albums/VorloAlbumUploadPopView.h"
+#include "core/ImageUtils.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
-#include "video/VideoUtil.h"
+#include "core/VideoUtil.h"
 #include "widgets/AuthorizationUtil.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/PopupHost.h"
-#include "widgets/StringUtil.h"
 #include "widgets/VorloPopView.h"
 
 #include "platform/foundation/RunLoop.h"

@@ -9,11 +9,11 @@
 //     navigation->pushViewController(screen, false);
 #pragma once
 
-#include "activities/ZoneContentPublishDelegate.h"
 #include "albums/PhotoDescription.h"
 #include "albums/SelectAlbumDelegate.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/RecordeVideoDelegate.h"
+#include "core/ZoneContentPublishDelegate.h"
 #include "widgets/PublishEditingViewController.h"
 
 #include <cstdint>

@@ -10,10 +10,10 @@
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
 #include "core/VLBaseRequest.h"
-#include "photobook/VLTimeAlbumOrder.h"
-#include "photobook/VLTimeAlbumProductCell.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/UITool.h"
+#include "widgets/VLTimeAlbumProductCell.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

@@ -13,7 +13,7 @@
 #include "albums/SchoolPhotoBaseViewController.h"
 #include "albums/UploadPanel.h"
 #include "albums/UploadTaskRecord.h"
-#include "photobook/VLTimeAlbumProductModelView.h"
+#include "widgets/VLTimeAlbumProductModelView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "widgets/ScreenRoles.h"

@@ -1,9 +1,9 @@
 #include "albums/VLUploadDescriptionViewController.h"
 
-#include "widgets/FixWebViewString.h"
+#include "core/FixWebViewString.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"

@@ -3,9 +3,9 @@
 // thumbnails (270x270 pixels, one process per file) in the same run. The inputs are made by
 // ImageMagick in child processes before either side runs.
 #include "bench/CameraPhotoSamples.h"
+#include "core/ImageUtils.h"
+#include "core/ImageUtilsScreen.h"
 #include "platform/media/Image.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/ImageUtilsScreen.h"
 #include "widgets/PickedPhotos.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // Both measure at the preview's width (the screen's less 40) in its font; the rows' picture is in
 // the image memory cache, as it is in a list that has shown it once, so that filling a row costs
 // what it costs in the app and not an ever longer queue of loads that never run.
-#include "notices/VLNoticeCell.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
+#include "widgets/VLNoticeCell.h"
 
 #include <nlohmann/json.hpp>
 

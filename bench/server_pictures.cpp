@@ -5,13 +5,13 @@
 // five addresses. Each variant starts with the memory and disk caches empty and reports the growth
 // of the process's peak resident size over its own start.
 #include "bench/CameraPhotoSamples.h"
+#include "core/CappedDecode.h"
+#include "core/ImageUtilsScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "tests/support/FakeSchoolServer.h"
-#include "widgets/CappedDecode.h"
-#include "widgets/ImageUtilsScreen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/courses/VLCourseListCell.h"
 #include "classlife/recipes/CookbookModel.h"
-#include "notices/PendingTaskReports.h"
+#include "core/PendingTaskReports.h"
 
 #include "core/AppSeams.h"
 #include "core/BaseService.h"

@@ -1,6 +1,6 @@
 #include "classlife/PostListSupport.h"
 
-#include "notices/PendingTaskReports.h"
+#include "core/PendingTaskReports.h"
 
 #include "core/VLBackgroundTask.h"
 #include "core/VLBackgroundTaskManager.h"

@@ -2,9 +2,14 @@
 
 #include "core/VLBackgroundTaskManager.h"
 
+#include "core/CappedDecode.h"
 #include "core/FeatureInstall.h"
+#include "core/FixWebViewString.h"
+#include "core/ImageUtils.h"
+#include "core/ImageUtilsScreen.h"
 #include "core/PlatformAppClients.h"
 #include "core/PushPayload.h"
+#include "core/SignedInUser.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Bundle.h"
@@ -22,11 +27,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "widgets/BaseUINavigationController.h"
-#include "widgets/CappedDecode.h"
-#include "widgets/FixWebViewString.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/ImageUtilsScreen.h"
-#include "widgets/SignedInUser.h"
 #include "widgets/ToastPopup.h"
 
 #include <nlohmann/json.hpp>

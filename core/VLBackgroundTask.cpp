@@ -6,6 +6,8 @@
 #include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
 
+#include "core/ImageUtils.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -16,8 +18,6 @@
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenScope.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/StringUtil.h"
 
 #include <array>
 #include <regex>

@@ -2,13 +2,13 @@
 
 #include "core/ToastChannel.h"
 
+#include "core/StringUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "widgets/StringUtil.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,12 +6,12 @@
 #include "core/OssService.h"
 #include "core/VLBaseRequest.h"
 
+#include "core/StringUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/CairoSurface.h"
 #include "platform/media/Image.h"
-#include "widgets/StringUtil.h"
 
 #include <algorithm>
 

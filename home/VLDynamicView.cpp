@@ -4,6 +4,7 @@
 
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/VLBaseRequest.h"
 #include "home/VLDynamicCell.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "widgets/ListEmptyView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 namespace vorlo {

@@ -2,6 +2,7 @@
 
 #include "home/HomeSectionText.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 namespace vorlo {

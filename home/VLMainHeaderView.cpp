@@ -2,6 +2,7 @@
 
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include <cmath>

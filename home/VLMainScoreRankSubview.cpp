@@ -3,9 +3,9 @@
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
 #include "core/VLBaseRequest.h"
-#include "mall/RankingCell.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
+#include "widgets/RankingCell.h"
 
 namespace vorlo {
 

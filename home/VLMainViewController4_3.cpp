@@ -4,7 +4,9 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/MyTaskService.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBackgroundTaskManager.h"
@@ -16,7 +18,6 @@
 #include "home/VLMainPlateView.h"
 #include "home/VLMainScoreRankView.h"
 #include "home/VLMainServiceView.h"
-#include "mall/MyTaskService.h"
 #include "mall/RankService.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
@@ -31,7 +32,6 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 namespace vorlo {

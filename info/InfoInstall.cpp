@@ -1,6 +1,6 @@
 #include "info/InfoInstall.h"
 
-#include "info/SelectCityResultDelegate.h"
+#include "core/SelectCityResultDelegate.h"
 #include "info/about/AboutPages.h"
 #include "info/area/SelectAreaViewController.h"
 #include "info/area/SelectCityViewController.h"

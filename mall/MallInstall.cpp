@@ -1,6 +1,7 @@
 #include "mall/MallInstall.h"
 
-#include "mall/UseDiscountDelegate.h"
+#include "core/UseDiscountDelegate.h"
+#include "mall/coupons/canUseDiscountController.h"
 #include "mall/coupons/CouponRoomViewController.h"
 #include "mall/coupons/HistoryViewController.h"
 #include "mall/coupons/InstructionsController.h"
@@ -8,20 +9,19 @@
 #include "mall/coupons/UseDiscountCouponController.h"
 #include "mall/coupons/VLCouponController.h"
 #include "mall/coupons/VLMyCouponController.h"
-#include "mall/coupons/canUseDiscountController.h"
 #include "mall/growth/GrowthSystemController.h"
 #include "mall/growth/VLLevelUpView.h"
 #include "mall/home/ScoreMallViewController.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "mall/ranking/GrowthRankingController.h"
-#include "mall/ranking/RankViewController.h"
 #include "mall/ranking/RankingViewController.h"
+#include "mall/ranking/RankViewController.h"
 #include "mall/result/ExchangeResultViewController.h"
 #include "mall/result/ExchangeRuleViewController.h"
 #include "mall/rules/ScoreRuleViewController.h"
 #include "mall/tasks/ScoreTaskViewController.h"
 
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 
 #include "core/AppSeams.h"
 

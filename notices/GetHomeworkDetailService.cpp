@@ -1,6 +1,6 @@
 #include "notices/GetHomeworkDetailService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "platform/foundation/Settings.h"
 

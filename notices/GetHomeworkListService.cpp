@@ -1,6 +1,6 @@
 #include "notices/GetHomeworkListService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 namespace vorlo {
 

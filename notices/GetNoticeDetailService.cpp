@@ -1,6 +1,6 @@
 #include "notices/GetNoticeDetailService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "platform/foundation/Settings.h"
 

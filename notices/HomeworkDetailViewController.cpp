@@ -1,14 +1,15 @@
 #include "notices/HomeworkDetailViewController.h"
 
+#include "core/NoticeRequest.h"
 #include "notices/GetHomeworkDetailService.h"
 #include "notices/HomeworkComments.h"
 #include "notices/HomeworkDetailCell.h"
-#include "notices/NoticeRequest.h"
 #include "notices/VLHomeworkModifyViewController.h"
 
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -16,7 +17,6 @@
 #include "widgets/EmotionWindow.h"
 #include "widgets/GetRelationString.h"
 #include "widgets/InputTextView.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

@@ -1,8 +1,8 @@
 #include "notices/HomeworkItem.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTask.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -1,9 +1,9 @@
 #include "notices/HomeworkViewController.h"
 
+#include "core/NoticeRequest.h"
+#include "core/PendingTaskReports.h"
 #include "notices/GetHomeworkListService.h"
 #include "notices/HomeworkItem.h"
-#include "notices/NoticeRequest.h"
-#include "notices/PendingTaskReports.h"
 #include "notices/VLSubmitHomeworkViewController.h"
 
 #include "core/AppDelegate.h"

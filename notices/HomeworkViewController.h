@@ -7,9 +7,9 @@
 //     navigation->pushViewController(list, true);
 #pragma once
 
+#include "core/PendingTaskReports.h"
 #include "notices/HomeworkCell.h"
 #include "notices/HomeworkDelegate.h"
-#include "notices/PendingTaskReports.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"

@@ -1,6 +1,6 @@
 #include "notices/NoticeBrowseRecordService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "platform/foundation/Settings.h"
 

@@ -1,16 +1,16 @@
 #include "notices/NoticeBrowseRecordView.h"
 
+#include "core/NoticeRequest.h"
 #include "notices/NoticeBrowseRecordCell.h"
 #include "notices/NoticeBrowseRecordService.h"
-#include "notices/NoticeRequest.h"
-#include "classlife/PersonContactRecord.h"
+#include "widgets/PersonContactRecord.h"
 
-#include "classlife/AttendanceUserInfoPop.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
+#include "widgets/AttendanceUserInfoPop.h"
 #include "widgets/DialogBoxView.h"
 #include "widgets/UITool.h"
 

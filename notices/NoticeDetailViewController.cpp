@@ -1,12 +1,13 @@
 #include "notices/NoticeDetailViewController.h"
 
+#include "core/NoticeRequest.h"
 #include "notices/GetNoticeDetailService.h"
 #include "notices/GetNoticeListService.h"
-#include "notices/NoticeRequest.h"
 #include "notices/VLNoticeContentCell.h"
 
 #include "core/AppSeams.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -15,7 +16,6 @@
 #include "widgets/GetRelationString.h"
 #include "widgets/InputTextView.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Bundle.h"

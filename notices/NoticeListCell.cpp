@@ -1,9 +1,9 @@
 #include "notices/NoticeListCell.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -1,11 +1,11 @@
 #include "notices/ReleaseNoticeViewController.h"
 
+#include "core/NoticeRequest.h"
 #include "notices/NoticeDealService.h"
 #include "notices/NoticeFormParts.h"
-#include "notices/NoticeRequest.h"
 
-#include "account/GetClassListService.h"
 #include "core/AppSeams.h"
+#include "core/GetClassListService.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"

@@ -1,7 +1,7 @@
 #include "notices/SubmitHomeworkViewController.h"
 
+#include "core/NoticeRequest.h"
 #include "notices/HomeworkDealService.h"
-#include "notices/NoticeRequest.h"
 
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"

@@ -1,14 +1,14 @@
 #include "notices/VLHomeWorkStudentCell.h"
 
-#include "notices/HomeworkRowLayout.h"
 #include "notices/VLHomeWorkModel.h"
+#include "widgets/HomeworkRowLayout.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBackgroundTask.h"
 #include "widgets/CommentListCell.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

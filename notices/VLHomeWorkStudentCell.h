@@ -8,8 +8,8 @@
 //     double pendingHeight = cell->setData(task, indexPath, userType);
 #pragma once
 
-#include "notices/HomeworkRowMedia.h"
 #include "notices/stuHomeWorkCellDelegate.h"
+#include "widgets/HomeworkRowMedia.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/IndexPath.h"

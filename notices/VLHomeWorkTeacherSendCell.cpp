@@ -1,11 +1,11 @@
 #include "notices/VLHomeWorkTeacherSendCell.h"
 
-#include "notices/HomeworkRowLayout.h"
+#include "widgets/HomeworkRowLayout.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

@@ -7,9 +7,9 @@
 //     double height = cell->returnCellHeight(&post, indexPath);
 #pragma once
 
-#include "notices/HomeworkRowMedia.h"
-#include "notices/VLHomeWorkModel.h"
 #include "notices/homeWorkCellDelegate.h"
+#include "notices/VLHomeWorkModel.h"
+#include "widgets/HomeworkRowMedia.h"
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"

@@ -1,10 +1,10 @@
 #include "notices/VLNoticeContentCell.h"
 
-#include "notices/VLNoticeCell.h"
+#include "widgets/VLNoticeCell.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/JsonReaders.h"

@@ -1,10 +1,10 @@
 #include "notices/VLNoticeListViewController.h"
 
+#include "core/NoticeRequest.h"
+#include "core/PendingTaskReports.h"
 #include "notices/GetNoticeListService.h"
-#include "notices/NoticeRequest.h"
 #include "notices/NoticeRows.h"
-#include "notices/PendingTaskReports.h"
-#include "notices/VLNoticeCell.h"
+#include "widgets/VLNoticeCell.h"
 
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"

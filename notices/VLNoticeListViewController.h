@@ -4,8 +4,8 @@
 // a delete button on their own notices.
 #pragma once
 
+#include "core/PendingTaskReports.h"
 #include "notices/DeleteNoticeDelegate.h"
-#include "notices/PendingTaskReports.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"

@@ -6,12 +6,12 @@
 #include "notices/NoticeFormParts.h"
 
 #include "core/AppSeams.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserPermission.h"
 #include "core/VLOssTool.h"
 #include "widgets/EmotionWindow.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/JsonReaders.h"

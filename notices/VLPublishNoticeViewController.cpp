@@ -1,11 +1,13 @@
 #include "notices/VLPublishNoticeViewController.h"
 
+#include "core/NoticeRequest.h"
 #include "notices/NoticeFormParts.h"
-#include "notices/NoticeRequest.h"
 
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
+#include "core/ImageUtils.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -14,11 +16,9 @@
 #include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
 #include "widgets/EmotionWindow.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
-#include "account/GetClassListService.h"
+#include "core/GetClassListService.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

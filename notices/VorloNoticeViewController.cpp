@@ -1,8 +1,8 @@
 #include "notices/VorloNoticeViewController.h"
 
+#include "core/NoticeRequest.h"
 #include "notices/GetNoticeListService.h"
 #include "notices/NoticeListCell.h"
-#include "notices/NoticeRequest.h"
 #include "notices/NoticeRows.h"
 #include "notices/ReleaseNoticeViewController.h"
 

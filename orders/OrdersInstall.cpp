@@ -18,7 +18,7 @@
 
 #include "core/AppSeams.h"
 #include "core/CommonTransferDataBackDelegate.h"
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 
 #include "platform/foundation/JsonReaders.h"
 

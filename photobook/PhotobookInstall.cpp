@@ -1,14 +1,14 @@
 #include "photobook/PhotobookInstall.h"
 
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/AppSeams.h"
+#include "core/ScreenArgs.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "photobook/designer/VLDesignPhotoController.h"
 #include "photobook/packages/AlbumProductViewController.h"
 #include "photobook/packages/ApplyHistoryViewController.h"
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "photobook/products/VLTimeAlbumProductDetailViewController.h"
 #include "photobook/products/VLTimePhotoController.h"
-#include "core/AppSeams.h"
-#include "core/ScreenArgs.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,6 +1,6 @@
 #include "video/CameraRecord.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 

@@ -1,8 +1,8 @@
 #include "video/OnlineVideoViewController.h"
 
+#include "core/VideoUtil.h"
 #include "video/CameraRecord.h"
 #include "video/OnlineVideoService.h"
-#include "video/VideoUtil.h"
 
 #include "core/AppDelegate.h"
 #include "core/DeviceIdTool.h"
@@ -16,6 +16,8 @@
 #include "widgets/ToastPopup.h"
 #include "widgets/UITool.h"
 
+#include "cameraplay/PlayWindow.h"
+#include "cameraplay/RTSPCamera.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
@@ -25,8 +27,6 @@
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
-#include "cameraplay/PlayWindow.h"
-#include "cameraplay/RTSPCamera.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"

@@ -1,10 +1,10 @@
 #include "video/PlayViewController.h"
 
-#include "video/VideoUtil.h"
+#include "core/VideoUtil.h"
 
 #include "core/BaseService.h"
+#include "core/ImageUtils.h"
 #include "core/MD5.h"
-#include "widgets/ImageUtils.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileDownload.h"

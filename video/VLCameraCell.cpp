@@ -1,9 +1,9 @@
 #include "video/VLCameraCell.h"
 
+#include "core/VideoUtil.h"
 #include "video/CameraRecord.h"
-#include "video/VideoUtil.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

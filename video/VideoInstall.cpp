@@ -1,11 +1,11 @@
 #include "video/VideoInstall.h"
 
+#include "core/VideoUtil.h"
+#include "video/calendar/VideoCalendar.h"
+#include "video/capture/CaptureViewController.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/PlayViewController.h"
 #include "video/VideoListViewController.h"
-#include "video/VideoUtil.h"
-#include "video/calendar/VideoCalendar.h"
-#include "video/capture/CaptureViewController.h"
 
 #include "core/AppSeams.h"
 #include "core/RecordeVideoDelegate.h"

@@ -1,9 +1,9 @@
 #include "video/VideoListViewController.h"
 
+#include "core/VideoUtil.h"
 #include "video/OnlineVideoService.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/VLCameraCell.h"
-#include "video/VideoUtil.h"
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"

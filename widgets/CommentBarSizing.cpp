@@ -1,8 +1,8 @@
 #include "widgets/CommentBarSizing.h"
 
+#include "core/StringUtil.h"
 #include "widgets/EmotionWindow.h"
 #include "widgets/InputTextView.h"
-#include "widgets/StringUtil.h"
 
 #include "core/ToastChannel.h"
 #include "platform/foundation/Format.h"

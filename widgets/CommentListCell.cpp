@@ -1,12 +1,12 @@
 #include "widgets/CommentListCell.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/text/Utf16.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "widgets/GetRelationString.h"
 
+#include "core/SignedInUser.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
-#include "widgets/SignedInUser.h"
 
 #include <nlohmann/json.hpp>
 

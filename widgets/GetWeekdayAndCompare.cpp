@@ -1,10 +1,10 @@
 #include "widgets/GetWeekdayAndCompare.h"
 
+#include "core/StringUtil.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

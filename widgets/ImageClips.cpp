@@ -1,15 +1,15 @@
 #include "widgets/ImageClips.h"
 
+#include "core/CappedDecode.h"
+#include "core/ImageUtils.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
-#include "widgets/CappedDecode.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/PictureCut.h"
-#include "widgets/StringUtil.h"
 
 namespace vorlo {
 

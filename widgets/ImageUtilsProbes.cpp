@@ -1,5 +1,5 @@
 // ImageUtils' remote size probes and the capped download they fall back to.
-#include "widgets/ImageUtils.h"
+#include "core/ImageUtils.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogMask.h"

@@ -1,9 +1,9 @@
 #include "widgets/PendingThumbnails.h"
 
+#include "core/ImageUtils.h"
+#include "core/ImageUtilsScreen.h"
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTask.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/ImageUtilsScreen.h"
 
 #include "platform/foundation/WorkerPool.h"
 #include "platform/media/Asset.h"

@@ -1,12 +1,12 @@
 #include "widgets/PickedPhotos.h"
 
+#include "core/ImageUtils.h"
+#include "core/ImageUtilsScreen.h"
 #include "platform/foundation/FileBytes.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetRepresentation.h"
 #include "platform/media/Image.h"
 #include "platform/media/ImageHeader.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/ImageUtilsScreen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "core/AppDelegate.h"
 #include "core/HttpRequestData.h"
+#include "core/ImageUtils.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTaskManager.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/StringUtil.h"
 #include "widgets/VLMediaFormViewController.h"
 
 #include "platform/foundation/JsonReaders.h"

@@ -1,6 +1,7 @@
 #include "widgets/PublishViewController.h"
 
 #include "core/AppSeams.h"
+#include "core/ImageUtils.h"
 #include "core/UserInfo.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/ActivityView.h"
-#include "widgets/ImageUtils.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "widgets/RowPicture.h"
 
+#include "core/ImageUtils.h"
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/media/Image.h"

@@ -1,5 +1,6 @@
 #include "widgets/UITool.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AttributedLabel.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/text/TextLayout.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/StringUtil.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,6 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/ImageUtils.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/PhotoCell.h"
 #include "widgets/PickedPhotos.h"
 

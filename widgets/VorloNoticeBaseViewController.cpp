@@ -1,5 +1,6 @@
 #include "widgets/VorloNoticeBaseViewController.h"
 
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Format.h"
@@ -16,7 +17,6 @@
 #include "widgets/CommentBarSizing.h"
 #include "widgets/EmotionWindow.h"
 #include "widgets/InputTextView.h"
-#include "widgets/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 

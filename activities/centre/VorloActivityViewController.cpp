@@ -12,11 +12,11 @@
 
 #include "core/AppDelegate.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "widgets/ListEmptyView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 #include "widgets/VLLoadingAnimationView.h"
 

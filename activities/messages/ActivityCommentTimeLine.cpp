@@ -1,6 +1,6 @@
 #include "activities/messages/ActivityCommentTimeLine.h"
 
-#include "activities/page/LastNibObject.h"
+#include "widgets/LastNibObject.h"
 
 #include "widgets/UITool.h"
 

@@ -1,7 +1,7 @@
 #include "activities/page/ActivityAttentionView.h"
-#include "activities/page/LastNibObject.h"
+#include "widgets/LastNibObject.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #include "activities/page/ActivityMessageCell.h"
 
 #include "activities/ActivityWorkInfo.h"
-#include "activities/page/LastNibObject.h"
+#include "widgets/LastNibObject.h"
 
 #include "core/UserInfo.h"
 #include "widgets/EmojiTextLabel.h"

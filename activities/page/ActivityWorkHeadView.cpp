@@ -3,7 +3,7 @@
 #include "activities/page/ActivityAttentionView.h"
 #include "activities/page/ActivityTableViewCell.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

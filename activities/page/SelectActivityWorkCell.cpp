@@ -1,5 +1,5 @@
 #include "activities/page/SelectActivityWorkCell.h"
-#include "activities/page/LastNibObject.h"
+#include "widgets/LastNibObject.h"
 
 #include "activities/ActivityWorkInfo.h"
 

@@ -9,16 +9,16 @@
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/MyActivityWorkViewController.h"
 #include "activities/works/WorkMarks.h"
-#include "albums/CarriedAnswer.h"
+#include "core/CarriedAnswer.h"
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/CommentListCell.h"
 #include "widgets/InputTextView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -7,7 +7,7 @@
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
 #include "activities/works/WorkMarks.h"
-#include "albums/CarriedAnswer.h"
+#include "core/CarriedAnswer.h"
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"

@@ -2,9 +2,9 @@
 
 #include "activities/ActivityWorkInfo.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

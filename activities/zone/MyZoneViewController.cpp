@@ -1,7 +1,6 @@
 #include "activities/zone/MyZoneViewController.h"
 
 #include "activities/ActivityRequest.h"
-#include "activities/AudioUtil.h"
 #include "activities/zone/PublishImageViewController.h"
 #include "activities/zone/PublishTextViewController.h"
 #include "activities/zone/PublishVideoViewController.h"
@@ -9,7 +8,8 @@
 #include "activities/zone/ZoneItemHeadCell.h"
 #include "activities/zone/ZonePost.h"
 #include "activities/zone/ZoneService.h"
-#include "albums/CarriedAnswer.h"
+#include "core/AudioUtil.h"
+#include "core/CarriedAnswer.h"
 
 #include "core/AppSeams.h"
 #include "core/BaseService.h"
@@ -40,7 +40,6 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 

@@ -7,9 +7,9 @@
 //     navigation->pushViewController(std::make_shared<MyZoneViewController>(), true);
 #pragma once
 
-#include "activities/ZoneContentPublishDelegate.h"
 #include "activities/zone/MyZoneTableViewCell.h"
 #include "activities/zone/ZoneTypeSelectView.h"
+#include "core/ZoneContentPublishDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"

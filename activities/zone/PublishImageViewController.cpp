@@ -7,10 +7,10 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/OssService.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -7,7 +7,7 @@
 //     navigation->pushViewController(text, true);
 #pragma once
 
-#include "activities/ZoneContentPublishDelegate.h"
+#include "core/ZoneContentPublishDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "core/SentOnce.h"

@@ -4,12 +4,12 @@
 #include "activities/zone/ZoneService.h"
 
 #include "core/AppSeams.h"
+#include "core/ImageUtils.h"
 #include "core/OssService.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -1,15 +1,15 @@
 #include "activities/zone/PublishVoiceViewController.h"
 
 #include "activities/ActivityRequest.h"
-#include "activities/AudioUtil.h"
 #include "activities/zone/ZoneService.h"
+#include "core/AudioUtil.h"
 
 #include "core/OssService.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"

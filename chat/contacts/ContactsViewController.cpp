@@ -4,10 +4,11 @@
 #include "chat/contacts/ContactsCell.h"
 #include "chat/contacts/ContactsDetailViewController.h"
 #include "chat/contacts/GetContactsListService.h"
+#include "core/NoticeRequest.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "notices/NoticeRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "widgets/ListEmptyView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "chat/contacts/GetContactsListService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 namespace vorlo {
 

@@ -1,15 +1,14 @@
 #include "chat/list/ChatListViewController.h"
 
-#include "account/AccountRequest.h"
-#include "account/AddApplyTableViewCell.h"
-#include "account/ApplyAttendMode.h"
-#include "account/applyAttendService.h"
 #include "chat/ChatStrings.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
-#include "chat/ViewControllerHUD.h"
 #include "chat/list/ChatListCell.h"
+#include "chat/ViewControllerHUD.h"
+#include "core/AccountRequest.h"
+#include "core/ApplyAttendMode.h"
+#include "core/applyAttendService.h"
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
 #include "core/ResponseEnvelope.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "widgets/AddApplyTableViewCell.h"
 #include "widgets/ListEmptyView.h"
 
 #include <nlohmann/json.hpp>

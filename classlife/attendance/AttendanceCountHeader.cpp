@@ -2,7 +2,7 @@
 
 #include "classlife/attendance/AttendanceRecord.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Label.h"

@@ -1,13 +1,13 @@
 #include "classlife/attendance/AttendanceManageView.h"
 
-#include "classlife/AttendanceUserInfoPop.h"
-#include "classlife/PersonContactRecord.h"
-#include "classlife/attendance/AttendanceManageItem.h"
 #include "classlife/attendance/AttendanceCountHeader.h"
+#include "classlife/attendance/AttendanceManageItem.h"
 #include "classlife/attendance/AttendanceNib.h"
 #include "classlife/attendance/AttendanceRecord.h"
 #include "classlife/attendance/AttendanceService.h"
 #include "classlife/attendance/AttendanceUserDetailViewController.h"
+#include "widgets/AttendanceUserInfoPop.h"
+#include "widgets/PersonContactRecord.h"
 
 #include "core/AppDelegate.h"
 #include "core/ResponseEnvelope.h"

@@ -1,6 +1,6 @@
 #include "classlife/attendance/AttendanceService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 namespace vorlo {
 

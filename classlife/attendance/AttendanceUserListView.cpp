@@ -9,8 +9,8 @@
 
 #include "core/AppDelegate.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Control.h"

@@ -1,7 +1,7 @@
 #include "classlife/courses/PublishCourseViewController.h"
 
 #include "classlife/courses/CourseDealService.h"
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "core/UserInfo.h"
 

@@ -1,13 +1,13 @@
 #include "classlife/courses/VLCourseController.h"
 
-#include "classlife/PostListSupport.h"
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLCourseViewCell.h"
 #include "classlife/courses/VLModifyCourseViewController.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
-#include "notices/NoticeRequest.h"
-#include "notices/PendingTaskReports.h"
+#include "classlife/PostListSupport.h"
+#include "core/NoticeRequest.h"
+#include "core/PendingTaskReports.h"
 
 #include "core/HttpRequestData.h"
 #include "core/ListPager.h"

@@ -1,13 +1,13 @@
 #include "classlife/courses/VLCourseDetailCell.h"
 
 #include "classlife/ClasslifeRecord.h"
-#include "notices/HomeworkRowLayout.h"
-#include "notices/HomeworkRowMedia.h"
+#include "widgets/HomeworkRowLayout.h"
+#include "widgets/HomeworkRowMedia.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

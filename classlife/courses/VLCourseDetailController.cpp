@@ -3,7 +3,7 @@
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/courses/VLModifyCourseViewController.h"
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"

@@ -1,6 +1,6 @@
 #include "classlife/courses/VLCourseListCell.h"
 
-#include "notices/HomeworkRowLayout.h"
+#include "widgets/HomeworkRowLayout.h"
 
 #include "core/UserInfo.h"
 #include "widgets/EmojiTextLabel.h"

@@ -1,14 +1,14 @@
 #include "classlife/courses/VLCourseViewCell.h"
 
-#include "notices/HomeworkRowLayout.h"
-#include "notices/HomeworkRowMedia.h"
-#include "notices/VLNoticeCell.h"
+#include "widgets/HomeworkRowLayout.h"
+#include "widgets/HomeworkRowMedia.h"
+#include "widgets/VLNoticeCell.h"
 
+#include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBackgroundTask.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

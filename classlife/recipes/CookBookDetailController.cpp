@@ -3,7 +3,7 @@
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/recipes/GetRecipeListService.h"
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"

@@ -1,6 +1,6 @@
 #include "classlife/recipes/GetRecipeListService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 namespace vorlo {
 

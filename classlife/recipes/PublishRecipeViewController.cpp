@@ -1,7 +1,7 @@
 #include "classlife/recipes/PublishRecipeViewController.h"
 
 #include "classlife/recipes/RecipeDealService.h"
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "core/UserInfo.h"
 

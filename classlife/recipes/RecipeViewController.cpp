@@ -3,7 +3,7 @@
 #include "classlife/courses/CourseCell.h"
 #include "classlife/recipes/GetRecipeListService.h"
 #include "classlife/recipes/PublishRecipeViewController.h"
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"

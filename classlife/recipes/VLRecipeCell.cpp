@@ -1,7 +1,7 @@
 #include "classlife/recipes/VLRecipeCell.h"
 
 #include "classlife/ClasslifeRecord.h"
-#include "notices/HomeworkRowLayout.h"
+#include "widgets/HomeworkRowLayout.h"
 
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"

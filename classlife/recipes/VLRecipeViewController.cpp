@@ -6,7 +6,7 @@
 #include "classlife/recipes/VLPublishRecipeViewController.h"
 #include "classlife/recipes/VLRecipeCell.h"
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "core/HttpRequestData.h"
 #include "core/ListPager.h"

@@ -1,8 +1,8 @@
 #include "info/about/AboutPages.h"
 
-#include "account/LoginDeviceFields.h"
 #include "core/AppSeams.h"
-#include "widgets/FixWebViewString.h"
+#include "core/FixWebViewString.h"
+#include "core/LoginDeviceFields.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

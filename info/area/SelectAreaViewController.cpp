@@ -1,6 +1,6 @@
 #include "info/area/SelectAreaViewController.h"
 
-#include "orders/address/AddressManageService.h"
+#include "core/AddressManageService.h"
 
 #include "core/CommonTransferDataBackDelegate.h"
 #include "core/DeviceIdTool.h"

@@ -1,7 +1,7 @@
 #include "info/area/SelectCityViewController.h"
 
-#include "info/CityAreaService.h"
-#include "info/SelectCityResultDelegate.h"
+#include "core/CityAreaService.h"
+#include "core/SelectCityResultDelegate.h"
 
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"

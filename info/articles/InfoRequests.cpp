@@ -1,6 +1,6 @@
 #include "info/articles/InfoRequests.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 #include "platform/foundation/Settings.h"
 

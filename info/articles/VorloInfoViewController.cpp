@@ -5,10 +5,10 @@
 #include "info/articles/VorloInfoDetailViewController.h"
 
 #include "core/DataManager.h"
+#include "core/NoticeRequest.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "notices/NoticeRequest.h"
 #include "widgets/GetWeekdayAndCompare.h"
 #include "widgets/ListEmptyView.h"
 

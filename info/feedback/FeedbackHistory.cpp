@@ -1,11 +1,11 @@
 #include "info/feedback/FeedbackHistory.h"
 
+#include "core/NoticeRequest.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "notices/NoticeRequest.h"
 #include "widgets/EmojiTextLabel.h"
 #include "widgets/ListEmptyView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/JsonReaders.h"

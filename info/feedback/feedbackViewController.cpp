@@ -4,10 +4,10 @@
 #include "info/feedback/FeedbackService.h"
 #include "info/feedback/FeekbackTypeItem.h"
 
+#include "core/NoticeRequest.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "notices/NoticeRequest.h"
 #include "widgets/ActivityView.h"
 #include "widgets/DialogBoxView.h"
 

@@ -8,8 +8,8 @@
 //     navigationController()->pushViewController(search, true);
 #pragma once
 
-#include "activities/ZoneContentPublishDelegate.h"
 #include "core/ListPager.h"
+#include "core/ZoneContentPublishDelegate.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/sdk/map/LocationService.h"

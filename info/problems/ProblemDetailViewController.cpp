@@ -5,12 +5,12 @@
 #include "info/problems/ProblemViewController.h"
 
 #include "core/AppSeams.h"
+#include "core/NoticeRequest.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "notices/NoticeRequest.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/DelayedPerform.h"

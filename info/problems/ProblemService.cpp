@@ -1,6 +1,6 @@
 #include "info/problems/ProblemService.h"
 
-#include "notices/NoticeRequest.h"
+#include "core/NoticeRequest.h"
 
 namespace vorlo {
 

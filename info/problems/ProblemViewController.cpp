@@ -3,10 +3,10 @@
 #include "info/problems/ProblemDetailViewController.h"
 #include "info/problems/ProblemService.h"
 
+#include "core/NoticeRequest.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "notices/NoticeRequest.h"
 #include "widgets/ListEmptyView.h"
 
 #include "platform/foundation/Format.h"

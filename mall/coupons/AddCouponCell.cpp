@@ -1,6 +1,6 @@
 #include "mall/coupons/AddCouponCell.h"
 
-#include "mall/coupons/CouponNib.h"
+#include "widgets/CouponNib.h"
 
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"

@@ -1,7 +1,7 @@
 #include "mall/coupons/CouponCardCell.h"
 
-#include "mall/coupons/CouponNib.h"
 #include "mall/coupons/CouponProductType.h"
+#include "widgets/CouponNib.h"
 
 #include "core/UserInfo.h"
 

@@ -1,8 +1,8 @@
 #include "mall/coupons/CouponRoomCell.h"
 
-#include "mall/coupons/CouponNib.h"
 #include "mall/coupons/CouponProductType.h"
 #include "mall/coupons/CustomSlider.h"
+#include "widgets/CouponNib.h"
 
 #include "core/UserInfo.h"
 

@@ -1,6 +1,6 @@
 #include "mall/coupons/DiscountCouponCells.h"
 
-#include "mall/coupons/CouponNib.h"
+#include "widgets/CouponNib.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,6 +1,6 @@
 #include "mall/coupons/MycouponViewCell.h"
 
-#include "mall/coupons/CouponNib.h"
+#include "widgets/CouponNib.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -9,7 +9,7 @@
 //     navigation->pushViewController(chooser, true);
 #pragma once
 
-#include "mall/UseDiscountDelegate.h"
+#include "core/UseDiscountDelegate.h"
 #include "mall/coupons/DiscountDelegates.h"
 
 #include "widgets/BaseViewController.h"

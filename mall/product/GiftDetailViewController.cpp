@@ -7,12 +7,12 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
+#include "core/FixWebViewString.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
-#include "widgets/FixWebViewString.h"
 #include "widgets/PopDialogView.h"
 #include "widgets/UITool.h"
 

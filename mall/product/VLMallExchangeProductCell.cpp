@@ -1,7 +1,7 @@
 #include "mall/product/VLMallExchangeProductCell.h"
 
-#include "mall/coupons/CouponNib.h"
 #include "mall/product/GiftInfo.h"
+#include "widgets/CouponNib.h"
 
 #include "core/UserInfo.h"
 

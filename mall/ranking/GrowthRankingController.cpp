@@ -1,7 +1,7 @@
 #include "mall/ranking/GrowthRankingController.h"
 
 #include "mall/RankService.h"
-#include "mall/RankingCell.h"
+#include "widgets/RankingCell.h"
 
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"

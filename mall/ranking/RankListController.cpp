@@ -1,7 +1,7 @@
 #include "mall/ranking/RankListController.h"
 
 #include "mall/RankService.h"
-#include "mall/RankingCell.h"
+#include "widgets/RankingCell.h"
 
 #include "core/DataManager.h"
 #include "core/ResponseEnvelope.h"
@@ -15,8 +15,8 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

@@ -1,7 +1,7 @@
 #include "mall/ranking/RankingViewController.h"
 
 #include "mall/RankService.h"
-#include "mall/RankingCell.h"
+#include "widgets/RankingCell.h"
 
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"

@@ -4,7 +4,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "widgets/ScreenRoles.h"
 #include "widgets/UITool.h"
 

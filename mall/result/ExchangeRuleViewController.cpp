@@ -5,9 +5,9 @@
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Bundle.h"

@@ -1,6 +1,6 @@
 #include "mall/rules/ScoreRuleCell.h"
 
-#include "mall/coupons/CouponNib.h"
+#include "widgets/CouponNib.h"
 
 #include "widgets/UITool.h"
 

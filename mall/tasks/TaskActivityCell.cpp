@@ -1,6 +1,6 @@
 #include "mall/tasks/TaskActivityCell.h"
 
-#include "mall/coupons/CouponNib.h"
+#include "widgets/CouponNib.h"
 
 #include "core/UserInfo.h"
 #include "widgets/UITool.h"

@@ -1,7 +1,7 @@
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "orders/address/AddressListViewController.h"
 
-#include "orders/address/AddressManageService.h"
+#include "core/AddressManageService.h"
 
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
@@ -9,10 +9,10 @@
 #include "orders/OrdersText.h"
 
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Bundle.h"

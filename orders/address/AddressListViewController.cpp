@@ -1,7 +1,7 @@
 #include "orders/address/AddressListViewController.h"
 
+#include "core/AddressManageService.h"
 #include "orders/address/AddAndEditAddressViewController.h"
-#include "orders/address/AddressManageService.h"
 #include "orders/address/UserAddressCell.h"
 
 #include "core/DeviceIdTool.h"

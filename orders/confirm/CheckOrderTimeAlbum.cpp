@@ -16,7 +16,7 @@
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Calendar.h"

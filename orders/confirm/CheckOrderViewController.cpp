@@ -1,8 +1,8 @@
 #include "orders/confirm/CheckOrderViewController.h"
 
+#include "core/AddressManageService.h"
 #include "orders/OrderRequest.h"
 #include "orders/OrdersText.h"
-#include "orders/address/AddressManageService.h"
 #include "orders/payment/ChargeViewController.h"
 
 #include "core/AppDelegate.h"
@@ -12,19 +12,22 @@
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "widgets/ActivityView.h"
 #include "widgets/ScreenRoles.h"
 #include "widgets/UITool.h"
 
+#include "core/VLOssTool.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Timer.h"
+#include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -33,10 +36,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "core/VLOssTool.h"
-#include "mall/result/GiftCell.h"
-#include "platform/media/Image.h"
-#include "platform/ui/ImageView.h"
+#include "widgets/GiftCell.h"
 
 #include <cmath>
 

@@ -11,10 +11,10 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
-#include "core/SentOnce.h"
 #include "core/CommonTransferDataBackDelegate.h"
+#include "core/SentOnce.h"
+#include "core/UseDiscountDelegate.h"
 #include "core/VLOssToolDelegate.h"
-#include "mall/UseDiscountDelegate.h"
 #include "orders/confirm/CouponLine.h"
 #include "widgets/BaseViewController.h"
 

@@ -1,6 +1,6 @@
 #include "orders/myservice/ServiceProductCell.h"
 
-#include "mall/coupons/CouponNib.h"
+#include "widgets/CouponNib.h"
 #include "widgets/UITool.h"
 
 #include "platform/ui/Button.h"

@@ -9,7 +9,7 @@
 
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "widgets/ActivityView.h"
 #include "widgets/ScreenRoles.h"
 

@@ -3,14 +3,14 @@
 #include "orders/OrdersText.h"
 
 #include "core/UserInfo.h"
-#include "mall/coupons/CouponNib.h"
+#include "widgets/CouponNib.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/Button.h"
 #include "platform/media/Image.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"

@@ -10,7 +10,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/SentOnce.h"
-#include "mall/UseDiscountDelegate.h"
+#include "core/UseDiscountDelegate.h"
 #include "orders/confirm/CouponLine.h"
 #include "widgets/BaseViewController.h"
 

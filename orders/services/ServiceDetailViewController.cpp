@@ -5,12 +5,12 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/FixWebViewString.h"
 #include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "widgets/FixWebViewString.h"
 #include "widgets/MonthCalendar.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -1,7 +1,7 @@
 #include "photobook/designer/TimeAlbumPageRenderer.h"
 
+#include "core/ImageUtils.h"
 #include "photobook/designer/TimeAlbumLayout.h"
-#include "widgets/ImageUtils.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/media/Image.h"

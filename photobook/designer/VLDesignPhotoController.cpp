@@ -1,8 +1,8 @@
 #include "photobook/designer/VLDesignPhotoController.h"
 
-#include "photobook/VLTimeAlbumOrder.h"
-#include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "core/UserInfo.h"
+#include "core/VLTimeAlbumOrder.h"
+#include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "widgets/PopDialogView.h"
 
 #include "platform/foundation/DelayedPerform.h"

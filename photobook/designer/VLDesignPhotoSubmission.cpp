@@ -3,10 +3,10 @@
 // pages) and the hand-over of the order record to the confirm-order screen.
 #include "photobook/designer/VLDesignPhotoController.h"
 
-#include "photobook/VLTimeAlbumOrder.h"
 #include "core/AppSeams.h"
 #include "core/ToastChannel.h"
-#include "video/VideoUtil.h"
+#include "core/VideoUtil.h"
+#include "core/VLTimeAlbumOrder.h"
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Format.h"

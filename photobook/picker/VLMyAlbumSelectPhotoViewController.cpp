@@ -1,7 +1,5 @@
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 
-#include "photobook/VLTimeAlbumOrder.h"
-#include "photobook/designer/VLDesignPhotoController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
@@ -9,6 +7,8 @@
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
+#include "core/VLTimeAlbumOrder.h"
+#include "photobook/designer/VLDesignPhotoController.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/PhotoCell.h"
 #include "widgets/UICheckBox.h"

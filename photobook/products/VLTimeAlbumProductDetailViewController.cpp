@@ -1,11 +1,11 @@
 #include "photobook/products/VLTimeAlbumProductDetailViewController.h"
 
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/AppDelegate.h"
+#include "core/ToastChannel.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "photobook/designer/VLDesignPhotoController.h"
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "photobook/products/VLTimePhotoController.h"
-#include "core/AppDelegate.h"
-#include "core/ToastChannel.h"
 #include "widgets/ScreenRoles.h"
 
 #include "platform/foundation/Format.h"

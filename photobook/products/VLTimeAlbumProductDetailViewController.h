@@ -7,7 +7,7 @@
 #pragma once
 
 #include "orders/services/ServiceDetailViewController.h"
-#include "photobook/VLTimeAlbumProductModelView.h"
+#include "widgets/VLTimeAlbumProductModelView.h"
 
 #include <memory>
 

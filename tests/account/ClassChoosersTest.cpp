@@ -4,9 +4,9 @@
 
 #include "account/AccountInstall.h"
 #include "account/ClassListViewController.h"
-#include "account/GetClassListService.h"
 #include "account/SelectClassViewController.h"
 #include "core/DeviceIdTool.h"
+#include "core/GetClassListService.h"
 #include "core/MD5.h"
 #include "core/ReleaseNoticeDelegate.h"
 #include "platform/foundation/JsonReaders.h"

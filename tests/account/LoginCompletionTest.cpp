@@ -4,12 +4,12 @@
 
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/media/ImageResources.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "widgets/ActivityView.h"
-#include "widgets/StringUtil.h"
 
 #include <sys/stat.h>
 

@@ -2,13 +2,13 @@
 // tab bar against a fake school server, on the manual clock, with every log line kept.
 #pragma once
 
-#include "account/LoginDeviceFields.h"
 #include "account/LoginNib.h"
 #include "account/LoginTool.h"
 #include "account/LoginViewController.h"
-#include "account/SavedAccountEntry.h"
 #include "account/SavedPasswordStore.h"
-#include "account/SavedUserList.h"
+#include "core/LoginDeviceFields.h"
+#include "core/SavedAccountEntry.h"
+#include "core/SavedUserList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/ImageLoader.h"

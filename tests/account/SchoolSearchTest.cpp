@@ -8,9 +8,10 @@
 #include "account/ApplyClassViewController.h"
 #include "account/ApplySchoolViewController.h"
 #include "account/SchoolCell.h"
+#include "core/BaseService.h"
+#include "core/CityAreaService.h"
 #include "core/ScreenArgs.h"
-#include "info/CityAreaService.h"
-#include "info/SelectCityResultDelegate.h"
+#include "core/SelectCityResultDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "widgets/ActivityView.h"
-#include "core/BaseService.h"
 
 #include <mutex>
 #include <set>

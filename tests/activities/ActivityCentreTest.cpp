@@ -14,11 +14,11 @@
 #include "activities/page/SelectActivityWorkCell.h"
 #include "activities/recommend/SelectRecommandWorkViewController.h"
 
+#include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "widgets/InputTextView.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/ScreenRoles.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"

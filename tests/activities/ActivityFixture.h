@@ -17,10 +17,10 @@
 #include "core/BaseService.h"
 #include "core/UserInfo.h"
 
+#include "core/SignedInUser.h"
 #include "platform/foundation/JsonReaders.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/EmotionWindow.h"
-#include "widgets/SignedInUser.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"

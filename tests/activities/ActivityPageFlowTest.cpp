@@ -9,9 +9,9 @@
 #include "activities/works/MyActivityWorkViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/ImageUtils.h"
+#include "core/StringUtil.h"
 #include "widgets/ActivityFloorView.h"
-#include "widgets/ImageUtils.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"

@@ -4,11 +4,11 @@
 #include "tests/activities/ActivityFixture.h"
 
 #include "activities/page/ActivityAttentionView.h"
-#include "activities/page/ActivityEmptyCell.h"
 #include "activities/page/ActivityMessageCell.h"
 #include "activities/page/ActivityTableViewCell.h"
 #include "activities/page/ActivityWorkHeadView.h"
 #include "activities/page/SelectActivityWorkCell.h"
+#include "widgets/ActivityEmptyCell.h"
 
 #include "tests/widgets/PublishFormTestSupport.h"
 

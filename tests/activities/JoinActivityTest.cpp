@@ -4,9 +4,9 @@
 // when storage cannot take a photo.
 #include "tests/activities/ActivityPageTestSupport.h"
 
+#include "core/ImageUtils.h"
 #include "widgets/ActivityView.h"
 #include "widgets/EmotionWindow.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/PickedPhotos.h"
 
 #include "platform/media/VideoAsset.h"

@@ -9,7 +9,7 @@
 
 #include "tests/support/VoiceSamples.h"
 
-#include "activities/AudioUtil.h"
+#include "core/AudioUtil.h"
 
 #include "platform/media/AmrCodec.h"
 #include "platform/media/WavFile.h"

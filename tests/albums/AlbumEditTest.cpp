@@ -4,7 +4,7 @@
 #include "albums/SelectFirstPageImageViewController.h"
 #include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/albums/UploadQueueTestSupport.h"
-#include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "widgets/ActivityView.h"
 #include "widgets/ListEmptyView.h"
 #include "widgets/UICheckBox.h"

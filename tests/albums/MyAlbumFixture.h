@@ -9,7 +9,7 @@
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"
 #include "core/ScreenArgs.h"
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "tests/albums/AlbumScreenStage.h"
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"

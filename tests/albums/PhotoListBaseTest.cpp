@@ -5,10 +5,10 @@
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/support/ImageTools.h"
 
+#include "core/StringUtil.h"
 #include "tests/widgets/ScreenTestSupport.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/ListEmptyView.h"
-#include "widgets/StringUtil.h"
 #include "widgets/UICheckBox.h"
 
 #include "platform/foundation/UserDefaults.h"

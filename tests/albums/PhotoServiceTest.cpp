@@ -1,5 +1,5 @@
 #include "albums/PhotoService.h"
-#include "info/InfoDetailService.h"
+#include "core/InfoDetailService.h"
 #include "tests/albums/AlbumsTestSupport.h"
 
 #include "core/ToastChannel.h"

@@ -1,7 +1,7 @@
 #include "albums/PhotoProgressView.h"
 #include "albums/PhotoView.h"
 
-#include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "platform/media/Image.h"

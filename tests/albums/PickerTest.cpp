@@ -3,9 +3,9 @@
 #include "albums/VLAssetsViewController.h"
 #include "albums/VorloAlbumUploadPopView.h"
 
+#include "core/ImageUtilsScreen.h"
 #include "tests/support/ImageTools.h"
 #include "tests/widgets/PublishFormTestSupport.h"
-#include "widgets/ImageUtilsScreen.h"
 #include "widgets/VLPublishViewController.h"
 
 #include "platform/media/AssetsLibrary.h"

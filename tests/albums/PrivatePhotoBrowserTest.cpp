@@ -4,7 +4,7 @@
 
 #include "core/AppSeams.h"
 #include "core/BaseService.h"
-#include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/widgets/PublishFormTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "albums/SchoolPhotoCell.h"
 #include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/albums/UploadQueueTestSupport.h"
-#include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "widgets/ActivityFloorView.h"
 #include "widgets/ActivityView.h"
 

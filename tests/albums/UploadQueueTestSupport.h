@@ -6,8 +6,8 @@
 #include "albums/ImageUploadManager.h"
 #include "albums/UploadImageView.h"
 #include "tests/albums/AlbumsTestSupport.h"
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
-#include "tests/widgets/ImageUtilsTestSupport.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/media/Asset.h"

@@ -1,16 +1,16 @@
 // The short-video upload screen against the fake school server: opened from the tab bar's centre
 // menu and from an album's photo list, a recorder double whose MP4 the media layer's camera makes,
 // the album choice, the description with emotions, and Submit's four steps with their failures.
-#include "albums/SelectAlbumViewController.h"
-#include "albums/UploadShortVideoViewController.h"
-#include "core/TabPopMenu.h"
 #include "albums/AlbumsInstall.h"
 #include "albums/PhotoHeadView.h"
+#include "albums/SelectAlbumViewController.h"
+#include "albums/UploadShortVideoViewController.h"
+#include "core/StringUtil.h"
+#include "core/TabPopMenu.h"
 #include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/support/MultipartParts.h"
 #include "widgets/ActivityView.h"
 #include "widgets/EmotionWindow.h"
-#include "widgets/StringUtil.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Sandbox.h"

@@ -2,10 +2,12 @@
 // that installFeatures plugs into the seams.
 #include "account/LoginViewController.h"
 #include "core/AppDelegate.h"
-#include "tests/app/LaunchedApp.h"
 #include "core/AppSeams.h"
 #include "core/DataManager.h"
+#include "core/ImageUtils.h"
+#include "core/SignedInUser.h"
 #include "core/UserInfo.h"
+#include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/map/MapManager.h"
@@ -14,11 +16,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
+#include "tests/app/LaunchedApp.h"
 #include "tests/support/SampleSchool.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/ImageUtils.h"
-#include "platform/media/Image.h"
-#include "widgets/SignedInUser.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

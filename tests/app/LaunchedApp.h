@@ -8,11 +8,11 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/SignedInUser.h"
 #include "core/UserInfo.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/SignedInUser.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,6 +5,7 @@
 #include "app/drive/MainRoadDriver.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/SignedInUser.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "platform/sdk/im/ImClient.h"
@@ -14,10 +15,9 @@
 #include "tests/app/LaunchedApp.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/ImageTools.h"
-#include "tests/support/SampleSchool.h"
 #include "tests/support/rtsp/RtspTestServer.h"
+#include "tests/support/SampleSchool.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/SignedInUser.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

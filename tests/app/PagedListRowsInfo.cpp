@@ -2,13 +2,13 @@
 // school search, the articles, an article's comments and the join applications.
 #include "tests/app/PagedListRows.h"
 
-#include "account/AddApplyTableViewCell.h"
 #include "account/AddSchoolViewController.h"
-#include "account/ApplyAttendMode.h"
 #include "chat/list/ChatListViewController.h"
+#include "core/ApplyAttendMode.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
 #include "info/feedback/FeedbackHistory.h"
+#include "widgets/AddApplyTableViewCell.h"
 #include "widgets/InputTextView.h"
 
 #include "platform/foundation/Format.h"

@@ -8,9 +8,9 @@
 #include "notices/NoticeBrowseRecordViewController.h"
 #include "notices/NoticeDetailViewController.h"
 #include "notices/VLHomeworkDetailViewController.h"
-#include "notices/VLNoticeCell.h"
 #include "notices/VLNoticeListViewController.h"
 #include "notices/VorloNoticeViewController.h"
+#include "widgets/VLNoticeCell.h"
 
 #include "widgets/PopDialogView.h"
 #include "widgets/PublishRefreshDelegate.h"

@@ -2,6 +2,7 @@
 // camera hours around "now", the object storage and the uploaded photo on the next page, the
 // album's photo pages, and the messaging stand-in's starting conversation.
 #include "app/drive/SampleMessages.h"
+#include "core/VideoUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/im/ImConversation.h"
@@ -11,7 +12,6 @@
 #include "tests/support/SampleSchool.h"
 #include "tests/support/SampleVideo.h"
 #include "tests/support/TestEnvironment.h"
-#include "video/VideoUtil.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

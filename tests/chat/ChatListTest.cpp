@@ -3,7 +3,6 @@
 // virtual school account's own application row.
 #include "tests/chat/ChatScreensFixture.h"
 
-#include "account/AddApplyTableViewCell.h"
 #include "chat/ChatInstall.h"
 #include "chat/ChatStrings.h"
 #include "chat/ChatViewController.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
+#include "widgets/AddApplyTableViewCell.h"
 #include "widgets/ListEmptyView.h"
 
 namespace vorlo::test {

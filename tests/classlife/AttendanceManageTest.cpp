@@ -3,11 +3,11 @@
 #include "tests/classlife/AttendanceFixture.h"
 #include "tests/support/Drawings.h"
 
-#include "classlife/AttendanceUserInfoPop.h"
-#include "classlife/attendance/AttendanceManViewController.h"
 #include "classlife/attendance/AttendanceManageItem.h"
 #include "classlife/attendance/AttendanceManageView.h"
+#include "classlife/attendance/AttendanceManViewController.h"
 #include "classlife/attendance/AttendanceUserDetailViewController.h"
+#include "widgets/AttendanceUserInfoPop.h"
 
 #include "widgets/ActivityView.h"
 #include "widgets/DialogBoxView.h"

@@ -14,11 +14,11 @@
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
 #include "classlife/recipes/VLRecipeViewController.h"
 
+#include "core/ImageUtils.h"
 #include "core/VLBackgroundTaskManager.h"
-#include "widgets/ImageUtils.h"
 #include "widgets/InputTextView.h"
-#include "widgets/VorloNoticeBaseViewController.h"
 #include "widgets/ListEmptyView.h"
+#include "widgets/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"

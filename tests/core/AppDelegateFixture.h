@@ -5,6 +5,8 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/FixWebViewString.h"
+#include "core/SignedInUser.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
@@ -16,12 +18,10 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/FixWebViewString.h"
-#include "widgets/SignedInUser.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -7,6 +7,7 @@
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTaskManager.h"
 
+#include "core/ImageUtils.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -16,7 +17,6 @@
 #include "tests/support/BaseUrlServer.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/ImageUtils.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,6 +3,8 @@
 // which must agree) and of the chat, the link detector, UTF-8 and UTF-16 conversions and cuts, and
 // the text layout at a few widths and line limits, whose lines must cover the text in order.
 #include "chat/ConvertToCommonEmoticonsHelper.h"
+#include "core/FixWebViewString.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/LinkDetector.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Regex.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/text/Utf16.h"
 #include "widgets/EmojiTextLabel.h"
-#include "widgets/FixWebViewString.h"
-#include "widgets/StringUtil.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,11 +8,11 @@
 #include "tests/support/SampleSchool.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
+#include "core/SignedInUser.h"
 #include "core/UserInfo.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
-#include "widgets/SignedInUser.h"
 #include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "home/VLMainScoreRankSubview.h"
 #include "home/VLMainScoreRankView.h"
-#include "mall/RankingCell.h"
 #include "platform/media/ImageResources.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "widgets/RankingCell.h"
 
 using namespace vorlo;
 

@@ -2,20 +2,20 @@
 // the header's icons, banners and ads and the sections' callbacks lead.
 #include "tests/home/HomePageFixture.h"
 
+#include "albums/AlbumsInstall.h"
+#include "albums/SchoolPhotoListViewController.h"
+#include "core/StringUtil.h"
+#include "home/VLDynamicView.h"
+#include "home/VLMainActivityView.h"
+#include "home/VLMainGiftView.h"
+#include "home/VLMainScoreRankView.h"
+#include "home/VLMainServiceView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
-#include "home/VLDynamicView.h"
-#include "home/VLMainActivityView.h"
-#include "home/VLMainGiftView.h"
-#include "home/VLMainScoreRankView.h"
-#include "home/VLMainServiceView.h"
-#include "albums/AlbumsInstall.h"
-#include "albums/SchoolPhotoListViewController.h"
-#include "widgets/StringUtil.h"
 #include "tests/support/Drawings.h"
 
 #include <filesystem>

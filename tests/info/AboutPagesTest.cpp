@@ -4,8 +4,8 @@
 
 #include "info/about/AboutPages.h"
 
-#include "account/LoginDeviceFields.h"
-#include "widgets/FixWebViewString.h"
+#include "core/FixWebViewString.h"
+#include "core/LoginDeviceFields.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"

@@ -2,15 +2,15 @@
 // request, an empty level, the hand-back's action type, a slow answer for a province tapped before
 // another, the area form as the server's own parser reads it, and the grouped cities with search.
 #include "tests/orders/OrdersFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SampleOrders.h"
 #include "tests/support/SampleSchool.h"
-#include "tests/support/LogCapture.h"
 
-#include "info/SelectCityResultDelegate.h"
+#include "core/AddressManageService.h"
+#include "core/HttpRequestData.h"
+#include "core/SelectCityResultDelegate.h"
 #include "info/area/SelectAreaViewController.h"
 #include "info/area/SelectCityViewController.h"
-#include "orders/address/AddressManageService.h"
-#include "core/HttpRequestData.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/SearchBar.h"

@@ -5,12 +5,12 @@
 
 #include "core/BaseService.h"
 #include "info/feedback/FeedbackService.h"
-#include "info/feedback/FeekbackTypeItem.h"
 #include "info/feedback/feedbackViewController.h"
+#include "info/feedback/FeekbackTypeItem.h"
 
+#include "core/ImageUtils.h"
 #include "widgets/ActivityView.h"
 #include "widgets/DialogBoxView.h"
-#include "widgets/ImageUtils.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

@@ -8,7 +8,7 @@
 #include "info/articles/VLInformationVideoViewController.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 
-#include "widgets/FixWebViewString.h"
+#include "core/FixWebViewString.h"
 #include "widgets/InputTextView.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 

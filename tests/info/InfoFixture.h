@@ -12,8 +12,8 @@
 #include "info/share/ShareView.h"
 
 #include "core/DataManager.h"
+#include "core/NoticeRequest.h"
 #include "core/UserInfo.h"
-#include "notices/NoticeRequest.h"
 
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/ImageLoader.h"

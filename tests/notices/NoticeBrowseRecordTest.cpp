@@ -5,9 +5,9 @@
 #include "notices/NoticeBrowseRecordService.h"
 #include "notices/NoticeBrowseRecordView.h"
 #include "notices/NoticeBrowseRecordViewController.h"
-#include "classlife/PersonContactRecord.h"
+#include "widgets/PersonContactRecord.h"
 
-#include "classlife/AttendanceUserInfoPop.h"
+#include "widgets/AttendanceUserInfoPop.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

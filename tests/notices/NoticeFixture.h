@@ -13,11 +13,11 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/SelectPhotoPopDelegrate.h"
+#include "core/SignedInUser.h"
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTaskManager.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/PopDialogView.h"
-#include "widgets/SignedInUser.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"

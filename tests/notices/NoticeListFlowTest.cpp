@@ -2,8 +2,8 @@
 #include "tests/notices/NoticeFixture.h"
 
 #include "notices/NoticeDetailViewController.h"
-#include "notices/VLNoticeCell.h"
 #include "notices/VLNoticeListViewController.h"
+#include "widgets/VLNoticeCell.h"
 
 #include "widgets/EmojiTextLabel.h"
 

@@ -5,7 +5,7 @@
 // measuring cell must answer the shown cell's heights.
 #include "tests/notices/NoticeFixture.h"
 
-#include "notices/VLNoticeCell.h"
+#include "widgets/VLNoticeCell.h"
 
 #include "widgets/EmojiTextLabel.h"
 

@@ -3,9 +3,9 @@
 #include "tests/notices/NoticeFixture.h"
 
 #include "notices/NoticeDetailViewController.h"
-#include "notices/VLNoticeCell.h"
 #include "notices/VLNoticeListViewController.h"
 #include "notices/VLPublishNoticeViewController.h"
+#include "widgets/VLNoticeCell.h"
 
 #include "core/ReleaseNoticeDelegate.h"
 

@@ -4,8 +4,8 @@
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include "core/VLTimeAlbumOrder.h"
 #include "orders/payment/ChargeViewController.h"
-#include "photobook/VLTimeAlbumOrder.h"
 #include "widgets/ActivityView.h"
 
 #include "core/AppDelegate.h"

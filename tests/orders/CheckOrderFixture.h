@@ -6,9 +6,9 @@
 
 #include "orders/confirm/CheckOrderViewController.h"
 
+#include "core/UseDiscountDelegate.h"
 #include "core/UserInfo.h"
-#include "mall/UseDiscountDelegate.h"
-#include "photobook/VLTimeAlbumOrder.h"
+#include "core/VLTimeAlbumOrder.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/SampleSchool.h"
 

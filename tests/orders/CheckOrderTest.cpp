@@ -3,8 +3,8 @@
 // time album and the coupon line (a coupon never makes a sum below 0).
 #include "tests/orders/CheckOrderFixture.h"
 
-#include "mall/result/GiftCell.h"
 #include "orders/OrdersText.h"
+#include "widgets/GiftCell.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -3,9 +3,9 @@
 // that covers the whole order, and one order for a double tap.
 #include "tests/orders/CheckOrderFixture.h"
 
-#include "mall/result/GiftCell.h"
 #include "orders/OrdersText.h"
 #include "tests/support/ImageTools.h"
+#include "widgets/GiftCell.h"
 
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/Button.h"

@@ -7,8 +7,8 @@
 #include "orders/services/ServiceDetailViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/UseDiscountDelegate.h"
 #include "core/UserInfo.h"
-#include "mall/UseDiscountDelegate.h"
 #include "orders/OrdersText.h"
 #include "tests/support/SampleOrders.h"
 #include "widgets/MonthCalendar.h"

@@ -5,18 +5,18 @@
 // keeps the record it gets.
 #pragma once
 
-#include "photobook/VLTimeAlbumOrder.h"
-#include "photobook/designer/TimeAlbumLayout.h"
-#include "photobook/designer/VLDesignPhotoController.h"
-#include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"
 #include "core/ScreenArgs.h"
 #include "core/UserInfo.h"
-#include "widgets/ListEmptyView.h"
-#include "widgets/PhotoCell.h"
+#include "core/VLTimeAlbumOrder.h"
+#include "photobook/designer/TimeAlbumLayout.h"
+#include "photobook/designer/VLDesignPhotoController.h"
+#include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "tests/albums/AlbumScreenStage.h"
 #include "tests/support/ImageTools.h"
+#include "widgets/ListEmptyView.h"
+#include "widgets/PhotoCell.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Reachability.h"

@@ -1,6 +1,6 @@
 #include "tests/photobook/DesignerFixture.h"
 
-#include "video/VideoUtil.h"
+#include "core/VideoUtil.h"
 
 #include "platform/ui/ViewRenderer.h"
 

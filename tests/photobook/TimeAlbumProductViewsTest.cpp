@@ -1,19 +1,19 @@
-#include "photobook/VLTimeAlbumProductCell.h"
-#include "photobook/VLTimeAlbumProductModelView.h"
 #include "tests/widgets/ScreenTestSupport.h"
+#include "widgets/VLTimeAlbumProductCell.h"
+#include "widgets/VLTimeAlbumProductModelView.h"
 
 #include "core/UserInfo.h"
 #include "widgets/UITool.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 #include "tests/support/Drawings.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #include "tests/video/ShortVideoSupport.h"
 #include "tests/video/VideoScreenFixture.h"
 
-#include "video/VideoInstall.h"
-#include "video/VideoUtil.h"
-#include "video/capture/CaptureViewController.h"
+#include "core/VideoUtil.h"
 #include "video/capture/CameraPreviewView.h"
+#include "video/capture/CaptureViewController.h"
 #include "video/capture/ProgressBar.h"
 #include "video/capture/SBCaptureToolKit.h"
 #include "video/capture/SBVideoRecorder.h"
+#include "video/VideoInstall.h"
 
 #include "core/RecordeVideoDelegate.h"
 #include "platform/media/MediaAuthorization.h"

@@ -3,28 +3,28 @@
 // clock, every way out, snapshots, pausing and resuming, the mobile-data card and the turned view.
 #include "tests/video/VideoScreenFixture.h"
 
+#include "core/VideoUtil.h"
 #include "tests/support/rtsp/RtspTestServer.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/VideoListViewController.h"
-#include "video/VideoUtil.h"
 
+#include "cameraplay/KitTaskQueue.h"
+#include "cameraplay/PlayWindow.h"
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Timer.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Timer.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/MediaAuthorization.h"
-#include "cameraplay/KitTaskQueue.h"
-#include "cameraplay/PlayWindow.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
-#include "widgets/PopDialogView.h"
 #include "tests/support/Drawings.h"
+#include "widgets/PopDialogView.h"
 
 #include <algorithm>
 #include <chrono>

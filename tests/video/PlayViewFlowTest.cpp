@@ -2,15 +2,15 @@
 #include "tests/video/ShortVideoSupport.h"
 #include "tests/video/VideoScreenFixture.h"
 
+#include "core/VideoUtil.h"
 #include "video/PlayViewController.h"
 #include "video/VideoInstall.h"
-#include "video/VideoUtil.h"
 
+#include "core/ImageUtils.h"
 #include "core/MD5.h"
-#include "widgets/ImageUtils.h"
-#include "platform/media/VideoAsset.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/Image.h"
+#include "platform/media/VideoAsset.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

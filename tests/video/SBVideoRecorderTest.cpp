@@ -1,7 +1,7 @@
 #include "tests/video/ShortVideoSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "video/VideoUtil.h"
+#include "core/VideoUtil.h"
 #include "video/capture/CameraPreviewView.h"
 #include "video/capture/SBCaptureToolKit.h"
 #include "video/capture/SBVideoRecorder.h"

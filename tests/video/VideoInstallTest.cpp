@@ -2,9 +2,9 @@
 // logout's compose clearing is the compose folder's, and the live screen opens through the registry.
 #include "tests/video/VideoScreenFixture.h"
 
+#include "core/VideoUtil.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/VideoListViewController.h"
-#include "video/VideoUtil.h"
 
 #include "core/FeatureInstall.h"
 #include "platform/sdk/im/ImClient.h"

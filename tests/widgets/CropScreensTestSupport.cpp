@@ -1,7 +1,7 @@
 #include "tests/widgets/CropScreensTestSupport.h"
 
 #include "platform/ui/Screen.h"
-#include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The grid thumbnails of camera files: the logo square of the screen, with the pixels ImageMagick
 // gives for the same file squeezed into it, whatever the decoder's reduction and the EXIF turn.
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/widgets/ImageUtilsTestSupport.h"
 #include "widgets/PickedPhotos.h"
 
 #include "platform/media/Image.h"

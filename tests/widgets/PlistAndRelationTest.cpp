@@ -1,9 +1,9 @@
 #include "widgets/GetRelationString.h"
 #include "widgets/PlistInfoManager.h"
 
+#include "core/SignedInUser.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Regex.h"
-#include "widgets/SignedInUser.h"
 
 #include <nlohmann/json.hpp>
 

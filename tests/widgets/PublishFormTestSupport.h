@@ -3,8 +3,8 @@
 // as named resources, photo-library assets and camera files.
 #pragma once
 
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
-#include "tests/widgets/ImageUtilsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "core/AppDelegate.h"
@@ -18,8 +18,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "widgets/EmotionWindow.h"
 #include "widgets/BaseUINavigationController.h"
+#include "widgets/EmotionWindow.h"
 #include "widgets/PhotoCell.h"
 
 #include <gtest/gtest.h>

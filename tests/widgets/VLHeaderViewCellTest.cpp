@@ -2,7 +2,7 @@
 #include "widgets/UITool.h"
 #include "widgets/VLHeaderViewCell.h"
 
-#include "tests/widgets/ImageUtilsTestSupport.h"
+#include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "platform/media/Image.h"

@@ -1,10 +1,10 @@
 #include "video/capture/SBVideoRecorder.h"
 
-#include "video/VideoUtil.h"
+#include "core/VideoUtil.h"
 #include "video/capture/CameraPreviewView.h"
 #include "video/capture/SBVideoRecorderDelegate.h"
 
-#include "widgets/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"

@@ -3,12 +3,12 @@
 
 #include "tests/mall/coupons/OrderScreenDouble.h"
 
-#include "mall/UseDiscountDelegate.h"
+#include "core/UseDiscountDelegate.h"
+#include "mall/coupons/canUseDiscountController.h"
 #include "mall/coupons/DiscountCouponCells.h"
 #include "mall/coupons/InstructionsController.h"
 #include "mall/coupons/NotDiscountCouponController.h"
 #include "mall/coupons/UseDiscountCouponController.h"
-#include "mall/coupons/canUseDiscountController.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"

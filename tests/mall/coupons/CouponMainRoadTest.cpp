@@ -4,8 +4,9 @@
 
 #include "tests/mall/coupons/OrderScreenDouble.h"
 
-#include "mall/UseDiscountDelegate.h"
+#include "core/UseDiscountDelegate.h"
 #include "mall/coupons/AddCouponCell.h"
+#include "mall/coupons/canUseDiscountController.h"
 #include "mall/coupons/CouponCardCell.h"
 #include "mall/coupons/CouponProductSheet.h"
 #include "mall/coupons/CouponRoomCell.h"
@@ -14,7 +15,6 @@
 #include "mall/coupons/UseDiscountCouponController.h"
 #include "mall/coupons/VLCouponController.h"
 #include "mall/coupons/VLMyCouponController.h"
-#include "mall/coupons/canUseDiscountController.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

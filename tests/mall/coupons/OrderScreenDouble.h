@@ -2,7 +2,7 @@
 // records the coupon ids it is handed.
 #pragma once
 
-#include "mall/UseDiscountDelegate.h"
+#include "core/UseDiscountDelegate.h"
 
 #include "platform/ui/ViewController.h"
 

@@ -1,10 +1,10 @@
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
 
+#include "core/VLTimeAlbumOrder.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "mall/result/ExchangeResultViewController.h"
 #include "mall/result/ExchangeRuleViewController.h"
-#include "photobook/VLTimeAlbumOrder.h"
 
 #include "core/AppDelegate.h"
 #include "platform/foundation/Settings.h"

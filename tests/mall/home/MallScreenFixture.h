@@ -6,11 +6,11 @@
 
 #include "tests/mall/coupons/CouponScreenFixture.h"
 
-#include "activities/page/ActivityEmptyCell.h"
 #include "mall/home/ScoreMallViewController.h"
 #include "mall/product/VLLotteryTipView.h"
 #include "mall/product/VLMallActivityProductCell.h"
 #include "mall/product/VLMallExchangeProductCell.h"
+#include "widgets/ActivityEmptyCell.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"

@@ -2,10 +2,10 @@
 // its limits, the segment and the line.
 #include "tests/mall/score/ScoreScreenFixture.h"
 
-#include "mall/RankingCell.h"
 #include "mall/ranking/GrowthRankingController.h"
-#include "mall/ranking/RankViewController.h"
 #include "mall/ranking/RankingViewController.h"
+#include "mall/ranking/RankViewController.h"
+#include "widgets/RankingCell.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -6,9 +6,9 @@
 #include "mall/tasks/TaskActivityCell.h"
 #include "mall/tasks/TaskCell.h"
 
-#include "account/SavedAccountEntry.h"
-#include "account/SavedUserList.h"
 #include "core/AppDelegate.h"
+#include "core/SavedAccountEntry.h"
+#include "core/SavedUserList.h"
 #include "core/SelectPhotoPopDelegrate.h"
 
 #include "platform/foundation/Bundle.h"
