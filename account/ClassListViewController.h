@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/ClassChooserScreen.h"
 #include <nlohmann/json.hpp>
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -23,6 +24,7 @@ class TableView;
 struct ScreenArgs;
 
 class ClassListViewController : public BaseViewController,
+                                public ClassChooserScreen,
                                 public BaseServiceDelegate,
                                 public TableViewDataSource,
                                 public TableViewDelegate {

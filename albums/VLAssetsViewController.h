@@ -9,6 +9,7 @@
 //     navigation->pushViewController(picker, true);
 #pragma once
 
+#include "core/PublishImageScreen.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/NoSwipeBackScreen.h"
 
@@ -35,12 +36,6 @@ struct VLAssetsViewControllerDelegate {
     virtual ~VLAssetsViewControllerDelegate() = default;
     virtual void didSelectAssets(VLAssetsViewController& /*picker*/, const std::vector<std::shared_ptr<Asset>>& /*assets*/) { }
     virtual void cancelSelect(VLAssetsViewController& /*picker*/) { }
-};
-
-// The zone's photo post screen, as the picker's back button asks it.
-struct PublishImageScreen {
-    virtual ~PublishImageScreen() = default;
-    virtual std::shared_ptr<Image> selectImage() const = 0;
 };
 
 class VLAssetsViewController : public BaseViewController,

@@ -4,7 +4,7 @@
 #include "classlife/courses/CourseDealService.h"
 #include "classlife/recipes/RecipeDealService.h"
 
-#include "account/ClassListViewController.h"
+#include "core/ClassChooserScreen.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/VLBackgroundTask.h"
@@ -139,7 +139,7 @@ void PostFormSteps::answered(const PostFormKind& kind, VLMediaFormViewController
             navigation->popViewController(true);
         return;
     }
-    PublishFormSteps::popAfterPublish(form, [](const ViewController& below) { return dynamic_cast<const ClassListViewController*>(&below) != nullptr; });
+    PublishFormSteps::popAfterPublish(form, [](const ViewController& below) { return dynamic_cast<const ClassChooserScreen*>(&below) != nullptr; });
 }
 
 void PostFormSteps::fillFromObject(VLModifyViewController& form, const Json& object, const Json& id, bool ownPathForMissingThumbnail)

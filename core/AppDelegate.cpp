@@ -1,4 +1,5 @@
 #include "core/AppDelegate.h"
+#include "core/AppViews.h"
 
 #include "core/VLBackgroundTaskManager.h"
 
@@ -26,8 +27,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/ToastPopup.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,7 +76,7 @@ std::string AppDelegate::logDate()
 
 std::shared_ptr<NavigationController> AppDelegate::makeNavigationController(std::shared_ptr<ViewController> root)
 {
-    return std::make_shared<BaseUINavigationController>(std::move(root));
+    return makeStackNavigation(std::move(root));
 }
 
 // ---- Launch and life cycle ----
@@ -271,18 +270,14 @@ void AppDelegate::showCustomAlert(const std::string& text)
 {
     if (!m_window)
         return;
-    auto popup = ToastPopup::popupWithText(text);
-    popup->setAlpha(1);
-    popup->showInView(m_window, m_window->center(), toastDuration, nullptr);
+    showToastCard(text, m_window, toastDuration);
 }
 
 void AppDelegate::showSpecialAlert(const std::string& text, const std::shared_ptr<View>& view)
 {
     if (!view)
         return;
-    auto popup = ToastPopup::popupWithText(text);
-    popup->setAlpha(1);
-    popup->showInView(view, view->center(), toastDuration, nullptr);
+    showToastCard(text, view, toastDuration);
 }
 
 }

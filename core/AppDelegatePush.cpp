@@ -1,6 +1,7 @@
 // AppDelegate: the push client's start and stop, its client id, transparent payloads by type and
 // the remote notifications, with the repeat test they share.
 #include "core/AppDelegate.h"
+#include "core/AppViews.h"
 
 #include "core/PushPayload.h"
 #include "core/UserInfo.h"
@@ -10,7 +11,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
-#include "widgets/PopDialogView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -158,7 +158,7 @@ void AppDelegate::showSignInAgainCard()
         if (auto self = weak.lock())
             self->loginOut();
     };
-    PopDialogView::showConfirmDialog(dialog);
+    showConfirmCard(dialog);
 }
 
 void AppDelegate::goToPushDetail(const std::optional<std::string>&) { showLoginView(); }

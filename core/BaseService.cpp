@@ -14,6 +14,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/ScreenScope.h"
 
 #include <utility>

@@ -6,7 +6,7 @@
 
 #include "activities/zone/PublishTextViewController.h"
 
-#include "albums/VLAssetsViewController.h"
+#include "core/PublishImageScreen.h"
 #include "core/SelectPhotoPopDelegrate.h"
 
 #include <memory>

@@ -26,8 +26,6 @@ namespace vorlo {
 
 namespace {
 
-const Color kGroupedBackground = Color::rgb(239, 239, 244);
-
 std::string firstCharacters(const std::string& text, std::size_t count) { return utf16Prefix(text, count); }
 
 }
@@ -89,7 +87,7 @@ void PublishTextViewController::viewDidLoad()
     emotionHead->setBackgroundColor(Color::whiteColor());
     for (double y : { 0.0, 39.0 }) {
         auto line = std::make_shared<View>(Rect { 0, y, W, 1 });
-        line->setBackgroundColor(kGroupedBackground);
+        line->setBackgroundColor(Color::groupTableViewBackground());
         emotionHead->addSubview(line);
     }
     emotionSwitchBtn = std::make_shared<Button>(ButtonType::Custom, Rect { 15, 5, 30, 30 });

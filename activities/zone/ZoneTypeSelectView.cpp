@@ -14,12 +14,6 @@
 
 namespace vorlo {
 
-namespace {
-
-const Color kGroupedBackground = Color::rgb(239, 239, 244);
-
-}
-
 std::shared_ptr<ZoneTypeSelectView> ZoneTypeSelectView::create(const Rect& listFrame)
 {
     auto view = std::shared_ptr<ZoneTypeSelectView>(new ZoneTypeSelectView());
@@ -88,7 +82,7 @@ std::shared_ptr<TableViewCell> ZoneTypeSelectView::cellForRowAtIndexPath(TableVi
     if (!cell) {
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
         cell->layer()->setBorderWidth(0.5);
-        cell->layer()->setBorderColor(kGroupedBackground);
+        cell->layer()->setBorderColor(Color::groupTableViewBackground());
         cell->setSelectedBackgroundView(std::make_shared<ImageView>(Image::imageNamed("type-bg")));
         cell->textLabel()->setFont(Font::systemFont(14));
     }

@@ -4,6 +4,7 @@
 #include "orders/details/VLRecordDetailViewController.h"
 
 #include "orders/OrdersText.h"
+#include "orders/records/OrderCells.h"
 #include "orders/records/OrderRecord.h"
 
 #include "core/AppSeams.h"
@@ -31,11 +32,6 @@ bool isOneOf(const std::string& status, std::initializer_list<const char*> texts
         if (status == text)
             return true;
     return false;
-}
-
-void showPicture(ImageView& view, const Json& record)
-{
-    view.setImageWithURL(UserInfo::getImgUrl(json::member(record, "thumbnail")), Image::imageNamed("user-logo"));
 }
 
 void showStatus(Label& label, const std::string& status, bool pinkWhilePaying)
@@ -79,13 +75,13 @@ void VLOrderDetailViewController::initViews()
                                                           : format("%.2f元", json::doubleValue(order, "price")));
         recordName->setFrame({ 147, 15, Screen::main().size().width - 162, 22 });
         recordName->setText(json::text(order, "productName"));
-        showPicture(*recordLogo, order);
+        showOrderPicture(*recordLogo, order);
         showStatus(*statusButton, status, isOneOf(status, { OrderRecord::kAwaitingPayment, OrderRecord::kAwaitingCompletion }));
         return;
     }
     exchangeProView->setHidden(false);
     exRecordName->setText(json::text(order, "productName"));
-    showPicture(*exRecordLogo, order);
+    showOrderPicture(*exRecordLogo, order);
     exRecordPrice->setText(OrderRecord::scoreAndMoneyText(json::integerValue(order, "payScore"), json::doubleValue(order, "price")));
     showStatus(*exStatusButton, status, false);
 }
@@ -146,7 +142,7 @@ void VLRecordDetailViewController::initViews()
     recordName->setText(json::text(order, "productName"));
     recordPrice->setText(format("%.2f元", json::doubleValue(order, "price")));
     orderCount->setText("X" + json::text(order, "num"));
-    showPicture(*recordLogo, order);
+    showOrderPicture(*recordLogo, order);
     const std::string status = OrderRecord::status(order);
     showStatus(*statusButton, status, status == OrderRecord::kAwaitingPayment);
 }

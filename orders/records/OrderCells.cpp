@@ -85,11 +85,11 @@ std::shared_ptr<Cell> dequeueOrLoad(TableView& table, const char* name, std::fun
     return cell;
 }
 
-void showPicture(ImageView& view, const Json& record)
-{
-    view.setImageWithURL(UserInfo::getImgUrl(json::member(record, "thumbnail")), Image::imageNamed("user-logo"));
 }
 
+void showOrderPicture(ImageView& view, const Json& record)
+{
+    view.setImageWithURL(UserInfo::getImgUrl(json::member(record, "thumbnail")), Image::imageNamed("user-logo"));
 }
 
 // ---- the pending display
@@ -195,7 +195,7 @@ void VLOrderCell::fill(const Json& record, int row, const OrderRowActions& actio
     goToPayBtn->setTitle(kPayTitle, ControlState::Normal);
     orderState->setText(OrderRecord::status(record));
     title->setText(json::text(record, "productName"));
-    showPicture(*pic, record);
+    showOrderPicture(*pic, record);
     setData(&record, row);
     const int buy = OrderRecord::buyType(record);
     const bool pending = OrderRecord::isPending(record, OrderRecord::Kind::ScoreMall);
@@ -268,7 +268,7 @@ void VLexOrderCell::fill(const Json& record, const OrderRowLook& look)
     const bool pink = status == OrderRecord::kAwaitingShipment || (look.exchangePinkWhileAwaitingPayment && status == OrderRecord::kAwaitingPayment);
     orderState->setTextColor(pink ? OrderRecord::kPink : kStatusColor);
     title->setText(json::text(record, "productName"));
-    showPicture(*pic, record);
+    showOrderPicture(*pic, record);
     score->setText(OrderRecord::scoreAndMoneyText(json::integerValue(record, "payScore"), json::doubleValue(record, "price")));
 }
 
@@ -374,7 +374,7 @@ void VoRecordCell::fill(const Json& record, int row, const OrderRowActions& acti
     recordBigName->setText(json::text(record, "productName"));
     recordPrice->setText(format("%.2f元", json::doubleValue(record, "price")));
     orderCount->setText("X" + json::text(record, "num"));
-    showPicture(*recordLogo, record);
+    showOrderPicture(*recordLogo, record);
     const std::string status = OrderRecord::status(record);
     statusButton->setText(status);
     setData(&record, row);

@@ -23,6 +23,9 @@ class Label;
 class TableView;
 class View;
 
+// The order's picture (its "thumbnail"), the user logo until it comes: the rows and the details show it.
+void showOrderPicture(ImageView& view, const Json& record);
+
 // What a row's buttons do, each with the row index that the button carries.
 struct OrderRowActions {
     std::function<void(int row)> goToPayMoneyMall;

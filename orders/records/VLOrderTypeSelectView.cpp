@@ -14,11 +14,6 @@
 
 namespace vorlo {
 
-namespace {
-// The grouped-table background colour.
-constexpr Color kGroupedBackground = Color::rgb(239, 239, 244);
-}
-
 std::shared_ptr<VLOrderTypeSelectView> VLOrderTypeSelectView::create(const Rect& tableFrame)
 {
     auto made = std::make_shared<VLOrderTypeSelectView>();
@@ -89,7 +84,7 @@ std::shared_ptr<TableViewCell> VLOrderTypeSelectView::cellForRowAtIndexPath(Tabl
     if (!cell) {
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
         cell->layer()->setBorderWidth(0.5);
-        cell->layer()->setBorderColor(kGroupedBackground);
+        cell->layer()->setBorderColor(Color::groupTableViewBackground());
         cell->setSelectedBackgroundView(std::make_shared<ImageView>(Image::imageNamed("type-bg")));
         cell->textLabel()->setFont(Font::systemFont(14));
     }

@@ -56,7 +56,7 @@ protected:
     std::vector<std::string> toasts;
 };
 
-void expectRect(const Rect& actual, const Rect& expected)
+void expectClipFrame(const Rect& actual, const Rect& expected)
 {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-3);
     EXPECT_NEAR(actual.y(), expected.y(), 1e-3);
@@ -88,13 +88,13 @@ TEST_F(ImageClipsTest, LaysTheBandOutOnTheFourScreens)
         double area = c.height - 60;
         EXPECT_NEAR(clips->midsize().width, c.width, 1e-9);
         EXPECT_NEAR(clips->midsize().height, c.band, 1e-3);
-        expectRect(clips->scroll()->frame(), { 0, 0, c.width, area });
-        expectRect(clips->img()->frame(), { 0, c.shade, c.width, c.filled });
+        expectClipFrame(clips->scroll()->frame(), { 0, 0, c.width, area });
+        expectClipFrame(clips->img()->frame(), { 0, c.shade, c.width, c.filled });
         EXPECT_NEAR(clips->scroll()->contentSize().height, c.filled + area - c.band, 1e-3);
         EXPECT_NEAR(clips->scroll()->contentOffset().y, (c.filled - c.band) / 2, 1e-3);
-        expectRect(clips->lbl_topShow()->frame(), { 0, 0, c.width, c.shade });
-        expectRect(clips->lbl_midShow()->frame(), { 0, c.shade, c.width, c.band });
-        expectRect(clips->lbl_bottomShow()->frame(), { 0, area - c.shade, c.width, c.shade });
+        expectClipFrame(clips->lbl_topShow()->frame(), { 0, 0, c.width, c.shade });
+        expectClipFrame(clips->lbl_midShow()->frame(), { 0, c.shade, c.width, c.band });
+        expectClipFrame(clips->lbl_bottomShow()->frame(), { 0, area - c.shade, c.width, c.shade });
         EXPECT_EQ(clips->lbl_midShow()->layer()->borderWidth(), 1);
         EXPECT_EQ(clips->lbl_midShow()->layer()->borderColor(), Color::whiteColor().withAlpha(0.6));
         EXPECT_FALSE(clips->img_clip()->isHidden());
@@ -281,14 +281,14 @@ TEST_F(ImageClipsDownloadTest, ShowsTheWaitingViewThenTheDownloadedPicture)
     auto clips = clipsFor("album/cover.png");
     EXPECT_TRUE(clips->selectButton()->isHidden());
     EXPECT_EQ(clips->loadingView()->superview(), clips->view());
-    expectRect(clips->loadingView()->frame(), { 375.0 / 2 - 60, 667.0 / 2 - 25, 120, 50 });
+    expectClipFrame(clips->loadingView()->frame(), { 375.0 / 2 - 60, 667.0 / 2 - 25, 120, 50 });
 
     ASSERT_TRUE(env.runUntil([&] { return clips->img_in() != nullptr || !toasts.empty(); }));
     EXPECT_TRUE(toasts.empty());
     EXPECT_EQ(clips->loadingView()->superview(), nullptr);
     EXPECT_FALSE(clips->selectButton()->isHidden());
     EXPECT_EQ(clips->img()->image(), clips->img_in());
-    expectRect(clips->img()->frame(), { 0, 172.25, 375, 300 });
+    expectClipFrame(clips->img()->frame(), { 0, 172.25, 375, 300 });
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].path, "/album/cover.png");
 }
