@@ -1,7 +1,7 @@
 #include "account/CodeForm.h"
 
 #include "account/AppToast.h"
-#include "account/VerificationCode.h"
+#include "account/codes/VerificationCode.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
@@ -9,10 +9,10 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/text/ParagraphStyle.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/text/ParagraphStyle.h"
 #include "widgets/UITool.h"
 
 #include <nlohmann/json.hpp>

@@ -1,11 +1,11 @@
 #include "account/SchoolScreensInstall.h"
 
-#include "account/AddSchoolViewController.h"
-#include "account/ApplyClassViewController.h"
-#include "account/ApplyInfo.h"
-#include "account/ApplyInfoViewController.h"
-#include "account/ApplySchoolViewController.h"
-#include "account/ApplyInforViewController.h"
+#include "account/school/AddSchoolViewController.h"
+#include "account/school/ApplyClassViewController.h"
+#include "account/school/ApplyInfo.h"
+#include "account/school/ApplyInforViewController.h"
+#include "account/school/ApplyInfoViewController.h"
+#include "account/school/ApplySchoolViewController.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
 

@@ -1,6 +1,6 @@
-#include "albums/AlbumListViewController.h"
 #include "albums/AlbumsInstall.h"
-#include "albums/SelectAlbumViewController.h"
+#include "albums/list/AlbumListViewController.h"
+#include "albums/upload/SelectAlbumViewController.h"
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
 

@@ -1,8 +1,8 @@
 // Nine 4000x3000 library photos through the photo-source pop's hand-over (each decoded at the
 // full-screen size and fitted into the upload bound for selectOk), beside ImageMagick resizing the
 // same nine files to 720x960 in the same run.
-#include "albums/SelectPhotoPop.h"
-#include "albums/VLAssetsViewController.h"
+#include "albums/upload/SelectPhotoPop.h"
+#include "albums/upload/VLAssetsViewController.h"
 
 #include "platform/media/Asset.h"
 #include "platform/media/Image.h"

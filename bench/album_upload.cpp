@@ -3,9 +3,9 @@
 // 1.0), beside ImageMagick making the same two files in the same run; and 5,000 records arriving
 // as 100 pages of 50 into the photo list base (merging, day sections, row heights), beside 100 bare
 // copies of the growing list.
-#include "albums/SchoolPhotoBaseViewController.h"
-#include "albums/SchoolPhotoCell.h"
-#include "albums/UploadImageView.h"
+#include "albums/photos/SchoolPhotoBaseViewController.h"
+#include "albums/photos/SchoolPhotoCell.h"
+#include "albums/upload/UploadImageView.h"
 
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"

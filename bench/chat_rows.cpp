@@ -2,10 +2,10 @@
 // height operation, against the bare text measurer on the same texts in the same run (goal: at most
 // twice its time); and the whole history build of 5,000 messages (models and time rows).
 #include "bench/CommentSamples.h"
-#include "chat/ChatRowBuilder.h"
+#include "chat/conversation/ChatRowBuilder.h"
+#include "chat/conversation/IMChatViewCell.h"
+#include "chat/conversation/MessageModelManager.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
-#include "chat/IMChatViewCell.h"
-#include "chat/MessageModelManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/TextMeasurer.h"

@@ -1,10 +1,10 @@
 #include "chat/ChatInstall.h"
 
-#include "chat/ChatViewController.h"
 #include "chat/contacts/ContactsDetailViewController.h"
 #include "chat/contacts/ContactsViewController.h"
-#include "chat/location/LocationViewController.h"
+#include "chat/conversation/ChatViewController.h"
 #include "chat/list/ChatListViewController.h"
+#include "chat/location/LocationViewController.h"
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
 #include "platform/foundation/JsonReaders.h"

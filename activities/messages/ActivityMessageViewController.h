@@ -11,7 +11,7 @@
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
 #include "core/SentOnce.h"
-#include "notices/NoticeBrowseRecordViewController.h"
+#include "notices/notice/NoticeBrowseRecordViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -8,7 +8,7 @@
 //     navigation->pushViewController(choice, true);
 #pragma once
 
-#include "albums/SchoolPhotoBaseViewController.h"
+#include "albums/photos/SchoolPhotoBaseViewController.h"
 #include "core/ListPager.h"
 
 #include <memory>

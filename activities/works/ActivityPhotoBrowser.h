@@ -11,7 +11,7 @@
 //     browser->show();
 #pragma once
 
-#include "albums/PhotoBrowser.h"
+#include "albums/browser/PhotoBrowser.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "chat/contacts/ContactRecord.h"
 
-#include "chat/ChatViewController.h"
+#include "chat/conversation/ChatViewController.h"
 #include "core/ToastChannel.h"
 #include "platform/foundation/HttpRequest.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,7 +1,7 @@
 #include "chat/list/ChatListViewController.h"
 
 #include "chat/ChatStrings.h"
-#include "chat/ChatViewController.h"
+#include "chat/conversation/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
 #include "chat/list/ChatListCell.h"

@@ -1,6 +1,6 @@
 #include "photobook/packages/ApplyHistoryViewController.h"
 
-#include "albums/PrivateAlbumService.h"
+#include "albums/requests/PrivateAlbumService.h"
 #include "core/DeviceIdTool.h"
 #include "core/MD5.h"
 #include "core/ResponseEnvelope.h"

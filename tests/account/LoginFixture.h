@@ -2,10 +2,10 @@
 // tab bar against a fake school server, on the manual clock, with every log line kept.
 #pragma once
 
-#include "account/LoginNib.h"
-#include "account/LoginTool.h"
-#include "account/LoginViewController.h"
-#include "account/SavedPasswordStore.h"
+#include "account/login/LoginNib.h"
+#include "account/login/LoginTool.h"
+#include "account/login/LoginViewController.h"
+#include "account/login/SavedPasswordStore.h"
 #include "core/LoginDeviceFields.h"
 #include "core/SavedAccountEntry.h"
 #include "core/SavedUserList.h"

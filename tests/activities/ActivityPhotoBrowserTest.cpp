@@ -4,9 +4,9 @@
 #include "tests/activities/ActivityFixture.h"
 
 #include "activities/works/ActivityPhotoBrowser.h"
-#include "tests/albums/PhotoBrowserTestSupport.h"
 #include "platform/media/CairoSurface.h"
 #include "platform/media/Image.h"
+#include "tests/albums/browser/PhotoBrowserTestSupport.h"
 
 #include "widgets/EmojiTextLabel.h"
 

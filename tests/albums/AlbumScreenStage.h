@@ -4,7 +4,7 @@
 // seams reset.
 #pragma once
 
-#include "albums/ImageUploadManager.h"
+#include "albums/upload/ImageUploadManager.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "tests/albums/AlbumsTestSupport.h"

@@ -3,8 +3,8 @@
 // share screens that record what they are given, and a navigation stack in a shown window.
 #pragma once
 
-#include "albums/ImageUploadManager.h"
-#include "albums/VLMyAlbumViewController.h"
+#include "albums/photos/VLMyAlbumViewController.h"
+#include "albums/upload/ImageUploadManager.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"

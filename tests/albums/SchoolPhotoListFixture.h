@@ -3,8 +3,8 @@
 // photos, the month index and the cover record, and a navigation stack in a shown window.
 #pragma once
 
-#include "albums/ImageUploadManager.h"
-#include "albums/SchoolPhotoListViewController.h"
+#include "albums/photos/SchoolPhotoListViewController.h"
+#include "albums/upload/ImageUploadManager.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/FeatureInstall.h"

@@ -3,8 +3,8 @@
 // photo records; photos made as camera files or library assets; a recording queue delegate.
 #pragma once
 
-#include "albums/ImageUploadManager.h"
-#include "albums/UploadImageView.h"
+#include "albums/upload/ImageUploadManager.h"
+#include "albums/upload/UploadImageView.h"
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"

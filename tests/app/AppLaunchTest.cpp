@@ -1,6 +1,6 @@
 // The app launched as the program entry launches it: the real platform clients and the features
 // that installFeatures plugs into the seams.
-#include "account/LoginViewController.h"
+#include "account/login/LoginViewController.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/DataManager.h"

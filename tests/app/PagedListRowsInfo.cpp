@@ -2,7 +2,7 @@
 // school search, the articles, an article's comments and the join applications.
 #include "tests/app/PagedListRows.h"
 
-#include "account/AddSchoolViewController.h"
+#include "account/school/AddSchoolViewController.h"
 #include "chat/list/ChatListViewController.h"
 #include "core/ApplyAttendMode.h"
 #include "info/articles/VorloInfoDetailViewController.h"

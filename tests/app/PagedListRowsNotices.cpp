@@ -2,14 +2,14 @@
 // comments and answers under a detail and the read records.
 #include "tests/app/PagedListRows.h"
 
-#include "notices/HomeworkDetailViewController.h"
-#include "notices/HomeworkViewController.h"
-#include "notices/NoticeBrowseRecordView.h"
-#include "notices/NoticeBrowseRecordViewController.h"
-#include "notices/NoticeDetailViewController.h"
-#include "notices/VLHomeworkDetailViewController.h"
-#include "notices/VLNoticeListViewController.h"
-#include "notices/VorloNoticeViewController.h"
+#include "notices/homework/HomeworkViewController.h"
+#include "notices/homework/VLHomeworkDetailViewController.h"
+#include "notices/notice/NoticeBrowseRecordView.h"
+#include "notices/notice/NoticeBrowseRecordViewController.h"
+#include "notices/notice/NoticeDetailViewController.h"
+#include "notices/notice/VLNoticeListViewController.h"
+#include "notices/older/HomeworkDetailViewController.h"
+#include "notices/older/VorloNoticeViewController.h"
 #include "widgets/VLNoticeCell.h"
 
 #include "widgets/PopDialogView.h"

@@ -5,7 +5,7 @@
 #include "classlife/courses/VLModifyCourseViewController.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
 
-#include "account/ClassListViewController.h"
+#include "account/school/ClassListViewController.h"
 #include "widgets/PhotoCell.h"
 
 #include "platform/foundation/Text.h"

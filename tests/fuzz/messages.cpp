@@ -1,7 +1,7 @@
 // Fuzzes the messaging client's readers: a received message (ImMessage::fromWire and its bodies),
 // the bodies as the local store keeps them (fromStore, and toStore read back), a message received
 // by the signed-in client (stored, with its extension dictionary) and the chat's model of each.
-#include "chat/MessageModelManager.h"
+#include "chat/conversation/MessageModelManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"

@@ -3,7 +3,7 @@
 #include "tests/home/HomePageFixture.h"
 
 #include "albums/AlbumsInstall.h"
-#include "albums/SchoolPhotoListViewController.h"
+#include "albums/photos/SchoolPhotoListViewController.h"
 #include "core/StringUtil.h"
 #include "home/VLDynamicView.h"
 #include "home/VLMainActivityView.h"

@@ -1,6 +1,6 @@
 // The older screens' multipart homework requests: each action's address, its JSON part with the
 // parameters it names, the picture parts, "isDelete", and the answer delivered with its tag.
-#include "tests/notices/HomeworkFixture.h"
+#include "tests/notices/homework/HomeworkFixture.h"
 
 #include "notices/HomeworkDealService.h"
 

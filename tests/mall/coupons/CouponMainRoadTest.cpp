@@ -1,6 +1,6 @@
 // The main road through coupons: from the person centre's coupon item to the hub, the hall, a bound
 // code, the user's coupons and their product sheet, and the chooser of a confirm-order screen.
-#include "tests/account/PersonCenterFixture.h"
+#include "tests/account/person/PersonCenterFixture.h"
 
 #include "tests/mall/coupons/OrderScreenDouble.h"
 

@@ -5,13 +5,13 @@
 
 #include "mall/growth/VLLevelUpView.h"
 #include "mall/ranking/GrowthRankingController.h"
-#include "mall/ranking/RankViewController.h"
 #include "mall/ranking/RankingViewController.h"
+#include "mall/ranking/RankViewController.h"
 #include "mall/rules/ScoreRuleViewController.h"
 #include "mall/tasks/ScoreTaskViewController.h"
 #include "mall/tasks/TaskActivityCell.h"
 
-#include "account/VLPersonCenterController.h"
+#include "account/person/VLPersonCenterController.h"
 #include "core/BaseService.h"
 #include "tests/app/LaunchedApp.h"
 #include "tests/support/LogCapture.h"

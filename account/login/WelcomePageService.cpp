@@ -1,0 +1,12 @@
+#include "account/login/WelcomePageService.h"
+
+#include "platform/foundation/Settings.h"
+
+namespace vorlo {
+
+void WelcomePageService::getUrl()
+{
+    sendGetHttp(Settings::value(SettingKey::baseUrl) + "customerSCenter/welcomeUrl", welcomeTag);
+}
+
+}

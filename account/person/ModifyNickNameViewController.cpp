@@ -1,0 +1,144 @@
+#include "account/person/ModifyNickNameViewController.h"
+
+#include "account/AccountText.h"
+#include "core/AppDelegate.h"
+#include "core/MemberDetailService.h"
+#include "core/ResponseEnvelope.h"
+#include "core/StringUtil.h"
+#include "core/ToastChannel.h"
+#include "core/UserInfo.h"
+#include "widgets/GetRelationString.h"
+#include "widgets/UITool.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace vorlo {
+
+namespace {
+
+// The carried value of a save: the nickname it sent.
+constexpr const char* kSentNickName = "sentNickName";
+
+}
+
+std::shared_ptr<ModifyNickNameViewController> ModifyNickNameViewController::initWithNickName(const std::string& nickName)
+{
+    return std::make_shared<ModifyNickNameViewController>(nickName);
+}
+
+ModifyNickNameViewController::ModifyNickNameViewController(std::string nickName)
+    : AnalyticsPageScreen(kPageName)
+    , m_nickNameStr(std::move(nickName))
+{
+}
+
+ModifyNickNameViewController::~ModifyNickNameViewController() = default;
+
+void ModifyNickNameViewController::viewDidLoad()
+{
+    AnalyticsPageScreen::viewDidLoad();
+    titleLabel()->setText(localText("kVorloTitleStringNickName"));
+    const double w = Screen::main().size().width;
+    view()->setBackgroundColor(UITool::mainGrayColor());
+    nickName = std::make_shared<TextView>(Rect { 0, 15, w, 44 });
+    nickName->setBackgroundColor(Color::whiteColor());
+    nickName->setFont(Font::systemFont(16));
+    nickName->setTextContainerInset({ 12, 10, 12, 10 });
+    nickName->setReturnKeyType(ReturnKeyType::Done);
+    nickName->setText(m_nickNameStr);
+    auto self = std::static_pointer_cast<ModifyNickNameViewController>(shared_from_this());
+    nickName->setDelegate(std::static_pointer_cast<TextViewDelegate>(self));
+    view()->addSubview(nickName);
+    saveButton = std::make_shared<Button>(ButtonType::Custom, Rect { 15, 89, w - 30, 44 });
+    saveButton->setBackgroundColor(UITool::mainBlueColor());
+    saveButton->setTitle("保存", ControlState::Normal);
+    saveButton->setTitleColor(Color::whiteColor(), ControlState::Normal);
+    saveButton->layer()->setCornerRadius(5);
+    saveButton->addTarget(this, &ModifyNickNameViewController::modifyNickNameClickAction, ControlEvent::TouchUpInside);
+    view()->addSubview(saveButton);
+    std::weak_ptr<ModifyNickNameViewController> weak = self;
+    view()->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto screen = weak.lock())
+            screen->tapBegin();
+    }));
+    m_memberService = std::make_shared<MemberDetailService>(std::static_pointer_cast<BaseServiceDelegate>(self));
+}
+
+void ModifyNickNameViewController::tapBegin() { view()->endEditing(true); }
+
+bool ModifyNickNameViewController::shouldChangeTextInRange(TextView& textView, TextRange, const std::string& text)
+{
+    if (text == "\n") {
+        textView.resignFirstResponder();
+        return false;
+    }
+    if (utf16Length(textView.text()) <= kMaxLength || text.empty())
+        return true;
+    ToastChannel::show(kLengthToast);
+    return false;
+}
+
+void ModifyNickNameViewController::textViewDidChange(TextView& textView)
+{
+    if (utf16Length(textView.text()) <= kMaxLength)
+        return;
+    textView.setText(utf16Prefix(textView.text(), kMaxLength));
+    ToastChannel::show(kLengthToast);
+}
+
+void ModifyNickNameViewController::modifyNickNameClickAction()
+{
+    const std::string& text = nickName->text();
+    if (text == UserInfo::sharedUserInfo()->userNickName) {
+        ToastChannel::show(localText("kVorloToastStringNicknameNotChanged"));
+        return;
+    }
+    if (!StringUtil::validateNickname(text)) {
+        ToastChannel::show(localText("kVorloToastStringValideNickname"));
+        return;
+    }
+    updateUserInfo();
+}
+
+void ModifyNickNameViewController::updateUserInfo()
+{
+    MemberDetailService::Profile profile = MemberDetailService::sessionProfile();
+    profile.nickname = nickName->text();
+    // The answer stores the text that was sent, whatever the field holds by then.
+    m_memberService->setParam({ { kSentNickName, profile.nickname } });
+    m_memberService->updateUserInfo(profile);
+}
+
+void ModifyNickNameViewController::dataComplete(const Json& result, int tag)
+{
+    if (tag != MemberDetailService::updateUserInfoTag)
+        return;
+    ResponseEnvelope envelope(result);
+    if (!envelope.isSuccess()) {
+        ToastChannel::show(envelope.failInfo());
+        return;
+    }
+    if (auto app = AppDelegate::shared())
+        app->flags().isUserInfoNeedRefresh = true;
+    auto user = UserInfo::sharedUserInfo();
+    const std::string text = json::text(result, kSentNickName);
+    user->userNickName = text;
+    if (!text.empty())
+        user->userNickNameForShow = text;
+    else
+        user->userNickNameForShow = json::integerValue(user->userType) == 1 ? user->userName : GetRelationString::getRelationString();
+    if (m_delegate)
+        m_delegate->putTransferData(Json(text), CommonTransferDataBackDelegate::nicknameAction);
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+void ModifyNickNameViewController::dataFailed(const Json&, int) { ToastChannel::show(networkFailedToast); }
+
+}

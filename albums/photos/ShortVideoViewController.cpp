@@ -1,0 +1,61 @@
+#include "albums/photos/ShortVideoViewController.h"
+
+#include "albums/requests/PhotoService.h"
+#include "widgets/ListEmptyView.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+namespace vorlo {
+
+void ShortVideoViewController::viewDidLoad()
+{
+    m_dataType = shortVideoType;
+    SchoolPhotoBaseViewController::viewDidLoad();
+    m_photoTable->setSectionHeaderHeight(0);
+}
+
+void ShortVideoViewController::sortZoneContentData(const Json& page, bool)
+{
+    if (!page.is_array() || page.empty())
+        return;
+    if (!m_zoneContentArr.is_array() || m_zoneContentArr.empty())
+        m_zoneContentArr = Json::array({ { { "time", dayKey(page[0]) }, { "contentList", Json::array() }, { "itemCount", 0 } } });
+    Json& day = m_zoneContentArr[0];
+    for (const Json& record : page) {
+        day["contentList"].push_back(record);
+        m_zoneContentTempArr.push_back(record);
+    }
+    day["itemCount"] = day["contentList"].size();
+}
+
+void ShortVideoViewController::dataComplete(const Json& result, int tag)
+{
+    if (tag != PhotoService::photoListTag)
+        return;
+    photoPageAnswered(result, [this] {
+        const Size screen = Screen::main().size();
+        ListEmptyView::show({ 0, 0, screen.width, screen.height }, view());
+        ListEmptyView::setTitleText(emptyTitle);
+    });
+}
+
+void ShortVideoViewController::dataFailed(const Json& error, int) { photoPageFailed(error); }
+
+void ShortVideoViewController::clickCellAtIndexPath(const IndexPath&, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
+    const std::string&)
+{
+    const Json* day = section(0);
+    if (!day)
+        return;
+    const Json& records = json::member(*day, "contentList");
+    const std::size_t index = getClickCellRealIndex(photoId, records);
+    if (index >= records.size())
+        return;
+    openBrowser(records, index, scrView);
+    markAlbumSeen(m_selectId, json::member(records[0], "createTime"));
+}
+
+}

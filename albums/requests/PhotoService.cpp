@@ -1,0 +1,136 @@
+#include "albums/requests/PhotoService.h"
+
+#include "core/DeviceIdTool.h"
+#include "core/MD5.h"
+#include "core/UserInfo.h"
+
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Url.h"
+
+namespace vorlo {
+
+namespace {
+
+// A value as a query's text: numbers and numeric text as they print, other texts as they are.
+std::string text(const Json& value) { return json::description(value); }
+
+std::string query(const std::string& action, const Url::QueryItems& items)
+{
+    return PhotoService::url(action + "&" + Url::queryString(items));
+}
+
+}
+
+std::string PhotoService::url(const std::string& path) { return Settings::value(SettingKey::baseUrl) + path; }
+
+std::string PhotoService::deviceDigest() { return MD5::md5(DeviceIdTool::UDID16()); }
+
+Json PhotoService::sessionValues()
+{
+    auto user = UserInfo::sharedUserInfo();
+    return { { "imei", deviceDigest() }, { "userId", user->userId }, { "userType", user->userType },
+        { "account", user->account } };
+}
+
+void PhotoService::addAlbum(const std::string& imei, const Json& userId, const Json& userType, const std::string& name, const Json& schoolId,
+    const Json& createId, const std::string& createName, const std::string& visibleClasses)
+{
+    Json body = { { "imei", imei }, { "userId", userId }, { "userType", userType }, { "name", name }, { "schoolId", schoolId },
+        { "createId", createId }, { "createName", createName }, { "classIds", visibleClasses } };
+    sendPostHttpByBody(url("album.do?save"), addAlbumTag, body);
+}
+
+void PhotoService::getAlbum(const std::string& imei, const Json& userId, const Json& userType, const Json& page, const Json& schoolId)
+{
+    sendGetHttp(query("album.do?list",
+                    { { "imei", imei }, { "userId", text(userId) }, { "userType", text(userType) }, { "schoolId", text(schoolId) },
+                        { "page", text(page) } }),
+        albumListTag);
+}
+
+void PhotoService::getPhoto(const std::string& imei, const Json& userId, const Json& userType, const Json& page, const Json& subjectId,
+    const Json& schoolId, const Json& classId, const Json& type)
+{
+    sendGetHttp(query("album.do?albumPhotoList",
+                    { { "imei", imei }, { "userId", text(userId) }, { "userType", text(userType) }, { "subjectId", text(subjectId) },
+                        { "page", text(page) }, { "schoolId", text(schoolId) }, { "classId", text(classId) }, { "type", text(type) } }),
+        photoListTag);
+}
+
+void PhotoService::delAlbum(const std::string& imei, const Json& userId, const Json& userType, const std::string& albumIds)
+{
+    sendGetHttp(query("album.do?delete",
+                    { { "imei", imei }, { "userId", text(userId) }, { "userType", text(userType) }, { "albumIds", albumIds } }),
+        deleteAlbumTag);
+}
+
+void PhotoService::delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId)
+{
+    sendGetHttp(query("album.do?deletePhoto",
+                    { { "imei", imei }, { "userId", text(userId) }, { "userType", text(userType) }, { "photoIds", photoIds },
+                        { "albumId", text(subjectId) } }),
+        deletePhotoTag);
+}
+
+void PhotoService::savePraise(const std::string& imei, const Json& userId, const Json& userType, const Json& photoId, const Json& schoolId,
+    const Json& subjectId, const Json& classId)
+{
+    Json body = { { "imei", imei }, { "userId", userId }, { "userType", userType }, { "photoId", photoId }, { "schoolId", schoolId },
+        { "subjectId", subjectId }, { "classId", classId } };
+    setParam({ { "localPhotoId", photoId } });
+    sendPostHttpByBody(url("album.do?savePraise"), praiseTag, body);
+}
+
+void PhotoService::postImageNew(const std::string& imei, const Json& userId, const Json& userType, const Json& subjectId, const Json& schoolId,
+    const Json& classId, const std::string& path, const std::string& logoUrl, const std::string& description, int type, int isCover)
+{
+    Json body = { { "imei", imei }, { "userId", userId }, { "userType", userType }, { "subjectId", subjectId }, { "schoolId", schoolId },
+        { "classId", classId }, { "url", path }, { "logoUrl", logoUrl }, { "createId", userId }, { "description", description },
+        { "type", type }, { "isCover", isCover } };
+    sendPostImage({}, url("album.do?newSavePhoto"), savePhotoTag, body);
+}
+
+void PhotoService::updateAlbum(const Json& albumId, const std::string& albumName, const std::string& visibleClassIds, const std::string& coverUrl,
+    const Json& photoId)
+{
+    Json body = sessionValues();
+    body["albumId"] = albumId;
+    body["albumName"] = albumName;
+    body["classIds"] = visibleClassIds;
+    body["coverUrl"] = coverUrl;
+    body["coverPhotoId"] = photoId;
+    sendPostHttpByBody(url("app/album/updateAlbum"), updateAlbumTag, body);
+}
+
+void PhotoService::updatePhotoDes(const Json& photoId, const std::string& description)
+{
+    Json body = sessionValues();
+    body["photoId"] = photoId;
+    body["description"] = description;
+    sendPostHttpByBody(url("app/album/updatePhotoDes"), updatePhotoDesTag, body);
+}
+
+void PhotoService::getCanUploadAlbum(const Json& currentPage)
+{
+    Json body = sessionValues();
+    body["currentPage"] = currentPage;
+    body["schoolId"] = UserInfo::sharedUserInfo()->schoolId;
+    sendPostHttpByBody(url("app/album/canUploadAlbum"), canUploadAlbumTag, body);
+}
+
+void PhotoService::addBrowseNum(const Json& photoId, RequestTagValue tag)
+{
+    Json body = sessionValues();
+    body["photoId"] = photoId;
+    sendPostHttpByBody(url("app/album/addPhotoBrowseNum"), tag, body);
+}
+
+void CoverService::getAlbumCover(const Json& albumId)
+{
+    Json body = PhotoService::sessionValues();
+    body["albumId"] = albumId;
+    sendPostHttpByBody(PhotoService::url("app/album/getAlbumCoverInfo"), albumCoverTag, body);
+}
+
+}
