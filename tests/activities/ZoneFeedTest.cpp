@@ -361,8 +361,9 @@ TEST_F(ZoneFeedTest, TheFeedReportsItsPageAndThePublishButtonTurnsAQuarter)
 {
     server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(1, 0, "2026-06-12 10:00:00") }), 1));
     auto& analytics = AnalyticsClient::shared();
-    if (!analytics.isStarted())
+    if (!analytics.isStarted()) {
         ASSERT_TRUE(analytics.startWithAppKey("zone-feed-test", 1, ""));
+    }
     auto shows = [&] {
         const auto pages = analytics.openPages();
         return std::count(pages.begin(), pages.end(), std::string(MyZoneViewController::kPageName));

@@ -231,8 +231,9 @@ TEST_F(AttendanceDayListTest, AnAnswerThatComesAfterBackShowsNothingOverTheScree
             env.runUntilIdle();
             // Left, nothing shows over the screen below; still showing, the answer says so.
             EXPECT_EQ(toasted(c.toast), !leave) << (leave ? "left" : "shown");
-            if (leave)
+            if (leave) {
                 EXPECT_TRUE(env.toasts.empty()) << env.toasts.front();
+            }
             navigation->popToRootViewController(false);
             env.runUntilIdle();
         }
