@@ -59,9 +59,17 @@ void BM_ArticleCommentBlockReload(benchmark::State& state)
     const Json records = comments();
     auto article = std::make_shared<VorloInfoDetailViewController>(601, "");
     article->view();
-    article->dataComplete({ { "result", 0 }, { "amount", records.size() }, { "resultInfo", records }, { "askedPage", 1 } }, 3111);
-    if (article->commentArr().size() != records.size() || !article->table())
+    // The first page of comments is asked (a pull-up) and answered with the page the screen asked,
+    // as the request's answer names it.
+    article->footerRefreshing();
+    Json answer = { { "result", 0 }, { "amount", records.size() }, { "resultInfo", records }, { "askedPage", 1 } };
+    if (const auto& asked = article->listPager().loading())
+        answer.update(asked->carried());
+    article->dataComplete(answer, 3111);
+    if (article->commentArr().size() != records.size() || !article->table()) {
         state.SkipWithError("the block did not take the comments");
+        return;
+    }
     for (auto _ : state) {
         article->reloadDataAndScroll();
         article->table()->layoutIfNeeded();

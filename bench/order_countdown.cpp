@@ -52,7 +52,9 @@ std::shared_ptr<CountingList> makeList()
 void fill(CountingList& list, const Json& reply)
 {
     list.resetList();
-    list.takePage(1, &reply);
+    ListPager::Ask first;
+    first.page = 1;
+    list.takePage(first, &reply);
     list.tableView()->layoutIfNeeded();
 }
 
