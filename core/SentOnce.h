@@ -41,6 +41,9 @@ public:
     // The answer (or failure) of `ticket` came: true, ending the action, when it is the sending
     // under way; false for a stray one, which changes nothing.
     bool finish(const Ticket& ticket);
+    // Ends the action under way for `key`, whichever sending it is: for a screen whose answers come
+    // through one delegate and carry no ticket. True when one was under way (after a reset, none is).
+    bool finishCurrent(const std::string& key = {}) { return m_running.erase(key) > 0; }
     bool isCurrent(const Ticket& ticket) const;
     bool isBusy(const std::string& key = {}) const { return m_running.count(key) > 0; }
     bool isAnyBusy() const { return !m_running.empty(); }

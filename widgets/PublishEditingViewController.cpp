@@ -49,22 +49,9 @@ void PublishEditingViewController::buildEditing()
     scrollView->setFrame({ 0, 0, screen.width, screen.height - 44 });
 }
 
-bool PublishEditingViewController::startSending()
-{
-    auto ticket = m_send.start();
-    if (!ticket)
-        return false;
-    m_sendTicket = std::move(ticket);
-    return true;
-}
+bool PublishEditingViewController::startSending() { return m_send.start().has_value(); }
 
-bool PublishEditingViewController::finishSending()
-{
-    if (!m_sendTicket || !m_send.finish(*m_sendTicket))
-        return false;
-    m_sendTicket.reset();
-    return true;
-}
+bool PublishEditingViewController::finishSending() { return m_send.finishCurrent(); }
 
 void PublishEditingViewController::configureInputView()
 {

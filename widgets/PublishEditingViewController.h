@@ -5,9 +5,9 @@
 // bases build on it.
 #pragma once
 
+#include "core/SentOnce.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "core/SentOnce.h"
 #include "platform/ui/TextView.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace vorlo {
@@ -123,7 +122,6 @@ private:
     bool isContentEditor(const TextView& textView) const { return textView.tag() != 0; }
 
     SentOnce m_send;
-    std::optional<SentOnce::Ticket> m_sendTicket;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
 };

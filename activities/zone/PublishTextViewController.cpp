@@ -8,6 +8,7 @@
 #include "core/UserInfo.h"
 #include "widgets/ActivityView.h"
 #include "widgets/EmotionWindow.h"
+#include "widgets/UITool.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -87,7 +88,7 @@ void PublishTextViewController::viewDidLoad()
     emotionHead->setBackgroundColor(Color::whiteColor());
     for (double y : { 0.0, 39.0 }) {
         auto line = std::make_shared<View>(Rect { 0, y, W, 1 });
-        line->setBackgroundColor(Color::groupTableViewBackground());
+        line->setBackgroundColor(UITool::mainGrayColor());
         emotionHead->addSubview(line);
     }
     emotionSwitchBtn = std::make_shared<Button>(ButtonType::Custom, Rect { 15, 5, 30, 30 });

@@ -1,5 +1,7 @@
 #include "activities/zone/ZoneTypeSelectView.h"
 
+#include "widgets/UITool.h"
+
 #include "platform/media/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -82,7 +84,7 @@ std::shared_ptr<TableViewCell> ZoneTypeSelectView::cellForRowAtIndexPath(TableVi
     if (!cell) {
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
         cell->layer()->setBorderWidth(0.5);
-        cell->layer()->setBorderColor(Color::groupTableViewBackground());
+        cell->layer()->setBorderColor(UITool::mainGrayColor());
         cell->setSelectedBackgroundView(std::make_shared<ImageView>(Image::imageNamed("type-bg")));
         cell->textLabel()->setFont(Font::systemFont(14));
     }

@@ -421,8 +421,7 @@ void AddAlbumViewController::saveClickAction()
         ToastChannel::show("请选择可见班级");
         return;
     }
-    m_savingTicket = m_saving.start();
-    if (!m_savingTicket)
+    if (!m_saving.start())
         return;
     if (!m_progress)
         m_progress = ActivityView::initWithShow(true);
@@ -473,9 +472,7 @@ void AddAlbumViewController::stopSaving()
 {
     if (m_progress)
         m_progress->stop();
-    if (m_savingTicket)
-        m_saving.finish(*m_savingTicket);
-    m_savingTicket.reset();
+    m_saving.finishCurrent();
 }
 
 void AddAlbumViewController::saveFailed(const std::string& toast)

@@ -146,7 +146,6 @@ private:
     bool m_changedFirstImage { false };
     Json m_selectPhotoId = 0;
     SentOnce m_saving;
-    std::optional<SentOnce::Ticket> m_savingTicket;
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<PhotoService> m_photoService;
     std::shared_ptr<GetClassListService> m_classService;

@@ -513,7 +513,7 @@ void GiftDetailViewController::btnExchangeClickAction()
         return;
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", shared_from_this()))
         return;
-    m_buyTicket = m_buying.start();
+    m_buying.start();
     HttpRequestData request;
     request.data["productId"] = json::member(m_giftInfoDic, "productId");
     request.data["id"] = json::member(m_giftInfoDic, "id");
@@ -549,9 +549,7 @@ void GiftDetailViewController::pushCheckOrder(const Json& values)
 
 void GiftDetailViewController::endBuying()
 {
-    if (m_buyTicket)
-        m_buying.finish(*m_buyTicket);
-    m_buyTicket.reset();
+    m_buying.finishCurrent();
 }
 
 void GiftDetailViewController::orderConfirmAnswered(const Json* answer)

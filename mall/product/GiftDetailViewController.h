@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,7 +140,6 @@ private:
     bool m_isThreadRunning { false };
     // The buy under way: one per tap, from the tap until its answer.
     SentOnce m_buying;
-    std::optional<SentOnce::Ticket> m_buyTicket;
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<WebView> m_infoWeb;
     std::shared_ptr<ActivityIndicatorView> m_activityView;

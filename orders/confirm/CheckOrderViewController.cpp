@@ -541,7 +541,7 @@ void CheckOrderViewController::checkButtonClickAction()
     }
     if (m_confirm.isBusy())
         return;
-    m_confirmTicket = m_confirm.start();
+    m_confirm.start();
     if (isTimeAlbum()) {
         submitTimeAlbumOrder();
         return;
@@ -557,9 +557,7 @@ void CheckOrderViewController::checkButtonClickAction()
 
 void CheckOrderViewController::endBusy()
 {
-    if (m_confirmTicket)
-        m_confirm.finish(*m_confirmTicket);
-    m_confirmTicket.reset();
+    m_confirm.finishCurrent();
     if (m_loading)
         m_loading->stop();
 }

@@ -25,7 +25,6 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,7 +173,6 @@ private:
     // One confirmation at a time, from the tap until its answer (for the album: until its upload
     // failed or was cancelled, or its creation answered).
     SentOnce m_confirm;
-    std::optional<SentOnce::Ticket> m_confirmTicket;
     // The order this screen created and whose payment is still due: a later confirm opens its
     // payment again instead of making another.
     Json m_createdOrderId;

@@ -1,6 +1,7 @@
 #include "orders/records/VLOrderTypeSelectView.h"
 
 #include "widgets/PopDialogView.h"
+#include "widgets/UITool.h"
 
 #include "platform/ui/Button.h"
 #include "platform/media/Image.h"
@@ -84,7 +85,7 @@ std::shared_ptr<TableViewCell> VLOrderTypeSelectView::cellForRowAtIndexPath(Tabl
     if (!cell) {
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
         cell->layer()->setBorderWidth(0.5);
-        cell->layer()->setBorderColor(Color::groupTableViewBackground());
+        cell->layer()->setBorderColor(UITool::mainGrayColor());
         cell->setSelectedBackgroundView(std::make_shared<ImageView>(Image::imageNamed("type-bg")));
         cell->textLabel()->setFont(Font::systemFont(14));
     }

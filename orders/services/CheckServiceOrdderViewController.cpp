@@ -253,8 +253,7 @@ void CheckServiceOrdderViewController::checkButtonClickAction()
 
 void CheckServiceOrdderViewController::createOrder()
 {
-    m_orderTicket = m_order.start();
-    if (!m_orderTicket)
+    if (!m_order.start())
         return;
     checkButton->setEnabled(false);
     m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
@@ -279,9 +278,8 @@ void CheckServiceOrdderViewController::createOrder()
 
 bool CheckServiceOrdderViewController::endBusy()
 {
-    if (!m_orderTicket || !m_order.finish(*m_orderTicket))
+    if (!m_order.finishCurrent())
         return false;
-    m_orderTicket.reset();
     checkButton->setEnabled(true);
     if (m_checkProgress)
         m_checkProgress->stop();

@@ -17,7 +17,6 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace vorlo {
@@ -89,7 +88,6 @@ private:
     double m_payMoneyAmount { 0 };
     CouponLine m_coupons;
     SentOnce m_order;
-    std::optional<SentOnce::Ticket> m_orderTicket;
     std::shared_ptr<ActivityView> m_checkProgress;
     std::shared_ptr<ChargeService> m_productService;
     std::shared_ptr<Label> m_noteLabel;

@@ -30,8 +30,6 @@ struct Color {
     static constexpr Color clear() { return { 0, 0, 0, 0 }; }
     static constexpr Color black() { return { 0, 0, 0, 1 }; }
     static constexpr Color whiteColor() { return { 1, 1, 1, 1 }; }
-    // The system's background of grouped tables, RGB(239, 239, 244).
-    static constexpr Color groupTableViewBackground() { return rgb(239, 239, 244); }
 
     Color withAlpha(double a) const { return { red, green, blue, a }; }
     bool isClear() const { return alpha <= 0; }

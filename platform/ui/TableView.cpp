@@ -40,7 +40,7 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
     , m_sectionFooterHeight(style == TableViewStyle::Plain ? 22 : 18)
 {
     setAlwaysBounceVertical(true);
-    setBackgroundColor(style == TableViewStyle::Plain ? Color::whiteColor() : Color::groupTableViewBackground());
+    setBackgroundColor(style == TableViewStyle::Plain ? Color::whiteColor() : Color::rgb(239, 239, 244));
 }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource)

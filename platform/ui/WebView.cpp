@@ -21,10 +21,7 @@ bool asksPageHeight(const std::string& script)
 std::string lowerScheme(const std::string& url)
 {
     auto parsed = Url::parse(url);
-    std::string scheme = parsed ? parsed->scheme() : std::string {};
-    for (char& c : scheme)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return scheme;
+    return parsed ? lowerAscii(parsed->scheme()) : std::string {};
 }
 
 // The error text of a fetch that gave no page.

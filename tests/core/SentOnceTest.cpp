@@ -49,5 +49,19 @@ TEST(SentOnceTest, AfterAResetEveryAnswerStillToComeIsStray)
     EXPECT_TRUE(once.finish(*current));
 }
 
+TEST(SentOnceTest, FinishingTheCurrentSendingEndsOnlyWhatIsUnderWay)
+{
+    SentOnce once;
+    EXPECT_FALSE(once.finishCurrent());
+    ASSERT_TRUE(once.start());
+    ASSERT_TRUE(once.start("record 7"));
+    EXPECT_TRUE(once.finishCurrent());
+    EXPECT_FALSE(once.isBusy());
+    EXPECT_TRUE(once.isBusy("record 7"));
+    EXPECT_FALSE(once.finishCurrent());
+    once.reset();
+    EXPECT_FALSE(once.finishCurrent("record 7"));
+}
+
 }
 }
