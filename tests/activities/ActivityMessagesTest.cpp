@@ -159,7 +159,7 @@ TEST_F(ActivityMessagesTest, ACommentIsAnsweredAndStaysChosen)
     send(*screen);
     ASSERT_TRUE(waitForPosts(kSave, 2));
     EXPECT_EQ(posts(kSave)[1].json()["replyId"], 2);
-    ASSERT_TRUE(waitFor([&] { return env.toasts.back() == "回复失败"; }));
+    ASSERT_TRUE(waitFor([&] { return !env.toasts.empty() && env.toasts.back() == "回复失败"; }));
     EXPECT_EQ(screen->inputTextView()->textView()->text(), "谢谢");
 }
 
@@ -321,7 +321,7 @@ TEST_F(ActivityMessagesTest, ThePagesEmptyStateAndPaging)
     const int before = list.listPager().nextPage();
     list.footerBeginRefreshing();
     ASSERT_TRUE(waitForPosts(kReplies, 7));
-    ASSERT_TRUE(waitFor([&] { return env.toasts.back() == "请稍后再试"; }));
+    ASSERT_TRUE(waitFor([&] { return !env.toasts.empty() && env.toasts.back() == "请稍后再试"; }));
     EXPECT_EQ(list.listPager().nextPage(), before);
 }
 

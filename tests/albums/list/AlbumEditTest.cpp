@@ -473,7 +473,7 @@ TEST_F(AlbumEditTest, ARefusedClassListLeavesOnlyAllSavable)
         EXPECT_TRUE(edit->classArr().empty());
         edit->saveBtn()->sendActions(ControlEvent::TouchUpInside);
         if (c.updates) {
-            ASSERT_TRUE(env.runUntil([&] { return env.toasts.back() == c.toast; }, seconds(20))) << c.classes;
+            ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty() && env.toasts.back() == c.toast; }, seconds(20))) << c.classes;
         }
         EXPECT_EQ(env.toasts.back(), c.toast) << c.classes;
         EXPECT_EQ(server.requestsTo("POST", "app/album/updateAlbum").size(), c.updates) << c.classes;

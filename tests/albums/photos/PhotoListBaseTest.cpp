@@ -211,7 +211,7 @@ TEST_F(ShortVideoTest, EmptyFirstPageLaterPagesAndFailures)
     // A refused page shows its text; a transport failure lets the list load again.
     server.answer("GET", "album.do?albumPhotoList", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "相册不存在" } }));
     list->tableFooterLoad();
-    ASSERT_TRUE(env.runUntil([&] { return env.toasts.back() == "相册不存在"; }, seconds(20)));
+    ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty() && env.toasts.back() == "相册不存在"; }, seconds(20)));
     EXPECT_FALSE(list->photoPager().isLoading());
     server.stop();
     list->tableFooterLoad();
