@@ -41,6 +41,19 @@ protected:
             waitForDetail(*detail);
         return detail;
     }
+    // The comment file holds, under the key, the time of now: the last send's answer is in.
+    bool waitForCommentTimeNow(const std::string& key)
+    {
+        const auto now = static_cast<long long>(Clock::current().secondsSince1970());
+        const bool kept = waitFor([&] {
+            const std::optional<Json> stored = PropertyList::read(VorloNoticeBaseViewController::commentTimePath());
+            return stored && stored->is_object() && stored->contains(key) && (*stored)[key] == now;
+        });
+        // The file is a property list that another reader takes as well.
+        const Json read = plistRead(VorloNoticeBaseViewController::commentTimePath());
+        EXPECT_TRUE(read.is_object() && read.contains(key) && read[key] == now) << read.dump();
+        return kept;
+    }
     void waitForDetail(VLCourseDetailController& detail)
     {
         // The detail's own loads, and any answer still on its way (a comment's reply), are in.
@@ -171,12 +184,8 @@ TEST_F(CourseMainRoadTest, PagesPublishesQueuesAndComments)
     ASSERT_TRUE(waitFor([&] { return bodiesTo("app/garden/courseSaveReply").size() == 1; }));
     waitForDetail(*detail);
     // The time is kept when the send's answer comes, which can be after the reload was asked.
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(VorloNoticeBaseViewController::commentTimePath()); }));
-    const Json stored = plistRead(VorloNoticeBaseViewController::commentTimePath());
-    ASSERT_TRUE(stored.is_object());
     const std::string key = "courseComment1_2002_" + std::to_string(courseId);
-    ASSERT_TRUE(stored.contains(key)) << stored.dump();
-    EXPECT_EQ(stored[key], static_cast<long long>(Clock::current().secondsSince1970()));
+    ASSERT_TRUE(waitForCommentTimeNow(key));
     ASSERT_TRUE(tapOn(*detail->backBtn()));
     env.advanceBy(seconds(19));
     detail = openDetail(*list, 1);
@@ -196,6 +205,7 @@ TEST_F(CourseMainRoadTest, PagesPublishesQueuesAndComments)
     comment(*detail, "二十秒");
     ASSERT_TRUE(waitFor([&] { return bodiesTo("app/garden/courseSaveReply").size() == 2; }));
     waitForDetail(*detail);
+    ASSERT_TRUE(waitForCommentTimeNow(key));
 
     // A reply to comment 3 sends its id; the bar is back in comment mode.
     env.advanceBy(seconds(20));
