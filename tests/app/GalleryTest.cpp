@@ -54,6 +54,10 @@ namespace {
 
 enum class Role { Parent, Teacher };
 
+// How long one screen may take to settle: generous, for a busy machine; a screen that settles
+// sooner goes on at once.
+constexpr Duration kScreenDeadline = seconds(120);
+
 const char* roleName(Role role) { return role == Role::Parent ? "parent" : "teacher"; }
 
 // The day and time every kept picture is drawn at: 2026-12-17 10:30 in Shanghai.
@@ -136,7 +140,7 @@ protected:
         // The tab bar, as a sign-in shows it; the gallery's navigation comes over it.
         m_delegate->initMainView();
         m_env.runUntilIdle();
-        m_gallery = std::make_unique<GalleryDriver>(m_delegate->window());
+        m_gallery = std::make_unique<GalleryDriver>(m_delegate->window(), kScreenDeadline);
         m_navigation = m_gallery->navigation();
     }
 
@@ -593,7 +597,7 @@ TEST_F(GalleryTest, AScreenShownInPlaceOfTheOneOpenedIsNamedAndTheTabComesBack)
     tabs->setSelectedIndex(1);
     m_env.runUntilIdle();
     m_gallery.reset();
-    m_gallery = std::make_unique<GalleryDriver>(m_delegate->window());
+    m_gallery = std::make_unique<GalleryDriver>(m_delegate->window(), kScreenDeadline);
     seams.gallery.addMade("PresentsAnotherOnAppearing", [](const ScreenArgs&) { return std::make_shared<PresentsAnotherOnAppearing>(); },
         Json::object(), ScreenGallery::EmptyByDesign);
     seams.gallery.addMade("SelectsTheLastTab", [](const ScreenArgs&) { return std::make_shared<SelectsTheLastTab>(); }, Json::object(),

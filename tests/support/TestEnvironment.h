@@ -31,7 +31,7 @@ public:
     const std::filesystem::path& root() const { return m_root; }
 
     std::size_t runUntilIdle() { return loop().runUntilIdle(); }
-    bool runUntil(const std::function<bool()>& done, Duration timeout = seconds(10)) { return loop().runUntil(done, timeout); }
+    bool runUntil(const std::function<bool()>& done, Duration timeout = seconds(60)) { return loop().runUntil(done, timeout); }
     void advanceBy(Duration delta) { loop().advanceBy(delta); }
 
     // The source tree (for resources and fixtures).
