@@ -146,9 +146,9 @@ TEST_F(CourseMainRoadTest, PagesPublishesQueuesAndComments)
     ASSERT_EQ(list->localTaskArr().size(), 1u);
     auto pending = row(*list, VLCourseController::kPendingSection, 0);
     ASSERT_TRUE(pending);
-    ASSERT_TRUE(waitFor([&] { return list->localTaskArr().front()->localThumbnailArr.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !list->localTaskArr().empty() && list->localTaskArr().front()->localThumbnailArr.size() == 2; }));
     EXPECT_LE(list->localTaskArr().front()->localThumbnailArr.front()->size().width, 135);
-    ASSERT_TRUE(waitFor([&] { return list->localTaskArr().front()->isFailed; }));
+    ASSERT_TRUE(waitFor([&] { return !list->localTaskArr().empty() && list->localTaskArr().front()->isFailed; }));
     env.runUntilIdle();
     pending = row(*list, VLCourseController::kPendingSection, 0);
     EXPECT_EQ(pending->issueLabel->text(), "发送失败，重发");

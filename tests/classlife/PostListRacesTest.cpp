@@ -246,7 +246,7 @@ TEST_F(PostListRacesTest, ACommentSentWhileACommentPageLoadsEndsWithTheFirstPage
         type(*detail.inputTextView()->textView(), "新评论");
         ASSERT_TRUE(tapOn(*detail.inputTextView()->sendBtn()));
         // The comment is in; the post and the first page come again while page 2 is still out.
-        ASSERT_TRUE(waitFor([&] { return c.shown(*screen).front() == 111; }));
+        ASSERT_TRUE(waitFor([&] { return !c.shown(*screen).empty() && c.shown(*screen).front() == 111; }));
         m_races->holdSecondPage = false;
         server.releaseStalls();
         ASSERT_TRUE(settled());

@@ -316,7 +316,7 @@ TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole
     EXPECT_EQ(detail->dataSource().front().isPraise, "1");
     m_praiseResult = 1;
     detail->tableHeaderRefresh();
-    ASSERT_TRUE(waitFor([&] { return detail->dataSource().front().praiseNum == "4" && !detail->listPager().isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && detail->dataSource().front().praiseNum == "4" && !detail->listPager().isLoading(); }));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 3));
     EXPECT_EQ(detail->dataSource().front().praiseNum, "5");
@@ -345,7 +345,7 @@ TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole
     auto shield = server.requestsTo("POST", "app/garden/replyShieldOpen").back().json();
     EXPECT_EQ(shield["type"], 1);
     EXPECT_EQ(shield["isOpen"], "0");
-    ASSERT_TRUE(waitFor([&] { return detail->listArray().front().isOpen == "1"; }));
+    ASSERT_TRUE(waitFor([&] { return !detail->listArray().empty() && detail->listArray().front().isOpen == "1"; }));
     // The header by role: 100 for a teacher with the right, 40 for a parent, who opens no records.
     EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->table(), IndexPath::forRow(0, 1)), 100);
     navigation->popToRootViewController(false);

@@ -200,7 +200,7 @@ TEST_F(VLMainHeaderViewTest, IconPicturesComeByServerCodeAndTheBuiltInOnesStayFo
     // An answer without pictures: every item falls back to its built-in icon.
     answer("app/homePage/iconList", envelope(nullptr));
     header->updateData();
-    ASSERT_TRUE(env.runUntil([&] { return header->mainItemsArr()[0]["url"] == ""; }));
+    ASSERT_TRUE(env.runUntil([&] { return !header->mainItemsArr().empty() && header->mainItemsArr()[0]["url"] == ""; }));
     EXPECT_NE(iconOf(*header, 0).find("main-icon-1"), std::string::npos);
 }
 

@@ -74,7 +74,7 @@ TEST_F(PersonCenterHeaderTest, TheAlbumStripShowsTheFirstFourPhotosAndClearsTheR
     answer("POST", "app/homePage/getMyAlbumPhoto", ok(photos(1, 9)));
     auto header = shownHeader();
     ASSERT_TRUE(header);
-    ASSERT_TRUE(waitFor([&] { return header->arrayDataScoure()[0] == photoPath(9, 0); }));
+    ASSERT_TRUE(waitFor([&] { return !header->arrayDataScoure().empty() && header->arrayDataScoure()[0] == photoPath(9, 0); }));
     const std::string base = m_server.baseUrl();
     struct Case {
         int photos;
@@ -86,7 +86,7 @@ TEST_F(PersonCenterHeaderTest, TheAlbumStripShowsTheFirstFourPhotosAndClearsTheR
         SCOPED_TRACE(c.photos);
         answer("POST", "app/homePage/getMyAlbumPhoto", ok(photos(c.photos, n)));
         NotificationCenter::defaultCenter().post("MyAlbumDeletePhotoNotification");
-        ASSERT_TRUE(waitFor([&] { return header->arrayDataScoure()[0] == (c.shown > 0 ? photoPath(n, 0) : ""); }));
+        ASSERT_TRUE(waitFor([&] { return !header->arrayDataScoure().empty() && header->arrayDataScoure()[0] == (c.shown > 0 ? photoPath(n, 0) : ""); }));
         m_env.runUntilIdle();
         for (int slot = 0; slot < 4; ++slot) {
             SCOPED_TRACE(slot);

@@ -165,7 +165,7 @@ TEST_F(CouponHallTest, ACouponIsClaimedOncePerTap)
     EXPECT_FALSE(row(*hall, 0)->fatchButton->isEnabled());
     tap(*row(*hall, 0)->fatchButton);
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return json::integerValue(hall->dataSource()[0].alreadyNum) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !hall->dataSource().empty() && json::integerValue(hall->dataSource()[0].alreadyNum) == 1; }));
     env.runUntilIdle();
     EXPECT_EQ(sent(claimPath).size(), 1u);
     // Answered, it can be claimed again (the limit is 3).

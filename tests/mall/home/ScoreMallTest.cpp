@@ -92,7 +92,7 @@ TEST_F(ScoreMall, DrawTable)
     EXPECT_EQ(sent(kDraw)[0].json()["id"], 11);
     tapRush(0);
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return json::integerValue(mall->activityProductArr()[0], "pnum") == 57; }));
+    ASSERT_TRUE(waitFor([&] { return !mall->activityProductArr().empty() && json::integerValue(mall->activityProductArr()[0], "pnum") == 57; }));
     env.runUntilIdle();
     tapRush(0);
     env.runUntilIdle();

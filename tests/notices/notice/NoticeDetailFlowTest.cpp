@@ -154,7 +154,7 @@ TEST_F(NoticeDetailFlowTest, ARefusedReplyAndVisibilitySwitchAreUndone)
     EXPECT_EQ(detail->commentArr()[0]["isShare"], 0);
     ASSERT_TRUE(waitForRequests("GET", "notice.do?updateShare", 1));
     EXPECT_EQ(server.requestsTo("GET", "notice.do?updateShare")[0].queryValue("isShare"), "0");
-    ASSERT_TRUE(waitFor([&] { return detail->commentArr()[0]["isShare"] == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !detail->commentArr().empty() && detail->commentArr()[0]["isShare"] == 1; }));
 }
 
 // A refused reply puts back the comment it was for, found by its id: the list was reloaded meanwhile
