@@ -12,6 +12,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/BaseService.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "core/SignedInUser.h"
 #include "core/UserInfo.h"
@@ -77,6 +78,8 @@ protected:
     ~NoticeFixture() override
     {
         server.releaseStalls();
+        // No request of this test outlives it: a late one would reach the next test's server.
+        env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(30));
         env.runUntilIdle();
         VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
         AppSeams::reset();
