@@ -60,6 +60,9 @@ public:
     // and "……", a text of 36 or more to 35 and "……"; no or an empty text gives the type's default.
     void setShareData(const std::string& url, const std::optional<std::string>& title, const std::optional<std::string>& text,
         const std::optional<std::string>& logoUrl, std::int64_t shareType);
+    // Gives the share client's items the address and title; show() does it, and so must the opener
+    // of a panel that a screen presents.
+    void InitData();
     // Gives the share client's items the address and title and lays the panel over the window.
     void show();
     // Takes the panel off the window, or dismisses it when a screen presented it.
@@ -89,7 +92,6 @@ public:
 
 private:
     void InitView();
-    void InitData();
     void backgroundTapped(const Point& location);
 
     std::string m_shareUrl;

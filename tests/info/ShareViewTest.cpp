@@ -153,10 +153,19 @@ TEST_F(ShareViewTest, ThroughItsRegistryEntryItLiesOverThePresentingScreenUntilA
     env.runUntilIdle();
     const Json values = { { "shareData", "http://share/p/105" }, { "shareTitle", nullptr }, { "shareText", "" }, { "shareLogoUrl", "p/105.jpg" },
         { "shareType", 2 } };
+    // What an earlier share left with the client.
+    ShareClient::shared().setShareItem(SharePlatform::qq, ShareItem { "http://share/old", "旧的" });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         auto panel = AppSeams::shared().screens.make("ShareView", ScreenArgs(values));
         ASSERT_EQ(panel, ShareView::instance());
+        // The client shares this screen's address and title, not an earlier share's.
+        for (const char* platform : { SharePlatform::qq, SharePlatform::qzone, SharePlatform::wechatSession, SharePlatform::wechatTimeline }) {
+            auto item = ShareClient::shared().shareItem(platform);
+            ASSERT_TRUE(item) << platform;
+            EXPECT_EQ(item->url, "http://share/p/105") << platform;
+            EXPECT_EQ(item->title, ShareView::productShareTitle()) << platform;
+        }
         browser->presentViewController(panel, true);
         env.advanceBy(seconds(1));
         env.runUntilIdle();
