@@ -255,8 +255,16 @@ TEST_F(PlayWindowFixture, EachNewPictureIsPresentedByTheDesktopWindowAndAStopped
     // Nothing but the pictures changes in the window: each new one is presented at the next frame.
     const int presents = screen->presentCount();
     for (int picture = 0; picture < 2; ++picture) {
+        const int before = screen->presentCount();
         ASSERT_TRUE(waitPicture(window->pictureCount(0) + 1));
-        env.advanceBy(DesktopScreen::IdleFrameInterval);
+        // The decoder marks the view for display just after it counts the picture, from its own
+        // thread: the frames that follow the mark present it.
+        auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (screen->presentCount() == before && std::chrono::steady_clock::now() < deadline) {
+            env.advanceBy(DesktopScreen::IdleFrameInterval);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(screen->presentCount(), before) << "picture " << picture;
     }
     EXPECT_GE(screen->presentCount(), presents + 2);
     EXPECT_GT(litShare(screen->windowPixels()), 0.5) << "the window shows the picture";
