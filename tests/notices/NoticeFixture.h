@@ -78,7 +78,7 @@ protected:
     ~NoticeFixture() override
     {
         server.releaseStalls();
-        // No request of this test outlives it: a late one would reach the next test's server.
+        // No request of this test outlives it: the server is shared, and a late one would be counted by the next test.
         env.runUntil([] { return BaseService::sharedClient()->inFlightCount() == 0; }, seconds(30));
         env.runUntilIdle();
         VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
