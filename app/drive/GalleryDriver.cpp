@@ -169,7 +169,8 @@ SurfacePtr GalleryDriver::renderMasked(const Window& window, double scale)
 bool GalleryDriver::settled(const std::shared_ptr<View>& root, int ownPendingWork)
 {
     // Timers (a clock, a heartbeat) may stay scheduled; what counts is the outside work under way.
-    if (RunLoop::main().pendingWorkCount() > ownPendingWork)
+    // An answer posted since the loop last ran is not in yet either.
+    if (RunLoop::main().pendingWorkCount() > ownPendingWork || RunLoop::main().readyCount() > 0)
         return false;
     // A camera's play window counts as a picture on its way until it shows one.
     return MainRoadDriver::findViews(root, [](const View& view) {

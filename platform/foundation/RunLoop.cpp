@@ -314,6 +314,12 @@ bool RunLoop::isOnLoopThread() const
     return m_loopThread == std::this_thread::get_id();
 }
 
+std::size_t RunLoop::readyCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_ready.size();
+}
+
 std::size_t RunLoop::pendingCount() const
 {
     std::lock_guard lock(m_mutex);

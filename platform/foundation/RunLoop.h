@@ -67,6 +67,10 @@ public:
         RunLoop& m_loop;
     };
     int pendingWorkCount() const { return m_pendingWork.load(); }
+    // Thread-safe. Posted tasks waiting to run (not the delayed ones). Outside work posts its answer
+    // before it gives its PendingWork back: read pendingWorkCount() first, then this, and an answer
+    // on its way shows in one or the other.
+    std::size_t readyCount() const;
 
     // Makes a loop that waits in run() look at its queue and the clock again (the clock was moved).
     void wake();
