@@ -44,8 +44,6 @@ void installInfoFeature(AppSeams& seams)
         const Json& values = args.values;
         panel->setShareData(json::text(values, "shareData"), textOrNone(values, "shareTitle"), textOrNone(values, "shareText"),
             textOrNone(values, "shareLogoUrl"), json::integerValue(values, "shareType"));
-        // The caller presents the panel rather than showing it: the client's items are given here.
-        panel->InitData();
         return panel;
     });
     seams.gallery.add("ShareView",

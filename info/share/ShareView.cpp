@@ -159,6 +159,7 @@ void ShareView::setShareData(const std::string& url, const std::optional<std::st
     m_shareTitle = title ? cutAt(*title, titleLimit) : productShareTitle();
     m_shareText = text && !text->empty() ? cutAt(*text, textLimit) : defaultText(shareType);
     m_shareLogoUrl = logoUrl;
+    InitData();
 }
 
 void ShareView::InitData()

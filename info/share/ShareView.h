@@ -58,12 +58,11 @@ public:
 
     // Replaces the content. No title gives the product's; a title of 26 units or more is cut to 25
     // and "……", a text of 36 or more to 35 and "……"; no or an empty text gives the type's default.
+    // The share client's items take the address and title at once, however the panel is then shown.
     void setShareData(const std::string& url, const std::optional<std::string>& title, const std::optional<std::string>& text,
         const std::optional<std::string>& logoUrl, std::int64_t shareType);
-    // Gives the share client's items the address and title; show() does it, and so must the opener
-    // of a panel that a screen presents.
-    void InitData();
-    // Gives the share client's items the address and title and lays the panel over the window.
+    // Gives the share client's items the address and title again (a moments share may have changed
+    // the title) and lays the panel over the window.
     void show();
     // Takes the panel off the window, or dismisses it when a screen presented it.
     void hide();
@@ -92,6 +91,8 @@ public:
 
 private:
     void InitView();
+    // Gives the share client's items the address and title.
+    void InitData();
     void backgroundTapped(const Point& location);
 
     std::string m_shareUrl;

@@ -12,8 +12,10 @@
 #include "classlife/courses/VLCourseController.h"
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLCourseViewCell.h"
+#include "widgets/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -197,6 +199,19 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::ifstream in(out);
         return Json::parse(in, nullptr, false);
+    }
+    // The comment file holds, under the key, the time of now: the last send's answer is in.
+    bool waitForCommentTimeNow(const std::string& key)
+    {
+        const auto now = static_cast<long long>(Clock::current().secondsSince1970());
+        const bool kept = waitFor([&] {
+            const std::optional<Json> stored = PropertyList::read(VorloNoticeBaseViewController::commentTimePath());
+            return stored && stored->is_object() && stored->contains(key) && (*stored)[key] == now;
+        });
+        // The file is a property list that another reader takes as well.
+        const Json read = plistRead(VorloNoticeBaseViewController::commentTimePath());
+        EXPECT_TRUE(read.is_object() && read.contains(key) && read[key] == now) << read.dump();
+        return kept;
     }
     // True once no picture view of the window is still loading.
     bool picturesIn()

@@ -10,9 +10,7 @@
 #include "classlife/courses/VLSubmitCourseViewController.h"
 
 #include "widgets/InputTextView.h"
-#include "widgets/VorloNoticeBaseViewController.h"
 
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -40,19 +38,6 @@ protected:
         if (detail)
             waitForDetail(*detail);
         return detail;
-    }
-    // The comment file holds, under the key, the time of now: the last send's answer is in.
-    bool waitForCommentTimeNow(const std::string& key)
-    {
-        const auto now = static_cast<long long>(Clock::current().secondsSince1970());
-        const bool kept = waitFor([&] {
-            const std::optional<Json> stored = PropertyList::read(VorloNoticeBaseViewController::commentTimePath());
-            return stored && stored->is_object() && stored->contains(key) && (*stored)[key] == now;
-        });
-        // The file is a property list that another reader takes as well.
-        const Json read = plistRead(VorloNoticeBaseViewController::commentTimePath());
-        EXPECT_TRUE(read.is_object() && read.contains(key) && read[key] == now) << read.dump();
-        return kept;
     }
     void waitForDetail(VLCourseDetailController& detail)
     {

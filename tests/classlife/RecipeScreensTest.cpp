@@ -18,7 +18,6 @@
 #include "core/VLBackgroundTaskManager.h"
 #include "widgets/InputTextView.h"
 #include "widgets/ListEmptyView.h"
-#include "widgets/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -438,11 +437,7 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodSaveReply", 1));
     ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
     // The time is kept when the send's answer comes, which can be after the reload was asked.
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(VorloNoticeBaseViewController::commentTimePath()); }));
-    const Json stored = plistRead(VorloNoticeBaseViewController::commentTimePath());
-    const std::string key = "foodComment0_3003_601";
-    ASSERT_TRUE(stored.contains(key)) << stored.dump();
-    EXPECT_EQ(stored[key], static_cast<long long>(Clock::current().secondsSince1970()));
+    ASSERT_TRUE(waitForCommentTimeNow("foodComment0_3003_601"));
     env.advanceBy(seconds(19));
     env.toasts.clear();
     comment("太快");
