@@ -136,6 +136,13 @@ TEST(HtmlText, AHostilePageIsBounded)
         AttributedString text = HtmlText::attributedText(c.html, Font());
         EXPECT_LE(text.string().size(), HtmlText::kMaxTextBytes + 4) << c.name;
     }
+    // Alternating headings and body text: one run each, in turn, under the output bound.
+    const std::string alternating = repeated("<h1>a</h1>b", 10'000);
+    AttributedString many = HtmlText::attributedText(alternating, Font());
+    EXPECT_LE(many.string().size(), HtmlText::kMaxTextBytes + 4);
+    ASSERT_GE(many.runs().size(), 19'999u);
+    for (std::size_t i = 1; i < many.runs().size(); ++i)
+        ASSERT_NE(many.runs()[i].attributes.font, many.runs()[i - 1].attributes.font) << i;
     // Past the bytes read, nothing more is shown.
     std::string past = repeated(" ", HtmlText::kMaxHtmlBytes) + "看不到";
     EXPECT_TRUE(HtmlText::attributedText(past, Font()).empty());

@@ -124,6 +124,28 @@ TEST(EmojiTextLabel, EveryPatternMatchCountsKnownOrNot)
     }
 }
 
+// Someone else's long text of alternating letters and pictures: every piece is its own run.
+TEST(EmojiTextLabel, ALongTextOfAlternatingPicturesKeepsEveryPiece)
+{
+    ScreenEnvironment env;
+    constexpr int kPieces = 4000;
+    std::string text;
+    std::u16string shown;
+    for (int i = 0; i < kPieces; ++i) {
+        text += "x[微笑]";
+        shown += u"x" + kPicture;
+    }
+    auto label = appLabel();
+    label->setEmojiText(text);
+    EXPECT_EQ(label->emojiAmount(), kPieces);
+    EXPECT_EQ(shownUnits(*label), shown);
+    ASSERT_TRUE(label->attributedText());
+    const auto& runs = label->attributedText()->runs();
+    ASSERT_EQ(runs.size(), 2u * kPieces);
+    EXPECT_FALSE(runs[0].attributes.attachment);
+    EXPECT_TRUE(runs[2 * kPieces - 1].attributes.attachment);
+}
+
 TEST(EmojiTextLabel, TheBracketScanFindsWhatTheCompiledPatternFinds)
 {
     auto compiled = EmojiTextLabel::compiledPattern(kAppPattern);

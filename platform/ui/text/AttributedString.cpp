@@ -66,7 +66,10 @@ void AttributedString::append(AttributedString&& other)
 {
     std::size_t offset = m_text.size();
     m_text += other.m_text;
-    m_runs.reserve(m_runs.size() + other.m_runs.size());
+    // Room grows geometrically, so a text built from many small appends costs linear time in all.
+    std::size_t needed = m_runs.size() + other.m_runs.size();
+    if (needed > m_runs.capacity())
+        m_runs.reserve(std::max(needed, 2 * m_runs.capacity()));
     for (Run& run : other.m_runs) {
         if (run.range.length == 0)
             continue;

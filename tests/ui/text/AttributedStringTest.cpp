@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace vorlo;
 
 TEST(AttributedString, RangesCountUtf16Units)
@@ -53,6 +56,44 @@ TEST(AttributedString, AppendsAttachmentsWithTheirMetrics)
     AttributedString empty;
     EXPECT_TRUE(empty.runs().empty());
     EXPECT_EQ(empty.attributesAt(0), TextAttributes {});
+}
+
+// Each time the runs move to new room, every run held so far is moved: the sum of those counts is the
+// work of building the text, and it must stay linear in the runs appended, one append at a time.
+TEST(AttributedString, AppendingRunOneAtATimeMovesEachRunAFewTimesInAll)
+{
+    const TextAttributes plain = TextAttributes::withFont(Font::systemFont(14));
+    const TextAttributes heading = TextAttributes::withFont(Font::boldSystemFont(20));
+    struct Case {
+        const char* name;
+        std::function<void(AttributedString&, std::size_t)> appendOne;
+    };
+    const std::vector<Case> cases {
+        { "texts of alternating fonts", [&](AttributedString& text, std::size_t i) { text.append("ab", i % 2 ? heading : plain); } },
+        { "text and pictures", [&](AttributedString& text, std::size_t i) {
+             if (i % 2)
+                 text.append(AttributedString::attachment({ 22, 17.6, 4.4 }, plain));
+             else
+                 text.append(AttributedString::fromUtf16(u"x", plain));
+         } },
+    };
+    constexpr std::size_t kRuns = 6'000;
+    for (const auto& c : cases) {
+        AttributedString text;
+        std::size_t moved = 0;
+        const AttributedString::Run* room = nullptr;
+        for (std::size_t i = 0; i < kRuns; ++i) {
+            std::size_t held = text.runs().size();
+            c.appendOne(text, i);
+            if (text.runs().data() != room) {
+                moved += held;
+                room = text.runs().data();
+            }
+        }
+        ASSERT_EQ(text.runs().size(), kRuns) << c.name;
+        EXPECT_LE(moved, 2 * kRuns) << c.name;
+        EXPECT_NE(text.runs()[kRuns - 1].attributes, text.runs()[kRuns - 2].attributes) << c.name;
+    }
 }
 
 TEST(TextRange, ReadsAndWritesTheTextForm)
