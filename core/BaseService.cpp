@@ -6,6 +6,7 @@
 #include "core/SecurityUtil.h"
 #include "core/ToastChannel.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -298,9 +299,13 @@ void BaseService::complete(const Call& call, const Json& answer)
 {
     // What the delegate shows is for its screen: nothing shows when that screen has been left.
     ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
+    bool read = true;
     if (call.delegate)
-        call.delegate->dataComplete(answer, call.tag);
+        read = AnswerGuard::run(format("request %d", call.tag), [&] { call.delegate->dataComplete(answer, call.tag); });
     Log::info(baseServiceTag, format("answer %d", call.tag));
+    // An answer its screen could not read is that screen's failure, shown as any other.
+    if (!read)
+        fail(call, "the answer did not read as expected", call.transport == Transport::Plain);
 }
 
 void BaseService::fail(const Call& call, const std::string& description, bool toast)
@@ -314,7 +319,7 @@ void BaseService::fail(const Call& call, const std::string& description, bool to
     ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
     const auto shownBefore = ToastChannel::shownCount();
     if (call.delegate)
-        call.delegate->dataFailed(error, call.tag);
+        AnswerGuard::run(format("request %d", call.tag), [&] { call.delegate->dataFailed(error, call.tag); });
     // One message per failure: a delegate that told the user itself is not followed by this one.
     if (toast && ToastChannel::shownCount() == shownBefore)
         ToastChannel::show(networkFailureToast);

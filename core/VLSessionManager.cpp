@@ -3,6 +3,7 @@
 #include "core/AnswerDecoding.h"
 #include "core/NetworkActivityIndicator.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -108,9 +109,9 @@ HttpClient::Handle VLSessionManager::start(HttpRequest request, AnswerKind kind,
         Log::info(sessionManagerTag, format("answer %@ (HTTP %d)", shown, response.status()));
         if (answer.is_discarded()) {
             if (failure)
-                failure();
+                AnswerGuard::run(shown, failure);
         } else if (success) {
-            success(answer);
+            AnswerGuard::run(shown, [&] { success(answer); }, failure);
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
@@ -159,12 +160,18 @@ void Application::terminate()
 
 bool Application::deliverOpenURL(const std::string& url, const std::string& sourceApplication, const Json& annotation)
 {
-    return m_delegate && m_delegate->openURL(*this, url, sourceApplication, annotation);
+    bool handled = false;
+    if (m_delegate)
+        AnswerGuard::run("opened address", [&] { handled = m_delegate->openURL(*this, url, sourceApplication, annotation); });
+    return handled;
 }
 
 bool Application::deliverHandleOpenURL(const std::string& url)
 {
-    return m_delegate && m_delegate->handleOpenURL(*this, url);
+    bool handled = false;
+    if (m_delegate)
+        AnswerGuard::run("opened address", [&] { handled = m_delegate->handleOpenURL(*this, url); });
+    return handled;
 }
 
 void Application::deliverDeviceToken(const std::vector<std::uint8_t>& token)
@@ -182,13 +189,13 @@ void Application::deliverRegistrationFailure(const ApplicationError& error)
 void Application::deliverRemoteNotification(const Json& userInfo)
 {
     if (m_delegate)
-        m_delegate->didReceiveRemoteNotification(*this, userInfo);
+        AnswerGuard::run("remote notification", [&] { m_delegate->didReceiveRemoteNotification(*this, userInfo); });
 }
 
 void Application::deliverRemoteNotification(const Json& userInfo, std::function<void(BackgroundFetchResult)> completion)
 {
     if (m_delegate)
-        m_delegate->didReceiveRemoteNotification(*this, userInfo, std::move(completion));
+        AnswerGuard::run("remote notification", [&] { m_delegate->didReceiveRemoteNotification(*this, userInfo, std::move(completion)); });
 }
 
 void Application::deliverLocalNotification(const LocalNotification& notification)

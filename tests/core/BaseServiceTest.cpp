@@ -5,6 +5,7 @@
 #include "tests/core/RequestFixture.h"
 #include "tests/support/MultipartParts.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
@@ -163,6 +164,32 @@ TEST_F(BaseServiceTest, AnswersThatAreNoEnvelopeFail)
     for (const auto& event : m_delegate->events)
         EXPECT_FALSE(event.complete) << event.tag;
     EXPECT_EQ(m_toasts.size(), 4u);
+}
+
+// A screen that writes into an answer's value of another type: the answer becomes its failure, with
+// the one failure toast, and the app goes on.
+struct ShapeBlindDelegate : test::RecordingDelegate {
+    void dataComplete(const Json& result, int tag) override
+    {
+        Json list = result.at("resultInfo");
+        list["replyArr"] = Json::array();
+        test::RecordingDelegate::dataComplete(result, tag);
+    }
+};
+
+TEST_F(BaseServiceTest, AnAnswerItsScreenCannotReadBecomesItsFailure)
+{
+    auto faults = AnswerGuard::setFaultHook([](std::string_view, std::string_view) {});
+    auto delegate = std::make_shared<ShapeBlindDelegate>();
+    m_server.answer("GET", "notice.do?detail", FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", { 1, 2 } } }));
+    std::make_shared<BaseService>(delegate)->sendGetHttp(url("notice.do?detail"), 2002);
+    ASSERT_TRUE(m_env.runUntil([&] { return !delegate->events.empty(); }));
+    AnswerGuard::setFaultHook(std::move(faults));
+    ASSERT_EQ(delegate->events.size(), 1u);
+    EXPECT_FALSE(delegate->events[0].complete);
+    EXPECT_EQ(delegate->events[0].tag, 2002);
+    EXPECT_EQ(m_toasts, std::vector<std::string> { BaseService::networkFailureToast });
+    EXPECT_NE(m_log.find("request 2002"), std::string::npos);
 }
 
 TEST_F(BaseServiceTest, AnswersTooDeepOrTooLargeFailAsMalformed)

@@ -1,8 +1,11 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -23,6 +26,11 @@ TestEnvironment::TestEnvironment()
     Clock::setCurrent(m_clock);
     RunLoop::main().reset();
     DelayedPerform::reset();
+    // An answer handler that meets a value of the wrong shape fails the test that drove it.
+    AnswerGuard::setFaultHook([](std::string_view where, std::string_view what) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        ADD_FAILURE() << (test ? test->name() : "a test") << ": the answer of " << where << " did not read as expected: " << what;
+    });
 }
 
 TestEnvironment::~TestEnvironment()

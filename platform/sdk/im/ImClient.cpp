@@ -1,5 +1,6 @@
 #include "platform/sdk/im/ImClient.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -303,7 +304,7 @@ void ImClient::post(std::function<void(ImClient&)> call)
 {
     RunLoop::main().post([weak = weak_from_this(), call = std::move(call)] {
         if (auto self = weak.lock())
-            call(*self);
+            AnswerGuard::run("messaging callback", [&] { call(*self); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sdk/pay/PaymentClient.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -78,7 +79,7 @@ void PaymentClient::answer(Completion completion, std::string result, std::optio
     if (!completion)
         return;
     RunLoop::main().post([completion = std::move(completion), result = std::move(result), error = std::move(error)] {
-        completion(result, error);
+        AnswerGuard::run("payment return", [&] { completion(result, error); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sdk/push/PushClient.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
@@ -92,7 +93,7 @@ void PushClient::toDelegate(Call call)
         if (!self || !self->m_running)
             return;
         if (auto delegate = self->m_delegate.lock())
-            call(*self, *delegate);
+            AnswerGuard::run("push callback", [&] { call(*self, *delegate); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sdk/share/ShareClient.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -89,7 +90,7 @@ void ShareClient::deliver(Completion completion, ShareResponse response)
 {
     RunLoop::main().post([completion = std::move(completion), response = std::move(response)] {
         if (completion)
-            completion(response);
+            AnswerGuard::run("share return", [&] { completion(response); });
     });
 }
 
