@@ -175,7 +175,7 @@ void installAlbumsFeature(AppSeams& seams)
         grid->setSelectId(json::description(args.values, "selectId"));
         grid->setSelectName(json::description(args.values, "selectName"));
         grid->setIsPrivateAlbum(!args.values.contains("isPrivateAlbum") || json::boolValue(args.values, "isPrivateAlbum"));
-        grid->setCustomAlbumPhotoSize(static_cast<std::int32_t>(json::integerValue(args.values, "customAlbumPhotoSize")));
+        grid->setCustomAlbumPhotoSize(json::intValue(args.values, "customAlbumPhotoSize"));
         grid->setAlbumStatus(json::integerValue(args.values, "albumStatus"));
         grid->setOrderNo(json::description(args.values, "orderNo"));
         grid->setModelData(args.record<CustomAlbumMode>());
@@ -193,10 +193,10 @@ void installAlbumsFeature(AppSeams& seams)
     // with "fromFirstPage" from the home publish button.
     seams.screens.registerScreenIfAbsent("AddPhotoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         const Json& values = args.values;
-        const int actionType = static_cast<int>(json::integerValue(values, "actionType"));
+        const int actionType = json::intValue(values, "actionType");
         if (!values.contains("taskType"))
             return std::make_shared<AddPhotoViewController>(actionType);
-        const int taskType = static_cast<int>(json::integerValue(values, "taskType"));
+        const int taskType = json::intValue(values, "taskType");
         if (values.contains("albumId"))
             return std::make_shared<AddPhotoViewController>(actionType, taskType, json::description(values, "albumName"),
                 json::description(values, "albumId"));

@@ -25,7 +25,7 @@ MemberDetailService::Profile MemberDetailService::sessionProfile()
         .userType = user->userType,
         .babyId = user->babyId,
         .nickname = user->userNickName,
-        .sex = static_cast<int>(json::integerValue(user->sex)),
+        .sex = json::intValue(user->sex),
         .birthday = user->birthday,
         .provinceName = user->provinceName,
         .cityName = user->cityName,

@@ -219,7 +219,7 @@ void VLDynamicView::listAnswered(const ListPager::Ask& ask, const Json& answer)
 {
     if (!stillChosen(ask))
         return;
-    const int kind = static_cast<int>(json::integerValue(ask.query, "type"));
+    const int kind = json::intValue(ask.query, "type");
     m_entriesKind = kind;
     const Json& list = json::member(answer, "resultInfo");
     const bool ok = ResponseEnvelope::hasSuccessResult(answer);
@@ -250,7 +250,7 @@ void VLDynamicView::listFailed(const ListPager::Ask& ask)
     if (!stillChosen(ask))
         return;
     m_pager.failed(ask);
-    m_entriesKind = static_cast<int>(json::integerValue(ask.query, "type"));
+    m_entriesKind = json::intValue(ask.query, "type");
     m_allEntries = Json::array();
     m_shownEntries = Json::array();
     m_contentTable->reloadData();

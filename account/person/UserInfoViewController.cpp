@@ -173,7 +173,7 @@ void UserInfoViewController::viewDidLoad()
     view()->setBackgroundColor(UITool::mainGrayColor());
     auto user = UserInfo::sharedUserInfo();
     m_newNickname = user->userNickName;
-    m_newGenderType = static_cast<int>(json::integerValue(user->sex));
+    m_newGenderType = json::intValue(user->sex);
     m_newBirthday = user->birthday;
     m_newProvinceName = user->provinceName;
     m_newCityName = user->cityName;

@@ -253,8 +253,8 @@ std::shared_ptr<TableViewCell> SelectRecommandWorkViewController::cellForRowAtIn
         cell->workTitle->setFrame({ logo.maxX() + 10, 14, w - 150, 20 });
         cell->workContent->setFrame({ logo.maxX() + 10, 40, icon.x() - 20 - logo.maxX() - 10, 40 });
     }
-    cell->workTitle->setText(format("%d楼 共%d条评论 %d人点赞", static_cast<int>(json::integerValue(work, "floorNum")),
-        static_cast<int>(json::integerValue(work, "replyCount")), static_cast<int>(json::integerValue(work, "activityPraiseNum"))));
+    cell->workTitle->setText(format("%d楼 共%d条评论 %d人点赞", json::intValue(work, "floorNum"),
+        json::intValue(work, "replyCount"), json::intValue(work, "activityPraiseNum")));
     cell->workContent->setEmojiText(json::text(work, "activityProductDes"));
     cell->selectIcon->setImage(Image::imageNamed(indexPath.row == m_selectIndex ? "choose_02" : "choose_01"));
     return cell;

@@ -11,6 +11,7 @@
 #include "core/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 
 namespace vorlo {
 
@@ -265,7 +266,7 @@ void PrivatePhotoBrowser::praiseSaved(const Json& result, std::int64_t photoId)
     praiseCache()[PhotoStateKey::praised(photoId)] = 1;
     for (auto& photo : m_customPhotoData) {
         if (photo.photoId == photoId) {
-            ++photo.praiseNumber;
+            photo.praiseNumber = saturating::toInt(saturating::add(photo.praiseNumber, 1));
             break;
         }
     }

@@ -239,7 +239,7 @@ void AlbumListViewController::configureCustomCell(AlbumCell& cell, int row)
     cell.maskView->setHidden(true);
     cell.title->setTitle(album.albumName, ControlState::Normal);
     cell.title->setImage(nullptr, ControlState::Normal);
-    cell.readNum->setText(format("相片：%d", static_cast<long long>(teacher ? album.photoNum + 10 : album.photoNum)));
+    cell.readNum->setText(format("相片：%d", teacher ? static_cast<long long>(album.photoNum) + 10 : static_cast<long long>(album.photoNum)));
     cell.photo->setImageWithURL(UserInfo::getOssImgUrl(album.albumLogoUrl), Image::imageNamed("user-logo"));
     for (const auto& button : { cell.agreeBt, cell.cakanBt }) {
         button->setHidden(true);
@@ -359,7 +359,7 @@ void AlbumListViewController::showOrderCard(const CustomAlbumMode& album)
     auto band = std::make_shared<ImageView>(Rect { 0, 70, cardWidth, 40 });
     band->setImage(Image::imageNamed("product-bg"));
     card->addSubview(band);
-    band->addSubview(customLabel({ 10, 0, cardWidth - 80, 40 }, format("%@(%d张)", album.packageName, static_cast<long long>(album.photoNum + 10)), 14));
+    band->addSubview(customLabel({ 10, 0, cardWidth - 80, 40 }, format("%@(%d张)", album.packageName, static_cast<long long>(album.photoNum) + 10), 14));
     auto price = customLabel({ cardWidth - 70, 0, 60, 40 }, format("%.2f元", album.teacherPrice), 14);
     price->setTextAlignment(TextAlignment::Right);
     band->addSubview(price);

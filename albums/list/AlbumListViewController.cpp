@@ -36,7 +36,7 @@ namespace {
 
 constexpr const char* listAnalyticsPage = "相册列表";
 
-std::int32_t toInt32(const Json& value) { return static_cast<std::int32_t>(json::integerValue(value)); }
+std::int32_t toInt32(const Json& value) { return json::intValue(value); }
 
 // The carried values of an album page request: the page it asked for and which request it was.
 
@@ -126,7 +126,7 @@ void AlbumListViewController::tabVisibilityAnswered(const Json& answer)
     const Json& info = json::member(answer, "resultInfo");
     const Json none = Json::object();
     const Json& values = info.is_object() ? info : none;
-    m_isView = static_cast<int>(json::integerValue(values, "isView"));
+    m_isView = json::intValue(values, "isView");
     const Size screen = Screen::main().size();
     auto bar = searchbar();
     if (m_isView == 1) {
@@ -137,7 +137,7 @@ void AlbumListViewController::tabVisibilityAnswered(const Json& answer)
         bar->setFrame({ 0, 0, screen.width, 44 });
         m_albumList->setFrame({ 0, 44, screen.width, screen.height - 64 });
     }
-    m_isDone = !json::member(values, "isDone").is_null() ? static_cast<int>(json::integerValue(values, "isDone")) : -1;
+    m_isDone = !json::member(values, "isDone").is_null() ? json::intValue(values, "isDone") : -1;
     InitView();
     InitData();
 }

@@ -83,8 +83,8 @@ std::shared_ptr<PhotoHeadView> PhotoHeadView::initWithUserType(std::int32_t user
 void PhotoHeadView::updateCoverInfo(const Json& cover)
 {
     updateFirstPageImageWithUrl(json::member(cover, "coverUrl"));
-    updateBrowseAmount(static_cast<std::int32_t>(json::integerValue(cover, "browseNumber")));
-    const auto praiseNumber = static_cast<std::int32_t>(json::integerValue(cover, "praiseNumber"));
+    updateBrowseAmount(json::intValue(cover, "browseNumber"));
+    const std::int32_t praiseNumber = json::intValue(cover, "praiseNumber");
     const Json& praisedHere = json::member(UserInfo::sharedUserInfo()->photoZanDic(), format("photo_parise%@", json::member(cover, "photoId")));
     if (json::integerValue(praisedHere) == 1)
         updatePraiseAmount(praiseNumber, true);

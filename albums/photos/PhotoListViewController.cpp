@@ -446,7 +446,7 @@ void PhotoListViewController::dataFailed(const Json& error, int tag)
 void PhotoListViewController::customPageAnswered(const ListPager::Ask& ask, const Json& result)
 {
     const Json& info = gridResultInfo(result);
-    m_completeNum = static_cast<std::int32_t>(json::integerValue(info, "completeNum"));
+    m_completeNum = json::intValue(info, "completeNum");
     const Json& photos = json::member(info, "photos");
     m_pager.received(ask, photos.is_array() ? photos.size() : 0);
     if (ask.replaces)

@@ -101,7 +101,7 @@ void SchoolPhotoListViewController::viewDidLoad()
     m_selfPhotoService = std::make_shared<PhotoService>(serviceDelegate());
     m_coverService = std::make_shared<CoverService>(serviceDelegate());
 
-    m_photoHeadView = PhotoHeadView::initWithUserType(static_cast<std::int32_t>(json::integerValue(user->userType)));
+    m_photoHeadView = PhotoHeadView::initWithUserType(json::intValue(user->userType));
     auto weak = weakSelf();
     m_photoHeadView->btnPraise()->addTarget([weak](Control&) {
         if (auto screen = weak.lock())
@@ -139,7 +139,7 @@ void SchoolPhotoListViewController::viewWillAppear(bool animated)
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
         const Json& browse = json::member(UserInfo::sharedUserInfo()->photoCollectDic(), PhotoStateKey::browse(json::member(m_firstPagePhotoInfo, "photoId")));
         if (!browse.is_null())
-            m_photoHeadView->updateBrowseAmount(static_cast<std::int32_t>(json::integerValue(browse)));
+            m_photoHeadView->updateBrowseAmount(json::intValue(browse));
     }
 }
 
@@ -273,7 +273,7 @@ void SchoolPhotoListViewController::selectPageId(int page)
     getPhotoByPhotoId(m_idPager.refresh(), nullptr, 0, page == -1 ? 2 : 1);
 }
 
-void SchoolPhotoListViewController::selectYear(const Json& year, int month) { getPhotoByYear(static_cast<int>(json::integerValue(year)), month); }
+void SchoolPhotoListViewController::selectYear(const Json& year, int month) { getPhotoByYear(json::intValue(year), month); }
 
 void SchoolPhotoListViewController::getPhotoByYear(int year, int month)
 {

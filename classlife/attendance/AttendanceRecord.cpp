@@ -14,7 +14,7 @@ namespace {
 
 std::string orNone(const std::optional<std::string>& text) { return text && !text->empty() ? *text : AttendanceRecord::none; }
 
-std::int32_t signedInId() { return static_cast<std::int32_t>(json::integerValue(AttendanceRecord::userId())); }
+std::int32_t signedInId() { return json::intValue(AttendanceRecord::userId()); }
 
 }
 

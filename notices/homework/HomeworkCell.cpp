@@ -59,7 +59,7 @@ void HomeworkCell::setData(const HomeworkDayGroup& group, int groupIndex)
     index = groupIndex;
     items = group.item;
     time->setTitle(group.publishDate, ControlState::Normal);
-    state = static_cast<int>(json::integerValue(group.open));
+    state = json::intValue(group.open);
     initHomeworkItem();
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Button.h"
@@ -295,7 +296,7 @@ void VLPublishNoticeViewController::returnSelectClassInfo(const Json& info)
     m_selectTeacher = json::member(info, "selectTeacher");
     m_selectMember = json::member(info, "isAllMember");
     m_selectClassIds = json::description(info, "selectClassId");
-    m_selectClassCount = static_cast<int>(json::integerValue(info, "selectCount")) + (json::integerValue(m_selectTeacher) == 0 ? 1 : 0);
+    m_selectClassCount = saturating::toInt(saturating::add(json::integerValue(info, "selectCount"), json::integerValue(m_selectTeacher) == 0 ? 1 : 0));
     m_receiversButton->setTitle(format("共计%d个对象", m_selectClassCount), ControlState::Normal);
     m_receiversButton->setTitleColor(Color::black(), ControlState::Normal);
     bool everybody = json::integerValue(m_selectTeacher) == 0 && json::integerValue(m_selectMember) == 0;

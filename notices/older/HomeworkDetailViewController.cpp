@@ -107,7 +107,7 @@ void HomeworkDetailViewController::initUiView()
     InteractionBaseViewController::initUiView();
     titleLabel()->setText(Bundle::localizedString("kVorloTitleStringHomeworkDetail", "kVorloTitleStringHomeworkDetail"));
     m_haveSubmitHomework = false;
-    userType = static_cast<int>(json::integerValue(UserInfo::sharedUserInfo()->userType));
+    userType = json::intValue(UserInfo::sharedUserInfo()->userType);
     isReturnRefresh = false;
     m_isCommentSending = false;
     const Size screen = olderScreenSize();

@@ -414,7 +414,7 @@ void ServiceDetailViewController::didSelectItemAtIndexPath(CollectionView& colle
         return;
     m_selectIndex = indexPath.row;
     const Json& package = m_comboArr[static_cast<std::size_t>(indexPath.row)];
-    m_selectMonth = static_cast<int>(json::integerValue(package, "type"));
+    m_selectMonth = json::intValue(package, "type");
     giftScore->setText(format("%.2f元", json::doubleValue(package, "packagePrice")));
     caculateEndTimeWithStartTime(m_startDate);
     collection.reloadData();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <utility>
 
 namespace vorlo::saturating {
 
@@ -38,13 +39,14 @@ inline constexpr long long multiply(long long a, long long b)
     return product;
 }
 
-// `value` within [low, high], in the type of the bounds (low <= high).
+// `value` within [low, high], in the type of the bounds (low <= high), signed or not: the
+// comparisons are of the values, never of their bits.
 template <std::integral T>
 constexpr T clamp(long long value, T low, T high)
 {
-    if (value < static_cast<long long>(low))
+    if (std::cmp_less(value, low))
         return low;
-    if (value > static_cast<long long>(high))
+    if (std::cmp_greater(value, high))
         return high;
     return static_cast<T>(value);
 }
@@ -73,10 +75,15 @@ inline int toInt(double value)
     return static_cast<int>(value);
 }
 
+// Any integer into the range of int, unsigned ones above LLONG_MAX included.
 template <std::integral T>
 constexpr int toInt(T value)
 {
-    return clamp(static_cast<long long>(value), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (std::cmp_greater(value, std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (std::cmp_less(value, std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }
 
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 
 using namespace vorlo;
@@ -103,4 +104,20 @@ TEST(Saturating, CountsAreClampedIntoTheirRange)
     }
     static_assert(saturating::clamp(-5LL, std::size_t { 0 }, std::size_t { 9 }) == 0u);
     static_assert(saturating::add(LLONG_MAX, 1) == LLONG_MAX);
+}
+
+// Unsigned bounds and values compare as the numbers they are, not as their bits read signed.
+TEST(Saturating, UnsignedTypesClampByValue)
+{
+    constexpr std::uint64_t kHuge = (std::uint64_t { 1 } << 63) + 5;
+    EXPECT_EQ(saturating::toInt(kHuge), INT_MAX);
+    EXPECT_EQ(saturating::toInt(std::numeric_limits<std::uint64_t>::max()), INT_MAX);
+    EXPECT_EQ(saturating::toInt(std::uint32_t { 4294967295u }), INT_MAX);
+    EXPECT_EQ(saturating::toInt(std::uint16_t { 7 }), 7);
+    EXPECT_EQ(saturating::clamp<std::size_t>(5, 0, SIZE_MAX), 5u);
+    EXPECT_EQ(saturating::clamp<std::size_t>(LLONG_MAX, 0, SIZE_MAX), static_cast<std::size_t>(LLONG_MAX));
+    EXPECT_EQ(saturating::clamp<std::size_t>(-1, 0, SIZE_MAX), 0u);
+    EXPECT_EQ(saturating::clamp<std::uint32_t>(4294967298LL, 0, UINT32_MAX), UINT32_MAX);
+    EXPECT_EQ(saturating::clamp<std::uint8_t>(-3, 2, 9), 2u);
+    static_assert(saturating::clamp<std::uint64_t>(7, 0, UINT64_MAX) == 7u);
 }

@@ -1,5 +1,6 @@
 #include "photobook/packages/AlbumProductViewController.h"
 #include "photobook/packages/ApplyHistoryViewController.h"
+#include "photobook/packages/CustomAlbumOrderRecord.h"
 #include "tests/albums/AlbumScreenStage.h"
 #include "tests/support/Drawings.h"
 
@@ -18,6 +19,9 @@
 #include "platform/ui/ViewRenderer.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
 
 namespace vorlo::test {
 namespace {
@@ -246,4 +250,23 @@ TEST_F(AlbumPackages, AnEmptyFirstPageShowsThePlaceholderAndAFailedPageIsAskedAg
 }
 
 }
+}
+
+namespace vorlo::test {
+
+// A count of photos outside the range of int is clamped to it, never wrapped.
+TEST(CustomAlbumOrderRecord, APhotoCountIsClampedNotWrapped)
+{
+    const std::pair<Json, std::int32_t> cases[] = {
+        { 12, 12 },
+        { 4294967298LL, INT32_MAX },
+        { -4294967298LL, INT32_MIN },
+        { "4294967297", INT32_MAX },
+        { 1e300, INT32_MAX },
+        { "x", 0 },
+    };
+    for (const auto& [given, count] : cases)
+        EXPECT_EQ(CustomAlbumOrderRecord(Json { { "photoNum", given } }).photoNum, count) << given.dump();
+}
+
 }

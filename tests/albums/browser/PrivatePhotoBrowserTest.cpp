@@ -102,13 +102,13 @@ protected:
     }
 
     // A custom album's photos (album 88, three praises each, none collected), opened at `index`.
-    void open(int index, const std::vector<long long>& ids = photoIds)
+    void open(int index, const std::vector<long long>& ids = photoIds, const Json& praises = 3)
     {
         std::vector<CustomPhotoMode> records;
         std::vector<BrowserPhoto> pages;
         for (long long id : ids) {
             const std::string name = std::to_string(id);
-            records.emplace_back(Json { { "albumId", 88 }, { "photoId", id }, { "praiseNumber", 3 }, { "isCollection", 1 },
+            records.emplace_back(Json { { "albumId", 88 }, { "photoId", id }, { "praiseNumber", praises }, { "isCollection", 1 },
                 { "browseNumber", 20 }, { "logoUrl", "custom/t" + name + ".jpg" }, { "photoUrl", "custom/p" + name + ".jpg" },
                 { "createTime", "2026-05-04 09:00:00" }, { "uploader", 7 } });
             BrowserPhoto page;
@@ -193,6 +193,24 @@ TEST_F(PrivatePhotoBrowserTest, ParentAsksEachPhotosPraiseOnce)
     EXPECT_FALSE(browser->videoButton());
     ASSERT_TRUE(browser->toolbar()->collectControl());
     EXPECT_FALSE(browser->topbar()->shareBtn()->isHidden());
+}
+
+// A praise count at the end of its range stays there when the photo is praised once more.
+TEST_F(PrivatePhotoBrowserTest, APraiseAtTheLargestCountStaysThere)
+{
+    test::NamedPictures pictures(env.root(), { "praise_photo", "praise-image-click" });
+    for (const Json& praises : { Json(2147483647), Json("99999999999"), Json(9.9e300) }) {
+        SCOPED_TRACE(praises.dump());
+        server.answer("POST", praiseInfoPath, praiseStatus(0));
+        server.answer("POST", praiseSavePath, Answer::envelope({ { "result", 0 } }));
+        praiseCache().clear();
+        signInParent();
+        open(5, photoIds, praises);
+        browser->toolbar()->zanControl()->sendActions(ControlEvent::TouchUpInside);
+        ASSERT_TRUE(until([&] { return praiseCache().contains("photo_parise45") && praiseCache()["photo_parise45"] == 1; }));
+        EXPECT_EQ(browser->customPhotoData()[5].praiseNumber, 2147483647);
+        drain();
+    }
 }
 
 TEST_F(PrivatePhotoBrowserTest, PraiseAsksTheStatusThenSaves)

@@ -666,6 +666,38 @@ TEST_F(AlbumListTest, CustomCellsFollowTheStatusTableOfEachUserType)
     }
 }
 
+// A photo count at the end of its range: the teacher's row and order card add the ten extra photos
+// past it, in 64 bits, and the parent's row shows it as it is.
+TEST_F(AlbumListTest, ACustomAlbumAtTheLargestPhotoCountShowsItsSum)
+{
+    std::function<bool(const View&, const std::string&)> hasLabel = [&](const View& view, const std::string& tail) {
+        if (auto label = dynamic_cast<const Label*>(&view); label && label->text().ends_with(tail))
+            return true;
+        for (const auto& child : view.subviews())
+            if (hasLabel(*child, tail))
+                return true;
+        return false;
+    };
+    server.answer("POST", "app/customAlbum/album/update", Answer::envelope(envelope(nullptr, 1)));
+    for (int userType : { 1, 0 }) {
+        SCOPED_TRACE(userType);
+        UserInfo::sharedUserInfo()->userType = userType;
+        answerCustom(Json::array({ customAlbum(101, 2, 2147483647) }));
+        open();
+        list->titleClick(2);
+        EXPECT_EQ(cell(0)->readNum->text(), userType == 1 ? "相片：2147483657" : "相片：2147483647");
+        if (userType == 1) {
+            list->cakanBtClick(0);
+            ASSERT_TRUE(list->cakanBgView());
+            EXPECT_TRUE(hasLabel(*list->cakanBgView(), "(2147483657张)"));
+            list->cardRejectButton()->sendActions(ControlEvent::TouchUpInside);
+            ASSERT_TRUE(env.runUntil([&] { return idle(); }, seconds(20)));
+        }
+        navigation->popViewController(false);
+        list.reset();
+    }
+}
+
 TEST_F(AlbumListTest, TeacherAcceptsFromTheCellAndRejectsFromTheOrderCard)
 {
     server.answer("POST", "app/customAlbum/album/update", Answer::envelope(envelope(nullptr, 1)));

@@ -142,7 +142,7 @@ protected:
         std::lock_guard guard(pageState->lock);
         pageState->pages[page] = photos;
     }
-    void setCompleteNum(int complete)
+    void setCompleteNum(long long complete)
     {
         std::lock_guard guard(pageState->lock);
         pageState->completeNum = complete;
@@ -270,7 +270,7 @@ protected:
     struct PageState {
         std::mutex lock;
         std::map<int, Json> pages;
-        int completeNum { 0 };
+        long long completeNum { 0 };
         bool failing { false };
         bool dropping { false };
     };

@@ -120,20 +120,25 @@ TEST_F(CustomGridTest, ATeacherAddsFifteenPhotosAndTheNextBatchStartsAgainAtTheF
 TEST_F(CustomGridTest, TheSendButtonAtTheNeededCountTheMarginAndTooMany)
 {
     struct Case {
-        int complete;
+        long long complete;
         bool active;
         Color colour;
         int state;
+        long long shown;
     };
     const Color grey = Color::white(2.0 / 3.0);
     const Color green = Color::rgb(27, 199, 107);
-    for (const Case& c : std::vector<Case> { { 29, false, grey, PhotoListViewController::SendNotSendable },
-             { 30, true, green, PhotoListViewController::SendReady }, { 79, true, green, PhotoListViewController::SendReady },
-             { 80, true, green, PhotoListViewController::SendTooMany } }) {
+    // A count past the range of int is clamped to it: 2^32 + 30 is far too many, not 30.
+    for (const Case& c : std::vector<Case> { { 29, false, grey, PhotoListViewController::SendNotSendable, 29 },
+             { 30, true, green, PhotoListViewController::SendReady, 30 }, { 79, true, green, PhotoListViewController::SendReady, 79 },
+             { 80, true, green, PhotoListViewController::SendTooMany, 80 },
+             { 4294967326LL, true, green, PhotoListViewController::SendTooMany, 2147483647 },
+             { -4294967266LL, false, grey, PhotoListViewController::SendNotSendable, -2147483648LL } }) {
+        env.toasts.clear();
         answerPage(1, { 31, 32, 33 });
         setCompleteNum(c.complete);
         open();
-        EXPECT_EQ(grid->dingDanShu()->text(), "已完成" + std::to_string(c.complete) + "张，至少上传30张");
+        EXPECT_EQ(grid->dingDanShu()->text(), "已完成" + std::to_string(c.shown) + "张，至少上传30张");
         EXPECT_EQ(grid->sendBt()->isEnabled(), c.active) << c.complete;
         EXPECT_EQ(grid->sendBt()->backgroundColor(), c.colour) << c.complete;
         EXPECT_EQ(grid->sendBtState(), c.state) << c.complete;
