@@ -73,12 +73,6 @@ void VLMainActivityView::readAnswer(const Json& answer)
         m_activityInfoArr.push_back(json::member(activity, "activityMiniature"));
         m_allDataArr.push_back(works);
     }
-    // Shorter lists repeat their works until they are at least as long as the longest one.
-    for (Json& list : m_allDataArr) {
-        const Json original = list;
-        while (static_cast<int>(list.size()) < m_maxCount)
-            list.insert(list.end(), original.begin(), original.end());
-    }
     buildShownWorks(m_currentIndex);
     reloadData();
     finishLoading(m_allDataArr.empty() ? 0 : kHeaderHeight + kRowHeight * static_cast<double>(m_allDataArr.size()));
@@ -100,8 +94,9 @@ void VLMainActivityView::buildShownWorks(int index)
     if (index >= m_maxCount)
         return;
     m_dataArr = Json::array();
+    // Shorter lists repeat their works from the start while the longest one goes on.
     for (const Json& list : m_allDataArr)
-        m_dataArr.push_back(list[static_cast<std::size_t>(index)]);
+        m_dataArr.push_back(list[static_cast<std::size_t>(index) % list.size()]);
 }
 
 void VLMainActivityView::startTimer()

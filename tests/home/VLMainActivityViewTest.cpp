@@ -63,10 +63,10 @@ TEST_F(ActivitySection, RowsRotateEverySixSecondsAndShortListsRepeatTheirWorks)
         activity("pictures/activity2.jpg", Json::array()), activity("pictures/activity2.jpg", Json::array({ work("x") })) })));
     EXPECT_DOUBLE_EQ(section->viewHeight(), 340);
     ASSERT_TRUE(env.runUntil([&] { return m_delegate->loads == 1; }));
-    // The activity without works has no row; the other two lists are as long as the longest.
+    // The activity without works has no row; the other two lists are kept as they came.
     EXPECT_DOUBLE_EQ(section->viewHeight(), 10 + 2 * 110);
     EXPECT_EQ(section->allDataArr().size(), 2u);
-    EXPECT_EQ(section->allDataArr()[1].size(), 3u);
+    EXPECT_EQ(section->allDataArr()[1].size(), 1u);
     EXPECT_EQ(section->activityInfoArr(), Json::array({ "pictures/activity1.jpg", "pictures/activity2.jpg" }));
     EXPECT_EQ(section->numberOfRowsInSection(*section, 0), 2);
     EXPECT_TRUE(section->isTimerRunning());
@@ -82,13 +82,41 @@ TEST_F(ActivitySection, RowsRotateEverySixSecondsAndShortListsRepeatTheirWorks)
     EXPECT_EQ(m_delegate->loads, 1);
 
     auto held = std::make_shared<VLMainActivityView>(Rect {});
-    auto& padded = *held;
-    padded.readAnswer(ok(Json::array({ activity("p", { work("1"), work("2"), work("3"), work("4"), work("5") }), activity("q", { work("a"), work("b") }) })));
-    EXPECT_EQ(padded.maxCount(), 5);
+    auto& repeating = *held;
+    repeating.readAnswer(ok(Json::array({ activity("p", { work("1"), work("2"), work("3"), work("4"), work("5") }), activity("q", { work("a"), work("b") }) })));
+    EXPECT_EQ(repeating.maxCount(), 5);
     std::vector<std::string> second;
-    for (const Json& w : padded.allDataArr()[1])
-        second.push_back(w["id"]);
-    EXPECT_EQ(second, (WorkIds { "a", "b", "a", "b", "a", "b" }));
+    for (int step = 0; step < 6; ++step) {
+        second.push_back(shownIds(repeating).at(1));
+        env.advanceBy(seconds(6));
+    }
+    EXPECT_EQ(second, (WorkIds { "a", "b", "a", "b", "a", "a" }));
+}
+
+// Many activities of one work beside one of many works: the section holds the works as they came,
+// never a copy of each short list for every work of the longest.
+TEST_F(ActivitySection, ManyShortListsBesideALongOneAreNotCopied)
+{
+    Json activities = Json::array();
+    Json many = Json::array();
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(work("w" + std::to_string(i)));
+    activities.push_back(activity("long", many));
+    for (int i = 0; i < 2000; ++i)
+        activities.push_back(activity("short", Json::array({ work("s" + std::to_string(i)) })));
+    auto held = std::make_shared<VLMainActivityView>(Rect {});
+    held->readAnswer(ok(activities));
+    EXPECT_EQ(held->maxCount(), 2000);
+    std::size_t works = 0;
+    for (const Json& list : held->allDataArr())
+        works += list.size();
+    EXPECT_EQ(works, 4000u);
+    env.advanceBy(seconds(6));
+    WorkIds shown = shownIds(*held);
+    ASSERT_EQ(shown.size(), 2001u);
+    EXPECT_EQ(shown[0], "w1");
+    EXPECT_EQ(shown[1], "s0");
+    EXPECT_EQ(shown[2000], "s1999");
 }
 
 TEST_F(ActivitySection, EveryFailureGivesHeightZeroAndOneReport)
