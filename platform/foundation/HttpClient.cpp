@@ -1,5 +1,6 @@
 #include "platform/foundation/HttpClient.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
@@ -73,7 +74,7 @@ struct HttpClient::Call {
     curl_off_t lastReceived { -1 };
     curl_off_t reportedSent { -1 };
     curl_off_t reportedReceived { -1 };
-    // What a capped synchronous GET keeps of the body, and whether it follows redirects.
+    // What the call keeps of the body at most, and whether it follows redirects.
     std::size_t maxBody { std::numeric_limits<std::size_t>::max() };
     bool followsRedirects { false };
     // Whether a body past maxBody fails the request (an answer over its bound) rather than being
@@ -241,7 +242,7 @@ HttpResponse HttpClient::Call::result(CURLcode code)
         return out;
     if (pastMaxBody || code == CURLE_FILESIZE_EXCEEDED) {
         Log::info(kLogTag, "answer larger than " + std::to_string(maxBody) + " bytes refused");
-        return HttpResponse::failure(HttpError::Other, "the answer is larger than " + std::to_string(maxBody) + " bytes");
+        return HttpResponse::failure(HttpError::TooLarge, "the answer is larger than " + std::to_string(maxBody) + " bytes");
     }
     if (code != CURLE_OK) {
         out.setError(errorKind(code));
@@ -279,7 +280,8 @@ HttpClient::Handle HttpClient::send(HttpRequest request, Completion completion, 
     if (received)
         call->receivedProgress = std::make_shared<Progress>(std::move(received));
     call->loop = &m_loop;
-    call->maxBody = answerBound(call->request.answerKind());
+    call->maxBody = std::min(answerBound(call->request.answerKind()), call->request.maxAnswerBytes());
+    call->followsRedirects = call->request.followsRedirects();
     call->failsPastMaxBody = true;
     call->pending = std::make_unique<RunLoop::PendingWork>(m_loop);
     Log::debug(kLogTag, std::string(httpMethodName(call->request.method())) + " " + loggableUrl(call->request.url()));
@@ -347,8 +349,10 @@ void HttpClient::workerLoop()
                                  received = std::move(call->receivedProgress), response = std::move(response)]() mutable {
                 if (call->cancelled->load())
                     response = HttpResponse::failure(HttpError::Cancelled, "cancelled");
-                if (completion)
-                    completion(response);
+                if (completion) {
+                    AnswerGuard::run(std::string(httpMethodName(call->request.method())) + " " + loggableUrl(call->request.url()),
+                        [&] { completion(response); });
+                }
             });
             m_calls.erase(call->handle);
         }

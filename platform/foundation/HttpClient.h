@@ -41,8 +41,8 @@ public:
     // Starts the request; never calls back before returning. The URL must be absolute (http or
     // https); anything else completes with HttpError::Other. `received` gets the bytes of the
     // answer's body received so far and its announced size, when the answer announces one.
-    // An answer whose body grows past answerBound(request.answerKind()) fails with HttpError::Other,
-    // its body dropped.
+    // An answer whose body grows past answerBound(request.answerKind()), or past the request's own
+    // maxAnswerBytes, fails with HttpError::TooLarge, its body dropped.
     Handle send(HttpRequest request, Completion completion, Progress progress = {}, Progress received = {});
     // The largest body taken for answers of a kind: the settings "maxJsonAnswerBytes" (16 MB by
     // default), "maxPictureAnswerBytes" (32 MB) and "maxFileAnswerBytes" (1 GB).

@@ -10,6 +10,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/HttpHeaders.h"
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,14 @@ public:
     HttpAnswerKind answerKind() const { return m_answerKind; }
     void setAnswerKind(HttpAnswerKind kind) { m_answerKind = kind; }
 
+    // This request's own bound on the answer's body, below its kind's: the transfer fails once past it.
+    std::size_t maxAnswerBytes() const { return m_maxAnswerBytes; }
+    void setMaxAnswerBytes(std::size_t bytes) { m_maxAnswerBytes = bytes; }
+
+    // On: up to five redirects are followed, each to an http or https address only.
+    bool followsRedirects() const { return m_followsRedirects; }
+    void setFollowsRedirects(bool follows) { m_followsRedirects = follows; }
+
 private:
     HttpMethod m_method { HttpMethod::Get };
     std::string m_url;
@@ -63,6 +73,8 @@ private:
     Duration m_timeout { seconds(60) };
     bool m_ignoresCache { true };
     HttpAnswerKind m_answerKind { HttpAnswerKind::Json };
+    std::size_t m_maxAnswerBytes { std::numeric_limits<std::size_t>::max() };
+    bool m_followsRedirects { false };
 };
 
 }

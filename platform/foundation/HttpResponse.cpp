@@ -11,6 +11,7 @@ const char* httpErrorName(HttpError error)
     case HttpError::TimedOut: return "timed out";
     case HttpError::CannotConnect: return "cannot connect";
     case HttpError::Cancelled: return "cancelled";
+    case HttpError::TooLarge: return "too large";
     case HttpError::Other: return "other";
     }
     return "other";

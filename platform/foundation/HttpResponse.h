@@ -8,7 +8,8 @@
 
 namespace vorlo {
 
-enum class HttpError { None, TimedOut, CannotConnect, Cancelled, Other };
+// TooLarge: the answer's body grew past the request's bound and was dropped.
+enum class HttpError { None, TimedOut, CannotConnect, Cancelled, TooLarge, Other };
 
 const char* httpErrorName(HttpError error);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
@@ -24,9 +25,32 @@ std::string lowerScheme(const std::string& url)
     return parsed ? lowerAscii(parsed->scheme()) : std::string {};
 }
 
+// Pages on disk are read only from the app's own resources, wherever the path's ".." or links lead.
+bool isResource(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path root = std::filesystem::canonical(Bundle::resourceDirectory(), error);
+    if (error)
+        return false;
+    const std::filesystem::path file = std::filesystem::canonical(path, error);
+    if (error)
+        return false;
+    auto inside = file.begin();
+    for (const auto& part : root) {
+        if (part.empty())
+            continue;
+        if (inside == file.end() || *inside != part)
+            return false;
+        ++inside;
+    }
+    return inside != file.end();
+}
+
 // The error text of a fetch that gave no page.
 std::string fetchError(const HttpResponse& response)
 {
+    if (response.error() == HttpError::TooLarge)
+        return "the page is too large";
     if (!response.completed())
         return httpErrorName(response.error());
     if (!response.succeeded())
@@ -115,7 +139,7 @@ void WebView::didStart(unsigned number, std::optional<std::string> html)
         const std::filesystem::path path = percentDecode(url ? url->path() : std::string {});
         std::error_code error;
         const auto size = std::filesystem::file_size(path, error);
-        auto page = !error && size <= kMaxPageBytes ? AtomicFile::read(path) : std::nullopt;
+        auto page = !error && size <= kMaxPageBytes && isResource(path) ? AtomicFile::read(path) : std::nullopt;
         finish(page, page ? std::nullopt : std::optional<std::string>("cannot read the page's file"));
     } else {
         // An address that names no page (about:blank, a phone number).
@@ -127,7 +151,11 @@ void WebView::fetch(unsigned number)
 {
     std::weak_ptr<View> weak = weak_from_this();
     m_fetchClient = sharedClient();
-    m_fetch = m_fetchClient->send(*m_request, [weak, number](const HttpResponse& response) {
+    // The transfer itself stops at the page bound; an address may move a few times, to the web only.
+    HttpRequest request = *m_request;
+    request.setMaxAnswerBytes(kMaxPageBytes);
+    request.setFollowsRedirects(true);
+    m_fetch = m_fetchClient->send(std::move(request), [weak, number](const HttpResponse& response) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->m_loadNumber != number || !self->m_loading)
             return;

@@ -403,7 +403,7 @@ TEST_F(HttpClientTest, AnswersLargerThanTheBoundOfTheirKindFail)
             EXPECT_TRUE(answer.succeeded());
             EXPECT_EQ(answer.body().size(), c.size);
         } else {
-            EXPECT_EQ(answer.error(), HttpError::Other);
+            EXPECT_EQ(answer.error(), HttpError::TooLarge);
             EXPECT_TRUE(answer.body().empty());
         }
     }

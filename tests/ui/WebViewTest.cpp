@@ -17,6 +17,9 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace vorlo;
 using namespace vorlo::test;
 
@@ -195,11 +198,25 @@ TEST_F(WebViewPageTest, AFailedFetchReachesDidFailAndKeepsThePageShown)
 
 TEST_F(WebViewPageTest, AFileUrlReadsItsFileAndOtherAddressesFinishWithNoPage)
 {
+    const std::filesystem::path resources = Sandbox::root() / "resources";
+    ::setenv("VORLO_RESOURCES", resources.c_str(), 1);
     const std::string name = "说明 page.html";
-    ASSERT_TRUE(AtomicFile::write(Sandbox::root() / name, "<h3>照片上传说明</h3><p>选好后点“确定”。</p>"));
-    load("file://" + Sandbox::root().string() + "/" + percentEncode(name));
+    ASSERT_TRUE(AtomicFile::write(resources / "pages" / name, "<h3>照片上传说明</h3><p>选好后点“确定”。</p>"));
+    load("file://" + resources.string() + "/pages/" + percentEncode(name));
     EXPECT_EQ(delegate->log.back().substr(0, 6), "finish");
     EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "照片上传说明", "", "选好后点“确定”。" }));
+    // Only below the resources, wherever "..", a link or a name that starts the same would lead.
+    ASSERT_TRUE(AtomicFile::write(Sandbox::root() / "secret.txt", "0600"));
+    ASSERT_TRUE(AtomicFile::write(Sandbox::root() / "resources-other" / "page.html", "<p>旁边</p>"));
+    std::error_code ignored;
+    std::filesystem::create_symlink(Sandbox::root() / "secret.txt", resources / "pages" / "link.html", ignored);
+    for (const std::string& path : { Sandbox::root().string() + "/secret.txt", resources.string() + "/pages/../../secret.txt",
+             resources.string() + "/pages/link.html", Sandbox::root().string() + "/resources-other/page.html", resources.string() }) {
+        delegate->log.clear();
+        load("file://" + path);
+        EXPECT_EQ(delegate->log, (Log { "should file://" + path, "start", "fail cannot read the page's file" })) << path;
+    }
+    ::unsetenv("VORLO_RESOURCES");
     for (const std::string url : { "tel://10086", "about:blank" }) {
         delegate->log.clear();
         load(url);
@@ -207,6 +224,35 @@ TEST_F(WebViewPageTest, AFileUrlReadsItsFileAndOtherAddressesFinishWithNoPage)
         EXPECT_TRUE(web->pageView()->lines().empty()) << url;
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+// The transfer stops at the page bound, and a page that moved is followed a few times, to the web only.
+TEST_F(WebViewPageTest, AFetchIsBoundedAsItReadsAndFollowsAFewWebRedirects)
+{
+    server.answer("GET", "big.html", FakeSchoolServer::Answer::text(std::string(WebView::kMaxPageBytes + 1, 'x'), "text/html"));
+    load(server.baseUrl() + "big.html");
+    EXPECT_EQ(delegate->log.back(), "fail the page is too large");
+    auto moved = [&](const std::string& from, const std::string& to) {
+        FakeSchoolServer::Answer answer = FakeSchoolServer::Answer::text("", "text/html", 301);
+        answer.headers.set("Location", to);
+        server.answer("GET", from, answer);
+    };
+    served("final.html", "<p>搬家后的页面</p>");
+    moved("moved1.html", server.baseUrl() + "final.html");
+    load(server.baseUrl() + "moved1.html");
+    EXPECT_EQ(delegate->log.back().substr(0, 6), "finish");
+    EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "搬家后的页面" }));
+    // Six moves in a row are too many; a move to a file is never followed.
+    for (int i = 1; i <= 6; ++i)
+        moved("hop" + std::to_string(i) + ".html", server.baseUrl() + "hop" + std::to_string(i + 1) + ".html");
+    served("hop7.html", "<p>太远</p>");
+    load(server.baseUrl() + "hop1.html");
+    EXPECT_EQ(delegate->log.back().substr(0, 4), "fail");
+    EXPECT_TRUE(server.requestsTo("GET", "hop7.html").empty());
+    moved("tofile.html", "file:///etc/hostname");
+    load(server.baseUrl() + "tofile.html");
+    EXPECT_EQ(delegate->log.back().substr(0, 4), "fail");
+    EXPECT_EQ(web->pageView()->lines(), (std::vector<std::string> { "搬家后的页面" }));
 }
 
 TEST_F(WebViewPageTest, ANewerLoadSupersedesAFetchUnderWayAndAStoppedOneTellsNothing)
