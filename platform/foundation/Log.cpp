@@ -1,5 +1,7 @@
 #include "platform/foundation/Log.h"
 
+#include "platform/foundation/Text.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -58,8 +60,10 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view text)
         g_sink(level, tag, text);
         return;
     }
-    std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), static_cast<int>(tag.size()), tag.data(),
-        static_cast<int>(text.size()), text.data());
+    // Outside text reaches the terminal as text: no control sequence, no line that looks like another.
+    const std::string shownTag = escapedControls(tag), shownText = escapedControls(text);
+    std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), static_cast<int>(shownTag.size()), shownTag.data(),
+        static_cast<int>(shownText.size()), shownText.data());
 }
 
 void Log::setLevel(LogLevel level) { currentLevel() = level; }

@@ -49,6 +49,10 @@ std::string replaceAll(std::string_view text, std::string_view target, std::stri
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);
 std::string lowerAscii(std::string_view text);
+// A text safe to write to a terminal: the C0 controls, DEL and the C1 controls (U+0080 to U+009F)
+// written as "\n", "\r", "\t" or "\xNN" (C1 as "\u00NN"); everything else, other bytes included,
+// as it is.
+std::string escapedControls(std::string_view text);
 std::string upperAscii(std::string_view text);
 
 // Number texts as the platform prints a number: integers in decimal, doubles in the shortest form

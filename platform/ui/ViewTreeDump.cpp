@@ -1,5 +1,6 @@
 #include "platform/ui/ViewTreeDump.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/media/ImageResources.h"
 #include "platform/ui/View.h"
 
@@ -63,11 +64,11 @@ std::string ViewTreeDump::describe(const View& view)
     if (view.tag() != 0)
         line += " tag=" + std::to_string(view.tag());
     if (auto text = view.debugText(); !text.empty())
-        line += " text=\"" + text + "\"";
+        line += " text=\"" + escapedControls(text) + "\"";
     if (auto image = view.debugImage()) {
         auto& describer = imageDescriber();
         std::string name = describer ? describer(*image) : ImageResources::nameOf(*image);
-        line += " image=\"" + (name.empty() ? std::string("?") : name) + "\"";
+        line += " image=\"" + (name.empty() ? std::string("?") : escapedControls(name)) + "\"";
     }
     return line;
 }

@@ -1,5 +1,7 @@
 #include "platform/foundation/Text.h"
 
+#include "platform/foundation/Log.h"
+
 #include <gtest/gtest.h>
 
 using namespace vorlo;
@@ -146,4 +148,34 @@ TEST(Text, ShownTextIsCutToASaneLength)
         EXPECT_EQ(shownText(text), shown);
     }
     EXPECT_EQ(shownText("abcdef", 3), "abc\u2026");
+}
+
+// What goes to the terminal: controls become visible escapes, everything else stays as it is.
+TEST(Text, ControlsAreEscapedForTheTerminal)
+{
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        { "通知 ok", "通知 ok" },
+        { "\x1b]0;title\x07", "\\x1b]0;title\\x07" },
+        { "line\n[info] forged\r\tend", "line\\n[info] forged\\r\\tend" },
+        { std::string("nul\0in", 6), "nul\\x00in" },
+        { "del\x7f", "del\\x7f" },
+        { "c1 \xC2\x9B" "31m \xC2\xA0", "c1 \\u009b31m \xC2\xA0" },
+        { "\xFF\xC2", "\xFF\xC2" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escapedControls(c.text), c.escaped) << c.text;
+}
+
+TEST(Text, ALogLineOnTheTerminalCarriesNoControls)
+{
+    const LogLevel level = Log::level();
+    Log::setLevel(LogLevel::Info);
+    ::testing::internal::CaptureStderr();
+    Log::info("Push\x1b[2J", "payload\n[info] Payment: paid\x1b]0;x\x07");
+    std::string written = ::testing::internal::GetCapturedStderr();
+    Log::setLevel(level);
+    EXPECT_EQ(written, "[info] Push\\x1b[2J: payload\\n[info] Payment: paid\\x1b]0;x\\x07\n");
 }

@@ -3,6 +3,7 @@
 #include "platform/media/Image.h"
 #include "platform/media/ImageResources.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewTreeDump.h"
 
 #include <gtest/gtest.h>
@@ -38,4 +39,13 @@ TEST(ImageView, SizesToItsImageAndTheDumpNamesResourceImages)
 
     ::unsetenv("VORLO_RESOURCES");
     ImageResources::clearCache();
+}
+
+// A text from outside on screen reaches the dump with its controls escaped.
+TEST(ViewTreeDump, TextsAreDumpedWithoutTheirControls)
+{
+    UiEnvironment env;
+    auto label = std::make_shared<Label>(Rect { 0, 0, 100, 20 });
+    label->setText("通知\x1b]0;owned\x07\n[info] forged");
+    EXPECT_EQ(ViewTreeDump::describe(*label), "Label (0,0,100,20) text=\"通知\\x1b]0;owned\\x07\\n[info] forged\"");
 }
