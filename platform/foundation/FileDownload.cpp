@@ -85,9 +85,10 @@ public:
         return found == registry().end() ? nullptr : found->second.lock();
     }
 
-    bool writes(const std::filesystem::path& destination, const std::filesystem::path& temporary) const
+    // Whether a start may join this transfer: the same address into the same two files.
+    bool serves(const std::string& url, const std::filesystem::path& destination, const std::filesystem::path& temporary) const
     {
-        return fileKey(destination) == fileKey(m_destination) && fileKey(temporary) == fileKey(m_temporary);
+        return url == m_url && fileKey(destination) == fileKey(m_destination) && fileKey(temporary) == fileKey(m_temporary);
     }
 
     void begin()
@@ -274,8 +275,9 @@ std::shared_ptr<FileDownload> FileDownload::start(std::shared_ptr<HttpClient> cl
     auto running = Transfer::writing(destination);
     if (!running)
         running = Transfer::writing(temporary);
-    if (running && !running->writes(destination, temporary)) {
-        // Another transfer writes one of the two files: this one cannot start beside it.
+    if (running && !running->serves(url, destination, temporary)) {
+        // Another transfer writes one of the two files, or fetches another address into them: this
+        // one cannot start beside it, nor take its bytes for its own.
         Log::info(kDownloadLogTag, "a download into a file that another one writes is refused");
         client->loop().post([download] { download->ended(false, "another download writes this file"); });
         return download;

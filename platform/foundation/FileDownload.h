@@ -10,11 +10,12 @@
 //         .onFailed = [](const std::string& why) { ... },
 //     });
 //
-// A start for a destination and temporary file that a running transfer already writes joins it:
+// A start for the address, destination and temporary file of a running transfer joins it:
 // no second request is sent, and the joiner gets the same progress and the same end. A start that
-// shares only one of the two files with a running transfer fails at once, as two transfers never
-// write one file. The chunks one caller gets add up to the size of the file so far: its first one
-// counts the bytes the file already held (for a joiner, what had arrived when it joined). The
+// shares only one of the two files with a running transfer, or fetches another address into them,
+// fails at once, as two transfers never write one file and no file holds another address's bytes.
+// The chunks one caller gets add up to the size of the file so far: its first one counts the bytes
+// the file already held (for a joiner, what had arrived when it joined). The
 // expected total is the whole file's size (0 when the server announces none). A running transfer
 // keeps itself and its callers alive until it ends, so it completes into its destination when its
 // starters have gone; cancel() leaves it without callbacks, and the transfer stops when no caller

@@ -300,6 +300,27 @@ TEST_F(FileDownloadTest, AStartSharingOnlyOneFileWithARunningTransferIsRefused)
     EXPECT_EQ(server.requestsTo("GET", "video/a.mp4").size(), 1u);
 }
 
+// Two addresses that would land in the same files: the second never takes the first one's bytes.
+TEST_F(FileDownloadTest, AStartForAnotherAddressIntoTheSameFilesIsRefused)
+{
+    const std::string source = sourceBytes(10'000);
+    server.respond("GET", "video/a.mp4", stalledRanges(source));
+    Heard first, other;
+    FileDownload::start(client, server.baseUrl() + "video/a.mp4", destination, temporary, first.callbacks());
+    ASSERT_TRUE(server.waitForRequestCount(1));
+    auto refused = FileDownload::start(client, server.baseUrl() + "vide/oa.mp4", destination, temporary, other.callbacks());
+    EXPECT_FALSE(refused->joined());
+    EXPECT_FALSE(refused->isRunning());
+    ASSERT_TRUE(env.runUntil([&] { return other.ended(); }, seconds(10)));
+    EXPECT_EQ(other.failures.size(), 1u);
+    EXPECT_EQ(other.finished, 0);
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return first.ended(); }, seconds(60)));
+    EXPECT_EQ(first.finished, 1);
+    EXPECT_EQ(readAll(destination), source);
+    EXPECT_TRUE(server.requestsTo("GET", "vide/oa.mp4").empty());
+}
+
 TEST_F(FileDownloadTest, ARestThatDoesNotMakeTheWholeFileNeverReplacesTheCachedOne)
 {
     const std::string source = sourceBytes(100'000);
