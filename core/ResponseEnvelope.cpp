@@ -1,6 +1,7 @@
 #include "core/ResponseEnvelope.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
 
 namespace vorlo {
 
@@ -37,6 +38,17 @@ std::string ResponseEnvelope::failInfo() const
     if (json::isNull(text))
         return {};
     return text.is_string() ? text.get<std::string>() : json::description(text);
+}
+
+std::string ResponseEnvelope::refusalText(const Json& answer, std::string_view screenFailure)
+{
+    const Json& said = json::member(answer, "failInfo");
+    if (said.is_string()) {
+        const std::string text = trimWhitespaceAndNewlines(said.get<std::string>());
+        if (!text.empty() && text != "(null)" && text != "null")
+            return said.get<std::string>();
+    }
+    return std::string(screenFailure);
 }
 
 Json ResponseEnvelope::storagePutAnswer(int status)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace vorlo {
 
@@ -36,6 +37,9 @@ public:
     bool isSignedInElsewhere() const { return result() == signedInElsewhereResult; }
     const Json& resultInfo() const;
     std::string failInfo() const;
+    // What a screen shows for a refusal: its "failInfo" when that is a text with something to read;
+    // otherwise (missing, empty, blank, "(null)" or no text) `screenFailure`, the screen's own text.
+    static std::string refusalText(const Json& answer, std::string_view screenFailure);
     const Json& json() const { return m_answer; }
 
     // The answers made up for a storage PUT: {"result": 0} for status 200, else {"result": 1,

@@ -290,7 +290,7 @@ void OnlineVideoViewController::dataComplete(const Json& result, int tag)
             }
             return;
         }
-        showSpecialAlert(code == 5 ? std::string(kDuplicateLogin) : json::description(result, "failInfo"));
+        showSpecialAlert(code == 5 ? std::string(kDuplicateLogin) : ResponseEnvelope::refusalText(result, "视频加载失败"));
         if (code != 5)
             failTip->setHidden(false);
         btnCatchPicture->setUserInteractionEnabled(false);

@@ -180,7 +180,7 @@ void VideoListViewController::authorityAnswered(const Json& answer)
 {
     getCameraList();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
-        ToastChannel::show(json::description(answer, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(answer, kNetworkFailure));
         return;
     }
     const Json& info = json::member(answer, "resultInfo");
@@ -385,7 +385,7 @@ void VideoListViewController::cameraListAnswered(const Json& result)
         auto navigation = delegate ? delegate->getCurrentNavController() : nullptr;
         auto top = navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().back() : nullptr;
         if (std::dynamic_pointer_cast<VideoListViewController>(top))
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(ResponseEnvelope::refusalText(result, kNetworkFailure));
     }
 }
 

@@ -202,7 +202,7 @@ void AttendanceManageView::dataComplete(const Json& result, int tag)
     const bool ok = ResponseEnvelope::hasSuccessResult(result);
     if (!ok && (tag == AttendanceService::babyKaoqinTag || tag == AttendanceService::teacherKaoqinTag || tag == AttendanceService::updateTag
             || tag == AttendanceService::kaoqinCountTag))
-        ToastChannel::show(json::text(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, AttendanceRecord::networkFailure));
     if (ok && (tag == AttendanceService::babyKaoqinTag || tag == AttendanceService::teacherKaoqinTag)) {
         const Json& lists = json::member(result, "resultInfo");
         in.data = AttendanceRecord::dictionaries(lists, "notIn");

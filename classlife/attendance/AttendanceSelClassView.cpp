@@ -84,7 +84,7 @@ void AttendanceSelClassView::dataComplete(const Json& result, int tag)
     const bool ok = ResponseEnvelope::hasSuccessResult(result);
     if (tag == AttendanceService::kaoqinCountTag || tag == AttendanceService::classesTag) {
         if (!ok) {
-            ToastChannel::show(json::text(result, "failInfo"));
+            ToastChannel::show(ResponseEnvelope::refusalText(result, AttendanceRecord::networkFailure));
         } else if (tag == AttendanceService::kaoqinCountTag) {
             m_header->showSummary(json::member(result, "resultInfo"));
         } else {

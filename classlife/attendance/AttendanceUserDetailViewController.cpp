@@ -75,7 +75,7 @@ void AttendanceUserDetailViewController::dataComplete(const Json& result, int ta
     showLoadingAnimation(false);
     if (tag == AttendanceService::kaoqinDetailTag) {
         if (!ResponseEnvelope::hasSuccessResult(result)) {
-            ToastChannel::show(json::text(result, "failInfo"));
+            ToastChannel::show(ResponseEnvelope::refusalText(result, AttendanceRecord::networkFailure));
         } else {
             Json events = AttendanceRecord::dictionaries(result, "resultInfo");
             if (events.empty()) {

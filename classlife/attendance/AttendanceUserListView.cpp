@@ -137,7 +137,7 @@ void AttendanceUserListView::pageAnswered(const ListPager::Ask& ask, const Json&
 {
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         m_pager.failed(ask);
-        ToastChannel::show(json::text(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, AttendanceRecord::networkFailure));
         return;
     }
     Json records = AttendanceRecord::dictionaries(result, "resultInfo");

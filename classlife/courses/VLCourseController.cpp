@@ -149,7 +149,7 @@ void VLCourseController::pageAnswered(const ListPager::Ask& ask, const Json& ans
     endRefreshing();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
         m_pager.failed(ask);
-        ToastChannel::show(json::text(answer, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(answer, kNetworkFailure));
         return;
     }
     const Json& records = json::member(answer, "resultInfo");
@@ -358,7 +358,7 @@ void VLCourseController::dataComplete(const Json& result, int tag)
         return;
     // Refused: the course comes back where it stood.
     restoreCourse(result);
-    ToastChannel::show(json::text(result, "failInfo"));
+    ToastChannel::show(ResponseEnvelope::refusalText(result, kNetworkFailure));
 }
 
 void VLCourseController::dataFailed(const Json& error, int tag)

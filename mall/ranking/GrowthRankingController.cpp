@@ -75,7 +75,7 @@ void GrowthRankingController::growInfoAnswered(const Json* answer)
         return;
     }
     if (!ResponseEnvelope::hasSuccessResult(*answer)) {
-        ToastChannel::show(json::text(*answer, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(*answer, kNetworkFailure));
         return;
     }
     if (const Json& info = json::member(*answer, "resultInfo"); info.is_object())

@@ -152,7 +152,7 @@ void RankListController::pageAnswered(const ListPager::Ask& ask, const Json& res
     }
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         m_pager.failed(ask);
-        ToastChannel::show(json::text(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, kNetworkFailure));
         return;
     }
     Json records = Json::array();

@@ -168,7 +168,7 @@ void NoticeDetailViewController::noticeAnswered(const Json& answer)
 {
     showLoadingAnimation(false);
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
-        ToastChannel::show(json::description(answer, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(answer, kNetworkFailure));
         return;
     }
     updateNoticeDetail(answer);
@@ -183,8 +183,10 @@ void NoticeDetailViewController::updateNoticeDetail(const Json& answer)
     m_contentArr = Json::array();
     const Json& photoContent = json::member(answer, "photoContent");
     if (photoContent.is_array()) {
+        // An element that is no object is no content item.
         for (const auto& item : photoContent)
-            m_contentArr.push_back(item);
+            if (item.is_object())
+                m_contentArr.push_back(item);
     } else {
         if (!json::isNull(json::member(answer, "content")))
             m_contentArr.push_back({ { "TYPE", 0 }, { "content", json::member(answer, "content") } });
@@ -305,6 +307,9 @@ Json NoticeDetailViewController::sortCommentDataByCommentType(const Json& page)
         grouped.push_back(current);
     };
     for (const auto& record : page) {
+        // An element that is no object is neither a comment nor a reply.
+        if (!record.is_object())
+            continue;
         if (json::integerValue(record, "type") == 0) {
             close();
             current = record;
@@ -530,7 +535,7 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
         return;
     case GetNoticeListService::deleteTag:
         if (!ResponseEnvelope::hasSuccessResult(result)) {
-            ToastChannel::show(json::text(result, "failInfo"));
+            ToastChannel::show(ResponseEnvelope::refusalText(result, kNetworkFailure));
             return;
         }
         if (auto delegate = deleteDelegate())

@@ -13,6 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlo {
@@ -45,6 +46,15 @@ void VLNoticeContentCell::initData(const Json& item, long long index)
     caculateCellHeight(item);
 }
 
+// A height the row can take: whole points up to the cap; one that is no positive number is the
+// loading picture's.
+double VLNoticeContentCell::pictureHeight(double height)
+{
+    if (!std::isfinite(height) || height < 1)
+        return kLoadingHeight;
+    return std::floor(std::min(height, kMaxPictureHeight));
+}
+
 double VLNoticeContentCell::caculateCellHeight(const Json& item)
 {
     double w = Screen::main().bounds().size.width;
@@ -55,7 +65,7 @@ double VLNoticeContentCell::caculateCellHeight(const Json& item)
         Rect frame { 10, 5, w - 20, kLoadingHeight };
         if (!json::isNull(json::member(item, "height"))) {
             m_image->setImageWithURL(url, Image::imageNamed("default-dym-image"));
-            frame.size.height = std::floor(json::doubleValue(item, "height"));
+            frame.size.height = pictureHeight(json::doubleValue(item, "height"));
         } else {
             // The height goes to the row this download was started for, whatever the cell shows later.
             long long forRow = m_index;

@@ -22,6 +22,9 @@ class VLNoticeContentCell : public TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "VLNoticeContentCell";
     static constexpr double kLoadingHeight = 200;
+    // The tallest picture row, whatever height the content item gives.
+    static constexpr double kMaxPictureHeight = 10000;
+    static double pictureHeight(double height);
 
     explicit VLNoticeContentCell(std::string reuseIdentifier = kReuseIdentifier);
 

@@ -234,13 +234,13 @@ void CheckOrderViewController::orderInfoAnswered(const Json* answer)
     }
     const Json& detail = json::member(*answer, "resultInfo");
     if (!ResponseEnvelope::hasSuccessResult(*answer) || !detail.is_object()) {
-        ToastChannel::show(json::text(*answer, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(*answer, OrdersText::networkFailure));
         return;
     }
     if (m_orderType != ScoreMallOrder)
         return;
     m_giftInfoDic = detail;
-    m_productType = static_cast<int>(json::integerValue(detail, "buyType"));
+    m_productType = json::intValue(detail, "buyType");
     if (json::isNull(json::member(detail, "addressId"))) {
         getDefaultAddressData();
         return;
@@ -255,7 +255,7 @@ void CheckOrderViewController::dataComplete(const Json& result, int tag)
     if (tag != AddressManageService::defaultTag || hasBeenLeft())
         return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
-        ToastChannel::show(json::text(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, OrdersText::networkFailure));
         return;
     }
     initUiView();

@@ -67,4 +67,26 @@ TEST(ResponseEnvelopeTest, ASuccessInfoNeedsTheSuccessAndTheInfo)
     }
 }
 
+// A refusal shows its own message only when there is one to read; else the screen's failure text.
+TEST(ResponseEnvelope, ARefusalWithoutAMessageShowsTheScreensOwnText)
+{
+    const std::string screen = "数据获取失败，请检查网络连接！";
+    const struct {
+        Json answer;
+        std::string shown;
+    } cases[] = {
+        { { { "result", 1 }, { "failInfo", "班级已解散" } }, "班级已解散" },
+        { { { "result", 1 } }, screen },
+        { { { "result", 1 }, { "failInfo", "" } }, screen },
+        { { { "result", 1 }, { "failInfo", "  \n" } }, screen },
+        { { { "result", 1 }, { "failInfo", "(null)" } }, screen },
+        { { { "result", 1 }, { "failInfo", nullptr } }, screen },
+        { { { "result", 1 }, { "failInfo", 12 } }, screen },
+        { { { "result", 1 }, { "failInfo", Json::array({ "x" }) } }, screen },
+        { Json::array({ 1 }), screen },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResponseEnvelope::refusalText(c.answer, screen), c.shown) << c.answer.dump();
+}
+
 }

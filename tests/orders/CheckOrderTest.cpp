@@ -9,6 +9,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
+#include <climits>
+#include <utility>
+
 namespace vorlo::test {
 namespace {
 
@@ -213,6 +216,25 @@ TEST_F(CheckOrderTest, WonPrizeWithReceiverSavesTheSameAddressAndReturnsToTheMal
     EXPECT_EQ(body["orderId"], 70001);
     EXPECT_EQ(body["addressId"], 502);
     EXPECT_TRUE(ScreenRoles::is<ScoreMallScreen>(navigation->topViewController()));
+}
+
+// A "buyType" past the range of int is clamped, so it never wraps round to the lottery or rush kind.
+TEST_F(CheckOrderTest, ABuyTypeOutOfRangeNeverReadsAsAnotherKind)
+{
+    const std::pair<long long, int> cases[] = { { 4294967297LL, INT_MAX }, { 4294967298LL, INT_MAX }, { -4294967294LL, INT_MIN } };
+    for (const auto& [buyType, kind] : cases) {
+        SCOPED_TRACE(buyType);
+        answerOrderDetail({ { "orderId", 70003 }, { "buyType", buyType }, { "name", "毛绒小熊" }, { "addressId", 502 },
+            { "receiverName", "李妈妈" }, { "receiverPhone", "13900000002" }, { "receiverAddress", "上海市浦东新区世纪大道1号" } });
+        auto screen = std::make_shared<CheckOrderViewController>(Json(70003), 1);
+        navigation->pushViewController(screen, false);
+        ASSERT_TRUE(waitFor([&] { return screen->productRow() != nullptr; }));
+        env.runUntilIdle();
+        EXPECT_EQ(screen->productType(), kind);
+        EXPECT_NE(screen->productRow()->tagLabel->text(), "抽奖");
+        EXPECT_NE(screen->productRow()->tagLabel->text(), "秒杀");
+        navigation->popViewController(false);
+    }
 }
 
 TEST_F(CheckOrderTest, WonPrizeWithoutReceiverAsksForTheDefaultAddress)

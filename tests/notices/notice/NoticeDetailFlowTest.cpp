@@ -72,6 +72,9 @@ TEST_F(NoticeDetailFlowTest, TheContentColumnIsThePhotoContentOrTheTextAndItsPic
         { "text then its picture", { { "content", "文字" }, { "logoUrl", "b.jpg" } },
             Json::array({ { { "TYPE", 0 }, { "content", "文字" } }, { { "TYPE", 1 }, { "content", "b.jpg" } } }) },
         { "no picture for an empty logo", { { "content", "文字" }, { "logoUrl", "" } }, Json::array({ { { "TYPE", 0 }, { "content", "文字" } } }) },
+        { "photo content elements that are no item",
+            { { "photoContent", Json::array({ 1, { { "TYPE", 0 }, { "content", "文字" } }, "x", nullptr, Json::array({ 2 }) }) } },
+            Json::array({ { { "TYPE", 0 }, { "content", "文字" } } }) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +158,22 @@ TEST_F(NoticeDetailFlowTest, ARefusedReplyAndVisibilitySwitchAreUndone)
     ASSERT_TRUE(waitForRequests("GET", "notice.do?updateShare", 1));
     EXPECT_EQ(server.requestsTo("GET", "notice.do?updateShare")[0].queryValue("isShare"), "0");
     ASSERT_TRUE(waitFor([&] { return !detail->commentArr().empty() && detail->commentArr()[0]["isShare"] == 1; }));
+}
+
+// Elements that are no object, wherever they stand in the comment list, are neither comments nor
+// replies: the comments around them keep their replies.
+TEST_F(NoticeDetailFlowTest, CommentListElementsThatAreNoObjectAreSkipped)
+{
+    Json comment = { { "id", 501 }, { "type", 0 }, { "accountName", "小明的妈妈" }, { "content", "收到" } };
+    Json reply = { { "id", 502 }, { "type", 1 }, { "accountName", "王老师" }, { "content", "好的" } };
+    scriptNotice({ { "title", "春游" }, { "senderId", kTeacherId } },
+        Json::array({ "0", 0, Json::array({ 0 }), nullptr, comment, "x", reply, Json::array(), 7, comment, false }));
+    auto detail = open(11);
+    ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 2; }));
+    env.runUntilIdle();
+    ASSERT_EQ(detail->commentArr().size(), 2u);
+    EXPECT_EQ(detail->commentArr()[0]["replyArr"], Json::array({ reply }));
+    EXPECT_FALSE(detail->commentArr()[1].contains("replyArr"));
 }
 
 // A refused reply puts back the comment it was for, found by its id: the list was reloaded meanwhile
@@ -251,6 +270,31 @@ TEST_F(NoticeDetailFlowTest, APictureHeightLandsOnTheItemWhoseDownloadItWas)
     EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->table(), pictureRow), 5 + 177);
     EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->table(), textRow), textHeight);
     EXPECT_EQ(reused->cellHeight(), textHeight);
+}
+
+// A picture item's own "height" becomes its row, bounded: no number, infinity, a negative or zero
+// height shows the loading picture's row, and a huge one stops at the cap.
+TEST_F(NoticeDetailFlowTest, APictureItemsOwnHeightIsBounded)
+{
+    struct Case {
+        Json height;
+        double row;
+    };
+    const std::vector<Case> cases {
+        { 300.7, 5 + 300 },
+        { "1e999", 5 + VLNoticeContentCell::kLoadingHeight },
+        { -40, 5 + VLNoticeContentCell::kLoadingHeight },
+        { 0, 5 + VLNoticeContentCell::kLoadingHeight },
+        { "abc", 5 + VLNoticeContentCell::kLoadingHeight },
+        { 1e308, 5 + VLNoticeContentCell::kMaxPictureHeight },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height.dump());
+        scriptNotice({ { "title", "春游" }, { "photoContent", Json::array({ { { "TYPE", 1 }, { "content", "pic/a.png" }, { "height", c.height } } }) } });
+        auto detail = open(11);
+        EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->table(), IndexPath::forRow(0, 1)), c.row);
+        navigation->popViewController(false);
+    }
 }
 
 // The reader strip rings each avatar in its reader's level; a reader the level list does not reach,
