@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -220,6 +221,37 @@ protected:
     void walkFilled(Role role)
     {
         signIn(role);
+        walkScreens(role);
+    }
+
+    // The hostile walks: seed 0 is the fixed layout, every other seed scatters the wrong values at
+    // places of its own. One sign-in serves all of them. VORLO_HOSTILE_SEEDS asks for more (or fewer)
+    // than the count that keeps the whole CI run inside its time.
+    static constexpr std::uint64_t kHostileSeeds = 3;
+    static std::uint64_t hostileSeeds()
+    {
+        const char* asked = std::getenv("VORLO_HOSTILE_SEEDS");
+        const long long count = asked ? std::atoll(asked) : 0;
+        return count > 0 ? static_cast<std::uint64_t>(count) : kHostileSeeds;
+    }
+    void walkHostile(Role role)
+    {
+        m_hostile = true;
+        m_school.setHostile(true);
+        m_school.install(m_server);
+        signIn(role);
+        const std::uint64_t seeds = hostileSeeds();
+        for (std::uint64_t seed = 0; seed < seeds; ++seed) {
+            SCOPED_TRACE("hostile seed " + std::to_string(seed));
+            m_school.setHostile(true, seed);
+            m_school.install(m_server);
+            walkScreens(role);
+        }
+    }
+
+    // Opens every row's screen in turn as `role`, signed in already.
+    void walkScreens(Role role)
+    {
         std::ostringstream failures;
         const auto& seams = AppSeams::shared();
         std::error_code error;
@@ -339,24 +371,13 @@ TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheTeacher)
     walkFilled(Role::Teacher);
 }
 
-// Every list of every answer holds elements of each wrong type beside its good records, and copies
-// of its first record with every field of each wrong type: each screen still shows its filled state
-// (the good records), or its empty state where its row says so, and none ends the app.
-TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheParent)
-{
-    m_hostile = true;
-    m_school.setHostile(true);
-    m_school.install(m_server);
-    walkFilled(Role::Parent);
-}
+// Every list of every answer holds elements of each wrong type beside its good records (for each
+// seed, at places of its own), and copies of its first record with every field of each wrong type:
+// each screen still shows its filled state (the good records), or its empty state where its row
+// says so, and none ends the app.
+TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheParent) { walkHostile(Role::Parent); }
 
-TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheTeacher)
-{
-    m_hostile = true;
-    m_school.setHostile(true);
-    m_school.install(m_server);
-    walkFilled(Role::Teacher);
-}
+TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheTeacher) { walkHostile(Role::Teacher); }
 
 TEST_F(GalleryTest, EveryScreenOpensWithNoArgumentsAndWithWrongTypes)
 {

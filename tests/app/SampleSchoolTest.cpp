@@ -210,6 +210,45 @@ TEST(SampleSchoolHostile, ListsGetExtremeCopiesAndFieldsOutsideTakeExtremes)
     EXPECT_EQ(SampleSchool::hostileAnswer(answer), hostile);
 }
 
+// A seed scatters the wrong values among the good records: the good ones keep their order, nothing
+// is lost, and over a few seeds wrong values stand first, between good ones and last.
+TEST(SampleSchoolHostile, ASeedPutsTheWrongValuesAtItsOwnPlaces)
+{
+    auto record = [](int id) { return Json { { "id", id }, { "name", "小" + std::to_string(id) }, { "sizes", Json::array({ 3 }) } }; };
+    const Json answer = { { "result", 0 }, { "resultInfo", { { "list", Json::array({ record(1), record(2), record(3) }) } } } };
+    const std::size_t fixedSize = SampleSchool::hostileAnswer(answer)["resultInfo"]["list"].size();
+    // One of the three records as it came (a scattered copy may look like one, which only counts
+    // against the places checked below).
+    auto isGood = [&](const Json& element) {
+        if (!element.is_object() || !element.contains("id") || !element["id"].is_number_integer())
+            return false;
+        const long long id = element["id"].get<long long>();
+        return id >= 1 && id <= 3 && element.value("name", Json()) == Json("小" + std::to_string(id));
+    };
+    bool first = false, between = false, last = false;
+    std::set<Json> layouts;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        const Json hostile = SampleSchool::hostileAnswer(answer, seed);
+        EXPECT_EQ(SampleSchool::hostileAnswer(answer, seed), hostile) << "a seed gives the same answer each time";
+        EXPECT_EQ(hostile["result"], 0);
+        const Json& list = hostile["resultInfo"]["list"];
+        EXPECT_EQ(list.size(), fixedSize + 3) << "what the fixed layout holds, and three copies with scattered wrong fields";
+        std::vector<std::size_t> good;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (isGood(list[i]))
+                good.push_back(i);
+        ASSERT_GE(good.size(), 3u);
+        first |= good.front() > 0;
+        last |= good.back() + 1 < list.size();
+        for (std::size_t i = 0; i + 1 < good.size(); ++i)
+            between |= good[i + 1] > good[i] + 1;
+        layouts.insert(list);
+    }
+    EXPECT_TRUE(first && between && last);
+    EXPECT_GT(layouts.size(), 4u);
+}
+
 TEST(SampleSchoolHostile, NumericTextsAreWholeDecimalNumbers)
 {
     for (const char* text : { "12", "-3", "+8", "12.50", ".5", "1e308", "-1E-5", "99999999999999999999" })

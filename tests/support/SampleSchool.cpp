@@ -207,7 +207,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
     installAnswers(server, "info.json");
     installAnswers(server, "attendance.json");
     installAnswers(server, "chat.json");
-    server.setAnswerFilter(m_hostile ? std::function<Json(Json)>(&SampleSchool::hostileAnswer) : nullptr);
+    server.setAnswerFilter(m_hostile ? std::function<Json(Json)>([seed = m_hostileSeed](Json answer) { return hostileAnswer(std::move(answer), seed); })
+                                     : nullptr);
 }
 
 void SampleSchool::installVideo(FakeSchoolServer& server) const

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,14 +65,22 @@ public:
     // On: every JSON answer the server sends goes through hostileAnswer, so that each screen meets
     // elements and fields of the wrong type beside its good records, and numbers at the ends of what
     // JSON holds.
-    void setHostile(bool hostile) { m_hostile = hostile; }
+    // A seed other than 0 scatters the wrong values at places that seed picks (hostileAnswer).
+    void setHostile(bool hostile, std::uint64_t seed = 0)
+    {
+        m_hostile = hostile;
+        m_hostileSeed = seed;
+    }
     // The answer with every list made hostile: after its first element come 1, "x", null and [],
     // then, when that element is a record, its extremeCopies taken in turn with five copies of it
     // with every field of one wrong type each (a field of that type already keeps its value), with
     // {} after the second pair; the other elements follow. Lists inside the elements are made hostile the same way. Outside the
     // lists every numeric field takes an extreme of its own kind, the next one for each field from a
     // place that depends on the answer; the envelope's "result" stays.
-    static Json hostileAnswer(Json answer);
+    // With a seed other than 0, each list keeps its good elements in order and every wrong value,
+    // wrong-type copy, extreme copy and copy with random fields of random wrong types goes at a
+    // place the seed picks: before, between or after the good ones.
+    static Json hostileAnswer(Json answer, std::uint64_t seed = 0);
     // Huge, negative and extreme values, as numbers and as the same texts: LLONG_MAX, LLONG_MIN,
     // 1e308, 2000000000, -1e308, -1, INT_MAX and ULLONG_MAX.
     static const Json& extremeNumbers();
@@ -120,6 +129,7 @@ private:
     std::filesystem::path m_uploads;
     std::string m_cameraUrl;
     bool m_hostile { false };
+    std::uint64_t m_hostileSeed { 0 };
 };
 
 }

@@ -1,11 +1,14 @@
-// The sample school's hostile answers: wrong types beside the good records of every list, and
-// numbers at the ends of what JSON can hold in every numeric field.
+// The sample school's hostile answers: wrong types beside the good records of every list (or, for a
+// seed, at random places among them), and numbers at the ends of what JSON can hold in every
+// numeric field.
 #include "tests/support/SampleSchool.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,18 +142,36 @@ Json nextExtreme(const Json& value, std::size_t& next)
     return value.is_string() ? SampleSchool::extremeTexts()[i] : SampleSchool::extremeNumbers()[i];
 }
 
+// Where a seeded run puts its wrong values; none for the fixed layout.
+using Places = std::mt19937_64;
+
 // A list, made hostile. Its elements keep their own fields; lists inside them are made hostile too.
-Json hostileList(const Json& list);
+Json hostileList(const Json& list, Places* places);
 
 // Inside a list element: fields keep their values, lists are made hostile.
-Json hostileElement(Json value)
+Json hostileElement(Json value, Places* places)
 {
     if (value.is_object()) {
         for (auto& [key, field] : value.items())
-            field = hostileElement(std::move(field));
+            field = hostileElement(std::move(field), places);
         return value;
     }
-    return value.is_array() ? hostileList(value) : value;
+    return value.is_array() ? hostileList(value, places) : value;
+}
+
+// Copies of a record with fields chosen at random each taking a wrong value chosen at random.
+std::vector<Json> scatteredCopies(const Json& record, Places& places)
+{
+    const Json& wrongs = wrongValues();
+    std::vector<Json> copies;
+    for (int i = 0; i < 3; ++i) {
+        Json copy = record;
+        for (auto& [key, value] : copy.items())
+            if (places() % 2 == 0)
+                value = wrongs[places() % wrongs.size()];
+        copies.push_back(std::move(copy));
+    }
+    return copies;
 }
 
 // The five copies of a record with every field of one wrong type each (a field of that type keeps
@@ -170,14 +191,35 @@ std::vector<Json> wrongTypeCopies(const Json& record)
     return copies;
 }
 
-Json hostileList(const Json& list)
+// The seeded layout: the good elements keep their order, and every wrong value, wrong-type copy and
+// extreme copy goes at a random place among them: before the first, between any two or after the last.
+Json scatteredList(const Json& list, Places& places)
 {
+    Json hostile = Json::array();
+    for (const Json& element : list)
+        hostile.push_back(hostileElement(element, &places));
+    std::vector<Json> extras(wrongValues().begin(), wrongValues().end());
+    if (!list.empty() && list[0].is_object()) {
+        for (auto copies : { wrongTypeCopies(list[0]), SampleSchool::extremeCopies(list[0]), scatteredCopies(list[0], places) })
+            extras.insert(extras.end(), copies.begin(), copies.end());
+    }
+    for (Json& extra : extras) {
+        const auto at = static_cast<std::ptrdiff_t>(places() % (hostile.size() + 1));
+        hostile.insert(hostile.begin() + at, std::move(extra));
+    }
+    return hostile;
+}
+
+Json hostileList(const Json& list, Places* places)
+{
+    if (places)
+        return scatteredList(list, *places);
     if (list.empty())
         return wrongValues();
     // The wrong values that are no record come first; the empty record and the copies follow,
     // taken in turn, so that the first rows a screen shows hold both kinds of copy.
     const Json& wrongs = wrongValues();
-    Json hostile = Json::array({ hostileElement(list[0]) });
+    Json hostile = Json::array({ hostileElement(list[0], nullptr) });
     for (std::size_t i = 0; i + 1 < wrongs.size(); ++i)
         hostile.push_back(wrongs[i]);
     std::vector<Json> wrongTypes;
@@ -195,32 +237,36 @@ Json hostileList(const Json& list)
             hostile.push_back(wrongs.back());
     }
     for (std::size_t i = 1; i < list.size(); ++i)
-        hostile.push_back(hostileElement(list[i]));
+        hostile.push_back(hostileElement(list[i], nullptr));
     return hostile;
 }
 
 // Outside the lists: every numeric field takes the next extreme, except the envelope's "result".
-Json hostileOutside(Json value, std::size_t& next, bool envelope)
+Json hostileOutside(Json value, std::size_t& next, bool envelope, Places* places)
 {
     if (value.is_object()) {
         for (auto& [key, field] : value.items())
             if (!(envelope && key == "result"))
-                field = hostileOutside(std::move(field), next, false);
+                field = hostileOutside(std::move(field), next, false, places);
         return value;
     }
     if (value.is_array())
-        return hostileList(value);
+        return hostileList(value, places);
     return SampleSchool::isNumeric(value) ? nextExtreme(value, next) : value;
 }
 
 }
 
-Json SampleSchool::hostileAnswer(Json answer)
+Json SampleSchool::hostileAnswer(Json answer, std::uint64_t seed)
 {
-    // Where the extremes start depends on the answer alone, so a run sees the same answer each time
-    // and different answers start at different extremes.
-    std::size_t next = std::hash<std::string> {}(answer.dump());
-    return hostileOutside(std::move(answer), next, true);
+    // Where the extremes start, and for a seed where the wrong values go, depends on the answer and
+    // the seed alone, so a run sees the same answer each time and different answers differ.
+    const std::size_t digest = std::hash<std::string> {}(answer.dump());
+    std::size_t next = digest ^ static_cast<std::size_t>(seed);
+    if (seed == 0)
+        return hostileOutside(std::move(answer), next, true, nullptr);
+    Places places(digest ^ (seed * 0x9E3779B97F4A7C15ull));
+    return hostileOutside(std::move(answer), next, true, &places);
 }
 
 }
