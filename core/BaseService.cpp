@@ -1,6 +1,7 @@
 #include "core/BaseService.h"
 
 #include "core/AnswerDecoding.h"
+#include "core/ListPager.h"
 #include "core/NetworkActivityIndicator.h"
 #include "core/ResponseEnvelope.h"
 #include "core/SecurityUtil.h"
@@ -313,10 +314,12 @@ void BaseService::fail(const Call& call, const std::string& description, bool to
     }
     ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
     const auto shownBefore = ToastChannel::shownCount();
+    // A page that its list no longer waits for (a refresh superseded it) failed for nobody.
+    const bool superseded = !ListPager::isAwaited(call.param);
     if (call.delegate)
         call.delegate->dataFailed(error, call.tag);
     // One message per failure: a delegate that told the user itself is not followed by this one.
-    if (toast && ToastChannel::shownCount() == shownBefore)
+    if (toast && !superseded && ToastChannel::shownCount() == shownBefore)
         ToastChannel::show(networkFailureToast);
 }
 
