@@ -67,6 +67,9 @@ struct PagedList {
     // Whether a request to the target asks a page of the list pulled (by default every one): a
     // screen with two lists on one target answers the other's pages without counting them.
     std::function<bool(const FakeSchoolServer::Request&)> counts;
+    // Whether the list skips a row it holds already when the server's rows shift between pages
+    // (a row published between two pages comes again at the top of the next one).
+    bool skipsHeldRows { false };
 };
 
 const std::vector<PagedList>& pagedLists();

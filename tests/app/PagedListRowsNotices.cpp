@@ -91,6 +91,7 @@ PagedList noticeList()
     };
     row.idsOfPage = tenIds;
     row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<VLNoticeListViewController&>(screen).noticeArr()); };
+    row.skipsHeldRows = true;
     // The delete of the first row, refused in transport: the row comes back, the page goes on loading.
     row.failAnother = [](ViewController& screen, Window& window, FakeSchoolServer& server) {
         server.answer("GET", "notice.do?deleteNotice", FakeSchoolServer::Answer::text("", "text/plain", 500));
