@@ -125,6 +125,9 @@ void PublishVoiceViewController::recordButtonTouchDown()
     m_timer.stop();
     m_timer.start(seconds(1), std::weak_ptr<PublishVoiceViewController>(selfAs<PublishVoiceViewController>()),
         &PublishVoiceViewController::showTime);
+    // A recording not sent is not kept once another begins.
+    if (m_wavFileLocalPath)
+        AudioUtil::deleteFileAtPath(*m_wavFileLocalPath);
     m_wavFileOssPath = StringUtil::createImageOrVideoName("zone", "/zone", 2);
     m_wavFileLocalPath = AudioUtil::zoneVoiceFilePath() / withoutSlashes(m_wavFileOssPath);
     beginRecordByFileName();
@@ -230,6 +233,8 @@ void PublishVoiceViewController::rightBtnClick()
             failSubmission("上传失败");
             return;
         }
+        // The AMR file is what is sent from now on, and what a new recording or a save deletes.
+        AudioUtil::deleteFileAtPath(*m_wavFileLocalPath);
         m_wavFileLocalPath = amr;
         m_wavFileOssPath = withExtension(m_wavFileOssPath, ".amr");
     }
