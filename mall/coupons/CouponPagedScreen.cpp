@@ -34,7 +34,7 @@ void CouponPagedScreen::tableFooterLoad()
     if (auto ask = m_pager.loadMore())
         send(*ask);
     else
-        endPulls();
+        pagedList()->footerEndRefreshing(); // a refresh under way keeps its header spinning
 }
 
 void CouponPagedScreen::send(const ListPager::Ask& ask)
@@ -83,9 +83,11 @@ void CouponPagedScreen::pageAnswered(const ListPager::Ask& ask, const Json* answ
     if (rows) {
         ListEmptyView::dismissFromSuperView(list);
         takeRecords(records, ask.replaces);
-    } else if (hasRows()) {
+    } else if (hasRows() && !ask.replaces) {
         ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     } else {
+        // An empty first page empties the list: the coupons it held are gone.
+        takeRecords(Json::array(), true);
         Size screen = Screen::main().size();
         ListEmptyView::show({ 0, 0, screen.width, screen.height }, list, false);
         ListEmptyView::setTitleText(kEmptyText);

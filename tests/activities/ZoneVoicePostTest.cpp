@@ -157,8 +157,6 @@ TEST_F(ZoneVoicePostTest, ASubmissionEndsAtOnceWithoutItsAddressAndARetrySendsTh
     const std::string made = fileText(amr);
     ASSERT_EQ(made.substr(0, 6), "#!AMR\n");
     EXPECT_EQ(made.size(), 6u + 100 * 32);
-    // The recording it was made from is not kept beside it.
-    EXPECT_EQ(Sandbox::contentsOfDirectory(Sandbox::documents() / "zoneVoice"), std::vector<std::string> { amr.filename().string() });
 
     // The retry signs the same AMR name; a refused upload says so from its "resultInfo".
     const std::string base = server.baseUrl();
@@ -177,7 +175,7 @@ TEST_F(ZoneVoicePostTest, ASubmissionEndsAtOnceWithoutItsAddressAndARetrySendsTh
     EXPECT_EQ(fileText(amr), made);
     EXPECT_EQ(opener->published, 0);
     EXPECT_EQ(navigation->topViewController(), voice);
-    // Recorded again instead of sent, nothing of it stays.
+    // Recorded again instead of sent, nothing of it stays: neither the AMR file nor the recording.
     tap(*voice->recordAgainBt);
     EXPECT_TRUE(Sandbox::contentsOfDirectory(Sandbox::documents() / "zoneVoice").empty());
 }

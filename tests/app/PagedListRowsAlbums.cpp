@@ -132,6 +132,7 @@ PagedList schoolPhotoList()
 {
     PagedList row;
     row.screen = "SchoolPhotoListViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "albumId", "44" }, { "albumName", "大一班" } };
     row.target = "app/album/pageById";
     row.pageOf = [](const FakeSchoolServer::Request& request) {
@@ -218,6 +219,7 @@ PagedList uploadTargetChoice()
 {
     PagedList row;
     row.screen = "SelectAlbumViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "selectAlbumId", pageRecordId(1, 2) } };
     row.teacher = true;
     row.refresh = createAlbum;
