@@ -83,11 +83,9 @@ void CouponPagedScreen::pageAnswered(const ListPager::Ask& ask, const Json* answ
     if (rows) {
         ListEmptyView::dismissFromSuperView(list);
         takeRecords(records, ask.replaces);
-    } else if (hasRows() && !ask.replaces) {
+    } else if (hasRows()) {
         ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     } else {
-        // An empty first page empties the list: the coupons it held are gone.
-        takeRecords(Json::array(), true);
         Size screen = Screen::main().size();
         ListEmptyView::show({ 0, 0, screen.width, screen.height }, list, false);
         ListEmptyView::setTitleText(kEmptyText);
