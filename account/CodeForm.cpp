@@ -1,6 +1,6 @@
 #include "account/CodeForm.h"
 
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/codes/VerificationCode.h"
 #include "core/AppSeams.h"
 #include "platform/foundation/Text.h"
@@ -75,7 +75,7 @@ bool refusesInsertion(const TextField& field, const std::string& replacement, st
 {
     if (replacement.empty() || utf16Length(field.text()) < limit)
         return false;
-    showAppToast(toast);
+    ToastChannel::show(toast);
     return true;
 }
 
@@ -87,12 +87,12 @@ bool refusesPhoneOrCode(const TextField& field, bool isPhone, const std::string&
 bool refusesCode(const VerificationCode& code, const std::string& typed, const std::string& emptyToast)
 {
     if (typed.empty()) {
-        showAppToast(emptyToast);
+        ToastChannel::show(emptyToast);
         return true;
     }
     auto refusal = code.refusal(typed);
     if (refusal)
-        showAppToast(*refusal);
+        ToastChannel::show(*refusal);
     return refusal.has_value();
 }
 
@@ -101,7 +101,7 @@ bool cutToLimit(TextField& field, std::size_t limit, const std::string& toast)
     if (utf16Length(field.text()) <= limit)
         return false;
     field.setText(utf16Prefix(field.text(), limit));
-    showAppToast(toast);
+    ToastChannel::show(toast);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -63,6 +64,9 @@ std::shared_ptr<ProgressHUD> showHint(const std::string& hint)
 
 std::shared_ptr<ProgressHUD> showHint(const std::string& hint, double yOffset)
 {
+    // A hint is a message like a toast: none for the work of a screen that has been left.
+    if (ScreenScope::isLeft())
+        return nullptr;
     auto window = Application::shared().keyWindow();
     if (!window)
         return nullptr;

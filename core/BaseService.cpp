@@ -1,6 +1,8 @@
 #include "core/BaseService.h"
 
 #include "core/AnswerDecoding.h"
+#include "core/CarriedAnswer.h"
+#include "core/ListPager.h"
 #include "core/NetworkActivityIndicator.h"
 #include "core/ResponseEnvelope.h"
 #include "core/SecurityUtil.h"
@@ -318,10 +320,14 @@ void BaseService::fail(const Call& call, const std::string& description, bool to
     }
     ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
     const auto shownBefore = ToastChannel::shownCount();
+    // A page that its list no longer waits for (a refresh superseded it) failed for nobody; the
+    // ask is carried by the service's param, or by the delegate that carries it to its screen.
+    const auto* carrier = dynamic_cast<const CarriedAnswer*>(call.delegate.get());
+    const bool superseded = !ListPager::isAwaited(call.param) || (carrier && !ListPager::isAwaited(carrier->value));
     if (call.delegate)
         AnswerGuard::run(format("request %d", call.tag), [&] { call.delegate->dataFailed(error, call.tag); });
     // One message per failure: a delegate that told the user itself is not followed by this one.
-    if (toast && ToastChannel::shownCount() == shownBefore)
+    if (toast && !superseded && ToastChannel::shownCount() == shownBefore)
         ToastChannel::show(networkFailureToast);
 }
 

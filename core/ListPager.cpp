@@ -3,12 +3,37 @@
 #include "platform/foundation/JsonReaders.h"
 
 #include <limits>
+#include <set>
+#include <unordered_set>
 
 namespace vorlo {
 
 namespace {
 
 constexpr const char* kGenerationKey = "listPagerGeneration";
+
+// Generations are counted for all pagers together, so that one names one ask of one pager; the
+// generations some pager is loading now.
+std::uint64_t& lastGeneration()
+{
+    static std::uint64_t last = 0;
+    return last;
+}
+
+std::unordered_multiset<std::uint64_t>& awaited()
+{
+    static std::unordered_multiset<std::uint64_t> generations;
+    return generations;
+}
+
+void forget(const std::optional<ListPager::Ask>& ask)
+{
+    if (!ask)
+        return;
+    auto& generations = awaited();
+    if (auto it = generations.find(ask->generation); it != generations.end())
+        generations.erase(it);
+}
 
 }
 
@@ -23,14 +48,81 @@ ListPager::ListPager(int firstPage, Advance advance)
 {
 }
 
+ListPager::ListPager(const ListPager& other)
+    : m_firstPage(other.m_firstPage)
+    , m_advance(other.m_advance)
+    , m_query(other.m_query)
+    , m_next(other.m_next)
+    , m_loaded(other.m_loaded)
+    , m_firstLoaded(other.m_firstLoaded)
+{
+    setLoading(other.m_loading);
+}
+
+ListPager& ListPager::operator=(const ListPager& other)
+{
+    if (this != &other) {
+        m_firstPage = other.m_firstPage;
+        m_advance = other.m_advance;
+        m_query = other.m_query;
+        m_next = other.m_next;
+        m_loaded = other.m_loaded;
+        m_firstLoaded = other.m_firstLoaded;
+        setLoading(other.m_loading);
+    }
+    return *this;
+}
+
+ListPager::~ListPager() { forget(m_loading); }
+
+void ListPager::setLoading(std::optional<Ask> loading)
+{
+    forget(m_loading);
+    m_loading = std::move(loading);
+    if (m_loading)
+        awaited().insert(m_loading->generation);
+}
+
+void ListPager::cancel() { setLoading(std::nullopt); }
+
+bool ListPager::isAwaited(const Json& carried)
+{
+    const Json& generation = json::member(carried, kGenerationKey);
+    return !generation.is_number_unsigned() || awaited().contains(generation.get<std::uint64_t>());
+}
+
+std::size_t ListPager::appendNew(Json& list, const Json& records, std::string_view idKey)
+{
+    if (!list.is_array())
+        list = Json::array();
+    if (!records.is_array())
+        return 0;
+    std::set<Json> held;
+    for (const auto& row : list) {
+        if (const Json& id = json::member(row, idKey); !json::isNull(id))
+            held.insert(id);
+    }
+    std::size_t appended = 0;
+    for (const auto& record : records) {
+        const Json& id = json::member(record, idKey);
+        if (!json::isNull(id)) {
+            if (!held.insert(id).second)
+                continue;
+        }
+        list.push_back(record);
+        ++appended;
+    }
+    return appended;
+}
+
 ListPager::Ask ListPager::ask(int page, bool replaces)
 {
     Ask next;
     next.page = page;
     next.query = m_query;
-    next.generation = ++m_generation;
+    next.generation = ++lastGeneration();
     next.replaces = replaces;
-    m_loading = next;
+    setLoading(next);
     return next;
 }
 
@@ -63,7 +155,7 @@ std::optional<ListPager::Ask> ListPager::loadBefore()
         return std::nullopt;
     Ask before = ask(m_firstLoaded - 1, false);
     before.prepends = true;
-    m_loading = before;
+    setLoading(before);
     return before;
 }
 
@@ -71,7 +163,7 @@ bool ListPager::received(const Ask& asked, std::size_t rows)
 {
     if (!isCurrent(asked))
         return false;
-    m_loading.reset();
+    setLoading(std::nullopt);
     if (asked.prepends) {
         m_firstLoaded = asked.page;
         return true;
@@ -89,7 +181,7 @@ bool ListPager::received(const Ask& asked, std::size_t rows)
 void ListPager::failed(const Ask& asked)
 {
     if (isCurrent(asked))
-        m_loading.reset();
+        setLoading(std::nullopt);
 }
 
 std::optional<ListPager::Ask> ListPager::askOf(const Json& answer) const

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace vorlo {
 
@@ -56,6 +57,9 @@ public:
     };
 
     explicit ListPager(int firstPage = 1, Advance advance = Advance::OnRows);
+    ListPager(const ListPager& other);
+    ListPager& operator=(const ListPager& other);
+    ~ListPager();
 
     int firstPage() const { return m_firstPage; }
     Advance advance() const { return m_advance; }
@@ -90,7 +94,19 @@ public:
     // The answer of `ask` failed or was refused: the load ends and the page stays.
     void failed(const Ask& ask);
     // Drops the page under way (its answer will not count).
-    void cancel() { m_loading.reset(); }
+    void cancel();
+
+    // Whether a request that carried `carried` (its param, or its answer or failure, which bring
+    // that param back) is one some pager still waits for: true for a request that is no page.
+    // A page that a refresh superseded, or whose pager has gone, is no longer waited for: its
+    // failure is nobody's to show.
+    static bool isAwaited(const Json& carried);
+
+    // Appends to the array `list` the records of a page, less those whose `idKey` the list holds
+    // already: rows shift between pages when the server's list changes (a row published between
+    // two pages comes again at the top of the next one). A record without the id is appended.
+    // Returns how many were appended.
+    static std::size_t appendNew(Json& list, const Json& records, std::string_view idKey);
 
     // The page the next loadMore asks.
     int nextPage() const { return m_next; }
@@ -105,6 +121,7 @@ public:
 
 private:
     Ask ask(int page, bool replaces);
+    void setLoading(std::optional<Ask> loading);
 
     int m_firstPage;
     Advance m_advance;
@@ -112,7 +129,6 @@ private:
     int m_next;
     int m_loaded;
     int m_firstLoaded;
-    std::uint64_t m_generation { 0 };
     std::optional<Ask> m_loading;
 };
 

@@ -12,6 +12,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/CairoSurface.h"
 #include "platform/media/Image.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ScreenScope.h"
 
 #include <algorithm>
 
@@ -33,8 +35,18 @@ struct VLOssTool::PutListener : BaseServiceDelegate {
         , run(run)
     {
     }
-    void dataComplete(const Json& result, int) override { tool->putAnswered(run, &result); }
-    void dataFailed(const Json&, int) override { tool->putAnswered(run, nullptr); }
+    // The service opens the scope of no screen for a listener, which is no screen's: the answer
+    // runs in the scope of the run's screen.
+    void dataComplete(const Json& result, int) override
+    {
+        ScreenScope scope(tool->m_scope);
+        tool->putAnswered(run, &result);
+    }
+    void dataFailed(const Json&, int) override
+    {
+        ScreenScope scope(tool->m_scope);
+        tool->putAnswered(run, nullptr);
+    }
 
     std::shared_ptr<VLOssTool> tool;
     std::uint64_t run;
@@ -104,6 +116,10 @@ bool VLOssTool::beginRun(const std::vector<File>& files, const std::vector<std::
         return false;
     }
     ++m_run;
+    // The run is the work of its delegate's screen, or else of the screen that started it.
+    m_scope = ScreenScope::captureOf(dynamic_cast<const Responder*>(m_delegate.lock().get()));
+    if (!m_scope.named)
+        m_scope = ScreenScope::capture();
     m_cancelUplaod = false;
     m_curUploadIndex = 0;
     m_fileOssUrls = Json::object();
@@ -129,6 +145,7 @@ void VLOssTool::requestSignedUrls()
     request.data["keys"] = std::move(keys);
     auto self = shared_from_this();
     std::uint64_t run = m_run;
+    ScreenScope scope(m_scope);
     VLBaseRequest::requestDictionaryWithPostURL(OssService::signAction, request.data,
         [self, run](const Json& answer) { self->signAnswered(run, &answer); },
         [self, run] { self->signAnswered(run, nullptr); });

@@ -12,6 +12,7 @@
 #include "core/VLOssToolDelegate.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/ScreenScope.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,8 @@ private:
     void invalidParameter();
 
     std::weak_ptr<VLOssToolDelegate> m_delegate;
+    // The scope the run's answers run in.
+    ScreenScope::Capture m_scope;
     std::string m_contentType;
     std::vector<std::string> m_contentTypes;
     std::shared_ptr<OssService> m_ossService;

@@ -37,6 +37,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <algorithm>
@@ -342,12 +343,12 @@ void OnlineVideoViewController::showPicture()
     backView->setHidden(true);
     if (m_hideToolTask)
         RunLoop::main().cancel(m_hideToolTask);
-    m_hideToolTask = RunLoop::main().postDelayed(toolBarDelay, [weak = weakSelf()] {
+    m_hideToolTask = RunLoop::main().postDelayed(toolBarDelay, ScreenScope::bind(this, [weak = weakSelf()] {
         if (auto self = weak.lock()) {
             self->m_hideToolTask = 0;
             self->hideToolBar();
         }
-    });
+    }));
 }
 
 void OnlineVideoViewController::playRtspCamera(bool isPlayBack, const std::string& url, bool encrypt, const std::string* psk)

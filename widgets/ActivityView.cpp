@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -82,8 +83,10 @@ void ActivityView::start()
     setHidden(false);
     m_activity->startAnimating();
     Application::shared().setNetworkActivityIndicatorVisible(true);
-    // The pending call holds the box, so a box whose screen has gone still takes itself down.
-    DelayedPerform::performAfterDelay(shared_from_this(), kTimeOutKey, seconds(timeOutSeconds), [this] { timeOver(); });
+    // The pending call holds the box, so a box whose screen has gone still takes itself down; it
+    // runs as the work of the screen that started the box, which says nothing once it has been left.
+    DelayedPerform::performAfterDelay(shared_from_this(), kTimeOutKey, seconds(timeOutSeconds),
+        ScreenScope::bind(ScreenScope::capture(), [this] { timeOver(); }));
     auto windows = Application::shared().windows();
     if (!windows.empty())
         windows.front()->addSubview(shared_from_this());

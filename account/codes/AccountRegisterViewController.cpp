@@ -1,7 +1,7 @@
 #include "account/codes/AccountRegisterViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/VerificationCode.h"
 #include "account/login/LoginTool.h"
@@ -165,7 +165,7 @@ void AccountRegisterViewController::btnCodeClickAction()
 {
     std::string number = textPhone->text();
     if (utf16Length(number) < 11 || !StringUtil::validateMobile(number)) {
-        showAppToast(localText("kVorloToastStringInvalideAccountMobile"));
+        ToastChannel::show(localText("kVorloToastStringInvalideAccountMobile"));
         return;
     }
     m_code->request(number);
@@ -180,19 +180,19 @@ void AccountRegisterViewController::btnRegisterClickAction()
     std::string password = textPassword->text();
     if (StringUtil::checkIfNull(nickName) || StringUtil::checkIfNull(typed) || StringUtil::checkIfNull(phone())
         || StringUtil::checkIfNull(password)) {
-        showAppToast("您填写完整的注册信息");
+        ToastChannel::show("您填写完整的注册信息");
         return;
     }
     if (!StringUtil::validateNickname(nickName)) {
-        showAppToast("昵称支持1-10位汉字、英文、数字");
+        ToastChannel::show("昵称支持1-10位汉字、英文、数字");
         return;
     }
     if (!StringUtil::validateMobile(textPhone->text())) {
-        showAppToast("请输入有效的手机号");
+        ToastChannel::show("请输入有效的手机号");
         return;
     }
     if (auto refusal = m_code->refusal(typed)) {
-        showAppToast(*refusal);
+        ToastChannel::show(*refusal);
         return;
     }
     if (textPhone->text() != phone()) {
@@ -203,11 +203,11 @@ void AccountRegisterViewController::btnRegisterClickAction()
         return;
     }
     if (utf16Length(password) <= 5) {
-        showAppToast("请输入6-16位密码");
+        ToastChannel::show("请输入6-16位密码");
         return;
     }
     if (!StringUtil::validatePassword(password)) {
-        showAppToast("密码支持6-16位大写、小写英文和数字");
+        ToastChannel::show("密码支持6-16位大写、小写英文和数字");
         return;
     }
     m_isThreadRunning = true;
@@ -238,7 +238,7 @@ void AccountRegisterViewController::btnUnbindPhoneClickAction()
 {
     std::string number = textPhone->text();
     if (number.empty() || !StringUtil::validateMobile(number)) {
-        showAppToast("请输入有效的手机号");
+        ToastChannel::show("请输入有效的手机号");
         return;
     }
     CodeForm::push(navigationController(), "UnBindPhoneViewController", Json { { "phoneNumber", number } }, true);
@@ -256,13 +256,13 @@ void AccountRegisterViewController::dataComplete(const Json& result, int tag)
     m_isThreadRunning = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
     LoginTool::setPendingPassword(m_password);
     m_password.clear();
     LoginTool::doAfterLoginSucess(result, LoginTool::mobileLogin);
-    showAppToast("注册成功");
+    ToastChannel::show("注册成功");
     if (auto app = AppDelegate::shared())
         app->flags().isMainNeedRefresh = true;
     CodeForm::push(navigationController(), "AddSchoolViewController", Json { { "flag", true } }, true);
@@ -276,7 +276,7 @@ void AccountRegisterViewController::dataFailed(const Json&, int tag)
     }
     m_progress->stop();
     m_isThreadRunning = false;
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 }

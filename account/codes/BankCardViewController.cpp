@@ -1,7 +1,7 @@
 #include "account/codes/BankCardViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BankCardService.h"
 #include "account/codes/VerificationCode.h"
@@ -186,7 +186,7 @@ bool BindBankCardViewController::isDialogShown() const { return deleteCheckView 
 void BindBankCardViewController::buttonClickAction(int tag)
 {
     if (tag != 0) {
-        showAppToast(localText("kVorloToastStringDeleteBankCardFirst"));
+        ToastChannel::show(localText("kVorloToastStringDeleteBankCardFirst"));
         return;
     }
     view()->addSubview(backView);
@@ -253,16 +253,16 @@ void BindBankCardViewController::dataComplete(const Json& result, int tag)
         if (LoginAnswer::succeeded(result))
             showCard(json::member(result, "resultInfo"));
         else
-            showAppToast(json::description(result, "failInfo"));
+            ToastChannel::show(json::description(result, "failInfo"));
         return;
     case BankCardService::deleteTag:
         m_deleting = false;
         if (!LoginAnswer::succeeded(result)) {
             m_code->changeFailed();
-            showAppToast(json::description(result, "failInfo"));
+            ToastChannel::show(json::description(result, "failInfo"));
             return;
         }
-        showAppToast(localText("kVorloToastStringDeleteSuccess"));
+        ToastChannel::show(localText("kVorloToastStringDeleteSuccess"));
         UserInfo::sharedUserInfo()->hasBindBankCard = false;
         closeDialog();
         handOverCard(shared_from_this(), ChangeBankCardViewController::create());
@@ -280,7 +280,7 @@ void BindBankCardViewController::dataFailed(const Json&, int tag)
     }
     if (tag == BankCardService::deleteTag)
         m_deleting = false;
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 // ---- Card entry ----
@@ -378,11 +378,11 @@ void ChangeBankCardViewController::buttonClickAction()
         return;
     std::string typed = phoneTextView->text();
     if (nameTextView->text().empty() || typed.empty() || bankCardTextView->text().empty() || bankNameTextView->text().empty()) {
-        showAppToast(localText("kVorloToastStringInvalideInfo"));
+        ToastChannel::show(localText("kVorloToastStringInvalideInfo"));
         return;
     }
     if (auto refusal = m_code->refusal(typed)) {
-        showAppToast(*refusal);
+        ToastChannel::show(*refusal);
         return;
     }
     m_binding = true;
@@ -409,11 +409,11 @@ void ChangeBankCardViewController::dataComplete(const Json& result, int tag)
     m_binding = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
     UserInfo::sharedUserInfo()->hasBindBankCard = true;
-    showAppToast(localText("kVorloToastStringBindBankCardSuccess"));
+    ToastChannel::show(localText("kVorloToastStringBindBankCardSuccess"));
     handOverCard(shared_from_this(), BindBankCardViewController::create());
 }
 
@@ -424,7 +424,7 @@ void ChangeBankCardViewController::dataFailed(const Json&, int tag)
         return;
     }
     m_binding = false;
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 }

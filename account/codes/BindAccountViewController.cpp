@@ -1,7 +1,7 @@
 #include "account/codes/BindAccountViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BindAccountService.h"
 #include "account/codes/BindAddressViewController.h"
@@ -201,7 +201,7 @@ void BindAccountViewController::revoke(int type)
             return;
         }
         screen->m_progress->stop();
-        showAppToast("解除绑定失败，请稍后再试");
+        ToastChannel::show("解除绑定失败，请稍后再试");
     });
 }
 
@@ -243,11 +243,11 @@ void BindAccountViewController::dataComplete(const Json& result, int tag)
     if (tag != BindAccountService::bindThirdTag && tag != BindAccountService::unbindThirdTag)
         return;
     if (!LoginAnswer::succeeded(result)) {
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
     bool bound = tag == BindAccountService::bindThirdTag;
-    showAppToast(bound ? "绑定成功" : "解绑成功");
+    ToastChannel::show(bound ? "绑定成功" : "解绑成功");
     std::string nickname = bound ? m_curBindNickname : std::string();
     updateBindAccountName(nickname, m_curBindType);
     updateUserBindInfo(nickname, m_curBindType);
@@ -256,7 +256,7 @@ void BindAccountViewController::dataComplete(const Json& result, int tag)
 void BindAccountViewController::dataFailed(const Json&, int)
 {
     m_progress->stop();
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 }

@@ -1,7 +1,7 @@
 #include "account/codes/BindAddressViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BindAccountService.h"
 #include "account/codes/VerificationCode.h"
@@ -236,7 +236,7 @@ bool BindAddressViewController::shouldChangeCharactersInRange(TextField& field, 
     if (range.length == 1 || utf16Length(after) <= m_address.limit)
         return true;
     field.setText(utf16Prefix(after, m_address.limit));
-    showAppToast(m_address.limitToast);
+    ToastChannel::show(m_address.limitToast);
     return false;
 }
 
@@ -246,11 +246,11 @@ void BindAddressViewController::getCodeClickAction()
 {
     std::string address = phoneTextField->text();
     if (!m_address.isValid(address)) {
-        showAppToast(localText(m_address.invalidKey));
+        ToastChannel::show(localText(m_address.invalidKey));
         return;
     }
     if (isChangeMode() && address == (*UserInfo::sharedUserInfo()).*(m_address.current)) {
-        showAppToast(localText(m_address.currentKey));
+        ToastChannel::show(localText(m_address.currentKey));
         return;
     }
     m_code->request(address);
@@ -261,7 +261,7 @@ void BindAddressViewController::setPasswordClickAction()
     std::string typed = codeTextField->text();
     m_phoneAgain = phoneTextField->text();
     if (m_phoneAgain.empty() || !m_address.isValid(m_phoneAgain)) {
-        showAppToast(localText(m_address.invalidKey));
+        ToastChannel::show(localText(m_address.invalidKey));
         return;
     }
     if (CodeForm::refusesCode(*m_code, typed, localText("kVorloToastStringAuthCodeIsNull")))
@@ -311,11 +311,11 @@ void BindAddressViewController::dataComplete(const Json& result, int tag)
         return;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
     m_address.storeBound(*UserInfo::sharedUserInfo(), phone());
-    showAppToast(localText(m_address.successKey));
+    ToastChannel::show(localText(m_address.successKey));
     if (auto navigation = navigationController())
         navigation->popViewController(true);
 }
@@ -327,7 +327,7 @@ void BindAddressViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 std::shared_ptr<BindPhoneViewController> BindPhoneViewController::create() { return std::make_shared<BindPhoneViewController>(); }

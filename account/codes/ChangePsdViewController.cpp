@@ -1,7 +1,7 @@
 #include "account/codes/ChangePsdViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/FindPasswordService.h"
 #include "account/codes/PayPasswordViewController.h"
@@ -71,15 +71,15 @@ void ChangePsdViewController::confirmClick()
     std::string oldPassword = oldPwdInput->text();
     std::string newPassword = pwdNewInput->text();
     if (oldPassword.empty() || newPassword.empty() || pwdAgainInput->text().empty()) {
-        showAppToast("输入不完整");
+        ToastChannel::show("输入不完整");
         return;
     }
     if (newPassword != pwdAgainInput->text()) {
-        showAppToast("两次新密码不相同");
+        ToastChannel::show("两次新密码不相同");
         return;
     }
     if (newPassword == oldPassword) {
-        showAppToast("新密码不能与原密码相同");
+        ToastChannel::show("新密码不能与原密码相同");
         return;
     }
     m_progress->start();
@@ -93,10 +93,10 @@ void ChangePsdViewController::dataComplete(const Json& result, int tag)
     if (tag != FindPasswordService::changeTag)
         return;
     if (!LoginAnswer::succeeded(result)) {
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
-    showAppToast("操作成功");
+    ToastChannel::show("操作成功");
     if (auto navigation = navigationController())
         navigation->popViewController(true);
 }
@@ -104,7 +104,7 @@ void ChangePsdViewController::dataComplete(const Json& result, int tag)
 void ChangePsdViewController::dataFailed(const Json&, int)
 {
     m_progress->stop();
-    showAppToast("操作失败");
+    ToastChannel::show("操作失败");
 }
 
 ManagePwdViewController::ManagePwdViewController()

@@ -1,7 +1,7 @@
 #include "account/codes/FindPasswordViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/FindPasswordService.h"
 #include "account/codes/VerificationCode.h"
@@ -105,7 +105,7 @@ void FindPasswordViewController::btnCodeClickAction()
 {
     std::string number = textPhone->text();
     if (utf16Length(number) <= 10 || !StringUtil::validateMobile(number)) {
-        showAppToast(localText("kVorloToastStringInvalideAccountMobile"));
+        ToastChannel::show(localText("kVorloToastStringInvalideAccountMobile"));
         return;
     }
     m_phone = number;
@@ -117,23 +117,23 @@ void FindPasswordViewController::btnNextClickAction()
     std::string typed = textCode->text();
     std::string password = textNewPwd->text();
     if (StringUtil::checkIfNull(typed) || StringUtil::checkIfNull(password) || StringUtil::checkIfNull(textNewPwdAgain->text())) {
-        showAppToast("您填写的信息不完整");
+        ToastChannel::show("您填写的信息不完整");
         return;
     }
     if (auto refusal = m_code->refusal(typed)) {
-        showAppToast(*refusal);
+        ToastChannel::show(*refusal);
         return;
     }
     if (utf16Length(password) < 6) {
-        showAppToast("为了您的账号安全，密码最少需要6位");
+        ToastChannel::show("为了您的账号安全，密码最少需要6位");
         return;
     }
     if (!StringUtil::validatePassword(password)) {
-        showAppToast("密码只能是字母或数字");
+        ToastChannel::show("密码只能是字母或数字");
         return;
     }
     if (password != textNewPwdAgain->text()) {
-        showAppToast("两次输入的密码不一致");
+        ToastChannel::show("两次输入的密码不一致");
         return;
     }
     m_aview->start("正在保存密码");
@@ -151,10 +151,10 @@ void FindPasswordViewController::dataComplete(const Json& result, int tag)
     m_aview->stop();
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
-    showAppToast("新密码设置成功");
+    ToastChannel::show("新密码设置成功");
     auto navigation = navigationController();
     if (!navigation)
         return;
@@ -173,7 +173,7 @@ void FindPasswordViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 }

@@ -1,7 +1,7 @@
 #include "account/codes/PayPasswordViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/PayPasswordService.h"
 #include "account/codes/VerificationCode.h"
@@ -143,7 +143,7 @@ void PayPasswordForm::setPasswordClickAction()
         return;
     std::string refused = refusal();
     if (!refused.empty()) {
-        showAppToast(refused);
+        ToastChannel::show(refused);
         return;
     }
     m_saving = true;
@@ -161,11 +161,11 @@ void PayPasswordForm::dataComplete(const Json& result, int tag)
     m_saving = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
     UserInfo::sharedUserInfo()->hasPayPasswd = true;
-    showAppToast(localText("kVorloToastStringSetPasswordSuccess"));
+    ToastChannel::show(localText("kVorloToastStringSetPasswordSuccess"));
     finish();
 }
 
@@ -176,7 +176,7 @@ void PayPasswordForm::dataFailed(const Json&, int tag)
         return;
     }
     m_saving = false;
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 // ---- Set ----

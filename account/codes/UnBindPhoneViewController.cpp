@@ -1,7 +1,7 @@
 #include "account/codes/UnBindPhoneViewController.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BindAccountService.h"
 #include "account/codes/VerificationCode.h"
@@ -83,7 +83,7 @@ void UnBindPhoneViewController::initUiView()
 void UnBindPhoneViewController::btnCodeClickAction()
 {
     if (utf16Length(m_phone) < 11 || !StringUtil::validateMobile(m_phone)) {
-        showAppToast(localText("kVorloToastStringInvalideAccountMobile"));
+        ToastChannel::show(localText("kVorloToastStringInvalideAccountMobile"));
         return;
     }
     m_code->request(m_phone);
@@ -112,10 +112,10 @@ void UnBindPhoneViewController::dataComplete(const Json& result, int tag)
     btnNext->setEnabled(true);
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
-    showAppToast("手机解绑成功");
+    ToastChannel::show("手机解绑成功");
     auto info = std::make_shared<RegisterInfo>();
     info->phoneNumber = m_phone;
     info->registerType = RegisterInfo::phoneAfterUnbind;
@@ -130,7 +130,7 @@ void UnBindPhoneViewController::dataFailed(const Json&, int tag)
         return;
     }
     btnNext->setEnabled(true);
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 }

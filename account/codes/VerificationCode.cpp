@@ -1,7 +1,7 @@
 #include "account/codes/VerificationCode.h"
 
 #include "account/AccountText.h"
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/LoginAnswer.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/Format.h"
@@ -68,7 +68,7 @@ void VerificationCode::request(const std::string& address)
 void VerificationCode::answered(const Json& result)
 {
     if (LoginAnswer::succeeded(result)) {
-        showAppToast(localText(m_rule.sentToastKey));
+        ToastChannel::show(localText(m_rule.sentToastKey));
         m_valideTime = validSeconds;
         setButtonEnabled(false);
         setLabel(countdownText(m_valideTime));
@@ -76,13 +76,13 @@ void VerificationCode::answered(const Json& result)
         return;
     }
     setButtonEnabled(true);
-    showAppToast(json::text(result, "failInfo"));
+    ToastChannel::show(json::text(result, "failInfo"));
 }
 
 void VerificationCode::failed()
 {
     setButtonEnabled(true);
-    showAppToast(networkFailedToast);
+    ToastChannel::show(networkFailedToast);
 }
 
 void VerificationCode::updateButtonText()

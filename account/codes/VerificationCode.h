@@ -8,7 +8,7 @@
 //     m_code->attach(getCodeButton, getCodeLabel, weakSelf);
 //     m_code->request(phone);                       // the get-code tap, after the address check
 //     m_code->answered(result);                     // dataComplete of the code request
-//     if (auto refusal = m_code->refusal(typed)) showAppToast(*refusal);
+//     if (auto refusal = m_code->refusal(typed)) ToastChannel::show(*refusal);
 //
 // The code lives in memory only; nothing of it is logged. Main loop thread only.
 #pragma once

@@ -1,4 +1,4 @@
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/login/LoginViewController.h"
 
 #include "account/login/LoginService.h"
@@ -36,6 +36,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -91,10 +92,10 @@ std::shared_ptr<LoginViewController> LoginViewController::self()
 void LoginViewController::after(double secondsLater, void (LoginViewController::*step)())
 {
     std::weak_ptr<LoginViewController> weak = self();
-    RunLoop::main().postDelayed(seconds(secondsLater), [weak, step] {
+    RunLoop::main().postDelayed(seconds(secondsLater), ScreenScope::bind(this, [weak, step] {
         if (auto screen = weak.lock())
             ((*screen).*step)();
-    });
+    }));
 }
 
 // ---- Life cycle ----
@@ -399,10 +400,10 @@ void LoginViewController::showLoginError(const std::string& text)
     if (loginErrorView)
         loginErrorView->setHidden(false);
     std::weak_ptr<LoginViewController> weak = self();
-    m_timer = Timer::scheduled(seconds(2), false, [weak](Timer&) {
+    m_timer = Timer::scheduled(seconds(2), false, ScreenScope::bind(this, [weak](Timer&) {
         if (auto screen = weak.lock())
             screen->dismissLoginErrorView();
-    });
+    }));
 }
 
 void LoginViewController::dismissLoginErrorView()
@@ -418,7 +419,7 @@ void LoginViewController::loginClick()
     std::string account = accountTextFiled->text();
     std::string password = pwdTextField->text();
     if (StringUtil::checkIfNull(account) || StringUtil::checkIfNull(password)) {
-        showAppToast("账号或密码不能为空");
+        ToastChannel::show("账号或密码不能为空");
         return;
     }
     m_aview->start("登录中");
@@ -471,9 +472,9 @@ void LoginViewController::socialLogin(const char* platform, int type)
             if (auto account = ShareClient::shared().account(name))
                 screen->registerByThirdAccount(*account, type);
         } else if (response.responseCode == ShareResponse::cancelled) {
-            showAppToast("已取消");
+            ToastChannel::show("已取消");
         } else {
-            showAppToast("授权超时，请重试");
+            ToastChannel::show("授权超时，请重试");
         }
     });
 }
@@ -550,7 +551,7 @@ void LoginViewController::answerSocialLogin(const Json& result)
     if (m_aview)
         m_aview->stop();
     if (!succeeded(result)) {
-        showAppToast(json::text(result, "failInfo"));
+        ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
     if (json::boolValue(result, "isLogin")) {

@@ -1,4 +1,4 @@
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/login/RegisterLoginViewController.h"
 
 #include "account/login/LoginTool.h"
@@ -152,10 +152,10 @@ void RegisterLoginViewController::textDidChange(TextField& field)
 {
     if (&field == m_textNickName.get() && utf16Length(field.text()) > nickNameLimit) {
         field.setText(utf16Prefix(field.text(), nickNameLimit));
-        showAppToast("昵称最多支持10个字符");
+        ToastChannel::show("昵称最多支持10个字符");
     } else if (&field == m_textPassword.get() && utf16Length(field.text()) > passwordLimit) {
         field.setText(utf16Prefix(field.text(), passwordLimit));
-        showAppToast("密码最多16位");
+        ToastChannel::show("密码最多16位");
     }
 }
 
@@ -178,7 +178,7 @@ void RegisterLoginViewController::btnNextClickAction()
     std::string password = m_textPassword->text();
     std::string refusal = checkForm(nickName, password);
     if (!refusal.empty()) {
-        showAppToast(refusal);
+        ToastChannel::show(refusal);
         return;
     }
     m_registerInfo->nickName = nickName;
@@ -222,7 +222,7 @@ void RegisterLoginViewController::dataComplete(const Json& result, int tag)
     if (tag != RegisterService::thirdUserTag && tag != RegisterService::phoneRegisterTag)
         return;
     if (!succeeded(result)) {
-        showAppToast(json::description(result, "failInfo"));
+        ToastChannel::show(json::description(result, "failInfo"));
         return;
     }
     if (tag == RegisterService::thirdUserTag) {
@@ -244,7 +244,7 @@ void RegisterLoginViewController::dataFailed(const Json&, int)
 {
     if (m_progress)
         m_progress->stop();
-    showAppToast("数据获取失败，请检查网络连接");
+    ToastChannel::show("数据获取失败，请检查网络连接");
 }
 
 }

@@ -1,6 +1,6 @@
 #include "account/person/VLHeaderReusableView.h"
 
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/person/PhotoCollectionViewCell.h"
 #include "account/person/VLAddViewCell.h"
 #include "account/person/VLViewCell.h"
@@ -120,7 +120,7 @@ std::shared_ptr<Label> headerMakeLabel(const Rect& frame, double fontSize, const
     return label;
 }
 
-void headerToastFailInfo(const Json& answer) { showAppToast(json::text(answer, "failInfo")); }
+void headerToastFailInfo(const Json& answer) { ToastChannel::show(json::text(answer, "failInfo")); }
 
 bool headerSucceeded(const Json& answer) { return ResponseEnvelope::hasSuccessResult(answer); }
 
@@ -530,7 +530,7 @@ void VLHeaderReusableView::dataComplete(const Json& result, int tag)
     scoreLB->setText(format("%d", UserInfo::sharedUserInfo()->userScoreAmount));
 }
 
-void VLHeaderReusableView::dataFailed(const Json&, int) { showAppToast("数据获取失败，请检查网络连接"); }
+void VLHeaderReusableView::dataFailed(const Json&, int) { ToastChannel::show("数据获取失败，请检查网络连接"); }
 
 // ---- Invite code ----
 
@@ -563,7 +563,7 @@ void VLHeaderReusableView::confirmInviteCode()
 {
     const std::string code = m_field ? m_field->text() : std::string();
     if (code.empty()) {
-        showAppToast("邀请码不能为空");
+        ToastChannel::show("邀请码不能为空");
         return;
     }
     loadInviteCodeData(code);
@@ -578,7 +578,7 @@ void VLHeaderReusableView::loadInviteCodeData(const std::string& code)
         [](VLHeaderReusableView& header, const Json&) {
             header.showInviteButtonFilled(true);
             header.getUserScoreData();
-            showAppToast("输入成功，您将获得积分奖励");
+            ToastChannel::show("输入成功，您将获得积分奖励");
         },
         {}, [](VLHeaderReusableView& header, const Json& answer) { header.m_dictionary = answer; });
 }
@@ -638,12 +638,12 @@ void VLHeaderReusableView::uploadSuccess(const std::vector<std::string>& fileNam
     postRequest("app/homePage/photourlUpdate", parameters,
         [name](VLHeaderReusableView& header, const Json&) {
             header.showBackground(name);
-            showAppToast("上传成功");
+            ToastChannel::show("上传成功");
         },
-        [] { showAppToast("上传失败，请稍后重试"); });
+        [] { ToastChannel::show("上传失败，请稍后重试"); });
 }
 
-void VLHeaderReusableView::uploadFailed() { showAppToast("上传失败，请稍后重试"); }
+void VLHeaderReusableView::uploadFailed() { ToastChannel::show("上传失败，请稍后重试"); }
 
 void VLHeaderReusableView::userImageHandelAction() { openScreen("UserInfoViewController"); }
 
@@ -704,7 +704,7 @@ void VLHeaderReusableView::tapAddCell()
     auto app = AppDelegate::shared();
     auto uploads = app ? app->imageUploadManager() : nullptr;
     if (uploads && uploads->taskCount() >= 1) {
-        showAppToast("正在火速上传中，请稍等片刻哦");
+        ToastChannel::show("正在火速上传中，请稍等片刻哦");
         return;
     }
     auto& show = AppSeams::shared().showAlbumUploadPop;

@@ -1,6 +1,6 @@
 #include "account/person/VLPersonCenterController.h"
 
-#include "account/AppToast.h"
+#include "core/ToastChannel.h"
 #include "account/login/LoginService.h"
 #include "account/person/ApplyMessageService.h"
 #include "account/person/moreCollectionViewCell.h"
@@ -320,7 +320,7 @@ void VLPersonCenterController::answerJoinState(const Json& result)
     }
     switch (json::intValue(result, "result")) {
     case 5:
-        showAppToast("此账号已在其他手机登录，请退出重新登录！");
+        ToastChannel::show("此账号已在其他手机登录，请退出重新登录！");
         break;
     case 3: {
         AppSeams::ConfirmDialog dialog { "提示", "您已通过幼儿园申请，请退出重新登录", "暂不退出", "确认退出", [] {
@@ -429,7 +429,7 @@ void VLPersonCenterController::getPersonalInfo()
             if (!screen)
                 return;
             if (!ResponseEnvelope::hasSuccessResult(answer)) {
-                showAppToast(json::text(answer, "failInfo"));
+                ToastChannel::show(json::text(answer, "failInfo"));
                 return;
             }
             screen->m_dictionary = json::member(answer, "resultInfo");
@@ -521,7 +521,7 @@ void VLPersonCenterController::dataComplete(const Json& result, int tag)
 
 void VLPersonCenterController::dataFailed(const Json&, int tag)
 {
-    showAppToast("数据获取失败，请检查网络连接");
+    ToastChannel::show("数据获取失败，请检查网络连接");
     if (tag == judgeOnTapTag || tag == judgeForDotTag)
         m_isJudgeThreadRunning = false;
 }
@@ -589,7 +589,7 @@ void VLPersonCenterController::didSelectItemAtIndexPath(CollectionView&, const I
 void VLPersonCenterController::openCustomServices()
 {
     if (centreIsTeacher() || centreIsVirtualSchoolParent() || !UserInfo::sharedUserInfo()->showServiceMenu) {
-        showAppToast("暂未开通定制服务");
+        ToastChannel::show("暂未开通定制服务");
         return;
     }
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", self()))

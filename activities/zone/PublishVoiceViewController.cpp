@@ -125,6 +125,8 @@ void PublishVoiceViewController::recordButtonTouchDown()
     m_timer.stop();
     m_timer.start(seconds(1), std::weak_ptr<PublishVoiceViewController>(selfAs<PublishVoiceViewController>()),
         &PublishVoiceViewController::showTime);
+    // A recording not sent is not kept once another begins.
+    discardRecording();
     m_wavFileOssPath = StringUtil::createImageOrVideoName("zone", "/zone", 2);
     m_wavFileLocalPath = AudioUtil::zoneVoiceFilePath() / withoutSlashes(m_wavFileOssPath);
     beginRecordByFileName();
@@ -197,12 +199,19 @@ void PublishVoiceViewController::recordButtonTouchUpOutside()
     m_valideTime = 0;
 }
 
+void PublishVoiceViewController::discardRecording()
+{
+    if (!m_wavFileLocalPath)
+        return;
+    // Once a submission has made the AMR file, the recording it was made from is beside it.
+    for (const char* extension : { ".wav", ".amr" })
+        AudioUtil::deleteFileAtPath(std::filesystem::path(*m_wavFileLocalPath).replace_extension(extension));
+    m_wavFileLocalPath.reset();
+}
+
 void PublishVoiceViewController::recordAgainBtClick()
 {
-    if (m_wavFileLocalPath) {
-        AudioUtil::deleteFileAtPath(*m_wavFileLocalPath);
-        m_wavFileLocalPath.reset();
-    }
+    discardRecording();
     recordBt->setImage(Image::imageNamed("record1"), ControlState::Normal);
     recordAgainBt->setHidden(true);
     time2Label->setHidden(false);
@@ -259,11 +268,13 @@ void PublishVoiceViewController::dataComplete(const Json& result, int tag)
         return;
     case ZoneService::saveTag: {
         const bool saved = !hasBeenLeft() && ResponseEnvelope::hasSuccessResult(result);
-        PublishTextViewController::dataComplete(result, tag);
+        // The AMR file went up; the recording stays as the post's playable file, so the screen's
+        // going (which discards a recording not sent) must not take it.
         if (saved && m_wavFileLocalPath) {
             AudioUtil::deleteFileAtPath(*m_wavFileLocalPath);
             m_wavFileLocalPath.reset();
         }
+        PublishTextViewController::dataComplete(result, tag);
         return;
     }
     default:

@@ -61,6 +61,9 @@ public:
     std::shared_ptr<OssService> ossService;
 
 private:
+    // Deletes the recording not sent, and the AMR file made of it.
+    void discardRecording();
+
     void beginRecordByFileName();
     void stopRecording();
     void showTimeLabel();

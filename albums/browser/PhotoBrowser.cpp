@@ -546,7 +546,8 @@ void PhotoBrowser::videoButtonClickAction()
     if (!indexInRecords(m_currentPhotoIndex))
         return;
     const Json& current = record(m_currentPhotoIndex);
-    const std::string url = json::description(current, "url");
+    // A record without an address has no video to play ("(null)" is no address).
+    const std::string url = json::text(current, "url");
     if (json::intValue(current, "type") == 0 || url.empty())
         return;
     auto player = AppSeams::shared().screens.make("PlayViewController",

@@ -106,7 +106,7 @@ void SchoolPhotoBaseViewController::tableFooterLoad()
     if (auto ask = m_photoPager.loadMore())
         loadPhotoData(*ask);
     else
-        endRefreshing();
+        m_photoTable->footerEndRefreshing(); // a refresh under way keeps its header spinning
 }
 
 void SchoolPhotoBaseViewController::loadPhotoData(const ListPager::Ask& ask)

@@ -165,7 +165,13 @@ void SchoolPhotoListViewController::tableFooterLoad()
 {
     auto ask = m_idPager.loadMore();
     if (!ask) {
-        endRefreshing();
+        // Refused while a page loads: a refresh's header still spins.
+        m_photoTable->footerEndRefreshing();
+        return;
+    }
+    // A month jumped to that held no photo gives no photo to go on from: its month is asked again.
+    if (m_lastPhotoId.is_null() && !json::text(ask->query, "month").empty()) {
+        askMonth(*ask);
         return;
     }
     getPhotoByPhotoId(*ask, m_lastPhotoId, 2, 1);
@@ -202,8 +208,12 @@ void SchoolPhotoListViewController::getPhotoByPhotoId(const ListPager::Ask& ask,
 
 void SchoolPhotoListViewController::takePagingMarks()
 {
-    if (m_zoneContentTempArr.empty())
+    // An empty list keeps no marks of the list it replaced.
+    if (m_zoneContentTempArr.empty()) {
+        m_firstPhotoId = nullptr;
+        m_lastPhotoId = nullptr;
         return;
+    }
     m_firstPhotoId = json::member(m_zoneContentTempArr.front(), "id");
     m_lastPhotoId = json::member(m_zoneContentTempArr.back(), "id");
 }
@@ -278,7 +288,11 @@ void SchoolPhotoListViewController::selectYear(const Json& year, int month) { ge
 void SchoolPhotoListViewController::getPhotoByYear(int year, int month)
 {
     // A month jumped to supersedes a load under way; its photos replace the list when they come.
-    const ListPager::Ask ask = m_idPager.refresh(Json { { "month", format("%d%02d", year, month) } });
+    askMonth(m_idPager.refresh(Json { { "month", format("%d%02d", year, month) } }));
+}
+
+void SchoolPhotoListViewController::askMonth(const ListPager::Ask& ask)
+{
     Json parameters = pageParameters();
     parameters["time"] = json::text(ask.query, "month");
     auto weak = weakSelf();

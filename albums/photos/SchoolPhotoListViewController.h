@@ -63,6 +63,8 @@ public:
     // Asks `ask`'s photos: by id (type 1 newer, 2 older than `photoId`), or the first (2) or last (1) page.
     void getPhotoByPhotoId(const ListPager::Ask& ask, const Json& photoId, int type, int firstOrLastPage);
     void getPhotoByYear(int year, int month);
+    // The photos of the month `ask` carries in its query.
+    void askMonth(const ListPager::Ask& ask);
     void getAlbumYearAndMonthInfo();
     void getAllPhoto();
     void getCoverImage();

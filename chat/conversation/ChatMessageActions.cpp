@@ -17,6 +17,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
@@ -81,7 +82,7 @@ void ChatViewController::didCancelRecordingVoiceAction(View&)
 void ChatViewController::didFinishRecoingVoiceAction(View&)
 {
     auto weak = weakSelf();
-    ImClient::shared()->stopRecording([weak](const std::optional<ImMessageBody>& voice, const std::optional<ImError>& error) {
+    ImClient::shared()->stopRecording(ScreenScope::bind(this, [weak](const std::optional<ImMessageBody>& voice, const std::optional<ImError>& error) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -95,7 +96,7 @@ void ChatViewController::didFinishRecoingVoiceAction(View&)
         if (!voice)
             return;
         self->addMessage(ChatSendHelper::sendVoice(*voice, self->m_chatter, self->m_isChatGroup, false, self->userExtraData()));
-    });
+    }));
 }
 
 void ChatViewController::didInterruptRecording()
@@ -149,7 +150,7 @@ void ChatViewController::playAudioOfModel(const std::shared_ptr<MessageModel>& m
     im->enableProximitySensor();
     // The message's own body is current (a fetch fills its path); the model's copy may be older.
     const ImMessageBody voice = body ? *body : (model->chatVoice ? *model->chatVoice : ImMessageBody {});
-    im->playAudio(voice, [weak, model](const std::optional<ImError>&) {
+    im->playAudio(voice, ScreenScope::bind(this, [weak, model](const std::optional<ImError>&) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -160,7 +161,7 @@ void ChatViewController::playAudioOfModel(const std::shared_ptr<MessageModel>& m
         self->m_tableView->reloadData();
         self->m_isPlayingAudio = false;
         ImClient::shared()->disableProximitySensor();
-    });
+    }));
 }
 
 void ChatViewController::stopAudioPlaying()
@@ -207,7 +208,7 @@ void ChatViewController::showImageOfModel(const std::shared_ptr<MessageModel>& m
 void ChatViewController::fetchThumbnailOfModel(const std::shared_ptr<MessageModel>& model)
 {
     auto weak = weakSelf();
-    ImClient::shared()->fetchThumbnail(model->message, [weak](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
+    ImClient::shared()->fetchThumbnail(model->message, ScreenScope::bind(this, [weak](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -215,7 +216,7 @@ void ChatViewController::fetchThumbnailOfModel(const std::shared_ptr<MessageMode
             showHint(chatString("message.thumImageFail"));
         else
             self->reloadTableViewDataWithMessage(message);
-    });
+    }));
 }
 
 void ChatViewController::openImageOfModel(const std::shared_ptr<MessageModel>& model)
@@ -241,7 +242,7 @@ void ChatViewController::openImageOfModel(const std::shared_ptr<MessageModel>& m
     }
     showHudInView(*this, view(), chatString("message.downloadingImage"));
     auto weak = weakSelf();
-    ImClient::shared()->fetchAttachment(model->message, [weak, model](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
+    ImClient::shared()->fetchAttachment(model->message, ScreenScope::bind(this, [weak, model](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -252,7 +253,7 @@ void ChatViewController::openImageOfModel(const std::shared_ptr<MessageModel>& m
             return;
         }
         self->showImageOfModel(model);
-    });
+    }));
 }
 
 // --- Videos ---
@@ -269,7 +270,7 @@ void ChatViewController::playVideoOfModel(const std::shared_ptr<MessageModel>& m
     }
     showHudInView(*this, view(), chatString("message.downloadingVideo"));
     auto weak = weakSelf();
-    ImClient::shared()->fetchAttachment(model->message, [weak, model](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
+    ImClient::shared()->fetchAttachment(model->message, ScreenScope::bind(this, [weak, model](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -282,7 +283,7 @@ void ChatViewController::playVideoOfModel(const std::shared_ptr<MessageModel>& m
         const std::string path = message && message->firstBody() ? message->firstBody()->localPath : std::string {};
         if (!path.empty())
             self->playVideoWithVideoPath(path);
-    });
+    }));
 }
 
 void ChatViewController::playVideoWithVideoPath(const std::string& path)

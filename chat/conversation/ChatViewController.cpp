@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -329,7 +330,7 @@ void ChatViewController::downloadMessageAttachments(const std::shared_ptr<Messag
     auto weak = weakSelf();
     if (body.kind == ImBodyKind::Image || body.kind == ImBodyKind::Video) {
         if (body.thumbnailDownloadStatus != ImDownloadStatus::Downloaded) {
-            im->fetchThumbnail(model->message, [weak](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
+            im->fetchThumbnail(model->message, ScreenScope::bind(this, [weak](const std::shared_ptr<ImMessage>& message, const std::optional<ImError>& error) {
                 auto self = weak.lock();
                 if (!self)
                     return;
@@ -337,7 +338,7 @@ void ChatViewController::downloadMessageAttachments(const std::shared_ptr<Messag
                     showHint(chatString("message.thumImageFail"));
                 else
                     self->reloadTableViewDataWithMessage(message);
-            });
+            }));
         }
     } else if (body.kind == ImBodyKind::Voice && body.attachmentDownloadStatus != ImDownloadStatus::Downloaded) {
         im->fetchAttachment(model->message, nullptr);

@@ -34,6 +34,7 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WebView.h"
@@ -260,10 +261,10 @@ void VorloInfoDetailViewController::webViewDidFinishLoad(WebView& webView)
     if (!m_bodyLoaded) {
         m_bodyLoaded = true;
         std::weak_ptr<VorloInfoDetailViewController> weak = weakSelf();
-        m_boxTimer = Timer::scheduled(seconds(1), false, [weak](Timer&) {
+        m_boxTimer = Timer::scheduled(seconds(1), false, ScreenScope::bind(this, [weak](Timer&) {
             if (auto self = weak.lock())
                 self->loadData();
-        });
+        }));
     }
     m_infoScrollView->setContentSize({ screenWidth(), height + 178 + 70 + 500 });
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -125,10 +126,10 @@ void ProblemDetailViewController::scheduleUpdate()
     if (hasBeenLeft())
         return;
     std::weak_ptr<ProblemDetailViewController> weak = std::static_pointer_cast<ProblemDetailViewController>(shared_from_this());
-    DelayedPerform::performAfterDelay(m_updates, kUpdateKey, kUpdateDelay, [weak] {
+    DelayedPerform::performAfterDelay(m_updates, kUpdateKey, kUpdateDelay, ScreenScope::bind(this, [weak] {
         if (auto self = weak.lock())
             self->updateTableview();
-    });
+    }));
 }
 
 bool ProblemDetailViewController::hasPendingUpdate() const { return DelayedPerform::pendingCount(m_updates.get()) > 0; }

@@ -34,7 +34,7 @@ void CouponPagedScreen::tableFooterLoad()
     if (auto ask = m_pager.loadMore())
         send(*ask);
     else
-        endPulls();
+        pagedList()->footerEndRefreshing(); // a refresh under way keeps its header spinning
 }
 
 void CouponPagedScreen::send(const ListPager::Ask& ask)

@@ -28,6 +28,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -362,8 +363,11 @@ void ScoreMallViewController::activityAnswered(const ListPager::Ask& ask, const 
     if (!pageAnswerUsable(m_activityPager, ask, answer))
         return;
     const Json& rows = json::member(*answer, "resultInfo");
+    // An empty first page empties the area (its empty cell shows): those items are gone.
     if (rows.is_array() && !rows.empty()) {
         takeActivityRows(rows, ask.replaces);
+    } else if (ask.replaces) {
+        m_activityProductArr = Json::array();
     } else if (!m_activityProductArr.empty()) {
         ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     }
@@ -385,6 +389,8 @@ void ScoreMallViewController::exchangeAnswered(const ListPager::Ask& ask, const 
         for (const Json& row : rows)
             if (row.is_object())
                 m_giftArr.push_back(row);
+    } else if (ask.replaces) {
+        m_giftArr = Json::array();
     } else if (!m_giftArr.empty()) {
         ToastChannel::show(Bundle::localizedString("TOAST_NO_MORE_DATA", ""));
     }
@@ -404,8 +410,9 @@ void ScoreMallViewController::footerRefreshing()
 {
     ListPager& pager = m_currentContentIsActivityArea ? m_activityPager : m_exchangePager;
     auto ask = pager.loadMore();
+    // Refused while a page loads: only the footer stops, a refresh's header still spins.
     if (!ask)
-        endRefreshing();
+        m_tableView->footerEndRefreshing();
     else if (m_currentContentIsActivityArea)
         askActivityPage(*ask);
     else
@@ -631,10 +638,10 @@ void ScoreMallViewController::lotteryAnswered(const SentOnce::Ticket& ticket, co
     getUserScoreData();
     // The draw stays busy for its cool-down.
     std::weak_ptr<ViewController> weak = weak_from_this();
-    RunLoop::main().postDelayed(seconds(1.0), [weak, ticket] {
+    RunLoop::main().postDelayed(seconds(1.0), ScreenScope::bind(this, [weak, ticket] {
         if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
             self->stopLotteryThread(ticket);
-    });
+    }));
     if (hasBeenLeft())
         return;
     const std::int64_t index = activityIndexOf(key);

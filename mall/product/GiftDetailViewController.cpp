@@ -30,6 +30,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 
@@ -570,10 +571,10 @@ void GiftDetailViewController::orderConfirmAnswered(const Json* answer)
 void GiftDetailViewController::clearBusyLater()
 {
     std::weak_ptr<ViewController> weak = weak_from_this();
-    RunLoop::main().postDelayed(seconds(1.0), [weak] {
+    RunLoop::main().postDelayed(seconds(1.0), ScreenScope::bind(this, [weak] {
         if (auto self = std::static_pointer_cast<GiftDetailViewController>(weak.lock()))
             self->endBuying();
-    });
+    }));
 }
 
 void GiftDetailViewController::lotteryAnswered(const Json* answer)

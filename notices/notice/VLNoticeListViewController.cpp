@@ -26,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
 namespace vorlo {
@@ -128,6 +129,8 @@ void VLNoticeListViewController::getNoticeList(const ListPager::Ask& ask)
     HttpRequestData request;
     request.data["pageIndex"] = ask.page;
     auto weak = weakSelf();
+    // The page is this list's work, also when another screen's answer asks for it (a publish).
+    ScreenScope scope(this);
     VLBaseRequest::requestDictionaryWithPostURL("app/garden/getNoticeList", request.data,
         [weak, ask](const Json& answer) {
             if (auto self = weak.lock())
@@ -159,17 +162,15 @@ void VLNoticeListViewController::pageAnswered(const ListPager::Ask& ask, const J
     const Json& records = json::member(answer, "resultInfo");
     const std::size_t rows = records.is_array() ? records.size() : 0;
     m_pager.received(ask, rows);
-    if (rows == 0) {
-        if (ask.page < 2)
-            return;
+    if (ask.replaces) {
+        // An empty first page empties the list: its rows are no longer on the server.
+        m_noticeArr = Json::array();
+    } else if (rows == 0) {
         ToastChannel::show(kNoMore);
         m_table->removeFooter();
         return;
     }
-    if (ask.replaces)
-        m_noticeArr = Json::array();
-    for (const auto& record : records)
-        m_noticeArr.push_back(record);
+    ListPager::appendNew(m_noticeArr, records, "id");
     m_table->reloadData();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -219,10 +220,10 @@ void CheckOrderViewController::showSumbitProgressView()
     // One delayed call per showing; one of an earlier showing, or of a screen that has gone, does nothing.
     const std::uint64_t showing = ++m_overlayShown;
     std::weak_ptr<CheckOrderViewController> weak = self();
-    Timer::scheduled(seconds(kCancelAfterSeconds), false, [weak, showing](Timer&) {
+    Timer::scheduled(seconds(kCancelAfterSeconds), false, ScreenScope::bind(this, [weak, showing](Timer&) {
         if (auto screen = weak.lock(); screen && screen->m_overlayShown == showing)
             screen->showCancelButton();
-    });
+    }));
 }
 
 void CheckOrderViewController::showPercent(double percent, const std::string& text)

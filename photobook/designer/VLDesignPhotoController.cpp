@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimation.h"
@@ -152,10 +153,10 @@ void VLDesignPhotoController::viewDidLoad()
     m_reachability->startMonitoring();
 
     if (m_curPhotoNum == -1)
-        DelayedPerform::performAfterDelay(self(), "goToCreatAblum", seconds(1), [weak] {
+        DelayedPerform::performAfterDelay(self(), "goToCreatAblum", seconds(1), ScreenScope::bind(this, [weak] {
             if (auto screen = weak.lock())
                 screen->goToCreatAblum();
-        });
+        }));
 }
 
 void VLDesignPhotoController::viewWillAppear(bool animated)

@@ -17,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ScrollView.h"
 
 namespace vorlo {
@@ -47,14 +48,14 @@ void VLDesignPhotoController::submitClick()
     m_countDownIndex = countDownSeconds;
     creatProgress();
     auto weak = weakSelf();
-    m_timer = Timer::scheduled(seconds(1), true, [weak](Timer&) {
+    m_timer = Timer::scheduled(seconds(1), true, ScreenScope::bind(this, [weak](Timer&) {
         if (auto screen = weak.lock())
             screen->becomeLonger();
-    });
-    m_countDownTimer = Timer::scheduled(seconds(1), true, [weak](Timer&) {
+    }));
+    m_countDownTimer = Timer::scheduled(seconds(1), true, ScreenScope::bind(this, [weak](Timer&) {
         if (auto screen = weak.lock())
             screen->timeFireMethod();
-    });
+    }));
     setButton(m_button4, true, "u3429", Color::whiteColor());
 }
 
@@ -247,10 +248,10 @@ void VLDesignPhotoController::pageWritten(int page, bool written)
     }
     auto weak = weakSelf();
     const std::uint64_t run = m_renderRun;
-    DelayedPerform::performAfterDelay(self(), composeKey, seconds(1), [weak, run, done] {
+    DelayedPerform::performAfterDelay(self(), composeKey, seconds(1), ScreenScope::bind(this, [weak, run, done] {
         if (auto screen = weak.lock(); screen && screen->m_renderRun == run)
             screen->composeImage(done);
-    });
+    }));
 }
 
 void VLDesignPhotoController::abandonRendering()

@@ -130,6 +130,14 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     });
 }
 
+void NavigationController::leave(const std::vector<std::shared_ptr<ViewController>>& dropped)
+{
+    // Left from the moment they leave the stack, not when the transition has ended: a screen in
+    // the middle of the stack gets no disappearing calls, and this controller may not be showing.
+    for (auto& controller : dropped)
+        markLeft(*controller);
+}
+
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated)
 {
     if (!controller || std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end())
@@ -162,6 +170,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     auto from = topViewController();
     std::vector<std::shared_ptr<ViewController>> popped(it + 1, m_stack.end());
     m_stack.erase(it + 1, m_stack.end());
+    leave(popped);
     transition(from, controller, animated, popped);
     return popped;
 }
@@ -183,6 +192,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
             removed.push_back(old);
     }
     m_stack = std::move(controllers);
+    leave(removed);
     for (auto& controller : m_stack)
         addChildViewController(controller);
     transition(from, topViewController(), animated && from != nullptr, removed);

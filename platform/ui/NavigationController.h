@@ -60,6 +60,7 @@ protected:
 private:
     void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool animated,
         std::vector<std::shared_ptr<ViewController>> removed);
+    void leave(const std::vector<std::shared_ptr<ViewController>>& dropped);
     Rect contentFrame() const;
     void updateBar();
     void updateTabBarVisibility();

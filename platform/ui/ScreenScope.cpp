@@ -25,12 +25,19 @@ const ViewController* ScreenScope::screenOf(const Responder* owner)
     return nullptr;
 }
 
-ScreenScope::ScreenScope(const Responder* owner)
+ScreenScope::Capture ScreenScope::captureOf(const Responder* owner)
 {
+    Capture capture;
     if (auto* screen = screenOf(owner)) {
-        m_capture.screen = screen->weak_from_this();
-        m_capture.named = true;
+        capture.screen = screen->weak_from_this();
+        capture.named = true;
     }
+    return capture;
+}
+
+ScreenScope::ScreenScope(const Responder* owner)
+    : m_capture(captureOf(owner))
+{
     open();
 }
 

@@ -14,9 +14,16 @@
 //
 //     auto sender = ScreenScope::capture();
 //     ... later: ScreenScope scope(sender); callback();
+//
+// A callback made for a screen (a client's answer, a timer, a delayed call) carries that screen's
+// scope with it, so that the place that calls it back need not know about screens:
+//
+//     im->fetchAttachment(message, ScreenScope::bind(this, [weak](auto& message, auto& error) { ... }));
+//     m_timer = Timer::scheduled(seconds(1), true, ScreenScope::bind(this, [weak](Timer&) { ... }));
 #pragma once
 
 #include <memory>
+#include <utility>
 
 namespace vorlo {
 
@@ -45,6 +52,25 @@ public:
     static bool isLeft();
     // The screen of `owner` as the constructor finds it (null when none).
     static const ViewController* screenOf(const Responder* owner);
+    // What a scope opened for `owner` now would name.
+    static Capture captureOf(const Responder* owner);
+
+    // `callback`, made to run in the scope of the screen of `owner` as it is found now (a screen
+    // that has gone, or has been left when it runs, shows nothing of what the callback shows).
+    template<typename Callback>
+    static auto bind(const Responder* owner, Callback callback)
+    {
+        return bind(captureOf(owner), std::move(callback));
+    }
+    // `callback`, made to run in the scope `capture` names (capture(): the work running now).
+    template<typename Callback>
+    static auto bind(Capture capture, Callback callback)
+    {
+        return [capture = std::move(capture), callback = std::move(callback)](auto&&... arguments) mutable -> decltype(auto) {
+            ScreenScope scope(capture);
+            return callback(std::forward<decltype(arguments)>(arguments)...);
+        };
+    }
 
 private:
     void open();

@@ -205,6 +205,10 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     std::vector<std::shared_ptr<ViewController>> chain;
     for (auto c = target->m_presented; c; c = c->m_presented)
         chain.push_back(c);
+    // What is dismissed has been left from now: an answer that comes during the transition shows
+    // nothing over the screen uncovered.
+    for (auto& c : chain)
+        c->m_left = true;
     auto top = chain.back();
     auto window = top->m_view ? top->m_view->window() : nullptr;
     // The target's view is still beneath when its first presented screen kept it there.
@@ -235,6 +239,30 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         if (completion)
             completion();
     });
+}
+
+void ViewController::leaveWindow()
+{
+    auto keep = shared_from_this();
+    finishPendingTransition();
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto c = m_presented; c; c = c->m_presented)
+        chain.push_back(c);
+    for (auto& c : chain)
+        c->m_left = true;
+    m_left = true;
+    // The top one first, as a dismiss would.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        auto& c = *it;
+        c->finishPendingTransition();
+        c->beginAppearanceTransition(false, false);
+        if (c->m_view)
+            c->m_view->removeFromSuperview();
+        c->endAppearanceTransition();
+        c->m_presenting.reset();
+        c->m_presented.reset();
+    }
+    m_presented.reset();
 }
 
 bool ViewController::hasBeenLeft() const

@@ -101,10 +101,15 @@ public:
     bool isVisible() const { return m_appearance == Appearance::Appeared; }
 
     // Whether the screen has been left: dropped from its navigation stack (from the moment it was
-    // dropped), taken out of its parent, dismissed, or gone from the window with no parent and no
-    // presenter (its window's root replaced). A screen inside one that has been left has been left
+    // dropped, before any transition ends), taken out of its parent, dismissed (from the moment the
+    // dismiss starts), or gone from the window with no parent and no presenter (its window's root
+    // replaced, whether or not it presented a screen). A screen inside one that has been left has been left
     // too. Showing it again clears the mark.
     bool hasBeenLeft() const;
+    // Takes this screen, a window's root that the window lets go, out of its window: what it
+    // presents goes with it at once (its views leave the window, without a transition), and it and
+    // they have been left.
+    void leaveWindow();
 
     Responder* nextResponder() const override;
 
@@ -116,6 +121,8 @@ protected:
     // on this controller finishes first.
     void runTransition(bool animated, double duration, std::function<void()> finish);
     void finishPendingTransition();
+    // Marks `controller` left from now (a container that drops it).
+    static void markLeft(ViewController& controller) { controller.m_left = true; }
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

@@ -30,6 +30,9 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     auto old = std::move(m_rootViewController);
     m_rootViewController = std::move(controller);
     if (old) {
+        // What the old root presents leaves with it, and it has been left even when a full-screen
+        // present had taken its view out of the window.
+        old->leaveWindow();
         bool wasShown = old->isViewLoaded() && old->view()->superview().get() == this;
         if (wasShown && m_visible)
             old->beginAppearanceTransition(false, false);

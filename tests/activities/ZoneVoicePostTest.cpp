@@ -175,6 +175,9 @@ TEST_F(ZoneVoicePostTest, ASubmissionEndsAtOnceWithoutItsAddressAndARetrySendsTh
     EXPECT_EQ(fileText(amr), made);
     EXPECT_EQ(opener->published, 0);
     EXPECT_EQ(navigation->topViewController(), voice);
+    // Recorded again instead of sent, nothing of it stays: neither the AMR file nor the recording.
+    tap(*voice->recordAgainBt);
+    EXPECT_TRUE(Sandbox::contentsOfDirectory(Sandbox::documents() / "zoneVoice").empty());
 }
 
 // "提交" after a stall long enough for the overlay to go by itself (200 s) sends nothing more: the

@@ -1,7 +1,9 @@
 // Every list screen that pages, opened through the screen registry and pulled through the window,
 // meets the same races: a refresh during a page load, a load-more during a load, a failed page, a
-// change of filter or tab during a load, and another request of the screen failing during a load.
-// Each ends with the right rows once, in order, and the right page to ask next. A new list screen
+// superseded page that fails, a pull-up while a refresh loads, a change of filter or tab during a
+// load, and another request of the screen failing during a load; and the server's list changing
+// under it: rows that shift between pages, a first page that comes back empty. Each ends with the
+// right rows once, in order, the right page to ask next and no message for a page nobody waits for. A new list screen
 // joins by adding its row to pagedLists().
 #include "tests/app/LaunchedApp.h"
 #include "tests/app/PagedListRows.h"
@@ -13,6 +15,7 @@
 #include "core/AppSeams.h"
 #include "core/BaseService.h"
 #include "core/ListPager.h"
+#include "core/ToastChannel.h"
 #include "core/VLSessionManager.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
@@ -37,7 +40,10 @@ namespace {
 // the next request for a page.
 class PageServer {
 public:
-    enum class Next { Answer, Hold, Fail, Refuse };
+    // Hold: the answer waits until the test lets it go; HoldThenFail: a transport failure that
+    // waits; Shift: the page starts with the last row of the page before (a row was published in
+    // between); Empty: the page holds no row.
+    enum class Next { Answer, Hold, Fail, Refuse, HoldThenFail, Shift, Empty };
 
     void install(FakeSchoolServer& server, const PagedList& list)
     {
@@ -63,6 +69,28 @@ public:
                 answer.stall = true;
                 return answer;
             }
+            case Next::HoldThenFail: {
+                auto answer = FakeSchoolServer::Answer::text("", "text/plain", 502);
+                answer.stall = true;
+                return answer;
+            }
+            case Next::Shift: {
+                Json shifted = m_list->page(page, request);
+                Json before = m_list->page(page - 1, request);
+                Json* rows = rowsOf(shifted, m_list->idsOfPage(page).front());
+                Json* earlier = rowsOf(before, m_list->idsOfPage(page - 1).back());
+                if (rows && earlier && !rows->empty() && !earlier->empty()) {
+                    rows->insert(rows->begin(), earlier->back());
+                    rows->erase(rows->end() - 1);
+                }
+                return FakeSchoolServer::Answer::envelope(shifted);
+            }
+            case Next::Empty: {
+                Json empty = m_list->page(page, request);
+                if (Json* rows = rowsOf(empty, m_list->idsOfPage(page).front()))
+                    *rows = Json::array();
+                return FakeSchoolServer::Answer::envelope(empty);
+            }
             case Next::Answer:
                 break;
             }
@@ -80,6 +108,28 @@ public:
         return m_asked;
     }
     std::size_t askedCount() const { return asked().size(); }
+
+    // The array of rows in a page's envelope: the one whose records carry `id`.
+    static Json* rowsOf(Json& value, const std::string& id)
+    {
+        if (value.is_array()) {
+            for (const Json& row : value) {
+                if (!row.is_object())
+                    continue;
+                for (const auto& [key, member] : row.items()) {
+                    if (!member.is_structured() && json::text(member) == id)
+                        return &value;
+                }
+            }
+        }
+        if (value.is_structured()) {
+            for (auto& member : value) {
+                if (Json* found = rowsOf(member, id))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
 
 private:
     const PagedList* m_list { nullptr };
@@ -314,13 +364,6 @@ TEST_P(ListPagingTest, AnotherFailedRequestDuringALoadLeavesThePageLoading)
     list.failAnother(*m_screen, *m_window, m_server);
     settleAllBut(1);
     EXPECT_TRUE(pager().isLoading());
-    if (!list.refreshes) {
-        m_server.releaseStalls();
-        settle();
-        EXPECT_EQ(shown(), ids({ 1, 2 }));
-        EXPECT_EQ(pager().nextPage(), 3);
-        return;
-    }
     pullDown();
     waitForAsks(3);
     m_server.releaseStalls();
@@ -344,6 +387,92 @@ TEST_P(ListPagingTest, AFilterOrTabChangeDuringALoadDropsTheOlderPage)
     settle();
     EXPECT_EQ(shown(), list.idsAfterQueryChange ? list.idsAfterQueryChange() : ids({ 1 }));
     EXPECT_EQ(pager().nextPage(), 2);
+}
+
+TEST_P(ListPagingTest, ASupersededPageThatFailsShowsNoMessage)
+{
+    if (!GetParam().refreshes)
+        GTEST_SKIP() << GetParam().screen << " is refreshed by nothing once it shows";
+    open();
+    std::vector<std::string> toasts;
+    auto previous = ToastChannel::handler();
+    ToastChannel::setHandler([&toasts, previous](const std::string& text) {
+        toasts.push_back(text);
+        if (previous)
+            previous(text);
+    });
+    m_pages.setNext(2, PageServer::Next::HoldThenFail);
+    pullUp();
+    waitForAsks(2);
+    pullDown();
+    waitForAsks(3);
+    settleAllBut(1);
+    ASSERT_EQ(shown(), ids({ 1 }));
+    toasts.clear();
+    // The older page now fails: the list refreshed fine, and nobody waits for that page.
+    m_server.releaseStalls();
+    settle();
+    ToastChannel::setHandler(previous);
+    EXPECT_TRUE(toasts.empty()) << toasts.front();
+    EXPECT_EQ(shown(), ids({ 1 }));
+    EXPECT_EQ(pager().nextPage(), 2);
+    EXPECT_FALSE(pager().isLoading());
+}
+
+TEST_P(ListPagingTest, APullUpWhileARefreshLoadsAsksNothingAndLeavesTheRefreshSpinning)
+{
+    const PagedList& list = GetParam();
+    if (!list.refreshes || list.refresh || list.pagesAtTop)
+        GTEST_SKIP() << list.screen << " has no pull-down apart from its pages";
+    open();
+    m_pages.setNext(1, PageServer::Next::Hold);
+    pullDown();
+    waitForAsks(2);
+    auto scroll = this->list();
+    ASSERT_TRUE(scroll);
+    if (!scroll->isHeaderRefreshing())
+        GTEST_SKIP() << list.screen << " ends its header as soon as the refresh is asked";
+    pullUp();
+    m_env.runUntilIdle();
+    EXPECT_TRUE(scroll->isHeaderRefreshing()) << "the header sprang back while the first page loads";
+    m_server.releaseStalls();
+    settle();
+    EXPECT_EQ(m_pages.asked(), (std::vector<int> { 1, 1 }));
+    EXPECT_FALSE(scroll->isHeaderRefreshing());
+    EXPECT_EQ(shown(), ids({ 1 }));
+    EXPECT_EQ(pager().nextPage(), 2);
+}
+
+TEST_P(ListPagingTest, RowsThatShiftBetweenPagesShowOnce)
+{
+    const PagedList& list = GetParam();
+    if (!list.skipsHeldRows)
+        GTEST_SKIP() << list.screen << " takes a page's rows as they come";
+    open();
+    m_pages.setNext(2, PageServer::Next::Shift);
+    pullUp();
+    waitForAsks(2);
+    settle();
+    // The first page's last row comes again at the top of the second: it shows once, where it was.
+    auto expected = ids({ 1, 2 });
+    expected.pop_back();
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(pager().nextPage(), 3);
+}
+
+TEST_P(ListPagingTest, AnEmptyFirstPageEmptiesTheList)
+{
+    const PagedList& list = GetParam();
+    if (!list.refreshes || list.keepsRowsOnAnEmptyRefresh)
+        GTEST_SKIP() << list.screen << " keeps its rows when a refresh brings none";
+    open();
+    m_pages.setNext(1, PageServer::Next::Empty);
+    pullDown();
+    waitForAsks(2);
+    settle();
+    // Its rows are gone on the server: none of them can still be tapped.
+    EXPECT_TRUE(shown().empty());
+    EXPECT_FALSE(pager().isLoading());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPagedList, ListPagingTest, ::testing::ValuesIn(pagedLists()),

@@ -67,6 +67,12 @@ struct PagedList {
     // Whether a request to the target asks a page of the list pulled (by default every one): a
     // screen with two lists on one target answers the other's pages without counting them.
     std::function<bool(const FakeSchoolServer::Request&)> counts;
+    // Whether the list skips a row it holds already when the server's rows shift between pages
+    // (a row published between two pages comes again at the top of the next one).
+    bool skipsHeldRows { false };
+    // Whether a refresh whose first page comes back empty still keeps the rows the list held (an
+    // id cursor's pull-down asks only rows newer than the first it holds, so none is no change).
+    bool keepsRowsOnAnEmptyRefresh { false };
 };
 
 const std::vector<PagedList>& pagedLists();

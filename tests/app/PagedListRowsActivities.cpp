@@ -98,6 +98,7 @@ PagedList activityCentre()
 {
     PagedList row;
     row.screen = "VorloActivityViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.target = "app/action/getActivityList";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "page"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {

@@ -76,6 +76,38 @@ PagedList albumList()
     return row;
 }
 
+// The custom albums' tab of the album list: its own pages, shown once the tab is tapped.
+PagedList customAlbums()
+{
+    PagedList row;
+    row.screen = "AlbumListViewController";
+    row.name = "AlbumListCustomTab";
+    row.teacher = true;
+    row.target = "app/customAlbum/album/1/query";
+    row.pageOf = pageQuery;
+    row.page = [](int page, const FakeSchoolServer::Request&) {
+        Json albums = Json::array();
+        for (int n = 1; n <= kPageRows; ++n) {
+            albums.push_back({ { "albumId", pageRecordId(page, n) }, { "albumName", format("定制相册%d", n) }, { "photoNum", n },
+                { "status", 2 }, { "customerName", "李妈妈" }, { "albumLogoUrl", "" } });
+        }
+        return albumrows::page(Json { { "inProgressNum", 1 }, { "isCompletedNum", 0 }, { "isRejectNum", 0 }, { "albums", albums } });
+    };
+    row.idsOfPage = tenIds;
+    row.shownIds = [](ViewController& screen) {
+        std::vector<std::string> ids;
+        for (const auto& album : dynamic_cast<AlbumListViewController&>(screen).customAlbumArr())
+            ids.push_back(std::to_string(album.albumId));
+        return ids;
+    };
+    row.reveal = [](ViewController& screen, Window& window) {
+        auto tab = dynamic_cast<AlbumListViewController&>(screen).bt2();
+        ASSERT_TRUE(tab) << "no custom albums' tab";
+        window.tapAt(tab->convertPoint(tab->bounds().center(), &window));
+    };
+    return row;
+}
+
 // The class album's grid (not a custom album).
 PagedList classAlbumGrid()
 {
@@ -100,6 +132,7 @@ PagedList schoolPhotoList()
 {
     PagedList row;
     row.screen = "SchoolPhotoListViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "albumId", "44" }, { "albumName", "大一班" } };
     row.target = "app/album/pageById";
     row.pageOf = [](const FakeSchoolServer::Request& request) {
@@ -186,6 +219,7 @@ PagedList uploadTargetChoice()
 {
     PagedList row;
     row.screen = "SelectAlbumViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "selectAlbumId", pageRecordId(1, 2) } };
     row.teacher = true;
     row.refresh = createAlbum;
@@ -221,7 +255,7 @@ PagedList myAlbum()
 std::vector<PagedList> albumPagedLists()
 {
     using namespace albumrows;
-    return { albumList(), classAlbumGrid(), schoolPhotoList(), shortVideos(), coverChoice(), uploadTargetChoice(), myAlbum() };
+    return { albumList(), customAlbums(), classAlbumGrid(), schoolPhotoList(), shortVideos(), coverChoice(), uploadTargetChoice(), myAlbum() };
 }
 
 }

@@ -101,6 +101,7 @@ PagedList comments(const char* screen, Json arguments, const char* target)
 PagedList courseComments()
 {
     PagedList row = comments("VLCourseDetailController", { { "courseID", 801 } }, "app/garden/getCourseCommentList");
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.shownIds = commentIds<CourseDetailModel>;
     return row;
 }
@@ -108,6 +109,7 @@ PagedList courseComments()
 PagedList recipeComments()
 {
     PagedList row = comments("CookBookDetailController", { { "recipeID", "601" } }, "app/garden/getFoodCommentList");
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.shownIds = commentIds<CookbookModel>;
     // A praise the server refuses: the recipe's own row, tapped where it shows.
     row.failAnother = [](ViewController& screen, Window& window, FakeSchoolServer& server) {

@@ -95,6 +95,7 @@ PagedList couponHall()
 {
     PagedList row;
     row.screen = "CouponRoomViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.target = "app/creditMall/getCouponList";
     row.pageOf = pageKey("pageIndex");
     row.page = pageOf([](long id, int page, int n) {
@@ -127,6 +128,7 @@ PagedList couponCards(std::string screen, std::function<std::shared_ptr<ViewCont
 {
     PagedList row;
     row.screen = std::move(screen);
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.make = std::move(make);
     row.target = "app/creditMall/myCouponList";
     row.pageOf = pageKey("pageIndex");

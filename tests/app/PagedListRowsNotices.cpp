@@ -91,6 +91,7 @@ PagedList noticeList()
     };
     row.idsOfPage = tenIds;
     row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<VLNoticeListViewController&>(screen).noticeArr()); };
+    row.skipsHeldRows = true;
     // The delete of the first row, refused in transport: the row comes back, the page goes on loading.
     row.failAnother = [](ViewController& screen, Window& window, FakeSchoolServer& server) {
         server.answer("GET", "notice.do?deleteNotice", FakeSchoolServer::Answer::text("", "text/plain", 500));
@@ -112,6 +113,7 @@ PagedList olderNoticeList()
 {
     PagedList row;
     row.screen = "VorloNoticeViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.method = "GET";
     row.target = "notice.do?list";
     row.make = [] { return std::make_shared<VorloNoticeViewController>(); };
@@ -192,6 +194,7 @@ PagedList olderHomeworkDetail()
 {
     PagedList row;
     row.screen = "HomeworkDetailViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.method = "GET";
     row.target = "homework.do?detail";
     row.make = [] { return std::make_shared<HomeworkDetailViewController>(Json(7001), 1); };
@@ -215,6 +218,7 @@ PagedList homeworkDetail()
 {
     PagedList row;
     row.screen = "VLHomeworkDetailViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "data", "6001" }, { "senderId", 1 }, { "classId", 201 } };
     row.method = "GET";
     row.target = "homework.do?detail";
@@ -229,6 +233,7 @@ PagedList noticeComments()
 {
     PagedList row;
     row.screen = "NoticeDetailViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "noticeId", 5003 } };
     row.method = "GET";
     row.target = "notice.do?commentList";
@@ -253,6 +258,7 @@ PagedList readRecords()
 {
     PagedList row;
     row.screen = "NoticeBrowseRecordViewController";
+    row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "contentId", 5003 }, { "browseType", 0 }, { "readAmount", 30 }, { "notReadAmount", 30 } };
     row.teacher = true;
     row.target = "app/garden/getReadUnReadList";

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace vorlo::test {
 namespace {
 
@@ -193,6 +195,70 @@ TEST(ListPagerTest, AnAnswerOfAServiceNamesItsAskThroughTheCarriedKeys)
     EXPECT_FALSE(pager.askOf(Json { { "result", 0 } }));
     EXPECT_FALSE(pager.askOf(Json { { "result", 0 }, { "listPagerGeneration", "2" } }));
     EXPECT_FALSE(pager.askOf(Json::array()));
+}
+
+TEST(ListPagerTest, AFailureIsAwaitedOnlyWhileItsPagerLoadsItsAsk)
+{
+    // A request that is no page is always someone's.
+    EXPECT_TRUE(ListPager::isAwaited(Json()));
+    EXPECT_TRUE(ListPager::isAwaited(Json { { "albumId", 4 } }));
+
+    std::optional<ListPager::Ask> older;
+    {
+        ListPager pager;
+        pager.received(pager.refresh(), 20);
+        older = pager.loadMore();
+        ASSERT_TRUE(older);
+        Json failure = older->carried();
+        failure["error"] = "timed out";
+        EXPECT_TRUE(ListPager::isAwaited(failure));
+        // A refresh supersedes it: its failure is nobody's to show, the refresh's is.
+        auto refresh = pager.refresh();
+        EXPECT_FALSE(ListPager::isAwaited(failure));
+        EXPECT_TRUE(ListPager::isAwaited(refresh.carried()));
+        // Another pager's asks never stand for this one's, and a copy waits for what it copied.
+        ListPager other;
+        auto otherAsk = other.refresh();
+        EXPECT_NE(otherAsk.generation, older->generation);
+        EXPECT_NE(otherAsk.generation, refresh.generation);
+        ListPager copy = pager;
+        pager.failed(refresh);
+        EXPECT_TRUE(ListPager::isAwaited(refresh.carried()));
+        copy.cancel();
+        EXPECT_FALSE(ListPager::isAwaited(refresh.carried()));
+        older = otherAsk;
+    }
+    // A pager that has gone waits for nothing.
+    EXPECT_FALSE(ListPager::isAwaited(older->carried()));
+}
+
+TEST(ListPagerTest, AnAppendedPageSkipsTheRowsTheListHolds)
+{
+    struct Case {
+        const char* what;
+        Json list;
+        Json page;
+        Json expected;
+        std::size_t appended;
+    };
+    const Case cases[] = {
+        { "a row published between the pages comes again", Json::parse(R"([{"id":1},{"id":2}])"),
+            Json::parse(R"([{"id":2},{"id":3}])"), Json::parse(R"([{"id":1},{"id":2},{"id":3}])"), 1 },
+        { "a row twice in one page", Json::array(), Json::parse(R"([{"id":"a"},{"id":"a"},{"id":"b"}])"),
+            Json::parse(R"([{"id":"a"},{"id":"b"}])"), 2 },
+        { "rows without the id are all kept", Json::parse(R"([{"title":"x"}])"), Json::parse(R"([{"title":"x"},{"id":null}])"),
+            Json::parse(R"([{"title":"x"},{"title":"x"},{"id":null}])"), 2 },
+        { "an id of another type is another id", Json::parse(R"([{"id":1}])"), Json::parse(R"([{"id":"1"}])"),
+            Json::parse(R"([{"id":1},{"id":"1"}])"), 1 },
+        { "no page", Json::parse(R"([{"id":1}])"), Json(), Json::parse(R"([{"id":1}])"), 0 },
+        { "no list yet", Json(), Json::parse(R"([{"id":1}])"), Json::parse(R"([{"id":1}])"), 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json list = c.list;
+        EXPECT_EQ(ListPager::appendNew(list, c.page, "id"), c.appended);
+        EXPECT_EQ(list, c.expected);
+    }
 }
 
 }

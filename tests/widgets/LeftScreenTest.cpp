@@ -1,18 +1,28 @@
 // What a screen that has been left shows of its late work: nothing (a toast, an alert, a pop-up, a
 // pushed screen), whether the work is the answer to a request it sent from a tap, an answer to its
-// service or its timer; while a screen that leaves itself in its answer still says so, and one
-// failed request gives one message.
+// service, its upload, a messaging client's callback, its timer or a delayed call; whether it was
+// popped, dropped from the middle of its stack, dismissed or taken out of the window with what it
+// presented, and from the moment it went, inside the transition too; while a screen that leaves
+// itself in its answer still says so, and one failed request gives one message.
 #include "tests/support/BaseUrlServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "core/BaseService.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/OssService.h"
 #include "core/ToastChannel.h"
 #include "core/VLBaseRequest.h"
+#include "core/VLOssTool.h"
+#include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/Image.h"
+#include "platform/sdk/im/ImClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScreenScope.h"
 #include "platform/ui/TabBarController.h"
+#include "widgets/ActivityView.h"
 #include "widgets/BaseUINavigationController.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/PopupHost.h"
@@ -26,10 +36,12 @@ namespace {
 
 constexpr const char* kPath = "app/test/late";
 
-// A screen with a button that asks the server and, on the answer, does what the test chose.
-class AskingScreen : public BaseViewController, public BaseServiceDelegate {
+// A screen with a button that asks the server (or starts what the test chose) and, on the answer,
+// does what the test chose.
+class AskingScreen : public BaseViewController, public BaseServiceDelegate, public VLOssToolDelegate {
 public:
     std::function<void(AskingScreen&)> onAnswer;
+    std::function<void(AskingScreen&)> onTap;
 
     void viewDidLoad() override
     {
@@ -38,7 +50,7 @@ public:
         std::weak_ptr<ViewController> weak = weak_from_this();
         button->addTarget([weak](Control&) {
             if (auto self = std::static_pointer_cast<AskingScreen>(weak.lock()))
-                self->ask();
+                self->onTap ? self->onTap(*self) : self->ask();
         }, ControlEvent::TouchUpInside);
         view()->addSubview(button);
     }
@@ -53,13 +65,22 @@ public:
     void dataComplete(const Json&, int) override { ToastChannel::show("已完成"); }
     void dataFailed(const Json&, int) override { ToastChannel::show("数据获取失败，请检查网络连接"); }
     void tick() { ToastChannel::show("时间到"); }
+    void uploadSuccess(const std::vector<std::string>&) override
+    {
+        uploaded = true;
+        ToastChannel::show("上传成功");
+    }
 
     std::shared_ptr<Button> button;
     ScreenTimer timer;
+    std::shared_ptr<VLOssTool> tool;
+    std::shared_ptr<Timer> plainTimer;
+    std::shared_ptr<ActivityView> box;
+    bool uploaded { false };
 };
 
 class LeftScreenTest : public ::testing::Test {
-protected:
+public:
     LeftScreenTest()
     {
         server.clearScripts();
@@ -71,7 +92,8 @@ protected:
     }
     ~LeftScreenTest() override { server.releaseStalls(); }
 
-    void tapAsk() { window->tapAt(screen->button->convertPoint({ 50, 22 }, window.get())); }
+    void tapAsk() { tapButtonOf(*screen); }
+    void tapButtonOf(AskingScreen& on) { window->tapAt(on.button->convertPoint({ 50, 22 }, window.get())); }
     void popScreen()
     {
         window->tapAt(screen->backBtn()->convertPoint({ 30, 15 }, window.get()));
@@ -213,6 +235,194 @@ TEST_F(LeftScreenTest, ADismissedOrReplacedScreenHasBeenLeftAndAScopeOfNoScreenH
         EXPECT_FALSE(ScreenScope::isLeft());
     }
     EXPECT_FALSE(ScreenScope::isLeft());
+}
+
+TEST_F(LeftScreenTest, ReplacingTheRootThatPresentsLeavesEveryScreenAndTakesThePresentedOneAway)
+{
+    server.answer("POST", kPath, stalled());
+    screen->onAnswer = [&](AskingScreen&) {
+        answered = true;
+        ToastChannel::show("数据获取失败，请检查网络连接");
+    };
+    tapAsk();
+    ASSERT_TRUE(server.waitForRequestCount(1));
+    // A full-screen present takes the tab bar's view out of the window, as the photo browser does.
+    auto presented = std::make_shared<AskingScreen>();
+    screen->presentViewController(presented, true);
+    env.advanceBy(seconds(1));
+    ASSERT_EQ(tabs->presentedViewController(), presented);
+    std::weak_ptr<ViewController> oldTabs = tabs, oldScreen = screen, oldPresented = presented;
+    const std::weak_ptr<View> presentedView = presented->view();
+
+    auto login = std::make_shared<ViewController>();
+    window->setRootViewController(login);
+    EXPECT_TRUE(screen->hasBeenLeft());
+    EXPECT_TRUE(presented->hasBeenLeft());
+    EXPECT_FALSE(tabs->presentedViewController());
+    EXPECT_FALSE(presented->view()->window()) << "the presented view stays under the login screen";
+    answerNow();
+    EXPECT_TRUE(env.toasts.empty());
+
+    // Nothing but the test held the old tree.
+    presented.reset();
+    screen.reset();
+    navigation.reset();
+    tabs.reset();
+    root.reset();
+    env.runUntilIdle();
+    EXPECT_TRUE(oldTabs.expired());
+    EXPECT_TRUE(oldScreen.expired());
+    EXPECT_TRUE(oldPresented.expired());
+    EXPECT_TRUE(presentedView.expired());
+}
+
+TEST_F(LeftScreenTest, AScreenIsLeftFromTheMomentItGoesNotWhenItsTransitionEnds)
+{
+    struct Case {
+        const char* how;
+        std::function<void(LeftScreenTest&)> go;
+    };
+    const Case cases[] = {
+        { "dropped from the middle of its stack",
+            [](LeftScreenTest& t) {
+                t.navigation->pushViewController(std::make_shared<ViewController>(), true);
+                t.env.advanceBy(seconds(1));
+                t.navigation->popToRootViewController(true);
+            } },
+        { "popped while its stack is not showing",
+            [](LeftScreenTest& t) {
+                t.screen->presentViewController(std::make_shared<ViewController>(), false);
+                t.navigation->popViewController(true);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        server.answer("POST", kPath, stalled());
+        answered = false;
+        env.toasts.clear();
+        screen->onAnswer = [&](AskingScreen&) {
+            answered = true;
+            ToastChannel::show("删除成功");
+        };
+        tapAsk();
+        ASSERT_TRUE(server.waitForRequestCount(1));
+        c.go(*this);
+        EXPECT_TRUE(screen->hasBeenLeft());
+        // The answer comes within the transition: the clock has not moved.
+        answerNow();
+        EXPECT_TRUE(env.toasts.empty());
+        env.advanceBy(seconds(1));
+        if (auto shown = tabs->presentedViewController()) {
+            shown->dismissViewController(false);
+        }
+        navigation->pushViewController(screen, false);
+        env.advanceBy(seconds(1));
+        server.clearRequests();
+    }
+
+    // A dismissed screen: its own answer within the dismiss shows nothing over the screen beneath.
+    auto presented = std::make_shared<AskingScreen>();
+    screen->presentViewController(presented, false);
+    server.answer("POST", kPath, stalled());
+    answered = false;
+    env.toasts.clear();
+    presented->onAnswer = [&](AskingScreen&) {
+        answered = true;
+        ToastChannel::show("删除成功");
+    };
+    tapButtonOf(*presented);
+    ASSERT_TRUE(server.waitForRequestCount(1));
+    presented->dismissViewController(true);
+    EXPECT_TRUE(presented->hasBeenLeft());
+    EXPECT_FALSE(screen->hasBeenLeft());
+    answerNow();
+    EXPECT_TRUE(env.toasts.empty());
+    env.advanceBy(seconds(1));
+}
+
+// Each kind of callback made for a screen carries the screen's scope: it speaks while the screen
+// shows and says nothing once the screen has been left.
+TEST_F(LeftScreenTest, EveryKindOfCallbackRunsInItsScreensScope)
+{
+    struct Kind {
+        const char* name;
+        // What a tap on the screen starts.
+        std::function<void(LeftScreenTest&, AskingScreen&)> start;
+        // Lets what it started come back.
+        std::function<void(LeftScreenTest&)> come;
+    };
+    const Kind kinds[] = {
+        { "the messaging client's callback",
+            [](LeftScreenTest& t, AskingScreen& self) {
+                ImClient::shared()->cancelRecording(ScreenScope::bind(&self, [&t](const std::optional<ImError>&) {
+                    t.answered = true;
+                    ToastChannel::show("录音未开始");
+                }));
+            },
+            [](LeftScreenTest& t) { ASSERT_TRUE(t.env.runUntil([&] { return t.answered; })); } },
+        { "an upload's answers",
+            [](LeftScreenTest& t, AskingScreen& self) {
+                auto held = FakeSchoolServer::Answer::text("", "text/plain", 200);
+                held.stall = true;
+                t.server.answer("PUT", "oss", held);
+                self.uploaded = false;
+                self.tool = VLOssTool::create();
+                self.tool->setDelegate(std::static_pointer_cast<AskingScreen>(self.shared_from_this()));
+                self.tool->uploadDataToOSS(VLOssTool::File { Image::imageWithColor(Color::whiteColor()) }, "/x/1.jpg", "", "image/jpg");
+            },
+            [](LeftScreenTest& t) {
+                ASSERT_TRUE(t.env.runUntil([&] { return !t.server.requestsTo("PUT", "oss").empty(); }));
+                t.server.releaseStalls();
+                ASSERT_TRUE(t.env.runUntil([&] { return t.screen->uploaded; }));
+            } },
+        { "a timer",
+            [](LeftScreenTest& t, AskingScreen& self) {
+                self.plainTimer = Timer::scheduled(seconds(5), false, ScreenScope::bind(&self, [&t](Timer&) {
+                    t.answered = true;
+                    ToastChannel::show("时间到");
+                }));
+            },
+            [](LeftScreenTest& t) { t.env.advanceBy(seconds(5)); } },
+        { "a delayed call (the loading box's time-out)",
+            [](LeftScreenTest&, AskingScreen& self) { self.box = ActivityView::initWithShow(true); },
+            [](LeftScreenTest& t) {
+                t.env.advanceBy(seconds(ActivityView::timeOutSeconds + 1));
+                EXPECT_TRUE(t.screen->box->isHidden());
+            } },
+    };
+    std::string base = server.baseUrl();
+    server.respond("POST", OssService::signAction, [base](const FakeSchoolServer::Request& request) {
+        Json urls = Json::object();
+        const Json body = request.json();
+        for (const auto& key : json::member(body, "keys"))
+            urls[key["name"].get<std::string>()] = base + "oss?name=" + percentEncode(key["name"].get<std::string>());
+        return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
+    });
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto start = kind.start;
+        screen->onTap = [this, start](AskingScreen& self) { start(*this, self); };
+        // While the screen shows, it speaks.
+        answered = false;
+        env.toasts.clear();
+        server.clearRequests();
+        tapAsk();
+        kind.come(*this);
+        EXPECT_FALSE(env.toasts.empty());
+        // Once it has been left, it says nothing.
+        answered = false;
+        env.toasts.clear();
+        server.clearRequests();
+        tapAsk();
+        // Taken away by the app (the loading box covers the back button, as it does on a screen).
+        navigation->popViewController(true);
+        env.advanceBy(seconds(1));
+        ASSERT_TRUE(screen->hasBeenLeft());
+        kind.come(*this);
+        EXPECT_TRUE(env.toasts.empty());
+        navigation->pushViewController(screen, false);
+        env.advanceBy(seconds(1));
+    }
 }
 
 }

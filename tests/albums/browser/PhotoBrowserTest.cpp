@@ -404,6 +404,19 @@ TEST_F(PhotoBrowserTest, ShareAndPlayReachTheirScreens)
     EXPECT_TRUE(browser->presentedViewController());
 }
 
+TEST_F(PhotoBrowserTest, AVideoWithoutAnAddressOpensNoPlayer)
+{
+    open(4, [](Json& records) { records[4].erase("url"); });
+    auto button = browser->videoButton();
+    ASSERT_FALSE(button->isHidden());
+    auto window = button->window();
+    ASSERT_TRUE(window);
+    window->tapAt(button->convertPoint(button->bounds().center(), window.get()));
+    env.runUntilIdle();
+    EXPECT_TRUE(players.empty()) << players[0].dump();
+    EXPECT_FALSE(browser->presentedViewController());
+}
+
 TEST_F(PhotoBrowserTest, AShareIsAnsweredForThePhotoThatAskedWithEmptyTextsForWhatItLacks)
 {
     server.respond("POST", "app/album/shareAlbum", [](const FakeSchoolServer::Request& request) {

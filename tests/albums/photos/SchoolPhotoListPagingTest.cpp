@@ -143,7 +143,8 @@ TEST_F(SchoolPhotoListPagingTest, TheMonthButtonOpensTheSheetAndAMonthLoadsAlone
     page([&] { list->tableHeaderRefresh(); });
     EXPECT_EQ(lastPageRequest()["photoId"], 8) << "pulling continues from the month's first photo";
 
-    // A month without photos leaves the list empty and the marks in place; the same button is kept.
+    // A month without photos leaves the list empty and no marks of the list before it, so that a
+    // pull-up asks that month again; the same button is kept.
     server.answer("POST", "app/album/queryByDate", FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
     list->pageButtonClickAction();
     EXPECT_EQ(list->floorView(), sheet);
@@ -151,8 +152,14 @@ TEST_F(SchoolPhotoListPagingTest, TheMonthButtonOpensTheSheetAndAMonthLoadsAlone
     ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "app/album/queryByDate").size() == 2; }, seconds(20)));
     env.runUntil([] { return false; }, milliseconds(200));
     EXPECT_TRUE(loadedIds().empty());
-    EXPECT_EQ(list->firstPhotoId(), 8);
-    EXPECT_EQ(list->lastPhotoId(), 6);
+    EXPECT_TRUE(list->firstPhotoId().is_null());
+    EXPECT_TRUE(list->lastPhotoId().is_null());
+    list->tableFooterLoad();
+    ASSERT_TRUE(env.runUntil([&] {
+        return server.requestsTo("POST", "app/album/queryByDate").size() == 3 && !list->listPager().isLoading();
+    }, seconds(20)));
+    EXPECT_EQ(server.requestsTo("POST", "app/album/queryByDate").at(2).json()["time"],
+        server.requestsTo("POST", "app/album/queryByDate").at(1).json()["time"]);
 
     // The sheet's first and last.
     struct Jump {
