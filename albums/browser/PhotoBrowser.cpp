@@ -206,6 +206,10 @@ void PhotoBrowser::viewWillAppear(bool animated)
         });
         view()->addGestureRecognizer(m_longPress);
     }
+    // Shown by another way than show() (pushed, or presented by its opener itself): its pages come
+    // now, as they would on a scroll.
+    if (m_visiblePhotoViews.empty())
+        showPhotos();
 }
 
 void PhotoBrowser::viewWillDisappear(bool animated)
