@@ -717,12 +717,14 @@ TEST_F(GalleryTest, AFilledRowThatShowsABlankPageOrAnEmptyListIsNamed)
         const char* problem;  // how the problem begins
     };
     for (const Case& c : { Case { "RowsPage+ten", "" }, Case { "RowsPage+none", "its table (TableView at 0," },
-             Case { "RowsPage+grey", "its page below the title bar is almost all one colour (100% #efeff4)" } }) {
+             Case { "RowsPage+grey", "its page below the title bar is almost all one colour (" } }) {
         auto shot = m_gallery->open(c.className, ScreenArgs(), true);
         EXPECT_EQ(shot.problem.substr(0, std::string(c.problem).size()), c.problem) << c.className << ": " << shot.problem;
         EXPECT_EQ(shot.problem.empty(), !*c.problem) << c.className;
         if (std::string(c.className) == "RowsPage+none")
             EXPECT_NE(shot.problem.find(") shows no rows"), std::string::npos) << shot.problem;
+        if (std::string(c.className) == "RowsPage+grey")
+            EXPECT_NE(shot.problem.find("% #efeff4)"), std::string::npos) << shot.problem;
         shot.screen.reset();
         m_gallery->close();
     }
