@@ -13,8 +13,11 @@
 #include "account/SchoolScreensInstall.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/LoginDeviceFields.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Screen.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,7 +64,11 @@ void installAccountFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("SetViewController", [](const ScreenArgs&) {
         return std::static_pointer_cast<ViewController>(SetViewController::create());
     });
-    seams.gallery.add("SetViewController");
+    // With an empty picture cache, so that its cache size is the same whichever screens came before.
+    seams.gallery.addMade("SetViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        ImageLoader::shared().clearDisk();
+        return SetViewController::create();
+    });
     seams.screens.registerScreenIfAbsent("UserInfoViewController", [](const ScreenArgs&) {
         return std::static_pointer_cast<ViewController>(UserInfoViewController::create());
     });
@@ -80,9 +87,16 @@ void installAccountFeature(AppSeams& seams)
     seams.gallery.addMade("VLPersonCenterController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return VLPersonCenterController::create();
     });
+    // The login form once its welcome picture has gone (this version's guide pages seen), and the
+    // first guide page that a new version shows over it.
     seams.gallery.addMade("LoginViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        UserDefaults::standard().setString(LoginDeviceFields::shortVersion(), "appVersion");
         return LoginViewController::create(AppDelegate::loginNibName(Screen::main().size()));
-    }, Json::object(), ScreenGallery::EmptyByDesign);
+    }, Json::object(), ScreenGallery::AfterItsTimers);
+    seams.gallery.addMade("LoginViewController+guide", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        UserDefaults::standard().removeObjectForKey("appVersion");
+        return LoginViewController::create(AppDelegate::loginNibName(Screen::main().size()));
+    }, Json::object(), ScreenGallery::AfterItsTimers);
 }
 
 }

@@ -49,7 +49,7 @@ void installCodeScreens(AppSeams& seams)
     screens.registerScreenIfAbsent("ForgetPayPasswordViewController", plainScreen<ForgetPayPasswordViewController>());
     seams.gallery.add("ForgetPayPasswordViewController", Json::object(), ScreenGallery::EmptyByDesign);
     screens.registerScreenIfAbsent("BindBankCardViewController", plainScreen<BindBankCardViewController>());
-    seams.gallery.add("BindBankCardViewController", Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.add("BindBankCardViewController");
     screens.registerScreenIfAbsent("ChangeBankCardViewController", plainScreen<ChangeBankCardViewController>());
     seams.gallery.add("ChangeBankCardViewController", Json::object(), ScreenGallery::EmptyByDesign);
     screens.registerScreenIfAbsent("BindAccountViewController", plainScreen<BindAccountViewController>());

@@ -7,6 +7,7 @@
 #include "account/school/ApplyInfoViewController.h"
 #include "account/school/ApplySchoolViewController.h"
 #include "core/AppSeams.h"
+#include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,8 @@ void installSchoolScreens(AppSeams& seams)
         info->className = json::text(args.values, "className");
         info->classNickName = json::text(args.values, "classNickName");
         info->classId = json::member(args.values, "classId");
+        // The session's phone, as the class chooser gives it.
+        info->phoneNumber = UserInfo::sharedUserInfo()->phoneNumber;
         return ApplyInfoViewController::initWithApplyInfo(std::move(info));
     }, { { "schoolName", "阳光实验幼儿园" }, { "schoolId", 101 }, { "className", "小一班" }, { "classNickName", "向日葵班" }, { "classId", 201 } },
         ScreenGallery::EmptyByDesign);

@@ -79,7 +79,7 @@ void installActivitiesFeature(AppSeams& seams)
             browser->setIsShowBars(isShowBars);
             browser->show();
         };
-    // The works' photo browser, shown by a work's pictures.
+    // The works' photo browser, presented by a work's pictures.
     seams.gallery.addMade("ActivityPhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         auto browser = ActivityPhotoBrowser::create();
         browser->setCurrentPhotoIndex(0);
@@ -87,7 +87,8 @@ void installActivitiesFeature(AppSeams& seams)
         browser->setIsShowBars(false);
         browser->setActivityDescription(json::text(args.values, "activityProductDes"));
         return browser;
-    }, { { "photos", { "{baseUrl}pictures/work1.jpg", "{baseUrl}pictures/work2.jpg" } }, { "activityProductDes", "我和妈妈一起画的家乡" } });
+    }, { { "photos", { "{baseUrl}pictures/work1.jpg", "{baseUrl}pictures/work2.jpg" } }, { "activityProductDes", "我和妈妈一起画的家乡" } },
+        ScreenGallery::Presented);
     // The join screen, opened by an activity's page.
     seams.gallery.addMade("JoinActivityViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<JoinActivityViewController>(json::member(args.values, "activityId"), json::intValue(args.values, "activityType"));

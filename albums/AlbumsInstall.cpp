@@ -46,7 +46,7 @@ void installAlbumsFeature(AppSeams& seams)
         screen->setAddAlbumDelegate(args.opener<AddAlbumDelegate>());
         return screen;
     });
-    seams.gallery.add("AddAlbumViewController", Json::object(), ScreenGallery::EmptyByDesign);
+    seams.gallery.add("AddAlbumViewController");
     seams.screens.registerScreenIfAbsent("VLUploadDescriptionViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLUploadDescriptionViewController>();
     });
@@ -111,8 +111,8 @@ void installAlbumsFeature(AppSeams& seams)
             browser->setIsShowBars(isShowBars);
             browser->show();
         };
-    // The browsers that a class album, a custom album and my album open over the window, each with
-    // the addresses of its photos.
+    // The browsers that a class album, a custom album and my album present over the window, each
+    // with the addresses of its photos.
     seams.gallery.addMade("PhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         auto browser = PhotoBrowser::create();
         browser->setCurrentPhotoIndex(0);
@@ -120,7 +120,8 @@ void installAlbumsFeature(AppSeams& seams)
         browser->setIsShowBars(true);
         browser->setSelectId(json::text(args.values, "selectId"));
         return browser;
-    }, { { "photos", { "{baseUrl}pictures/album1.jpg", "{baseUrl}pictures/album2.jpg" } }, { "selectId", "301" } });
+    }, { { "photos", { "{baseUrl}pictures/album1.jpg", "{baseUrl}pictures/album2.jpg" } }, { "selectId", "301" } },
+        ScreenGallery::Presented);
     seams.gallery.addMade("PrivatePhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         auto browser = PrivatePhotoBrowser::create();
         browser->setCurrentPhotoIndex(0);
@@ -128,22 +129,24 @@ void installAlbumsFeature(AppSeams& seams)
         browser->setIsShowBars(true);
         browser->setSelectId(json::text(args.values, "selectId"));
         return browser;
-    }, { { "photos", { "{baseUrl}pictures/photo1.jpg", "{baseUrl}pictures/photo3.jpg" } }, { "selectId", "401" } });
+    }, { { "photos", { "{baseUrl}pictures/photo1.jpg", "{baseUrl}pictures/photo3.jpg" } }, { "selectId", "401" } },
+        ScreenGallery::Presented);
     seams.gallery.addMade("VLMyAlbumPhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         auto browser = VLMyAlbumPhotoBrowser::create();
         browser->setCurrentPhotoIndex(0);
         browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
         browser->setIsShowBars(true);
         return browser;
-    }, { { "photos", { "{baseUrl}pictures/photo4.jpg", "{baseUrl}pictures/photo2.jpg" } } });
+    }, { { "photos", { "{baseUrl}pictures/photo4.jpg", "{baseUrl}pictures/photo2.jpg" } } }, ScreenGallery::Presented);
     // The cover choice of a custom album's form.
     seams.gallery.addMade("SelectFirstPageImageViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<SelectFirstPageImageViewController>(json::text(args.values, "albumId"), json::text(args.values, "albumName"));
     }, { { "albumId", "301" }, { "albumName", "小一班的春天" } });
-    // The photo picker of the photo pop: the device's photo library, which a fresh sandbox has empty.
+    // The photo picker of the photo pop: the device's photo library (the gallery test seeds it with the
+    // sample photos).
     seams.gallery.addMade("VLAssetsViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLAssetsViewController>(json::integerValue(args.values, "maxNum"));
-    }, { { "maxNum", 9 } }, ScreenGallery::EmptyByDesign);
+    }, { { "maxNum", 9 } });
     // The two croppers the photo pop opens on a chosen photo (a free frame, or the cover's band):
     // {"imageName": a picture the app ships}.
     seams.gallery.addMade("CropFrameController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
@@ -153,7 +156,7 @@ void installAlbumsFeature(AppSeams& seams)
         auto clips = std::make_shared<ImageClips>();
         clips->setReturnBlock(nullptr, Image::imageNamed(json::text(args.values, "imageName")), 0.5f);
         return clips;
-    }, { { "imageName", "person_center_bg" } }, ScreenGallery::EmptyByDesign);
+    }, { { "imageName", "person_center_bg" } }, ScreenGallery::EmptyByDesign | ScreenGallery::Presented);
     // The short-video upload: {"albumId"} from an album's photo list, whose opener hears
     // publishComplete; {"tag"} from the tab bar, where the album is chosen on the screen.
     seams.screens.registerScreenIfAbsent("UploadShortVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
@@ -163,7 +166,7 @@ void installAlbumsFeature(AppSeams& seams)
         screen->setDelegate(args.opener<ZoneContentPublishDelegate>());
         return screen;
     });
-    seams.gallery.add("UploadShortVideoViewController", { { "tag", 1 } }, ScreenGallery::EmptyByDesign | ScreenGallery::OpensAnotherOnAppearing);
+    seams.gallery.add("UploadShortVideoViewController", { { "tag", 1 } }, ScreenGallery::OpensAnotherOnAppearing);
     if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::UploadShortVideo))
         seams.centerMenuScreens[CenterMenuScreen::Kind::UploadShortVideo] = [](const CenterMenuScreen& screen) -> std::shared_ptr<ViewController> {
             return UploadShortVideoViewController::initWithTag(screen.tag);

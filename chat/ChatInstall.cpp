@@ -8,6 +8,7 @@
 #include "core/AppSeams.h"
 #include "core/ScreenArgs.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/sdk/im/ImClient.h"
 
 namespace vorlo {
 
@@ -24,8 +25,25 @@ void installChatFeature(AppSeams& seams)
         chat->setChaterImageUrl(json::isNull(image) ? std::string {} : json::description(image));
         return chat;
     });
-    seams.gallery.add("ChatViewController", { { "chatter", "13900000002" }, { "isGroup", false }, { "chaterNickName", "王老师" },
-                                                { "chaterImageUrl", "pictures/logo_teacher.jpg" } });
+    // A conversation is with the other side: the teacher's for the parent, the parent's for the
+    // teacher (the first side that is not the signed-in account).
+    seams.gallery.addMade("ChatViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& sides = json::member(args.values, "sides");
+        const std::string self = ImClient::shared()->currentUsername();
+        Json chosen = Json::object();
+        if (sides.is_array()) {
+            for (const auto& side : sides) {
+                if (side.is_object() && json::description(json::member(side, "chatter")) != self) {
+                    chosen = side;
+                    break;
+                }
+            }
+        }
+        return AppSeams::shared().screens.make("ChatViewController", ScreenArgs(chosen));
+    }, { { "sides", Json::array({ { { "chatter", "13900000002" }, { "isGroup", false }, { "chaterNickName", "王老师" },
+                                        { "chaterImageUrl", "pictures/logo_teacher.jpg" } },
+                        { { "chatter", "13800000001" }, { "isGroup", false }, { "chaterNickName", "小雨妈妈" },
+                            { "chaterImageUrl", "pictures/logo_parent.jpg" } } }) } });
     // No values: the person centre's message button.
     seams.screens.registerScreenIfAbsent("ChatListViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return ChatListViewController::create();

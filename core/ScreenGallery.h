@@ -46,11 +46,24 @@ public:
         // The screen opens another as soon as it shows (the photo picker, the camera): the gallery
         // takes that away again and pictures the screen beneath (the other has its own row).
         OpensAnotherOnAppearing = 8,
+        // Its opener presents it over the window (a photo browser, a panel, a cropper): the gallery
+        // presents it too, with no title bar of the gallery's.
+        Presented = 16,
+        // A page of a container (a pager's page): the row makes the container, and the gallery
+        // pictures the container with the page of the row's class in sight.
+        InItsContainer = 32,
+        // It shows its page only after its own timers (the login screen's welcome picture): the
+        // gallery lets the clock run on for a few seconds before it pictures it.
+        AfterItsTimers = 64,
+        // The window's own root (the signed-in tab bar), which its row gives: the gallery takes its
+        // navigation away while it pictures it.
+        WindowRoot = 128,
     };
 
     using Factory = std::function<std::shared_ptr<ViewController>(const ScreenArgs& args)>;
 
     struct Row {
+        // The screen's class, with "+" and a name for a second state of it ("LoginViewController+guide").
         std::string className;
         nlohmann::json args;
         int shows { Filled };

@@ -1,5 +1,6 @@
 #include "home/HomeInstall.h"
 
+#include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "home/BaseTabViewController.h"
 #include "home/PushManageViewController.h"
@@ -18,10 +19,18 @@ void installHomeFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("PushManageViewController",
         [](const ScreenArgs&) { return std::static_pointer_cast<ViewController>(PushManageViewController::create()); });
     seams.gallery.add("PushManageViewController");
-    // The home tab's root, which the application delegate makes.
+    // The home tab's root, which the application delegate makes on a login, with the mark that
+    // has it build its page.
     seams.gallery.addMade("VLMainViewController4_3", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        if (auto app = AppDelegate::shared())
+            app->flags().isMainNeedRefresh = true;
         return VLMainViewController4_3::create();
     });
+    // The signed-in tab bar itself, with its tabs and marks over the home page.
+    seams.gallery.addMade("BaseTabViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        auto app = AppDelegate::shared();
+        return app ? app->tabBarController() : nullptr;
+    }, Json::object(), ScreenGallery::WindowRoot);
     if (!seams.tabRoots.contains(AppSeams::TabRoot::Home))
         seams.tabRoots[AppSeams::TabRoot::Home] = [](const std::string&) {
             return std::static_pointer_cast<ViewController>(VLMainViewController4_3::create());

@@ -49,7 +49,7 @@ void installInfoFeature(AppSeams& seams)
     seams.gallery.add("ShareView",
         { { "shareData", "{baseUrl}share/info/1" }, { "shareTitle", nullptr }, { "shareText", nullptr }, { "shareLogoUrl", "pictures/album1.jpg" },
             { "shareType", 2 } },
-        ScreenGallery::EmptyByDesign);
+        ScreenGallery::EmptyByDesign | ScreenGallery::Presented);
     // No values (the home page's quick entry).
     seams.screens.registerScreenIfAbsent("VorloInfoViewController", [](const ScreenArgs&) { return std::make_shared<VorloInfoViewController>(); });
     seams.gallery.add("VorloInfoViewController");
@@ -78,7 +78,7 @@ void installInfoFeature(AppSeams& seams)
     seams.gallery.add("VorloProtocalViewController", { { "tag", false } }, ScreenGallery::EmptyByDesign);
     // No values (the settings' feedback row).
     seams.screens.registerScreenIfAbsent("feedbackViewController", [](const ScreenArgs&) { return std::make_shared<feedbackViewController>(); });
-    seams.gallery.add("feedbackViewController", {}, ScreenGallery::EmptyByDesign);
+    seams.gallery.add("feedbackViewController");
     // No values; the zone list as its opener (a ZoneContentPublishDelegate).
     seams.screens.registerScreenIfAbsent("LocationSearchViewController", [](const ScreenArgs& args) {
         auto search = std::make_shared<LocationSearchViewController>();
@@ -113,7 +113,7 @@ void installInfoFeature(AppSeams& seams)
     seams.gallery.addMade("VLInformationVideoViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<VLInformationVideoViewController>(HttpRequest(HttpMethod::Get, json::text(args.values, "url")),
             json::text(args.values, "title"));
-    }, { { "url", "{baseUrl}infor/video/601.html" }, { "title", "视频" } }, ScreenGallery::EmptyByDesign);
+    }, { { "url", "{baseUrl}infor/video/601.html" }, { "title", "视频" } });
     // The feedback form's history and one feedback of it: {"record": the feedback}.
     seams.gallery.addMade("feedbackHistoryViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<feedbackHistoryViewController>();

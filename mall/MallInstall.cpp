@@ -82,21 +82,16 @@ void installMallFeature(AppSeams& seams)
     });
     seams.gallery.add("UseDiscountCouponController",
         { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } });
-    // The chooser's two pages (the coupons that can be used and those that cannot) and its
-    // instructions; my coupons and their history, from the coupon centre.
+    // The chooser's two pages (the coupons that can be used and those that cannot), each in the
+    // chooser, and its instructions; my coupons and their history, from the coupon centre.
     seams.gallery.addMade("canUseDiscountController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
-        auto page = std::make_shared<canUseDiscountController>();
-        page->setAmount(json::doubleValue(args.values, "amount"));
-        page->setType(json::intValue(args.values, "type"));
-        page->setCpID(json::intValue(args.values, "cpID"));
-        return page;
-    }, { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 } });
+        return AppSeams::shared().screens.make("UseDiscountCouponController", args);
+    }, { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } },
+        ScreenGallery::InItsContainer);
     seams.gallery.addMade("NotDiscountCouponController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
-        auto page = std::make_shared<NotDiscountCouponController>();
-        page->setAmount(json::doubleValue(args.values, "amount"));
-        page->setType(json::intValue(args.values, "type"));
-        return page;
-    }, { { "amount", 59.9 }, { "type", 3 } });
+        return AppSeams::shared().screens.make("UseDiscountCouponController", args);
+    }, { { "amount", 59.9 }, { "type", 3 }, { "cpID", 201 }, { "canUseCouponCount", 2 }, { "notUseCounponCount", 1 } },
+        ScreenGallery::InItsContainer);
     seams.gallery.addMade("InstructionsController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<InstructionsController>();
     }, Json::object(), ScreenGallery::EmptyByDesign);
@@ -121,16 +116,16 @@ void installMallFeature(AppSeams& seams)
         return std::make_shared<RankViewController>();
     });
     seams.gallery.add("RankViewController", { { "showScoreRank", false } });
-    // The rank page's two lists, each alone.
+    // The rank page's two lists: the score list alone, the growth list in the rank page.
     seams.gallery.addMade("RankingViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return std::make_shared<RankingViewController>();
     });
     seams.gallery.addMade("GrowthRankingController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
-        return std::make_shared<GrowthRankingController>();
-    });
+        return RankViewController::initWithShowScoreRank(false);
+    }, Json::object(), ScreenGallery::InItsContainer);
     // The person centre's grid.
     seams.screens.registerScreenIfAbsent("GrowthSystemController", [](const ScreenArgs&) { return std::make_shared<GrowthSystemController>(); });
-    seams.gallery.add("GrowthSystemController", {}, ScreenGallery::EmptyByDesign);
+    seams.gallery.add("GrowthSystemController");
     // A push of type 11 (a double a test has set stays).
     if (!seams.showLevelUpView)
         seams.showLevelUpView = [](int level) { VLLevelUpView::initWithLevel(level)->show(); };

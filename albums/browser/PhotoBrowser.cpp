@@ -206,6 +206,10 @@ void PhotoBrowser::viewWillAppear(bool animated)
         });
         view()->addGestureRecognizer(m_longPress);
     }
+    // Shown by another way than show() (pushed, or presented by its opener itself): its pages come
+    // now, as they would on a scroll.
+    if (m_visiblePhotoViews.empty())
+        showPhotos();
 }
 
 void PhotoBrowser::viewWillDisappear(bool animated)
@@ -419,6 +423,8 @@ void PhotoBrowser::createToolbar()
         m_videoButton = std::make_shared<Button>(ButtonType::Custom, Rect { (w - 50) / 2, (h - 50) / 2, 50, 50 });
         m_videoButton->setBackgroundImage(Image::imageNamed("album-video-icon"), ControlState::Normal);
         m_videoButton->addTarget([this](Control&) { videoButtonClickAction(); }, ControlEvent::TouchUpInside, this);
+        // Shown once the current photo's record says it is a video.
+        m_videoButton->setHidden(true);
         root->addSubview(m_videoButton);
     }
     m_topbar = std::make_shared<PhotoTopbar>(Rect { 0, 0, w, 64 });

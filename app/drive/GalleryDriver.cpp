@@ -12,9 +12,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -67,7 +71,8 @@ std::string htmlEscaped(const std::string& text)
     return escaped;
 }
 
-// Empty when the window shows the screen (or a screen inside it); else names what it shows.
+// Empty when the window shows the screen (or a screen inside it, or the container it is a page of);
+// else names what it shows.
 std::string otherScreenShown(const Window& window, const std::shared_ptr<ViewController>& screen)
 {
     auto shown = GalleryDriver::shownScreen(window);
@@ -75,7 +80,70 @@ std::string otherScreenShown(const Window& window, const std::shared_ptr<ViewCon
         if (inside == screen)
             return {};
     }
+    // Or a page inside the screen it shows (a pager's page in its container).
+    for (auto around = screen ? screen->parentViewController() : nullptr; around; around = around->parentViewController()) {
+        if (around == shown)
+            return {};
+    }
     return "the window shows " + (shown ? GalleryDriver::className(*shown) : std::string("no screen")) + " instead";
+}
+
+// The share of the area below the title bar one colour may cover before the page counts as blank:
+// a filled page has text, pictures or lines on more than this.
+constexpr double kBlankShare = 0.98;
+
+// How long the clock runs on for a screen that shows its page after its own timers.
+constexpr Duration kTimersRunFor = seconds(5);
+
+std::string hexColour(const Rgba& colour)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (std::uint8_t channel : { colour.r, colour.g, colour.b }) {
+        text += digits[channel >> 4];
+        text += digits[channel & 15];
+    }
+    return text;
+}
+
+// Rows (or items) the list shows in all its sections.
+int rowsOf(View& view)
+{
+    int rows = 0;
+    if (auto* table = dynamic_cast<TableView*>(&view)) {
+        for (int section = 0; section < table->numberOfSections(); ++section)
+            rows += table->numberOfRowsInSection(section);
+    } else if (auto* collection = dynamic_cast<CollectionView*>(&view)) {
+        for (int section = 0; section < collection->numberOfSections(); ++section)
+            rows += collection->numberOfItemsInSection(section);
+    }
+    return rows;
+}
+
+// The page of the class among the screens inside `container` (its children, theirs, ...).
+std::shared_ptr<ViewController> pageOf(const std::shared_ptr<ViewController>& container, const std::string& className)
+{
+    for (const auto& child : container->childViewControllers()) {
+        if (GalleryDriver::className(*child) == className)
+            return child;
+        if (auto inside = pageOf(child, className))
+            return inside;
+    }
+    return nullptr;
+}
+
+// Scrolls each paging scroll view around the view so that the view is in sight, as a finger swipes
+// to its page.
+void bringIntoSight(View& view)
+{
+    for (auto above = view.superview(); above; above = above->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(above.get());
+        if (!scroll || !scroll->isPagingEnabled())
+            continue;
+        const Rect frame = view.convertRect(view.bounds(), scroll);
+        const Point offset = scroll->contentOffset();
+        scroll->setContentOffset({ std::max(0.0, frame.origin.x), offset.y });
+    }
 }
 
 // A problem as one line of the shots file.
@@ -229,17 +297,34 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
     ScreenArgs filled = args;
     fillBaseUrl(filled.values, Settings::value(SettingKey::baseUrl));
     shot.screen = row ? ScreenGallery::make(*row, seams.screens, filled) : seams.screens.make(className, filled);
+    const bool inContainer = row && (row->shows & ScreenGallery::InItsContainer);
+    // A row of a second state of a screen names its class before the "+".
+    const std::string screenClass = className.substr(0, className.find('+'));
     if (!shot.screen) {
         shot.problem = row && row->make ? "its row made no screen" : "the registry made no screen";
-    } else if (const std::string made = GalleryDriver::className(*shot.screen); made != className) {
+    } else if (const std::string made = GalleryDriver::className(*shot.screen); made != screenClass && !inContainer) {
         shot.problem = "its row made a " + made;
     } else {
-        m_navigation->pushViewController(shot.screen, false);
+        if (row && (row->shows & ScreenGallery::WindowRoot)) {
+            if (m_navigation->presentingViewController())
+                m_navigation->dismissViewController(false);
+        } else if (row && (row->shows & ScreenGallery::Presented)) {
+            m_navigation->presentViewController(shot.screen, false);
+        } else {
+            m_navigation->pushViewController(shot.screen, false);
+        }
         RunLoop::main().runUntilIdle();
         // A camera's pictures come from the kit's threads: while waiting, a manual clock waits for
         // them instead of jumping to its timers.
-        RunLoop::PendingWork picturesOnTheirWay(RunLoop::main());
+        std::optional<RunLoop::PendingWork> picturesOnTheirWay(std::in_place, RunLoop::main());
         bool inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        if (inTime && row && (row->shows & ScreenGallery::AfterItsTimers)) {
+            // The clock runs on to the screen's timers (a manual one jumps from timer to timer).
+            picturesOnTheirWay.reset();
+            RunLoop::main().runUntil([] { return false; }, kTimersRunFor);
+            picturesOnTheirWay.emplace(RunLoop::main());
+            inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        }
         if (inTime && row && (row->shows & ScreenGallery::OpensAnotherOnAppearing)) {
             if (shot.screen->presentedViewController())
                 shot.screen->dismissViewController(false);
@@ -248,15 +333,70 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
             RunLoop::main().runUntilIdle();
             inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
         }
+        if (inTime && inContainer) {
+            const std::string container = GalleryDriver::className(*shot.screen);
+            shot.screen = pageOf(shot.screen, screenClass);
+            if (!shot.screen) {
+                shot.problem = "its container " + container + " has no page " + screenClass;
+                ToastChannel::setHandler(previous);
+                return shot;
+            }
+            bringIntoSight(*shot.screen->view());
+            RunLoop::main().runUntilIdle();
+            inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        }
         if (!inTime)
             shot.problem = "its answers or pictures did not come in time";
         else if (std::string other = otherScreenShown(*m_window, shot.screen); !other.empty())
             shot.problem = other;
-        else if (expectFilled)
+        else if (expectFilled) {
             shot.problem = problemShown(shot.screen->view(), m_toasts);
+            if (shot.problem.empty())
+                shot.problem = blankShown(*shot.screen);
+        }
     }
     ToastChannel::setHandler(previous);
     return shot;
+}
+
+std::string GalleryDriver::blankShown(ViewController& screen) const
+{
+    const Rect bounds = m_window->bounds();
+    const auto view = screen.view();
+    Rect area = view->convertRect(view->bounds(), m_window.get()).intersection(bounds);
+    const auto& bar = m_navigation->navigationBar();
+    if (bar && !m_navigation->isNavigationBarHidden() && bar->window() == m_window) {
+        const Rect barFrame = bar->convertRect(bar->bounds(), m_window.get());
+        const double below = std::max(area.origin.y, barFrame.origin.y + barFrame.size.height);
+        area = Rect(area.origin.x, below, area.size.width, std::max(0.0, area.origin.y + area.size.height - below));
+    }
+    // Lists in sight (not those of a pager's pages beside the one shown) that have nothing in them.
+    auto lists = MainRoadDriver::findViews(view, [&](const View& candidate) {
+        if (!dynamic_cast<const TableView*>(&candidate) && !dynamic_cast<const CollectionView*>(&candidate))
+            return false;
+        const Rect frame = candidate.convertRect(candidate.bounds(), m_window.get()).intersection(area);
+        return frame.size.width > 1 && frame.size.height > 1 && candidate.alpha() > 0;
+    });
+    for (const auto& list : lists) {
+        if (rowsOf(*list) == 0) {
+            const Rect frame = list->convertRect(list->bounds(), m_window.get());
+            std::ostringstream where;
+            where << static_cast<int>(frame.origin.x) << "," << static_cast<int>(frame.origin.y) << " "
+                  << static_cast<int>(frame.size.width) << "x" << static_cast<int>(frame.size.height);
+            return "its " + std::string(dynamic_cast<TableView*>(list.get()) ? "table" : "collection") + " (" + ViewTreeDump::className(*list)
+                + " at " + where.str() + ") shows no rows";
+        }
+    }
+    // Drawn whole (a camera's picture is no blank page), each colour told apart from its neighbours
+    // by a few steps (a white list on a light grey ground is filled).
+    const auto ground = GalleryPictures::groundOf(ViewRenderer::render(*m_window, 1), area, 4);
+    if (ground.share >= kBlankShare) {
+        std::ostringstream share;
+        share.precision(3);
+        share << ground.share * 100;
+        return "its page below the title bar is almost all one colour (" + share.str() + "% " + hexColour(ground.colour) + ")";
+    }
+    return {};
 }
 
 void GalleryDriver::close()

@@ -57,8 +57,11 @@ public:
     // Makes the screen by its row (or through the registry when it has none), pushes it and waits
     // for its answers; the problem names what it shows instead of its filled state: a screen of
     // another class made, another screen in the window, or (unless `expectFilled` is false) no
-    // filled state.
+    // filled state (problemShown, then blankShown).
     Shot open(const std::string& className, const ScreenArgs& args, bool expectFilled = true);
+    // Why the screen shows no filled page although its answers came: the area below its title bar
+    // almost one colour, or a table or collection in sight with no rows; empty when neither.
+    std::string blankShown(ViewController& screen) const;
     // Pops back to the navigation's root, takes away what the screen left over the window (alerts,
     // the empty-list panel, toasts) and puts the tab bar beneath back on the tab it showed.
     void close();

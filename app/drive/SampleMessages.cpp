@@ -60,13 +60,10 @@ int SampleMessages::deliver(ImClient& client, const Json& seed, const std::files
         if (wire.value("to", "") == me) {
             taken += client.receiveWireMessage(wire) ? 1 : 0;
         } else if (wire.value("from", "") == me) {
-            auto received = ImMessage::fromWire(wire);
-            if (!received)
-                continue;
-            auto sent = ImMessage::make(received->to, received->bodies.front());
-            sent->ext = received->ext;
-            client.sendMessage(sent, nullptr, nullptr);
-            ++taken;
+            // The signed-in account's own messages are its history, at their own times and in their
+            // order among the others.
+            auto sent = ImMessage::fromWire(wire);
+            taken += sent && client.storeSentMessage(sent) ? 1 : 0;
         }
     }
     return taken;

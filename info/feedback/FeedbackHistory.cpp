@@ -263,11 +263,15 @@ void feedbackDetailViewController::viewDidLoad()
     m_tableView->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
     m_tableView->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
     m_tableView->setTableHeaderView(m_headView);
+    // The closing words 10 points in from each edge: the table stretches its footer to its own width,
+    // so the label sits in a footer of its own.
+    auto footer = std::make_shared<View>(Rect { 0, 0, screen.width, 100 });
     auto closing = std::make_shared<Label>(Rect { 10, 0, screen.width - 20, 100 });
     closing->setFont(Font::systemFont(14));
     closing->setNumberOfLines(0);
     closing->setText(Settings::value(SettingKey::feedbackClosing));
-    m_tableView->setTableFooterView(closing);
+    footer->addSubview(closing);
+    m_tableView->setTableFooterView(footer);
     view()->addSubview(m_tableView);
 }
 

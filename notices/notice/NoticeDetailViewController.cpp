@@ -255,12 +255,14 @@ void NoticeDetailViewController::addCommentView()
             m_commentHead->addSubview(avatar);
         }
         m_moreDot->setHidden(entries.size() < 5);
-        Rect frame = m_commentHeadView->frame();
-        m_commentHeadView->setFrame({ 0, 0, w, frame.height() });
+        m_commentHead->setHidden(false);
+        m_commentHead->setFrame({ 0, 40, w, 90 });
+        m_commentHeadView->setFrame({ 0, 0, w, 130 });
     } else {
+        // No readers to show: only the amounts' line, with no empty band for the readers.
         m_moreDot->setHidden(true);
-        m_commentHeadView->setFrame({ 0, 0, w, 90 });
-        m_commentHead->setFrame({ 0, 40, w, 50 });
+        m_commentHead->setHidden(true);
+        m_commentHeadView->setFrame({ 0, 0, w, 40 });
     }
 }
 

@@ -22,6 +22,8 @@
 #include "platform/ui/SwipeView.h"
 #include "platform/ui/WebView.h"
 
+#include <algorithm>
+
 namespace vorlo {
 
 VLTimeAlbumProductDetailViewController::VLTimeAlbumProductDetailViewController(Json productInfo, Json currentPhotoNumber)
@@ -76,8 +78,12 @@ void VLTimeAlbumProductDetailViewController::setDetailInfo(const Json& info)
     if (!html.empty()) {
         addGiftDetailInfoTable(html);
         if (auto web = infoWeb()) {
+            // Up into the head's free space below the price, never over the price line; on white,
+            // as the card it continues.
             const Rect frame = web->frame();
-            web->setFrame({ frame.minX(), frame.minY() - 30, frame.width(), frame.height() });
+            const double top = std::max(frame.minY() - 30, price->frame().maxY() + 4);
+            web->setFrame({ frame.minX(), top, frame.width(), frame.height() });
+            web->setBackgroundColor(Color::whiteColor());
         }
     }
 }

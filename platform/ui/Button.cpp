@@ -139,8 +139,18 @@ void Button::layoutSubviews()
     Size title = m_titleLabel->sizeThatFits(content.size);
     title.width = std::min(title.width, content.width());
     auto image = currentImage();
-    if (!image || m_titleLabel->text().empty())
-        m_titleLabel->setFrame(Rect { content.midX() - title.width / 2, content.midY() - title.height / 2, title.width, title.height }.inset(m_titleEdgeInsets));
+    if (!image || m_titleLabel->text().empty()) {
+        // The title alone: its insets make its box inside the content, where the alignment places it.
+        const Rect box = content.inset(m_titleEdgeInsets);
+        Size alone = m_titleLabel->sizeThatFits({ std::max(0.0, box.width()), std::max(0.0, box.height()) });
+        alone.width = std::min(alone.width, std::max(0.0, box.width()));
+        double x = box.midX() - alone.width / 2;
+        if (contentHorizontalAlignment() == ControlContentHorizontalAlignment::Left)
+            x = box.minX();
+        else if (contentHorizontalAlignment() == ControlContentHorizontalAlignment::Right)
+            x = box.maxX() - alone.width;
+        m_titleLabel->setFrame({ x, box.midY() - alone.height / 2, alone.width, alone.height });
+    }
     if (!image) {
         m_imageView->setDrawnImageRect(std::nullopt);
         return;

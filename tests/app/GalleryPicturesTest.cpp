@@ -44,28 +44,35 @@ Rgba pixelAt(const SurfacePtr& surface, int x, int y)
 
 TEST(GalleryPicturesTest, CountsThePixelsThatChangeBeyondTheToleranceAndMarksThemRed)
 {
-    // 5000 pixels; 0.2% of them (10) may change.
+    // 5000 pixels; 0.2% of them (10) may change, no more than 4 of them touching.
     struct Case {
         const char* what;
         std::function<Rgba(int, int, Rgba)> change;
         bool same;
         long long differing;
+        long long largestCluster;
     };
+    auto lone = [](int x, int y) { return x % 10 == 5 && y % 10 == 5; };
     const Case cases[] = {
-        { "the same picture", nullptr, true, 0 },
+        { "the same picture", nullptr, true, 0, 0 },
         { "every pixel a little lighter (within a channel's tolerance)",
-            [](int, int, Rgba c) { c.b = static_cast<std::uint8_t>(c.b + 16); return c; }, true, 0 },
-        { "ten pixels changed", [](int x, int y, Rgba c) { return y == 0 && x < 10 ? Rgba { 255, 0, 0, 255 } : c; }, true, 10 },
-        { "eleven pixels changed", [](int x, int y, Rgba c) { return y == 0 && x < 11 ? Rgba { 255, 0, 0, 255 } : c; }, false, 11 },
+            [](int, int, Rgba c) { c.b = static_cast<std::uint8_t>(c.b + 16); return c; }, true, 0, 0 },
+        { "ten lone pixels changed (rounding in a scaled photo)",
+            [&](int x, int y, Rgba c) { return lone(x, y) && x < 20 ? Rgba { 255, 0, 0, 255 } : c; }, true, 10, 1 },
+        { "eleven lone pixels changed", [&](int x, int y, Rgba c) { return (lone(x, y) && x < 20) || (x == 99 && y == 49) ? Rgba { 255, 0, 0, 255 } : c; },
+            false, 11, 1 },
+        { "four touching pixels changed", [](int x, int y, Rgba c) { return y == 0 && x < 4 ? Rgba { 255, 0, 0, 255 } : c; }, true, 4, 4 },
+        { "five touching pixels changed", [](int x, int y, Rgba c) { return y == 0 && x < 5 ? Rgba { 255, 0, 0, 255 } : c; }, false, 5, 5 },
+        { "five pixels touching at their corners", [](int x, int y, Rgba c) { return x < 5 && y == x ? Rgba { 255, 0, 0, 255 } : c; }, false, 5, 5 },
         { "a line of text moved: a block of 20 x 5", [](int x, int y, Rgba c) { return x >= 40 && x < 60 && y >= 20 && y < 25 ? Rgba { 0, 0, 0, 255 } : c; },
-            false, 100 },
+            false, 100, 100 },
         { "one channel off by 17 in a block", [](int x, int y, Rgba c) {
              if (x < 10 && y < 10)
                  c.b = static_cast<std::uint8_t>(c.b + 17);
              return c;
          },
-            false, 100 },
-        { "a transparent corner where the kept picture is opaque", [](int x, int y, Rgba c) { return x < 5 && y < 5 ? Rgba {} : c; }, false, 25 },
+            false, 100, 100 },
+        { "a transparent corner where the kept picture is opaque", [](int x, int y, Rgba c) { return x < 5 && y < 5 ? Rgba {} : c; }, false, 25, 25 },
     };
     const SurfacePtr kept = picture();
     for (const Case& c : cases) {
@@ -73,6 +80,7 @@ TEST(GalleryPicturesTest, CountsThePixelsThatChangeBeyondTheToleranceAndMarksThe
         const auto result = GalleryPictures::compare(kept, picture(c.change));
         EXPECT_EQ(result.same, c.same);
         EXPECT_EQ(result.differing, c.differing);
+        EXPECT_EQ(result.largestCluster, c.largestCluster);
         EXPECT_EQ(result.pixels, kWidth * kHeight);
         EXPECT_EQ(result.why.empty(), c.same) << result.why;
         ASSERT_TRUE(result.difference);
@@ -84,6 +92,91 @@ TEST(GalleryPicturesTest, CountsThePixelsThatChangeBeyondTheToleranceAndMarksThe
         EXPECT_EQ(red, c.differing);
         EXPECT_GE(pixelAt(result.difference, kWidth - 1, kHeight - 1).r, pixelAt(kept, kWidth - 1, kHeight - 1).r);
     }
+    const auto block = GalleryPictures::compare(kept, picture(cases[5].change));
+    EXPECT_EQ(block.why, "a cluster of 5 differing pixels at 0,0 5x1");
+    EXPECT_EQ(block.clusterBox, Rect(0, 0, 5, 1));
+}
+
+// Elements of real screens that must not go missing unseen, with the pixels each differs from its
+// ground by (measured on kept pictures at 375 x 667): each is drawn as its glyphs, thin strokes of
+// one pixel that touch only within a glyph, on a full screen, and its loss fails the comparison.
+TEST(GalleryPicturesTest, AMissingAmountTimeBadgeOrDotOnAScreenDiffers)
+{
+    struct Element {
+        const char* what;
+        int pixels;
+        int glyphs;
+    };
+    const Element elements[] = {
+        { "the amount \"39.90元\" of the charge screen", 402, 6 },
+        { "the time \"上午 10:30\" of the chat list", 238, 7 },
+        { "the unread dot of the chat list", 43, 1 },
+        { "the cache size \"83KB\" of the settings", 173, 4 },
+        { "the mail badge \"3\" of the activity works", 300, 2 },
+        { "the row label \"课程推送\" of the push settings", 571, 4 },
+    };
+    const Rgba white { 255, 255, 255, 255 };
+    const SurfacePtr screen = picture([&](int, int, Rgba) { return white; }, 375, 667);
+    for (const Element& element : elements) {
+        SCOPED_TRACE(element.what);
+        // Each glyph a stroke of its share of the pixels, zig-zagging down in its own 10-point
+        // cell so that it reads as one connected mark, apart from the next glyph.
+        const int perGlyph = element.pixels / element.glyphs;
+        auto drawn = picture(
+            [&](int x, int y, Rgba) {
+                const int glyph = (x - 100) / 12;
+                if (x < 100 || glyph >= element.glyphs || (x - 100) % 12 >= 10 || y < 300)
+                    return white;
+                const int column = (x - 100) % 12;
+                const int step = (y - 300) * 10 + ((y - 300) % 2 ? 9 - column : column);
+                return step < perGlyph ? Rgba { 40, 40, 40, 255 } : white;
+            },
+            375, 667);
+        const auto result = GalleryPictures::compare(drawn, screen);
+        EXPECT_FALSE(result.same) << result.why;
+        EXPECT_EQ(result.differing, static_cast<long long>(perGlyph) * element.glyphs);
+        if (element.pixels <= 0.002 * 375 * 667)
+            EXPECT_EQ(result.why.rfind("a cluster of ", 0), 0u) << "within the share, only its clusters fail it: " << result.why;
+        EXPECT_EQ(result.largestCluster, perGlyph);
+    }
+}
+
+// A page below its title bar that is one colour (a grey home page, a black photo browser with its
+// play button) is told apart from a filled one by the share of its commonest colour.
+TEST(GalleryPicturesTest, TheGroundOfABlankPageCoversAlmostAllOfIt)
+{
+    struct Case {
+        const char* what;
+        std::function<Rgba(int, int, Rgba)> draw;
+        bool blank;
+    };
+    const Rgba grey { 240, 240, 240, 255 };
+    const Case cases[] = {
+        { "a grey page", [&](int, int, Rgba) { return grey; }, true },
+        { "a grey page with a 1-point line drawn a little lighter", [&](int, int y, Rgba) { return y == 100 ? Rgba { 250, 250, 250, 255 } : grey; }, true },
+        { "a black page with a play button of 50 x 50", [](int x, int y, Rgba) {
+             return x >= 160 && x < 210 && y >= 300 && y < 350 ? Rgba { 255, 255, 255, 255 } : Rgba { 0, 0, 0, 255 };
+         },
+            true },
+        { "a list of ten rows, each with a line of text and a picture", [&](int x, int y, Rgba) {
+             const int row = y % 60;
+             if (row == 59 || (row >= 10 && row < 50 && x >= 10 && x < 50))
+                 return Rgba { 200, 120, 60, 255 };
+             if (row >= 20 && row < 34 && x >= 60 && x < 250 && (x + y) % 3)
+                 return Rgba { 30, 30, 30, 255 };
+             return Rgba { 255, 255, 255, 255 };
+         },
+            false },
+        { "a soft gradient", nullptr, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto ground = GalleryPictures::groundOf(picture(c.draw, 375, 667), Rect(0, 64, 375, 603));
+        EXPECT_EQ(ground.share >= 0.98, c.blank) << ground.share;
+    }
+    EXPECT_EQ(GalleryPictures::groundOf(picture([&](int, int, Rgba) { return grey; }, 375, 667), Rect(0, 64, 375, 603)).colour, grey);
+    EXPECT_EQ(GalleryPictures::groundOf(nullptr, Rect(0, 0, 10, 10)).share, 0);
+    EXPECT_EQ(GalleryPictures::groundOf(picture(), Rect(0, 0, 0, 10)).share, 0);
 }
 
 TEST(GalleryPicturesTest, AnotherSizeOrNoKeptPictureIsNeverTheSame)

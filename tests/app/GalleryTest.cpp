@@ -11,7 +11,8 @@
 // GalleryDriver::movingViewClasses() names. A screen whose picture differs fails by name, and its
 // difference picture (the kept picture faded, each differing pixel red) and its new picture are
 // written to <build>/gallery-diff/<role>/. VORLO_RECORD_GALLERY=1 (scripts/record-gallery) records
-// the kept pictures instead.
+// the kept pictures instead, and the walk ends skipped, saying how many it wrote and that it compared
+// none; under CI (CI set) recording is refused and the walk fails.
 #include "app/drive/GalleryDriver.h"
 #include "app/drive/GalleryPictures.h"
 #include "app/drive/SampleMessages.h"
@@ -21,10 +22,16 @@
 #include "core/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/media/AssetsLibrary.h"
 #include "platform/sdk/im/ImClient.h"
+#include "platform/sdk/map/LocationService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -42,6 +49,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -64,11 +72,20 @@ const char* roleName(Role role) { return role == Role::Parent ? "parent" : "teac
 // The day and time every kept picture is drawn at: 2026-12-17 10:30 in Shanghai.
 constexpr double kPictureTime = 1797474600;
 constexpr const char* kPictureZone = "Asia/Shanghai";
+// The sample position of scripts/run (VORLO_SAMPLE_POSITION).
+constexpr Coordinate kSamplePosition { 22.5405, 113.9532 };
 
 bool recording()
 {
     const char* record = std::getenv("VORLO_RECORD_GALLERY");
     return record && std::string(record) == "1";
+}
+
+// CI compares with the kept pictures and never writes them.
+bool underCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
 }
 
 std::filesystem::path keptFolder() { return TestEnvironment::sourceDir() / "tests" / "gallery"; }
@@ -104,6 +121,8 @@ protected:
         // The service's static pages come from the sample school too.
         ::setenv("VORLO_STATIC_WEB_HOST", (m_server.baseUrl() + "static/").c_str(), 1);
         Settings::reload();
+        // The device stands where scripts/run puts it, so that the screens near it find their places.
+        LocationService::setDeviceLocation(kSamplePosition);
         Screen::main().setSize({ 375, 667 });
         Screen::main().setScale(2);
         m_app.emplace(m_env);
@@ -120,6 +139,7 @@ protected:
         ::unsetenv("VORLO_STATIC_WEB_HOST");
         Settings::reload();
         TimeZone::resetCurrent();
+        LocationService::setDeviceLocation(std::nullopt);
     }
 
     // Signed in as the role with the sample school's own login answer, on a navigation of our own.
@@ -138,11 +158,28 @@ protected:
         m_env.clock().setWallTime(kPictureTime);
         std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
         ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 0);
-        // The tab bar, as a sign-in shows it; the gallery's navigation comes over it.
-        m_delegate->initMainView();
+        seedPhotoLibrary();
+        // The tab bar, as a sign-in shows it (with the refresh marks a login sets); the gallery's
+        // navigation comes over it.
+        m_delegate->loginDone("");
         m_env.runUntilIdle();
         m_gallery = std::make_unique<GalleryDriver>(m_delegate->window(), kScreenDeadline);
         m_navigation = m_gallery->navigation();
+    }
+
+    // The device's saved photos: the sample school's photos, an hour apart before the pictures' day
+    // and time, so that the photo picker shows them in one order.
+    void seedPhotoLibrary()
+    {
+        const auto roll = m_env.root() / "PhotoLibrary" / AssetsLibrary::savedPhotosName;
+        std::filesystem::create_directories(roll);
+        for (int photo = 1; photo <= 6; ++photo) {
+            const std::string name = "photo" + std::to_string(photo) + ".jpg";
+            std::filesystem::copy_file(SampleSchool::defaultFolder() / "pictures" / name, roll / name,
+                std::filesystem::copy_options::overwrite_existing);
+            const auto taken = std::chrono::sys_seconds(std::chrono::seconds(static_cast<long long>(kPictureTime) - (7 - photo) * 3600));
+            std::filesystem::last_write_time(roll / name, std::chrono::file_clock::from_sys(taken));
+        }
     }
 
     // Opens the screen, and reports why it did not show its filled state (empty when it did).
@@ -179,6 +216,8 @@ protected:
         if (recording()) {
             if (!GalleryPictures::write(now, file))
                 m_pictureFailures << "  " << className << ": its kept picture could not be written to " << file << "\n";
+            else
+                ++m_recorded;
             return;
         }
         auto comparison = GalleryPictures::compare(GalleryPictures::read(file), now);
@@ -220,6 +259,9 @@ protected:
 
     void walkFilled(Role role)
     {
+        if (m_pictures && recording() && underCi())
+            FAIL() << "VORLO_RECORD_GALLERY=1 under CI: the kept pictures are recorded by scripts/record-gallery on a developer's machine, "
+                      "never in CI; nothing was recorded or compared";
         signIn(role);
         walkScreens(role);
     }
@@ -283,6 +325,9 @@ protected:
             << "; their difference and new pictures are in " << (differenceFolder() / roleName(role)).string()
             << " (re-record with scripts/record-gallery when the change is meant):\n"
             << m_pictureFailures.str();
+        if (m_pictures && recording())
+            GTEST_SKIP() << "recorded " << m_recorded << " pictures in " << (keptFolder() / roleName(role)).string()
+                         << " and compared with nothing: run again without VORLO_RECORD_GALLERY to compare";
     }
 
     // The class names of the table's rows, in name order.
@@ -306,6 +351,8 @@ protected:
     // Whether the filled walk holds each screen to its kept picture.
     bool m_pictures { false };
     std::ostringstream m_pictureFailures;
+    // Kept pictures written by a recording walk.
+    int m_recorded { 0 };
 };
 
 // The same keys, each of another type: a text for a number (a number for anything else), null, or
@@ -407,7 +454,6 @@ const std::set<std::string>& screenBases()
     static const std::set<std::string> bases {
         // The app's screen bases and containers.
         "BaseViewController", "InteractionBaseViewController", "AnalyticsPageScreen", "BaseUINavigationController",
-        "BaseTabViewController",
         // The publish and modify forms' bases.
         "PublishViewController", "PublishEditingViewController", "VLMediaFormViewController", "VLModifyViewController",
         "VLPublishViewController", "OlderPostPublishPage",
@@ -645,6 +691,71 @@ TEST_F(GalleryTest, AScreenShownInPlaceOfTheOneOpenedIsNamedAndTheTabComesBack)
     shot.screen.reset();
     m_gallery->close();
     EXPECT_EQ(tabs->selectedIndex(), std::optional<std::size_t>(1));
+}
+
+// A page of some rows of text, or of none: a list with no rows, or a page of one colour, is no
+// filled screen although nothing went wrong.
+class RowsPage : public ViewController, public TableViewDataSource {
+public:
+    RowsPage(int rows, bool withList)
+        : m_rows(rows)
+        , m_withList(withList)
+    {
+    }
+    void viewDidLoad() override
+    {
+        ViewController::viewDidLoad();
+        view()->setBackgroundColor(Color::rgb(239, 239, 244));
+        if (!m_withList)
+            return;
+        m_table = std::make_shared<TableView>(view()->bounds());
+        m_table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+        view()->addSubview(m_table);
+    }
+    int numberOfRowsInSection(TableView&, int) override { return m_rows; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& indexPath) override
+    {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("第 " + std::to_string(indexPath.row + 1) + " 行：小一班的春天");
+        return cell;
+    }
+
+private:
+    int m_rows;
+    bool m_withList;
+    std::shared_ptr<TableView> m_table;
+};
+
+TEST_F(GalleryTest, AFilledRowThatShowsABlankPageOrAnEmptyListIsNamed)
+{
+    signIn(Role::Parent);
+    auto& seams = AppSeams::shared();
+    seams.gallery.addMade("RowsPage+ten", [](const ScreenArgs&) { return std::make_shared<RowsPage>(10, true); });
+    seams.gallery.addMade("RowsPage+none", [](const ScreenArgs&) { return std::make_shared<RowsPage>(0, true); });
+    seams.gallery.addMade("RowsPage+grey", [](const ScreenArgs&) { return std::make_shared<RowsPage>(0, false); });
+    struct Case {
+        const char* className;
+        const char* problem;  // how the problem begins
+    };
+    for (const Case& c : { Case { "RowsPage+ten", "" }, Case { "RowsPage+none", "its table (TableView at 0," },
+             Case { "RowsPage+grey", "its page below the title bar is almost all one colour (" } }) {
+        auto shot = m_gallery->open(c.className, ScreenArgs(), true);
+        EXPECT_EQ(shot.problem.substr(0, std::string(c.problem).size()), c.problem) << c.className << ": " << shot.problem;
+        EXPECT_EQ(shot.problem.empty(), !*c.problem) << c.className;
+        if (std::string(c.className) == "RowsPage+none")
+            EXPECT_NE(shot.problem.find(") shows no rows"), std::string::npos) << shot.problem;
+        if (std::string(c.className) == "RowsPage+grey")
+            EXPECT_NE(shot.problem.find("% #efeff4)"), std::string::npos) << shot.problem;
+        shot.screen.reset();
+        m_gallery->close();
+    }
+    // A row that says its screen is empty by design is not held to it.
+    seams.gallery.addMade("RowsPage+form", [](const ScreenArgs&) { return std::make_shared<RowsPage>(0, false); }, Json::object(),
+        ScreenGallery::EmptyByDesign);
+    auto form = m_gallery->open("RowsPage+form", ScreenArgs(), false);
+    EXPECT_EQ(form.problem, "");
+    form.screen.reset();
+    m_gallery->close();
 }
 
 }

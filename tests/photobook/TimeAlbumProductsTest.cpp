@@ -330,7 +330,11 @@ TEST_F(TimeAlbumProducts, GalleryAndDescriptionComeFromTheRecord)
         EXPECT_EQ(detail->titleLabel()->text(), "时光相册详情");
         if (*c.photos) {
             ASSERT_TRUE(detail->infoWeb());
-            EXPECT_EQ(detail->infoWeb()->frame().y(), detail->giftHeadInfoView->frame().maxY() - 30);
+            // Up into the head by at most 30 points, never over the price line.
+            const double top = detail->infoWeb()->frame().y();
+            EXPECT_GE(top, detail->price->frame().maxY());
+            EXPECT_GE(top, detail->giftHeadInfoView->frame().maxY() - 30);
+            EXPECT_LT(top, detail->giftHeadInfoView->frame().maxY());
         } else {
             EXPECT_FALSE(detail->infoWeb());
         }

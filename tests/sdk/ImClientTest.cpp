@@ -302,6 +302,32 @@ TEST_F(ImClientTest, IncomingMessagesCountAsUnreadUntilMarked)
     EXPECT_EQ(recorder->calls, std::vector<std::string> { "unread" }) << "only a real change is announced";
 }
 
+// The account's own earlier messages are stored as history at their own times, among the
+// peer's, with no send and no announcement.
+TEST_F(ImClientTest, OwnEarlierMessagesAreStoredInTheirOrder)
+{
+    ASSERT_TRUE(client->receiveWireMessage(textFromPeer("早上好", 1000, "m1")));
+    Json mine { { "msg_id", "m2" }, { "from", kMe }, { "to", kPeer }, { "timestamp", 2000 },
+        { "bodies", Json::array({ { { "type", "txt" }, { "msg", "您好" } } }) } };
+    ASSERT_TRUE(client->storeSentMessage(ImMessage::fromWire(mine)));
+    ASSERT_TRUE(client->receiveWireMessage(textFromPeer("在吗", 3000, "m3")));
+    EXPECT_FALSE(client->storeSentMessage(ImMessage::fromWire(mine))) << "an id already stored is not taken twice";
+    EXPECT_FALSE(client->storeSentMessage(ImMessage::fromWire(textFromPeer("x", 4000, "m4")))) << "another sender's";
+    env.runUntilIdle();
+    EXPECT_EQ(recorder->calls, (std::vector<std::string> { "message teacher07", "unread", "message teacher07", "unread" }));
+    auto conversation = client->conversationForChatter(kPeer, ImConversationType::Chat);
+    const auto messages = conversation->loadMessages(10, 0);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1]->messageId, "m2");
+    EXPECT_EQ(messages[1]->timestamp, 2000);
+    EXPECT_FALSE(messages[1]->isIncoming);
+    EXPECT_EQ(messages[1]->deliveryState, ImDeliveryState::Delivered);
+    EXPECT_EQ(conversation->latestMessage()->messageId, "m3");
+    EXPECT_EQ(client->unreadMessagesCount(), 2);
+    client->logoff(true, nullptr);
+    EXPECT_FALSE(client->storeSentMessage(ImMessage::fromWire(mine))) << "nobody signed in";
+}
+
 TEST_F(ImClientTest, LoadsPagesOfOlderMessagesOldestFirst)
 {
     for (int i = 1; i <= 5; ++i)

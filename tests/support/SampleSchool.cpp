@@ -168,6 +168,8 @@ void SampleSchool::install(FakeSchoolServer& server) const
     server.answer("GET", "customerSCenter/welcomeUrl", FakeSchoolServer::Answer::envelope(
         { { "result", 0 }, { "resultInfo", { { "welcomeUrl", baseUrl + "pictures/welcome.jpg" } } } }));
     server.serveFolder("pictures/", m_folder / "pictures");
+    // The articles' video pages, which an article's body links to.
+    server.serveFolder("infor/video/", m_folder / "infor" / "video");
     // The service's static pages (the growth rules), as the static web host serves them.
     server.serveFolder("static/vorlo_html/", m_folder / "static" / "vorlo_html");
     SampleHomeSections sections;

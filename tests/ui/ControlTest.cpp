@@ -107,6 +107,47 @@ TEST(Button, KeepsImagesColoursAndInsetsPerState)
     EXPECT_EQ(button->contentEdgeInsets(), (EdgeInsets { 1, 2, 3, 4 }));
 }
 
+// A title without an image keeps its whole width: its insets make the box it is placed in, and the
+// alignment places it there (a settings row's left-aligned title 15 points in).
+TEST(Button, PlacesATitleAloneInItsInsetBoxByItsAlignment)
+{
+    UiEnvironment env;
+    struct Case {
+        ControlContentHorizontalAlignment alignment;
+        EdgeInsets titleInsets;
+        EdgeInsets contentInsets;
+        double left;  // where the title starts; -1: centred in the box
+        double boxLeft;
+        double boxRight;
+    };
+    const Case cases[] = {
+        { ControlContentHorizontalAlignment::Left, { 0, 15, 0, 0 }, {}, 15, 15, 300 },
+        { ControlContentHorizontalAlignment::Left, { 0, 15, 0, 0 }, { 0, 5, 0, 0 }, 20, 20, 300 },
+        { ControlContentHorizontalAlignment::Center, { 0, 15, 0, 0 }, {}, -1, 15, 300 },
+        { ControlContentHorizontalAlignment::Center, {}, {}, -1, 0, 300 },
+        { ControlContentHorizontalAlignment::Right, { 0, 0, 0, 20 }, {}, -2, 0, 280 },
+    };
+    for (const Case& c : cases) {
+        auto button = std::make_shared<Button>(ButtonType::Custom, Rect { 0, 0, 300, 44 });
+        button->setTitle("修改登录密码", ControlState::Normal);
+        button->setContentHorizontalAlignment(c.alignment);
+        button->setTitleEdgeInsets(c.titleInsets);
+        button->setContentEdgeInsets(c.contentInsets);
+        button->layoutIfNeeded();
+        const Rect frame = button->titleLabel()->frame();
+        const Size whole = button->titleLabel()->sizeThatFits({ 300, 44 });
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        EXPECT_DOUBLE_EQ(frame.width(), whole.width) << "the title is not shortened by its insets";
+        if (c.left >= 0)
+            EXPECT_DOUBLE_EQ(frame.x(), c.left);
+        else if (c.left == -1)
+            EXPECT_DOUBLE_EQ(frame.midX(), (c.boxLeft + c.boxRight) / 2);
+        else
+            EXPECT_DOUBLE_EQ(frame.maxX(), c.boxRight);
+        EXPECT_DOUBLE_EQ(frame.midY(), 22);
+    }
+}
+
 TEST(Control, WindowTapReachesTheControlUnderTheFinger)
 {
     UiEnvironment env;

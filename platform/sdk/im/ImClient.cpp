@@ -649,6 +649,30 @@ bool ImClient::accept(const std::shared_ptr<ImMessage>& message, bool announce)
     return true;
 }
 
+bool ImClient::storeSentMessage(const std::shared_ptr<ImMessage>& message)
+{
+    if (!message || !isLoggedIn() || message->bodies.empty() || message->to.empty() || message->from != owner())
+        return false;
+    if (json::deeperThan(message->ext) || message->firstBody()->kind == ImBodyKind::Command)
+        return false;
+    if (message->messageId.empty())
+        message->messageId = newMessageId();
+    if (m_store.message(owner(), message->messageId))
+        return false;
+    message->isIncoming = false;
+    message->isRead = true;
+    message->isReadAcked = false;
+    message->deliveryState = ImDeliveryState::Delivered;
+    message->conversationType = message->isGroup ? ImConversationType::GroupChat : ImConversationType::Chat;
+    message->conversationChatter = message->to;
+    if (message->timestamp <= 0)
+        message->timestamp = nowMs();
+    adopt(message);
+    conversationForChatter(message->conversationChatter, message->conversationType);
+    m_store.saveMessage(owner(), *message);
+    return true;
+}
+
 bool ImClient::receiveWireMessage(const Json& wire)
 {
     auto message = ImMessage::fromWire(wire);

@@ -147,6 +147,10 @@ public:
     bool receiveMessage(const std::shared_ptr<ImMessage>& message);
     bool receiveWireMessage(const Json& wire);
     void receiveOfflineMessages(const std::vector<std::shared_ptr<ImMessage>>& messages);
+    // A message the signed-in account sent before (from another device, or a conversation's
+    // history), stored delivered at its own time, with no send and no announcement; false when it
+    // is not one (nobody signed in, another sender, an id already stored).
+    bool storeSentMessage(const std::shared_ptr<ImMessage>& message);
     // The peer has read our message with that id.
     bool receiveReadReceipt(const std::string& messageId, const std::string& from);
     // Puts a file on the file service and answers its remote path, for messages a test sends in.

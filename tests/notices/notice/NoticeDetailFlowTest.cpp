@@ -332,5 +332,26 @@ TEST_F(NoticeDetailFlowTest, AReaderWithoutALevelIsRingedAsLevelZero)
     }
 }
 
+// The readers' band is shown only with readers in it: a notice nobody has read yet keeps no empty
+// band above its comments.
+TEST_F(NoticeDetailFlowTest, TheReadersBandShowsOnlyWithReaders)
+{
+    for (const bool read : { true, false }) {
+        SCOPED_TRACE(read ? "read by three" : "read by nobody");
+        Json answer = { { "title", "春游" }, { "content", "文字" }, { "departType", 1 } };
+        if (read)
+            answer["userLogoUrls"] = "pic/a.png,pic/b.png,pic/c.png";
+        scriptNotice(answer);
+        auto detail = open(11);
+        auto band = detail->commentHead();
+        EXPECT_EQ(band->isHidden(), !read);
+        const auto head = band->superview();
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->frame().height(), read ? 130 : 40);
+        EXPECT_GE(head->frame().height(), read ? band->frame().maxY() : 0);
+        navigation->popViewController(false);
+    }
+}
+
 }
 }
