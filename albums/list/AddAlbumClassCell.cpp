@@ -111,7 +111,7 @@ void AddAlbumClassCell::initWithClassData(const Json& grade, const IndexPath& in
     m_indexPath = indexPath;
     const int tag = indexPath.row;
     const bool open = json::boolValue(grade, "open");
-    className->setText(json::description(grade, "className"));
+    className->setText(json::text(grade, "className"));
     checkBox->setCheck(json::boolValue(grade, "check"));
     checkBox->setTag(tag);
     arrow->setTag(tag);
@@ -157,7 +157,7 @@ std::shared_ptr<CollectionViewCell> AddAlbumClassCell::cellForItemAtIndexPath(Co
     item->contentView()->setFrame(item->bounds());
     button->setFrame(item->bounds());
     button->setTag(kItemButtonTag + indexPath.row);
-    button->setTitle(format("%@(%@)", json::description(entry, "class_name"), json::description(entry, "nick_name")), ControlState::Normal);
+    button->setTitle(format("%@(%@)", json::text(entry, "class_name"), json::text(entry, "nick_name")), ControlState::Normal);
     const bool checked = json::boolValue(entry, "check");
     button->setBackgroundColor(checked ? kCheckedColor : kUncheckedColor);
     button->setTitleColor(checked ? Color::whiteColor() : kDarkTextColor, ControlState::Normal);

@@ -199,13 +199,18 @@ void AddAlbumViewController::initClassTableView(const Json& groups, int actionTy
     m_classArr.push_back({ { "className", "全部班级" }, { "open", false }, { "check", false } });
     const bool partial = actionType == 1 && m_selectClassIds != allClasses;
     for (const Json& group : groups) {
-        Json grade = { { "className", json::description(group, "firstWord") }, { "open", false }, { "check", !partial },
+        // A grade or class that is no record is no row.
+        if (!group.is_object())
+            continue;
+        Json grade = { { "className", json::text(group, "firstWord") }, { "open", false }, { "check", !partial },
             { "classList", Json::array() } };
         bool allChecked = true;
         const Json& classes = json::member(group, "className");
         if (classes.is_array()) {
             for (const Json& entry : classes) {
-                Json copy = entry.is_object() ? entry : Json::object();
+                if (!entry.is_object())
+                    continue;
+                Json copy = entry;
                 const bool checked = !partial || ifClassInTheList(json::member(copy, "id"), m_selectClassIds);
                 copy["check"] = checked;
                 allChecked = allChecked && checked;
