@@ -46,6 +46,9 @@ constexpr Color kHeaderFieldLine = Color::rgb(223, 223, 223);
 constexpr Color kHeaderLightGrey = Color::white(2.0 / 3);
 constexpr Color kHeaderGrey = Color::white(0.5);
 constexpr double kHeaderPageTop = 7;
+// The claims' keys in the app's ledger of sends.
+const std::string kFetchScoreKey = SendLedger::key("fetchScore");
+const std::string kInviteCodeKey = SendLedger::key("inviteCodeWrite");
 
 double headerScreenWidth() { return Screen::main().size().width; }
 
@@ -394,6 +397,7 @@ void VLHeaderReusableView::loadRequestView()
     m_btn->titleLabel()->setFont(Font::systemFont(17));
     const std::string entered = trimWhitespaceAndNewlines(UserInfo::sharedUserInfo()->otherInviteCode);
     showInviteButtonFilled(!entered.empty());
+    showClaimsBusy();
     std::weak_ptr<VLHeaderReusableView> weak = self();
     m_btn->addTarget([weak](Control&) {
         if (auto header = weak.lock())
@@ -416,27 +420,55 @@ void VLHeaderReusableView::showInviteButtonFilled(bool filled)
 // ---- Requests ----
 
 void VLHeaderReusableView::postRequest(const char* path, const Json& parameters, const AnswerHandler& succeeded,
-    const std::function<void()>& failed, const AnswerHandler& answered)
+    const std::function<void()>& failed, const AnswerHandler& answered, const std::optional<SendLedger::Ticket>& ticket,
+    const std::function<void()>& recorded)
 {
     std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL(path, parameters,
-        [weak, succeeded, answered](const Json& answer) {
-            auto header = weak.lock();
-            if (!header)
-                return;
-            if (answered)
-                answered(*header, answer);
-            if (!headerSucceeded(answer)) {
-                headerToastFailInfo(answer);
-                return;
-            }
-            succeeded(*header, answer);
-        },
-        [path = std::string(path), failed] {
-            Log::info(kHeaderLogTag, path + " failed");
-            if (failed)
-                failed();
-        });
+    auto succeededAnswer = [weak, succeeded, answered](const Json& answer) {
+        auto header = weak.lock();
+        if (!header)
+            return;
+        if (answered)
+            answered(*header, answer);
+        if (!headerSucceeded(answer)) {
+            headerToastFailInfo(answer);
+            return;
+        }
+        succeeded(*header, answer);
+    };
+    auto failedAnswer = [path = std::string(path), failed] {
+        Log::info(kHeaderLogTag, path + " failed");
+        if (failed)
+            failed();
+    };
+    if (!ticket) {
+        VLBaseRequest::requestDictionaryWithPostURL(path, parameters, succeededAnswer, failedAnswer);
+        return;
+    }
+    SendLedger::post(*ticket, path, parameters, [weak, succeededAnswer, failedAnswer, recorded](const Json* answer) {
+        if (answer && headerSucceeded(*answer) && recorded)
+            recorded();
+        // The claim has ended: its buttons show what the header knows again.
+        if (auto header = weak.lock())
+            header->showClaimsBusy();
+        if (answer)
+            succeededAnswer(*answer);
+        else
+            failedAnswer();
+    });
+}
+
+void VLHeaderReusableView::showClaimsBusy()
+{
+    const auto& ledger = SendLedger::shared();
+    if (m_button && ledger.isBusy(kFetchScoreKey))
+        m_button->setEnabled(false);
+    else if (m_button && (!m_canFetch || *m_canFetch != "0"))
+        m_button->setEnabled(true);
+    if (m_btn) {
+        const bool filled = !trimWhitespaceAndNewlines(UserInfo::sharedUserInfo()->otherInviteCode).empty();
+        m_btn->setEnabled(!filled && !ledger.isBusy(kInviteCodeKey));
+    }
 }
 
 void VLHeaderReusableView::loadData()
@@ -475,6 +507,7 @@ void VLHeaderReusableView::updateLoginScore()
             header.showClaimedLook(header.m_dicDataScoure);
         header.m_daysLB->setText(format("%d", json::intValue(header.m_dicDataScoure, "loginDay")));
         header.m_button->setTitle(format("%d", json::intValue(header.m_dicDataScoure, "scoreNum")), ControlState::Normal);
+        header.showClaimsBusy();
     });
 }
 
@@ -500,6 +533,10 @@ void VLHeaderReusableView::backViewHandelAction()
 {
     if (!m_canFetch || *m_canFetch == "0")
         return;
+    auto ticket = SendLedger::shared().start(kFetchScoreKey);
+    if (!ticket)
+        return;
+    showClaimsBusy();
     getUserScoreData();
     Json parameters = HttpRequestData().data;
     parameters["score"] = json::member(m_dicDataScoure, "scoreNum");
@@ -509,7 +546,7 @@ void VLHeaderReusableView::backViewHandelAction()
         header.getUserScoreData();
         header.m_button->setSelected(false);
         header.m_button->setEnabled(false);
-    });
+    }, {}, {}, ticket);
 }
 
 void VLHeaderReusableView::getUserScoreData()
@@ -572,6 +609,11 @@ void VLHeaderReusableView::confirmInviteCode()
 
 void VLHeaderReusableView::loadInviteCodeData(const std::string& code)
 {
+    // One invite code out at a time, from this header or any other.
+    auto ticket = SendLedger::shared().start(kInviteCodeKey);
+    if (!ticket)
+        return;
+    showClaimsBusy();
     Json parameters = HttpRequestData().data;
     parameters["inviteCode"] = code;
     postRequest("app/creditMall/inviteCodeWrite", parameters,
@@ -580,7 +622,8 @@ void VLHeaderReusableView::loadInviteCodeData(const std::string& code)
             header.getUserScoreData();
             showAppToast("输入成功，您将获得积分奖励");
         },
-        {}, [](VLHeaderReusableView& header, const Json& answer) { header.m_dictionary = answer; });
+        {}, [](VLHeaderReusableView& header, const Json& answer) { header.m_dictionary = answer; }, ticket,
+        [code] { UserInfo::sharedUserInfo()->otherInviteCode = code; });
 }
 
 void VLHeaderReusableView::textFiledEditChanged(const Notification& notification)

@@ -7,6 +7,8 @@
 #include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "widgets/DialogBoxView.h"
@@ -228,8 +230,10 @@ void AlbumListViewController::delConfirmClick()
     }
     if (ids.empty())
         return;
+    // The same albums are deleted once while that delete is out, however often it is confirmed.
     auto user = UserInfo::sharedUserInfo();
-    m_service->delAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ids);
+    LedgerSendDelegate::send<PhotoService>(SendLedger::key("deleteAlbum", ids), serviceDelegate(),
+        [&](PhotoService& service) { service.delAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ids); });
 }
 
 // The name dialog ----------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "widgets/UICheckBox.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextField.h"
@@ -210,6 +211,7 @@ private:
     void layoutKindergartenTab();
     void sendCustomQuery(const ListPager::Ask& ask);
     void sendCustomStatus(int status);
+    void watchDecisions();
     void showDialog(const std::string& label, DialogAction action);
     void closeDialog();
     void showOrderCard(const CustomAlbumMode& album);
@@ -260,6 +262,8 @@ private:
     std::shared_ptr<View> m_cakanBgView;
     std::shared_ptr<Button> m_cardRejectButton;
     std::shared_ptr<Button> m_cardAgreeButton;
+    // Reloads the rows when a decision on a custom album ends, from this list or the album.
+    ObserverToken m_decisionsWatch;
     int m_cellLongPressTag { -1 };
 };
 

@@ -25,6 +25,7 @@
 #include "widgets/UICheckBox.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"
 
 #include <nlohmann/json.hpp>
@@ -220,6 +221,7 @@ private:
     ListPager m_pager;
     std::int32_t m_completeNum { 0 };
     int m_sendBtState { SendNotSendable };
+    ObserverToken m_decisionWatch;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<View> m_bottomView;
     std::shared_ptr<Label> m_dingDanShu;

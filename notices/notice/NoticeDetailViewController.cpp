@@ -6,6 +6,8 @@
 #include "notices/notice/VLNoticeContentCell.h"
 
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
@@ -460,15 +462,18 @@ void NoticeDetailViewController::commentEditButtonClick(Button& sender)
 
 void NoticeDetailViewController::deleteButtonClickAction()
 {
-    if (!m_getNoticeListService)
-        m_getNoticeListService = std::make_shared<GetNoticeListService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
     auto card = std::make_shared<PopDialogView>(std::string("提示"), detailLocalized("TOAST_DELETE_NOTICE"), detailLocalized("BTN_TEXT_CANCEL"),
         detailLocalized("BTN_TEXT_OK"));
     auto weak = weakSelf();
     card->rightBlock = [weak] {
         if (auto self = weak.lock()) {
+            // One delete of this notice while it is out, however often it is confirmed.
             auto user = UserInfo::sharedUserInfo();
-            self->m_getNoticeListService->deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, self->m_noticeId);
+            const auto noticeId = self->m_noticeId;
+            LedgerSendDelegate::send<GetNoticeListService>(SendLedger::key("deleteNotice", noticeId),
+                std::static_pointer_cast<BaseServiceDelegate>(self), [&](GetNoticeListService& service) {
+                    service.deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId);
+                });
         }
     };
     card->show();

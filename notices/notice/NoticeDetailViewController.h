@@ -25,7 +25,6 @@ namespace vorlo {
 
 class Button;
 class GetNoticeDetailService;
-class GetNoticeListService;
 class ImageView;
 class Label;
 class TableViewCell;
@@ -126,7 +125,6 @@ private:
     Json m_contentArr = Json::array();
     std::shared_ptr<VLNoticeContentCell> m_modeCell;
     std::shared_ptr<GetNoticeDetailService> m_getNoticeDetailService;
-    std::shared_ptr<GetNoticeListService> m_getNoticeListService;
     std::weak_ptr<DeleteNoticeDelegate> m_deleteDelegate;
     // A reply shown before its answer: the comment's row and record before it, and the text sent.
     // The replied comment as it stood; it is put back by its id, wherever its row is by then.

@@ -333,7 +333,10 @@ TEST_F(PersonCenterHeaderTest, TheInviteCodeIsCutToEightUnitsAndSentOnce)
     EXPECT_FALSE(header->btn()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return countOf("GET", "member.do?currentScore") >= scores + 2; }));
 
-    // A refused code keeps the button as it was and shows why.
+    // The account's record has learnt the code, so a header drawn from it offers no second claim.
+    EXPECT_EQ(UserInfo::sharedUserInfo()->otherInviteCode, "K9K9K9K9");
+
+    // Signed in afresh, a refused code keeps the button as it was and shows why.
     auto fresh = shownHeader();
     ASSERT_TRUE(fresh);
     answer("POST", "app/creditMall/inviteCodeWrite", { { "result", 1 }, { "failInfo", "邀请码不存在" } });

@@ -1,0 +1,200 @@
+// Every request that changes the server goes once while it is out, whichever screen asks: a row per
+// request, driven through the window against the fake school server, whose answer is held back
+// while a second tap, a back-and-confirm-again or the same record's other screen tries again. Each
+// row counts the requests that reached the server and reads what the record shows after the answer.
+#include "tests/mall/home/MallScreenFixture.h"
+#include "tests/orders/OrderRecordsFixture.h"
+
+#include "mall/product/GiftDetailViewController.h"
+#include "orders/confirm/CheckOrderViewController.h"
+#include "orders/details/VLRecordDetailViewController.h"
+#include "orders/payment/ChargeViewController.h"
+#include "orders/payment/PaymentViewController.h"
+#include "orders/records/VLRecordController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace vorlo::test {
+namespace {
+
+// A row of the table: the request as the server sees it, and how a person tries to send it twice.
+struct SendRow {
+    const char* name;
+    // The request as the fake school server sees it.
+    const char* target;
+    std::function<void()> drive;
+};
+
+std::ostream& operator<<(std::ostream& out, const SendRow& row) { return out << row.name; }
+
+Answer held(const Json& value)
+{
+    Answer answer = Answer::envelope(value);
+    answer.stall = true;
+    return answer;
+}
+
+// The order screens' rows stand on the order records' fixture (a signed-in parent, the app's
+// delegate with its flags, the order screens registered, cancel cards confirmed at once).
+struct OrderRows : OrderRecordsFixture {
+    void TestBody() override { }
+
+    // A second finger where `view` shows, whatever it is (a control that is off takes no tap).
+    void tapWhereItShows(const View& view)
+    {
+        const Rect frame = view.convertRect(view.bounds(), nullptr);
+        window->tapAt({ frame.midX(), frame.midY() });
+        env.runUntilIdle();
+    }
+
+    // An exchange with money: confirm, type the password, pay, go back while the order is out and
+    // confirm again; then, after the answer, confirm once more.
+    void orderCreateThroughBackAndConfirmAgain()
+    {
+        server.answer("POST", "app/scoreShop/addressCrud/query",
+            Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ { { "id", 501 }, { "name", "张爸爸" }, { "phone", "13800000001" },
+                                                              { "province", "浙江省" }, { "city", "杭州市" }, { "county", "西湖区" },
+                                                              { "street", "文三路90号" }, { "isDefault", 1 } } }) } }));
+        server.answer("POST", "app/creditMall/getCanUsedCouponList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("POST", "app/creditMall/orderCreate", held({ { "result", 0 }, { "resultInfo", 70001 } }));
+        UserInfo::sharedUserInfo()->hasPayPasswd = true;
+        const Json gift = { { "name", "儿童绘本套装" }, { "pureScore", 1200 }, { "partOfScore", 100 }, { "partOfpay", "30.00" }, { "productId", 801 } };
+        auto confirmation = std::make_shared<CheckOrderViewController>(gift, CheckOrderViewController::Exchange, true);
+        navigation->pushViewController(confirmation, false);
+        ASSERT_TRUE(waitFor([&] { return confirmation->productRow() != nullptr; }));
+        env.runUntilIdle();
+
+        ASSERT_TRUE(fingerTap(*confirmation->checkButton));
+        auto payment = std::dynamic_pointer_cast<PaymentViewController>(navigation->topViewController());
+        ASSERT_TRUE(payment);
+        typeText(*payment->pwdTextField, "2468");
+        ASSERT_TRUE(fingerTap(*payment->payButton));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCreate", 1));
+        ASSERT_TRUE(fingerTap(*payment->backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), confirmation);
+        payment.reset();
+
+        // Back on the confirmation while the order is out: its confirm waits for the answer.
+        EXPECT_FALSE(confirmation->checkButton->isEnabled());
+        EXPECT_TRUE(confirmation->isThreadRunning());
+        tapWhereItShows(*confirmation->checkButton);
+        EXPECT_EQ(navigation->topViewController(), confirmation);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !confirmation->isThreadRunning(); }));
+        env.runUntilIdle();
+        // The pay-password screen has gone; the app recorded the order all the same.
+        EXPECT_TRUE(m_delegate->flags().isRecordListNeedRefresh);
+        EXPECT_TRUE(confirmation->checkButton->isEnabled());
+        ASSERT_TRUE(fingerTap(*confirmation->checkButton));
+        auto charge = std::dynamic_pointer_cast<ChargeViewController>(navigation->topViewController());
+        ASSERT_TRUE(charge) << "a later confirm opens the created order's payment";
+        EXPECT_EQ(charge->getRealPrice(), 30.0);
+    }
+
+    // The list's cancel twice while it is out, then the same order's detail, whose countdown
+    // reaches zero while the person's own cancel is out.
+    void orderCancelFromTheListAndTheDetail()
+    {
+        server.answer("POST", "app/creditMall/orderCancel", held({ { "result", 0 } }));
+        answerPage(3, 1, { order(1, 3, "待支付", 100) });
+        auto list = openList<VLRecordController>();
+        ASSERT_TRUE(fingerTap(*row<VoRecordCell>(*list, 0)->cancelBtn));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCancel", 1));
+        EXPECT_FALSE(row<VoRecordCell>(*list, 0)->cancelBtn->isEnabled());
+        tapWhereItShows(*row<VoRecordCell>(*list, 0)->cancelBtn);
+        EXPECT_EQ(dialogs.size(), 1u) << "no second card while the cancel is out";
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return json::text(list->records()[0], "orderStatus") == "已关闭"; }));
+        EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 1u);
+
+        server.answer("POST", "app/creditMall/myOrderDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "leftTime", 2 }, { "amount", 990 } } } }));
+        auto detail = std::make_shared<VLRecordDetailViewController>(order(2, 3, "待支付", 2));
+        navigation->pushViewController(detail, false);
+        ASSERT_TRUE(waitFor([&] { return !detail->recordInfoView->isHidden(); }));
+        env.runUntilIdle();
+        ASSERT_TRUE(fingerTap(*detail->cancelBtn));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCancel", 2));
+        EXPECT_FALSE(detail->cancelBtn->isEnabled());
+        tick(4);
+        EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 2u) << "the countdown's own cancel waits for the person's";
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return detail->isClosed(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 2u);
+    }
+};
+
+// The mall's rows stand on its own fixture (the mall screens registered, a bound phone, a score).
+struct MallRows : MallScreenFixture {
+    void TestBody() override { }
+
+    // A rush buy on the mall list, then the same record's product page, then back to the list.
+    void rushBuyFromTheListAndTheProductPage()
+    {
+        AppSeams::shared().screens.registerScreen("GiftDetailViewController", [](const ScreenArgs& args) {
+            return GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
+        });
+        answer("app/creditMall/productDetail", couponOk(rushRow(1, 0)));
+        openMall(Json::array({ rushRow(1, 0) }), Json::array());
+        stall(kRush, { { "result", 0 } });
+        tap(*activityCell(0)->rushButton);
+        ASSERT_TRUE(waitFor([&] { return sent(kRush).size() == 1; }));
+        EXPECT_FALSE(activityCell(0)->rushButton->isEnabled());
+
+        // The row opens the product page, whose 马上抢 shows busy and sends nothing.
+        const Rect row = activityCell(0)->convertRect(activityCell(0)->bounds(), nullptr);
+        window->tapAt({ row.x() + 20, row.midY() });
+        env.runUntilIdle();
+        auto page = std::dynamic_pointer_cast<GiftDetailViewController>(navigation->topViewController());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return !page->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_FALSE(page->exchangeButton()->isUserInteractionEnabled());
+        tap(*page->exchangeButton());
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kRush).size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !mall->isRushBuySending(mall->activityProductArr()[0]); }));
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kRush).size(), 1u);
+        EXPECT_TRUE(page->exchangeButton()->isUserInteractionEnabled()) << "the page hears the list's answer";
+        EXPECT_TRUE(activityCell(0)->rushButton->isEnabled());
+    }
+};
+
+class OneSendTest : public ::testing::TestWithParam<SendRow> { };
+
+TEST_P(OneSendTest, GoesOnceWhileItIsOut)
+{
+    SCOPED_TRACE(GetParam().target);
+    GetParam().drive();
+}
+
+template<class Rows>
+std::function<void()> drive(void (Rows::*road)())
+{
+    return [road] {
+        Rows rows;
+        (rows.*road)();
+    };
+}
+
+const SendRow kRows[] = {
+    { "orderCreate", "POST app/creditMall/orderCreate", drive(&OrderRows::orderCreateThroughBackAndConfirmAgain) },
+    { "orderCancel", "POST app/creditMall/orderCancel", drive(&OrderRows::orderCancelFromTheListAndTheDetail) },
+    { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, OneSendTest, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
+
+}
+}
