@@ -240,6 +240,12 @@ void VLHeaderReusableView::awakeFromNib()
         if (auto header = weak.lock())
             header->receiveNotification();
     });
+    m_claimObserver = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (key != kFetchScoreKey && key != kInviteCodeKey)
+            return;
+        if (auto header = weak.lock())
+            header->claimEnded(key, answer);
+    });
 
     const double w = headerScreenWidth();
     userIamgeView->layer()->setCornerRadius(userIamgeView->frame().width() / 2);
@@ -414,7 +420,8 @@ void VLHeaderReusableView::showInviteButtonFilled(bool filled)
     m_btn->setBackgroundColor(filled ? kHeaderInviteGrey : kHeaderInviteBlue);
     m_btn->setTintColor(filled ? kHeaderLightGrey : Color::whiteColor());
     m_btn->setTitleColor(Color::whiteColor(), ControlState::Normal);
-    m_btn->setEnabled(!filled);
+    m_inviteFilled = filled;
+    m_btn->setEnabled(!filled && !SendLedger::shared().isBusy(kInviteCodeKey));
 }
 
 // ---- Requests ----
@@ -465,10 +472,19 @@ void VLHeaderReusableView::showClaimsBusy()
         m_button->setEnabled(false);
     else if (m_button && (!m_canFetch || *m_canFetch != "0"))
         m_button->setEnabled(true);
-    if (m_btn) {
-        const bool filled = !trimWhitespaceAndNewlines(UserInfo::sharedUserInfo()->otherInviteCode).empty();
-        m_btn->setEnabled(!filled && !ledger.isBusy(kInviteCodeKey));
-    }
+    if (m_btn)
+        m_btn->setEnabled(!m_inviteFilled && !ledger.isBusy(kInviteCodeKey));
+}
+
+void VLHeaderReusableView::claimEnded(const std::string& key, const Json& answer)
+{
+    // A claim that succeeded from any header is not offered again here.
+    const bool succeeded = headerSucceeded(answer);
+    if (key == kFetchScoreKey && succeeded)
+        m_canFetch = "0";
+    if (key == kInviteCodeKey && succeeded && m_btn)
+        showInviteButtonFilled(true);
+    showClaimsBusy();
 }
 
 void VLHeaderReusableView::loadData()

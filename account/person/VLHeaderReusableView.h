@@ -154,6 +154,8 @@ private:
         const std::function<void()>& recorded = {});
     // The claim buttons show busy while their claim is out, from this header or an earlier one.
     void showClaimsBusy();
+    // A claim's send has ended, from this header or another.
+    void claimEnded(const std::string& key, const Json& answer);
     // Pushes the registry's screen on the person centre's navigation controller.
     void openScreen(const std::string& className, const Json& values = Json::object(), bool animated = true);
     void addPictureTap(const std::shared_ptr<View>& view, void (VLHeaderReusableView::*action)());
@@ -184,6 +186,8 @@ private:
     Json m_dictionary;
     ObserverToken m_albumObserver;
     ObserverToken m_textObserver;
+    ObserverToken m_claimObserver;
+    bool m_inviteFilled { false };
 };
 
 }

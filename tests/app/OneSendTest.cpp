@@ -2,6 +2,7 @@
 // request, driven through the window against the fake school server, whose answer is held back
 // while a second tap, a back-and-confirm-again or the same record's other screen tries again. Each
 // row counts the requests that reached the server and reads what the record shows after the answer.
+#include "tests/account/person/PersonCenterFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
 #include "tests/orders/OrderRecordsFixture.h"
 
@@ -14,6 +15,8 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "core/SendLedger.h"
+#include "widgets/CustomAlertView.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +43,22 @@ Answer held(const Json& value)
     return answer;
 }
 
+// A finger on the middle of `view` as the window shows it, whatever it is (a control that is off
+// takes no tap).
+void tapMiddle(Window& window, const View& view, TestEnvironment& env)
+{
+    const Rect frame = view.convertRect(view.bounds(), nullptr);
+    window.tapAt({ frame.midX(), frame.midY() });
+    env.runUntilIdle();
+}
+
 // The order screens' rows stand on the order records' fixture (a signed-in parent, the app's
 // delegate with its flags, the order screens registered, cancel cards confirmed at once).
 struct OrderRows : OrderRecordsFixture {
     void TestBody() override { }
 
     // A second finger where `view` shows, whatever it is (a control that is off takes no tap).
-    void tapWhereItShows(const View& view)
-    {
-        const Rect frame = view.convertRect(view.bounds(), nullptr);
-        window->tapAt({ frame.midX(), frame.midY() });
-        env.runUntilIdle();
-    }
+    void tapWhereItShows(const View& view) { tapMiddle(*window, view, env); }
 
     // An exchange with money: confirm, type the password, pay, go back while the order is out and
     // confirm again; then, after the answer, confirm once more.
@@ -171,6 +178,103 @@ struct MallRows : MallScreenFixture {
     }
 };
 
+// The person centre's rows stand on its fixture (the app launched with its tab bar, a signed-in
+// parent, the header's first answers in).
+struct HeaderRows : PersonCenterFixture {
+    void TestBody() override { }
+
+    void tap(const View& view) { tapMiddle(*m_delegate->window(), view, m_env); }
+    // The header's paged area turned to page `entry` by a finger on its entry.
+    void turnTo(VLHeaderReusableView& header, int entry)
+    {
+        header.buttonCollectionView->layoutIfNeeded();
+        auto cell = header.buttonCollectionView->cellForItemAtIndexPath(IndexPath::forItem(entry, 0));
+        ASSERT_TRUE(cell);
+        tap(*cell);
+        m_env.advanceBy(seconds(0.2));
+        m_env.runUntilIdle();
+    }
+    std::shared_ptr<CustomAlertView> invitePopup() const
+    {
+        std::shared_ptr<CustomAlertView> found;
+        std::function<void(const std::shared_ptr<View>&)> walk = [&](const std::shared_ptr<View>& view) {
+            if (auto card = std::dynamic_pointer_cast<CustomAlertView>(view))
+                found = card;
+            for (auto& subview : view->subviews())
+                walk(subview);
+        };
+        walk(m_delegate->window());
+        return found;
+    }
+
+    // The daily claim tapped twice while it is out, and the header drawn afresh meanwhile.
+    void fetchScoreTwiceAndFromAFreshHeader()
+    {
+        m_server.answer("POST", "app/homePage/fetchScore", held({ { "result", 0 } }));
+        auto centre = showCentre(Who::Parent);
+        ASSERT_TRUE(centre && centre->header());
+        auto header = centre->header();
+        turnTo(*header, 1);
+        ASSERT_TRUE(header->button()->isEnabled());
+        tap(*header->button());
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/homePage/fetchScore") == 1; }));
+        EXPECT_FALSE(header->button()->isEnabled());
+        tap(*header->button());
+
+        // Signed in afresh while the claim is out: the new header, told it may claim, shows busy.
+        auto again = showCentre(Who::Parent);
+        ASSERT_TRUE(again && again->header());
+        auto fresh = again->header();
+        turnTo(*fresh, 1);
+        EXPECT_FALSE(fresh->button()->isEnabled());
+        tap(*fresh->button());
+        EXPECT_EQ(countOf("POST", "app/homePage/fetchScore"), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return fresh->canFetch() == std::optional<std::string>("0") && !SendLedger::shared().isBusy(SendLedger::key("fetchScore")); }));
+        m_env.runUntilIdle();
+        EXPECT_FALSE(fresh->button()->isEnabled()) << "claimed today, from the other header";
+        tap(*fresh->button());
+        EXPECT_EQ(countOf("POST", "app/homePage/fetchScore"), 1u);
+    }
+
+    // The invite code confirmed, then its button tapped again and a fresh header's while it is out.
+    void inviteCodeTwiceAndFromAFreshHeader()
+    {
+        m_server.answer("POST", "app/creditMall/inviteCodeWrite", held({ { "result", 0 } }));
+        auto centre = showCentre(Who::Parent);
+        ASSERT_TRUE(centre && centre->header());
+        auto header = centre->header();
+        turnTo(*header, 3);
+        tap(*header->btn());
+        auto popup = invitePopup();
+        ASSERT_TRUE(popup && header->field());
+        header->field()->becomeFirstResponder();
+        header->field()->insertText("K9K9K9K9");
+        tap(*popup->rightBtn());
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/creditMall/inviteCodeWrite") == 1; }));
+        EXPECT_FALSE(header->btn()->isEnabled());
+        tap(*header->btn());
+        EXPECT_FALSE(invitePopup()) << "no second popup while the code is out";
+
+        auto again = showCentre(Who::Parent);
+        ASSERT_TRUE(again && again->header());
+        auto fresh = again->header();
+        turnTo(*fresh, 3);
+        EXPECT_FALSE(fresh->btn()->isEnabled());
+        tap(*fresh->btn());
+        EXPECT_FALSE(invitePopup());
+        EXPECT_EQ(countOf("POST", "app/creditMall/inviteCodeWrite"), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return UserInfo::sharedUserInfo()->otherInviteCode == "K9K9K9K9"; }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/creditMall/inviteCodeWrite"), 1u);
+        EXPECT_EQ(fresh->btn()->currentTitle(), "已填写");
+        EXPECT_FALSE(fresh->btn()->isEnabled());
+    }
+};
+
 class OneSendTest : public ::testing::TestWithParam<SendRow> { };
 
 TEST_P(OneSendTest, GoesOnceWhileItIsOut)
@@ -191,6 +295,8 @@ std::function<void()> drive(void (Rows::*road)())
 const SendRow kRows[] = {
     { "orderCreate", "POST app/creditMall/orderCreate", drive(&OrderRows::orderCreateThroughBackAndConfirmAgain) },
     { "orderCancel", "POST app/creditMall/orderCancel", drive(&OrderRows::orderCancelFromTheListAndTheDetail) },
+    { "fetchScore", "POST app/homePage/fetchScore", drive(&HeaderRows::fetchScoreTwiceAndFromAFreshHeader) },
+    { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
     { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
 };
 
