@@ -106,10 +106,9 @@ void ChatListViewController::viewDidLoad()
 {
     IMBaseViewController::viewDidLoad();
     auto weak = weakSelf();
-    m_decisionsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
-        auto self = weak.lock();
-        if (self && key.starts_with("applyDecision:") && self->m_tableView)
-            self->m_tableView->reloadData();
+    m_decisionsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (auto self = weak.lock(); self && key.starts_with("applyDecision:"))
+            self->decisionEnded(answer);
     });
     removeEmptyConversationsFromDB();
     titleLabel()->setText("我的消息");
@@ -364,6 +363,19 @@ void ChatListViewController::answerApplication(Button& button, int applyResult)
         m_tableView->reloadData();
 }
 
+void ChatListViewController::decisionEnded(const Json& answer)
+{
+    if (!m_tableView)
+        return;
+    // Answered, whatever it says, by this list or another: the applications shown stay until the
+    // first page replaces them, and a decided one is gone from it. A failure changes nothing.
+    if (!answer.is_null() && m_applyattendservice && !hasBeenLeft() && !m_applyAttendArr.empty()) {
+        requestApplications(m_applyPager.refresh());
+        return;
+    }
+    m_tableView->reloadData();
+}
+
 std::string ChatListViewController::decisionKey(std::int64_t applyId) { return SendLedger::key("applyDecision", std::to_string(applyId)); }
 
 void ChatListViewController::agreeBtClick(Button& button) { answerApplication(button, 1); }
@@ -604,8 +616,7 @@ void ChatListViewController::dataComplete(const Json& result, int tag)
         return;
     }
     case applyAttendService::handleApplyInfoTag:
-        // The applications shown stay until the first page replaces them.
-        requestApplications(m_applyPager.refresh());
+        // Every list showing applications reloads when a decision ends (decisionEnded).
         return;
     case applyAttendService::getParentApplyInfoTag:
         if (!ResponseEnvelope::hasSuccessResult(result)) {

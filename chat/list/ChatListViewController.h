@@ -108,6 +108,8 @@ private:
     std::weak_ptr<ChatListViewController> weakSelf();
     // The ledger's key of a decision on a join application.
     static std::string decisionKey(std::int64_t applyId);
+    // A decision on an application has ended (a null answer for a failure).
+    void decisionEnded(const Json& answer);
     bool isTeacher() const;
     bool isRightsTeacher() const;
     bool showsApplications() const { return isTeacher() && m_tabIdengtify == ApplicationTab; }

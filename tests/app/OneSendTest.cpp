@@ -3,9 +3,11 @@
 // while a second tap, a back-and-confirm-again or the same record's other screen tries again. Each
 // row counts the requests that reached the server and reads what the record shows after the answer.
 #include "tests/account/person/PersonCenterFixture.h"
+#include "tests/chat/ChatScreensFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
 #include "tests/orders/OrderRecordsFixture.h"
 
+#include "chat/list/ChatListViewController.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "orders/confirm/CheckOrderViewController.h"
 #include "orders/details/VLRecordDetailViewController.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "core/SendLedger.h"
+#include "widgets/AddApplyTableViewCell.h"
 #include "widgets/CustomAlertView.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +278,76 @@ struct HeaderRows : PersonCenterFixture {
     }
 };
 
+// The join applications' row stands on the chat screens' fixture (a teacher with the right, the
+// conversation list in a navigation controller).
+struct ApplicationRows : ChatScreensFixture {
+    void TestBody() override { }
+
+    static Json application(int id, const std::string& baby)
+    {
+        return { { "id", std::to_string(id) }, { "applyTime", "2026-03-20 09:12" }, { "baby_name", baby }, { "baby_photo", "photo/b.jpg" },
+            { "class_name", "小一班" }, { "school_name", "阳光实验幼儿园" }, { "gaurdian_name", baby + "妈妈" },
+            { "gaurdian_phone", "13600136001" }, { "image_logo_url", "logo/a.jpg" }, { "is_pass", 0 }, { "type", 0 }, { "is_view", 0 } };
+    }
+    std::shared_ptr<ChatListViewController> openApplications()
+    {
+        auto list = ChatListViewController::create();
+        push(list);
+        EXPECT_TRUE(waitFor([&] { return list->ApplyAttendArr().size() == 2; }));
+        env.runUntilIdle();
+        EXPECT_TRUE(list->bt2() && tapOn(*list->bt2()));
+        list->tableView()->layoutIfNeeded();
+        return list;
+    }
+    static std::shared_ptr<AddApplyTableViewCell> applicationRow(ChatListViewController& list, int index)
+    {
+        list.tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AddApplyTableViewCell>(list.tableView()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+    }
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+
+    // Agree, then reject the same application while the agree is out, then the list opened again.
+    void agreeAndRejectWhileOut()
+    {
+        signInTeacher();
+        server.answer("POST", "app/openRegister/teacherRights", Answer::envelope({ { "result", 0 }, { "resultInfo", 1 } }));
+        server.answer("POST", "app/openRegister/queryApplyInfo",
+            Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ application(11, "周小舟"), application(13, "吴朵朵") }) } }));
+        server.answer("POST", "app/openRegister/handleApplyInfo", held({ { "result", 0 } }));
+        auto list = openApplications();
+        ASSERT_TRUE(applicationRow(*list, 0));
+        tap(*applicationRow(*list, 0)->agreeBt);
+        ASSERT_TRUE(waitFor([&] { return server.requestsTo("POST", "app/openRegister/handleApplyInfo").size() == 1; }));
+        auto row = applicationRow(*list, 0);
+        EXPECT_FALSE(row->agreeBt->isEnabled());
+        EXPECT_FALSE(row->rejectBt->isEnabled());
+        tap(*row->rejectBt);
+        tap(*row->agreeBt);
+        EXPECT_TRUE(applicationRow(*list, 1)->rejectBt->isEnabled()) << "another application is free";
+
+        // The list opened again while the decision is out draws that row busy.
+        auto again = openApplications();
+        auto drawn = applicationRow(*again, 0);
+        ASSERT_TRUE(drawn);
+        EXPECT_FALSE(drawn->rejectBt->isEnabled());
+        tap(*drawn->rejectBt);
+        EXPECT_EQ(server.requestsTo("POST", "app/openRegister/handleApplyInfo").size(), 1u);
+
+        // Decided: the list reloads without it.
+        server.answer("POST", "app/openRegister/queryApplyInfo",
+            Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ application(13, "吴朵朵") }) } }));
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->ApplyAttendArr().size() == 1 && list->ApplyAttendArr().size() == 1; }))
+            << "both lists reload, not only the one that sent";
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("POST", "app/openRegister/handleApplyInfo");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["applyId"], 11);
+        EXPECT_EQ(sent[0].json()["applyResult"], 1);
+        EXPECT_TRUE(applicationRow(*again, 0)->agreeBt->isEnabled());
+    }
+};
+
 class OneSendTest : public ::testing::TestWithParam<SendRow> { };
 
 TEST_P(OneSendTest, GoesOnceWhileItIsOut)
@@ -297,6 +370,7 @@ const SendRow kRows[] = {
     { "orderCancel", "POST app/creditMall/orderCancel", drive(&OrderRows::orderCancelFromTheListAndTheDetail) },
     { "fetchScore", "POST app/homePage/fetchScore", drive(&HeaderRows::fetchScoreTwiceAndFromAFreshHeader) },
     { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
+    { "handleApplyInfo", "POST app/openRegister/handleApplyInfo", drive(&ApplicationRows::agreeAndRejectWhileOut) },
     { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
 };
 
