@@ -170,9 +170,7 @@ void PhotoListViewController::delConfirmClick()
             if (m_photoCheck[i])
                 ids += (ids.empty() ? "" : ",") + json::description(m_classPhotos[i], "id");
         // The same photos are deleted once while that delete is out, however often it is confirmed.
-        LedgerSendDelegate::send<PhotoService>(SendLedger::key("deletePhoto", ids), serviceDelegate(), [&](PhotoService& service) {
-            service.delPhoto(PhotoService::deviceDigest(), user->userId, user->userType, ids, Json(m_selectId));
-        });
+        PhotoService::sendDeletePhotos(ids, Json(m_selectId), serviceDelegate());
         return;
     }
     std::string ids;
