@@ -3,10 +3,13 @@
 // while a second tap, a back-and-confirm-again or the same record's other screen tries again. Each
 // row counts the requests that reached the server and reads what the record shows after the answer.
 #include "tests/account/person/PersonCenterFixture.h"
+#include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/chat/ChatScreensFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
 #include "tests/orders/OrderRecordsFixture.h"
 
+#include "albums/PhotoDelPop.h"
+#include "albums/photos/SchoolPhotoCell.h"
 #include "chat/list/ChatListViewController.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "orders/confirm/CheckOrderViewController.h"
@@ -20,6 +23,8 @@
 #include "core/SendLedger.h"
 #include "widgets/AddApplyTableViewCell.h"
 #include "widgets/CustomAlertView.h"
+#include "widgets/PopDialogView.h"
+#include "widgets/VorloPopView.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +353,99 @@ struct ApplicationRows : ChatScreensFixture {
     }
 };
 
+// The first view of kind `Kind` in the tree of `root`, or nothing.
+template<class Kind>
+std::shared_ptr<Kind> findIn(const std::shared_ptr<View>& root)
+{
+    if (auto found = std::dynamic_pointer_cast<Kind>(root))
+        return found;
+    for (const auto& subview : root->subviews())
+        if (auto found = findIn<Kind>(subview))
+            return found;
+    return nullptr;
+}
+
+// The class album photo list's row stands on its fixture (a teacher with the delete right, the
+// list's first page of photos 9, 4 and 7).
+struct SchoolPhotoRows : SchoolPhotoListFixture {
+    void TestBody() override { }
+    using SchoolPhotoListFixture::SetUp;
+    using SchoolPhotoListFixture::TearDown;
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    // Opens the list, chooses 批量删除照片 from its menu, selects the day's first photo, taps the
+    // delete bar and confirms: all with a finger.
+    void deleteTheFirstPhoto()
+    {
+        open();
+        env.runUntilIdle();
+        ASSERT_TRUE(list->rightBtn());
+        tap(*list->rightBtn());
+        env.advanceBy(seconds(0.5));
+        auto menu = findIn<VorloPopView>(window);
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->itemArr().size(), 3u);
+        tap(*menu->itemArr()[1]);
+        env.advanceBy(seconds(0.5));
+        ASSERT_TRUE(list->deleteMode());
+        list->photoTable()->layoutIfNeeded();
+        auto day = std::dynamic_pointer_cast<SchoolPhotoCell>(list->photoTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(day);
+        day->photoCollect()->layoutIfNeeded();
+        auto photoCell = day->photoCollect()->cellForItemAtIndexPath(IndexPath::forItem(0, 0));
+        ASSERT_TRUE(photoCell);
+        tap(*photoCell);
+        ASSERT_EQ(list->selectPhotoIds().size(), 1u);
+        env.advanceBy(seconds(0.5));
+        tap(*list->delPop()->delButton());
+        auto dialog = findIn<PopDialogView>(window);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->alertContentLabel()->text(), "确定删除1张照片？");
+        tap(*dialog->rightBtn());
+    }
+
+    // A delete confirmed, the list left while it is out, opened again and the same photo deleted.
+    void deleteBackAndDeleteAgain()
+    {
+        server.answer("GET", "album.do?deletePhoto", held({ { "result", 0 } }));
+        deleteTheFirstPhoto();
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?deletePhoto").size() == 1; }));
+        auto first = list;
+        tap(*list->backBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_NE(navigation->topViewController(), first);
+
+        deleteTheFirstPhoto();
+        env.runUntilIdle();
+        EXPECT_EQ(server.requestsTo("GET", "album.do?deletePhoto").size(), 1u) << "the same photo's delete is out";
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !SendLedger::shared().isBusy(SendLedger::key("deletePhoto", std::string("9"))); }));
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("GET", "album.do?deletePhoto");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].queryValue("photoIds"), "9");
+        for (const auto& toast : env.toasts)
+            EXPECT_NE(toast, "删除相片成功") << "the list that sent it has been left";
+        EXPECT_TRUE(list->deleteMode()) << "the list opened again keeps its selection";
+        EXPECT_EQ(list->selectPhotoIds().size(), 1u);
+    }
+};
+
+template<class Rows>
+std::function<void()> driveStaged(void (Rows::*road)())
+{
+    return [road] {
+        Rows rows;
+        rows.SetUp();
+        (rows.*road)();
+        rows.TearDown();
+        // The album stage lets go of the base address the other rows' fixtures take as set.
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
 class OneSendTest : public ::testing::TestWithParam<SendRow> { };
 
 TEST_P(OneSendTest, GoesOnceWhileItIsOut)
@@ -371,6 +469,7 @@ const SendRow kRows[] = {
     { "fetchScore", "POST app/homePage/fetchScore", drive(&HeaderRows::fetchScoreTwiceAndFromAFreshHeader) },
     { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
     { "handleApplyInfo", "POST app/openRegister/handleApplyInfo", drive(&ApplicationRows::agreeAndRejectWhileOut) },
+    { "deletePhoto", "GET album.do?deletePhoto", driveStaged(&SchoolPhotoRows::deleteBackAndDeleteAgain) },
     { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
 };
 

@@ -245,7 +245,8 @@ TEST_F(PersonCenterHeaderTest, TheClaimWorksOnlyWhileTheLastAnswerAllowsIt)
     EXPECT_FALSE(header->nextDayLB());
     const auto scores = countOf("GET", "member.do?currentScore");
     header->button()->sendActions(ControlEvent::TouchUpInside);
-    ASSERT_TRUE(waitFor([&] { return header->canFetch() == std::optional<std::string>("0"); }));
+    // Claimed at once, then drawn claimed from the continuous-login state asked again.
+    ASSERT_TRUE(waitFor([&] { return header->canFetch() == std::optional<std::string>("0") && header->nextDayLB(); }));
     auto claims = m_server.requestsTo("POST", "app/homePage/fetchScore");
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].json()["score"], 10);
