@@ -78,6 +78,25 @@ void NoticeDetailViewController::viewDidLoad()
     inputTextView()->textView()->setReturnKeyType(ReturnKeyType::Done);
     m_getNoticeDetailService = std::make_shared<GetNoticeDetailService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
     initUiView();
+    auto weak = weakSelf();
+    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        auto self = weak.lock();
+        if (!self || key != self->deleteKey())
+            return;
+        // Deleted from any detail: there is nothing left here to delete.
+        if (ResponseEnvelope::hasSuccessResult(answer) && self->m_deleteButton)
+            self->m_deleteButton->setHidden(true);
+        self->showDeleteBusy();
+    });
+    showDeleteBusy();
+}
+
+std::string NoticeDetailViewController::deleteKey() const { return SendLedger::key("deleteNotice", m_noticeId); }
+
+void NoticeDetailViewController::showDeleteBusy()
+{
+    if (m_deleteButton)
+        m_deleteButton->setEnabled(!SendLedger::shared().isBusy(deleteKey()));
 }
 
 void NoticeDetailViewController::viewWillAppear(bool animated)
@@ -470,10 +489,9 @@ void NoticeDetailViewController::deleteButtonClickAction()
             // One delete of this notice while it is out, however often it is confirmed.
             auto user = UserInfo::sharedUserInfo();
             const auto noticeId = self->m_noticeId;
-            LedgerSendDelegate::send<GetNoticeListService>(SendLedger::key("deleteNotice", noticeId),
-                std::static_pointer_cast<BaseServiceDelegate>(self), [&](GetNoticeListService& service) {
-                    service.deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId);
-                });
+            LedgerSendDelegate::send<GetNoticeListService>(self->deleteKey(), std::static_pointer_cast<BaseServiceDelegate>(self),
+                [&](GetNoticeListService& service) { service.deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId); });
+            self->showDeleteBusy();
         }
     };
     card->show();

@@ -5,6 +5,7 @@
 #include "tests/account/person/PersonCenterFixture.h"
 #include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/chat/ChatScreensFixture.h"
+#include "tests/notices/NoticeFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
 #include "tests/orders/OrderRecordsFixture.h"
 
@@ -12,6 +13,7 @@
 #include "albums/photos/SchoolPhotoCell.h"
 #include "chat/list/ChatListViewController.h"
 #include "mall/product/GiftDetailViewController.h"
+#include "notices/notice/NoticeDetailViewController.h"
 #include "orders/confirm/CheckOrderViewController.h"
 #include "orders/details/VLRecordDetailViewController.h"
 #include "orders/payment/ChargeViewController.h"
@@ -432,6 +434,57 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
     }
 };
 
+// The notice's row stands on the notice screens' fixture (a teacher with the edit right).
+struct NoticeRows : NoticeFixture {
+    void TestBody() override { }
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    std::shared_ptr<NoticeDetailViewController> openNotice()
+    {
+        auto detail = std::make_shared<NoticeDetailViewController>(Json(11));
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return detail->table() && detail->deleteButton() && !detail->deleteButton()->isHidden(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    // The delete button tapped and its card confirmed.
+    void deleteIt(NoticeDetailViewController& detail)
+    {
+        tap(*detail.deleteButton());
+        if (auto card = dialog())
+            tap(*card->rightBtn());
+        env.advanceBy(seconds(1));
+    }
+
+    // The sender deletes the notice, leaves while it is out, opens it again and deletes again.
+    void deleteBackAndDeleteAgain()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
+        server.answer("GET", "notice.do?deleteNotice", held({ { "result", 0 } }));
+        auto first = openNotice();
+        deleteIt(*first);
+        ASSERT_TRUE(waitForRequests("GET", "notice.do?deleteNotice", 1));
+        EXPECT_FALSE(first->deleteButton()->isEnabled());
+        deleteIt(*first);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+
+        auto again = openNotice();
+        EXPECT_FALSE(again->deleteButton()->isEnabled()) << "drawn again while the delete is out";
+        deleteIt(*again);
+        EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(SendLedger::key("deleteNotice", Json(11))); }));
+        env.runUntilIdle();
+        EXPECT_TRUE(again->deleteButton()->isHidden()) << "the notice is gone, whichever detail deleted it";
+        EXPECT_EQ(navigation->topViewController(), again);
+        EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+    }
+};
+
 template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
@@ -470,6 +523,7 @@ const SendRow kRows[] = {
     { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
     { "handleApplyInfo", "POST app/openRegister/handleApplyInfo", drive(&ApplicationRows::agreeAndRejectWhileOut) },
     { "deletePhoto", "GET album.do?deletePhoto", driveStaged(&SchoolPhotoRows::deleteBackAndDeleteAgain) },
+    { "deleteNotice", "GET notice.do?deleteNotice", drive(&NoticeRows::deleteBackAndDeleteAgain) },
     { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
 };
 
