@@ -10,6 +10,8 @@
 #include "tests/orders/OrderRecordsFixture.h"
 
 #include "albums/PhotoDelPop.h"
+#include "albums/list/AlbumCell.h"
+#include "albums/list/AlbumListViewController.h"
 #include "albums/photos/SchoolPhotoCell.h"
 #include "chat/list/ChatListViewController.h"
 #include "mall/product/GiftDetailViewController.h"
@@ -23,7 +25,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "core/SendLedger.h"
+#include "core/DataManager.h"
+#include "core/NetworkActivityIndicator.h"
+#include "platform/ui/CollectionView.h"
 #include "widgets/AddApplyTableViewCell.h"
+#include "widgets/ListEmptyView.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/PopDialogView.h"
 #include "widgets/VorloPopView.h"
@@ -485,6 +491,113 @@ struct NoticeRows : NoticeFixture {
     }
 };
 
+// The custom albums' row stands on an album list of a teacher with the album rights, in a shown
+// window, its custom tab answering two albums waiting for the teacher.
+struct AlbumListRows {
+    AlbumListRows()
+    {
+        server.clearScripts();
+        server.clearRequests();
+        base = std::make_unique<ServerBase>(server);
+        signInTeacher("album:info:upload,album:info:add,album:info:del");
+        app = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(app);
+        installFeatures(AppSeams::shared());
+        DataManager::initDatabase();
+        server.answer("POST", "app/customAlbum/isViewPrivateXCtab", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "isView", 1 }, { "isDone", 0 } } } }));
+        server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        const Json albums = Json::array({ customAlbum(101), customAlbum(102) });
+        for (const char* target : { "app/customAlbum/album/1/query", "app/customAlbum/album/0/query" })
+            server.answer("POST", target, Answer::envelope({ { "result", 0 },
+                { "resultInfo", { { "inProgressNum", 2 }, { "isCompletedNum", 0 }, { "isRejectNum", 0 }, { "albums", albums } } } }));
+        navigation = std::make_shared<BaseUINavigationController>(std::make_shared<ViewController>());
+        window = env.showWindow(navigation);
+    }
+    ~AlbumListRows()
+    {
+        server.releaseStalls();
+        env.runUntil([] { return !NetworkActivityIndicator::isVisible(); }, seconds(10));
+        if (list)
+            list->cakanBgViewClick();
+        env.runUntilIdle();
+        list.reset();
+        ListEmptyView::dismiss();
+        Application::shared().setDelegate(nullptr);
+        AppSeams::reset();
+        base.reset();
+        server.clearScripts();
+        // The album stage lets go of the base address the other rows' fixtures take as set.
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    }
+    static Json customAlbum(int id)
+    {
+        return { { "albumId", id }, { "albumName", "定制" + std::to_string(id) }, { "status", 2 }, { "photoNum", 20 },
+            { "albumLogoUrl", "custom/" + std::to_string(id) + ".jpg" }, { "customerName", "李妈妈" }, { "customTime", "2016-05-01 10:00:00" },
+            { "packageName", "成长册" }, { "teacherPrice", 88.5 }, { "customDesc", "请多拍户外活动" }, { "orderNo", "NO" + std::to_string(id) },
+            { "imageLogoUrl", "logo/mom.jpg" } };
+    }
+    std::shared_ptr<AlbumCell> cell(int item)
+    {
+        list->albumList()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AlbumCell>(list->albumList()->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+    }
+    std::size_t queries() const { return server.requestsTo("POST", "app/customAlbum/album/1/query").size(); }
+    std::size_t updates() const { return server.requestsTo("POST", "app/customAlbum/album/update").size(); }
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+
+    // The teacher agrees from the cell, taps it again, then opens the same album's order card.
+    void agreeTwiceAndFromTheOrderCard()
+    {
+        server.answer("POST", "app/customAlbum/album/update", held({ { "result", 0 } }));
+        list = std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().screens.make("AlbumListViewController", ScreenArgs()));
+        ASSERT_TRUE(list);
+        navigation->pushViewController(list, false);
+        ASSERT_TRUE(env.runUntil([] { return !NetworkActivityIndicator::isVisible(); }));
+        std::shared_ptr<View> customTab;
+        for (const auto& child : list->view()->subviews())
+            if (auto button = std::dynamic_pointer_cast<Button>(child); button && button->titleForState(ControlState::Normal) != "幼儿园相册" && button->tag() == 2)
+                customTab = button;
+        ASSERT_TRUE(customTab);
+        tap(*customTab);
+        ASSERT_TRUE(env.runUntil([&] { return cell(1) && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+
+        tap(*cell(0)->agreeBt);
+        ASSERT_TRUE(env.runUntil([&] { return updates() == 1; }));
+        env.runUntilIdle();
+        EXPECT_FALSE(cell(0)->agreeBt->isEnabled());
+        EXPECT_TRUE(cell(1)->agreeBt->isEnabled()) << "the other album is free";
+        tap(*cell(0)->agreeBt);
+
+        // The same album's order card: its agree and reject are off while the decision is out.
+        tap(*cell(0)->cakanBt);
+        ASSERT_TRUE(list->cakanBgView() && list->cakanBgView()->superview());
+        EXPECT_FALSE(list->cardRejectButton()->isEnabled());
+        EXPECT_FALSE(list->cardAgreeButton()->isEnabled());
+        tap(*list->cardRejectButton());
+        EXPECT_EQ(updates(), 1u);
+
+        const auto before = queries();
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return queries() > before && !NetworkActivityIndicator::isVisible(); })) << "the list reloads after the answer";
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("POST", "app/customAlbum/album/update");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["id"], 101);
+        EXPECT_EQ(sent[0].json()["status"], 5);
+        EXPECT_FALSE(SendLedger::shared().isBusy(SendLedger::key("albumDecision", std::string("101"))));
+    }
+
+    ScreenEnvironment env;
+    FakeSchoolServer& server = sharedAlbumServer();
+    std::unique_ptr<ServerBase> base;
+    std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<BaseUINavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<AlbumListViewController> list;
+};
+
 template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
@@ -522,6 +635,7 @@ const SendRow kRows[] = {
     { "fetchScore", "POST app/homePage/fetchScore", drive(&HeaderRows::fetchScoreTwiceAndFromAFreshHeader) },
     { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
     { "handleApplyInfo", "POST app/openRegister/handleApplyInfo", drive(&ApplicationRows::agreeAndRejectWhileOut) },
+    { "albumUpdate", "POST app/customAlbum/album/update", drive(&AlbumListRows::agreeTwiceAndFromTheOrderCard) },
     { "deletePhoto", "GET album.do?deletePhoto", driveStaged(&SchoolPhotoRows::deleteBackAndDeleteAgain) },
     { "deleteNotice", "GET notice.do?deleteNotice", drive(&NoticeRows::deleteBackAndDeleteAgain) },
     { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
