@@ -589,6 +589,55 @@ struct AlbumListRows {
         EXPECT_FALSE(SendLedger::shared().isBusy(SendLedger::key("albumDecision", std::string("101"))));
     }
 
+    // The teacher deletes an album, then taps delete and confirms again while it is out.
+    void deleteAlbumTwice()
+    {
+        const auto classAlbum = [](int id, const std::string& name) {
+            return Json { { "id", id }, { "name", name }, { "createId", 7 }, { "createName", "王老师" }, { "createTime", "2016-05-01 09:00:00" },
+                { "logo", "album/logo.jpg" }, { "photoNumber", 4 }, { "schoolId", 3 }, { "receiverClass", "5" } };
+        };
+        const Json albums = Json::array({ classAlbum(21, "甲"), classAlbum(22, "乙") });
+        server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", albums } }));
+        server.answer("POST", "app/album/canUploadAlbum", Answer::envelope({ { "result", 0 }, { "resultInfo", albums } }));
+        server.answer("GET", "album.do?delete", held({ { "result", 0 } }));
+        list = std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().screens.make("AlbumListViewController", ScreenArgs()));
+        ASSERT_TRUE(list);
+        navigation->pushViewController(list, false);
+        ASSERT_TRUE(env.runUntil([&] { return list->albumCount().size() == 2 && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_TRUE(list->rightBtn());
+        tap(*list->rightBtn());
+        env.advanceBy(seconds(0.5));
+        auto menu = findIn<VorloPopView>(window);
+        ASSERT_TRUE(menu && menu->itemArr().size() >= 2);
+        tap(*menu->itemArr()[1]);
+        env.advanceBy(seconds(1));
+        ASSERT_TRUE(env.runUntil([&] { return list->isDelMode() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        tap(*cell(1)->checkBox);
+        ASSERT_EQ(list->albumCheck(), (std::vector<bool> { false, true }));
+        env.advanceBy(seconds(0.5));
+
+        for (int confirm = 0; confirm < 2; ++confirm) {
+            SCOPED_TRACE(confirm);
+            tap(*list->delPop()->delButton());
+            auto card = findIn<PopDialogView>(window);
+            ASSERT_TRUE(card);
+            tap(*card->rightBtn());
+            env.advanceBy(seconds(1));
+            ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?delete").size() == 1; }));
+        }
+        env.runUntilIdle();
+        EXPECT_EQ(server.requestsTo("GET", "album.do?delete").size(), 1u);
+
+        server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ classAlbum(21, "甲") }) } }));
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !list->isDelMode() && list->albumCount().size() == 1 && !NetworkActivityIndicator::isVisible(); }));
+        const auto sent = server.requestsTo("GET", "album.do?delete");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].queryValue("albumIds"), "22");
+    }
+
     ScreenEnvironment env;
     FakeSchoolServer& server = sharedAlbumServer();
     std::unique_ptr<ServerBase> base;
@@ -636,6 +685,7 @@ const SendRow kRows[] = {
     { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
     { "handleApplyInfo", "POST app/openRegister/handleApplyInfo", drive(&ApplicationRows::agreeAndRejectWhileOut) },
     { "albumUpdate", "POST app/customAlbum/album/update", drive(&AlbumListRows::agreeTwiceAndFromTheOrderCard) },
+    { "deleteAlbum", "GET album.do?delete", drive(&AlbumListRows::deleteAlbumTwice) },
     { "deletePhoto", "GET album.do?deletePhoto", driveStaged(&SchoolPhotoRows::deleteBackAndDeleteAgain) },
     { "deleteNotice", "GET notice.do?deleteNotice", drive(&NoticeRows::deleteBackAndDeleteAgain) },
     { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
