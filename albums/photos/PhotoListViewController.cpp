@@ -129,9 +129,14 @@ void PhotoListViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     std::weak_ptr<PhotoListViewController> weak = self();
-    m_decisionWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+    m_decisionWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
         auto grid = weak.lock();
-        if (grid && grid->m_sendBt && key == PrivateAlbumService::decisionKey(Json(grid->m_selectId)))
+        if (!grid || !grid->m_sendBt || key != PrivateAlbumService::decisionKey(Json(grid->m_selectId)))
+            return;
+        // Submitted from any grid of this album: it is not offered again here.
+        if (ResponseEnvelope::hasSuccessResult(answer) && grid->m_sendBtState != SendNotSendable)
+            grid->showSubmitted();
+        else
             grid->m_sendBt->setEnabled(grid->m_sendBtState != SendNotSendable);
     });
     m_photoService = std::make_shared<PhotoService>(serviceDelegate());
@@ -413,10 +418,7 @@ void PhotoListViewController::dataComplete(const Json& result, int tag)
         customPageAnswered(*ask, result);
         return;
     case PrivateAlbumService::updateAlbumTag:
-        setSendButton(false, kGridLightGrey, SendNotSendable);
-        rightBtn()->setHidden(true);
-        m_albumStatus = CustomAlbumMode::statusSubmitted;
-        m_photoList->reloadData();
+        showSubmitted();
         return;
     case PrivateAlbumService::deletePhotoTag:
         delsuccess();
@@ -560,6 +562,14 @@ void PhotoListViewController::addBottomView()
     m_photoList->setFrame({ 0, 0, gridScreenSize().width, m_bottomView->frame().y() });
     for (const std::shared_ptr<View>& front : { std::static_pointer_cast<View>(m_delPop), m_popBg, std::static_pointer_cast<View>(m_delConfirmPop) })
         view()->bringSubviewToFront(front);
+}
+
+void PhotoListViewController::showSubmitted()
+{
+    setSendButton(false, kGridLightGrey, SendNotSendable);
+    rightBtn()->setHidden(true);
+    m_albumStatus = CustomAlbumMode::statusSubmitted;
+    m_photoList->reloadData();
 }
 
 void PhotoListViewController::setSendButton(bool active, const Color& colour, int state)

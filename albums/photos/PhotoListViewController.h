@@ -178,6 +178,8 @@ private:
     void initBottomView();
     void addBottomView();
     void setSendButton(bool active, const Color& colour, int state);
+    // The album has been submitted: closed for good, nothing more to send or add.
+    void showSubmitted();
     void customPageAnswered(const ListPager::Ask& ask, const Json& result);
     void classPageAnswered(const ListPager::Ask& ask, const Json& result);
     void showCountLine();

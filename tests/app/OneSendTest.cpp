@@ -4,6 +4,7 @@
 // row counts the requests that reached the server and reads what the record shows after the answer.
 #include "tests/account/person/PersonCenterFixture.h"
 #include "tests/albums/SchoolPhotoListFixture.h"
+#include "tests/albums/photos/CustomGridFixture.h"
 #include "tests/chat/ChatScreensFixture.h"
 #include "tests/notices/NoticeFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
@@ -647,6 +648,50 @@ struct AlbumListRows {
     std::shared_ptr<AlbumListViewController> list;
 };
 
+// The custom album's submit stands on the custom grid's fixture (the parent who edits album 21,
+// its photo pages answered).
+struct CustomGridRows : CustomGridFixture {
+    void TestBody() override { }
+    using CustomGridFixture::SetUp;
+    using CustomGridFixture::TearDown;
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    std::size_t submits() const { return server.requestsTo("POST", updatePath).size(); }
+
+    // Submit, tap it again, go back and open the album again while the submit is out.
+    void submitTwiceAndFromTheGridOpenedAgain()
+    {
+        answerPhotos(1, Json::array({ customPhoto(31), customPhoto(32), customPhoto(33) }));
+        setCompleteNum(30);
+        server.answer("POST", updatePath, held({ { "result", 0 } }));
+        open();
+        auto first = grid;
+        ASSERT_TRUE(first->sendBt()->isEnabled());
+        tap(*first->sendBt());
+        ASSERT_TRUE(env.runUntil([&] { return submits() == 1; }));
+        EXPECT_FALSE(first->sendBt()->isEnabled());
+        tap(*first->sendBt());
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+
+        open();
+        EXPECT_NE(grid, first);
+        EXPECT_FALSE(grid->sendBt()->isEnabled()) << "drawn again while the submit is out";
+        tap(*grid->sendBt());
+        EXPECT_EQ(submits(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !SendLedger::shared().isBusy(PrivateAlbumService::decisionKey(Json(21))); }));
+        env.runUntilIdle();
+        EXPECT_EQ(submits(), 1u);
+        EXPECT_EQ(grid->sendBtState(), PhotoListViewController::SendNotSendable) << "submitted from the other grid";
+        EXPECT_FALSE(grid->sendBt()->isEnabled());
+        EXPECT_EQ(grid->albumStatus(), 6);
+        tap(*grid->sendBt());
+        EXPECT_EQ(submits(), 1u);
+    }
+};
+
 template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
@@ -685,6 +730,7 @@ const SendRow kRows[] = {
     { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
     { "handleApplyInfo", "POST app/openRegister/handleApplyInfo", drive(&ApplicationRows::agreeAndRejectWhileOut) },
     { "albumUpdate", "POST app/customAlbum/album/update", drive(&AlbumListRows::agreeTwiceAndFromTheOrderCard) },
+    { "albumSubmit", "POST app/customAlbum/album/update", driveStaged(&CustomGridRows::submitTwiceAndFromTheGridOpenedAgain) },
     { "deleteAlbum", "GET album.do?delete", drive(&AlbumListRows::deleteAlbumTwice) },
     { "deletePhoto", "GET album.do?deletePhoto", driveStaged(&SchoolPhotoRows::deleteBackAndDeleteAgain) },
     { "deleteNotice", "GET notice.do?deleteNotice", drive(&NoticeRows::deleteBackAndDeleteAgain) },
