@@ -319,6 +319,8 @@ void AlbumListViewController::watchDecisions()
         auto list = weak.lock();
         if (list && key.starts_with("albumDecision:") && list->m_albumList)
             list->m_albumList->reloadData();
+        if (list && key.starts_with("deleteAlbum:"))
+            list->showDeleteBusy();
     });
 }
 

@@ -219,7 +219,7 @@ void AlbumListViewController::delClick()
 
 void AlbumListViewController::cancelConfirmClick() { m_delConfirmPop->setHidden(true); }
 
-void AlbumListViewController::delConfirmClick()
+std::string AlbumListViewController::checkedAlbumIds() const
 {
     // Exactly the flagged albums on display, in display order.
     std::string ids;
@@ -228,12 +228,27 @@ void AlbumListViewController::delConfirmClick()
         if (m_checkedIds.count(id))
             ids += (ids.empty() ? "" : ",") + id;
     }
+    return ids;
+}
+
+void AlbumListViewController::showDeleteBusy()
+{
+    const std::string ids = checkedAlbumIds();
+    if (m_delPop && m_delPop->delButton())
+        m_delPop->delButton()->setEnabled(ids.empty() || !SendLedger::shared().isBusy(SendLedger::key("deleteAlbum", ids)));
+}
+
+void AlbumListViewController::delConfirmClick()
+{
+    const std::string ids = checkedAlbumIds();
     if (ids.empty())
         return;
-    // The same albums are deleted once while that delete is out, however often it is confirmed.
+    // The same albums are deleted once while that delete is out, however often it is confirmed;
+    // the delete bar is off until its answer.
     auto user = UserInfo::sharedUserInfo();
     LedgerSendDelegate::send<PhotoService>(SendLedger::key("deleteAlbum", ids), serviceDelegate(),
         [&](PhotoService& service) { service.delAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ids); });
+    showDeleteBusy();
 }
 
 // The name dialog ----------------------------------------------------------------------------------

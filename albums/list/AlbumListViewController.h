@@ -201,6 +201,10 @@ private:
     void endRefreshing();
     void showEmpty(const std::string& text, bool isPrivateAlbum);
     void leaveDeleteMode();
+    // The flagged albums' ids on display, in display order ("21,23").
+    std::string checkedAlbumIds() const;
+    // The delete bar is off while the flagged albums' delete is out.
+    void showDeleteBusy();
     void setManageImage(const std::string& name);
     // Shows the manage button, for the users who have one.
     void showManageButton();

@@ -619,16 +619,16 @@ struct AlbumListRows {
         ASSERT_EQ(list->albumCheck(), (std::vector<bool> { false, true }));
         env.advanceBy(seconds(0.5));
 
-        for (int confirm = 0; confirm < 2; ++confirm) {
-            SCOPED_TRACE(confirm);
-            tap(*list->delPop()->delButton());
-            auto card = findIn<PopDialogView>(window);
-            ASSERT_TRUE(card);
-            tap(*card->rightBtn());
-            env.advanceBy(seconds(1));
-            ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?delete").size() == 1; }));
-        }
+        tap(*list->delPop()->delButton());
+        auto card = findIn<PopDialogView>(window);
+        ASSERT_TRUE(card);
+        tap(*card->rightBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?delete").size() == 1; }));
         env.runUntilIdle();
+        EXPECT_FALSE(list->delPop()->delButton()->isEnabled()) << "the delete bar is off while it is out";
+        tap(*list->delPop()->delButton());
+        EXPECT_FALSE(findIn<PopDialogView>(window)) << "no second card";
         EXPECT_EQ(server.requestsTo("GET", "album.do?delete").size(), 1u);
 
         server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ classAlbum(21, "甲") }) } }));
