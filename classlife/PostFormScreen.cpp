@@ -19,6 +19,7 @@
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/ui/NavigationController.h"
 
 namespace vorlo {
 

@@ -46,6 +46,9 @@ constexpr Color kHeaderFieldLine = Color::rgb(223, 223, 223);
 constexpr Color kHeaderLightGrey = Color::white(2.0 / 3);
 constexpr Color kHeaderGrey = Color::white(0.5);
 constexpr double kHeaderPageTop = 7;
+// The claims' keys in the app's ledger of sends.
+const std::string kFetchScoreKey = SendLedger::key("fetchScore");
+const std::string kInviteCodeKey = SendLedger::key("inviteCodeWrite");
 
 double headerScreenWidth() { return Screen::main().size().width; }
 
@@ -237,6 +240,12 @@ void VLHeaderReusableView::awakeFromNib()
         if (auto header = weak.lock())
             header->receiveNotification();
     });
+    m_claimObserver = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (key != kFetchScoreKey && key != kInviteCodeKey)
+            return;
+        if (auto header = weak.lock())
+            header->claimEnded(key, answer);
+    });
 
     const double w = headerScreenWidth();
     userIamgeView->layer()->setCornerRadius(userIamgeView->frame().width() / 2);
@@ -394,6 +403,7 @@ void VLHeaderReusableView::loadRequestView()
     m_btn->titleLabel()->setFont(Font::systemFont(17));
     const std::string entered = trimWhitespaceAndNewlines(UserInfo::sharedUserInfo()->otherInviteCode);
     showInviteButtonFilled(!entered.empty());
+    showClaimsBusy();
     std::weak_ptr<VLHeaderReusableView> weak = self();
     m_btn->addTarget([weak](Control&) {
         if (auto header = weak.lock())
@@ -410,33 +420,71 @@ void VLHeaderReusableView::showInviteButtonFilled(bool filled)
     m_btn->setBackgroundColor(filled ? kHeaderInviteGrey : kHeaderInviteBlue);
     m_btn->setTintColor(filled ? kHeaderLightGrey : Color::whiteColor());
     m_btn->setTitleColor(Color::whiteColor(), ControlState::Normal);
-    m_btn->setEnabled(!filled);
+    m_inviteFilled = filled;
+    m_btn->setEnabled(!filled && !SendLedger::shared().isBusy(kInviteCodeKey));
 }
 
 // ---- Requests ----
 
 void VLHeaderReusableView::postRequest(const char* path, const Json& parameters, const AnswerHandler& succeeded,
-    const std::function<void()>& failed, const AnswerHandler& answered)
+    const std::function<void()>& failed, const AnswerHandler& answered, const std::optional<SendLedger::Ticket>& ticket,
+    const std::function<void()>& recorded)
 {
     std::weak_ptr<VLHeaderReusableView> weak = self();
-    VLBaseRequest::requestDictionaryWithPostURL(path, parameters,
-        [weak, succeeded, answered](const Json& answer) {
-            auto header = weak.lock();
-            if (!header)
-                return;
-            if (answered)
-                answered(*header, answer);
-            if (!headerSucceeded(answer)) {
-                headerToastFailInfo(answer);
-                return;
-            }
-            succeeded(*header, answer);
-        },
-        [path = std::string(path), failed] {
-            Log::info(kHeaderLogTag, path + " failed");
-            if (failed)
-                failed();
-        });
+    auto succeededAnswer = [weak, succeeded, answered](const Json& answer) {
+        auto header = weak.lock();
+        if (!header)
+            return;
+        if (answered)
+            answered(*header, answer);
+        if (!headerSucceeded(answer)) {
+            headerToastFailInfo(answer);
+            return;
+        }
+        succeeded(*header, answer);
+    };
+    auto failedAnswer = [path = std::string(path), failed] {
+        Log::info(kHeaderLogTag, path + " failed");
+        if (failed)
+            failed();
+    };
+    if (!ticket) {
+        VLBaseRequest::requestDictionaryWithPostURL(path, parameters, succeededAnswer, failedAnswer);
+        return;
+    }
+    SendLedger::post(*ticket, path, parameters, [weak, succeededAnswer, failedAnswer, recorded](const Json* answer) {
+        if (answer && headerSucceeded(*answer) && recorded)
+            recorded();
+        // The claim has ended: its buttons show what the header knows again.
+        if (auto header = weak.lock())
+            header->showClaimsBusy();
+        if (answer)
+            succeededAnswer(*answer);
+        else
+            failedAnswer();
+    });
+}
+
+void VLHeaderReusableView::showClaimsBusy()
+{
+    const auto& ledger = SendLedger::shared();
+    if (m_button && ledger.isBusy(kFetchScoreKey))
+        m_button->setEnabled(false);
+    else if (m_button && (!m_canFetch || *m_canFetch != "0"))
+        m_button->setEnabled(true);
+    if (m_btn)
+        m_btn->setEnabled(!m_inviteFilled && !ledger.isBusy(kInviteCodeKey));
+}
+
+void VLHeaderReusableView::claimEnded(const std::string& key, const Json& answer)
+{
+    // A claim that succeeded from any header is not offered again here.
+    const bool succeeded = headerSucceeded(answer);
+    if (key == kFetchScoreKey && succeeded)
+        m_canFetch = "0";
+    if (key == kInviteCodeKey && succeeded && m_btn)
+        showInviteButtonFilled(true);
+    showClaimsBusy();
 }
 
 void VLHeaderReusableView::loadData()
@@ -475,6 +523,7 @@ void VLHeaderReusableView::updateLoginScore()
             header.showClaimedLook(header.m_dicDataScoure);
         header.m_daysLB->setText(format("%d", json::intValue(header.m_dicDataScoure, "loginDay")));
         header.m_button->setTitle(format("%d", json::intValue(header.m_dicDataScoure, "scoreNum")), ControlState::Normal);
+        header.showClaimsBusy();
     });
 }
 
@@ -500,6 +549,10 @@ void VLHeaderReusableView::backViewHandelAction()
 {
     if (!m_canFetch || *m_canFetch == "0")
         return;
+    auto ticket = SendLedger::shared().start(kFetchScoreKey);
+    if (!ticket)
+        return;
+    showClaimsBusy();
     getUserScoreData();
     Json parameters = HttpRequestData().data;
     parameters["score"] = json::member(m_dicDataScoure, "scoreNum");
@@ -509,7 +562,7 @@ void VLHeaderReusableView::backViewHandelAction()
         header.getUserScoreData();
         header.m_button->setSelected(false);
         header.m_button->setEnabled(false);
-    });
+    }, {}, {}, ticket);
 }
 
 void VLHeaderReusableView::getUserScoreData()
@@ -572,6 +625,11 @@ void VLHeaderReusableView::confirmInviteCode()
 
 void VLHeaderReusableView::loadInviteCodeData(const std::string& code)
 {
+    // One invite code out at a time, from this header or any other.
+    auto ticket = SendLedger::shared().start(kInviteCodeKey);
+    if (!ticket)
+        return;
+    showClaimsBusy();
     Json parameters = HttpRequestData().data;
     parameters["inviteCode"] = code;
     postRequest("app/creditMall/inviteCodeWrite", parameters,
@@ -580,7 +638,8 @@ void VLHeaderReusableView::loadInviteCodeData(const std::string& code)
             header.getUserScoreData();
             ToastChannel::show("输入成功，您将获得积分奖励");
         },
-        {}, [](VLHeaderReusableView& header, const Json& answer) { header.m_dictionary = answer; });
+        {}, [](VLHeaderReusableView& header, const Json& answer) { header.m_dictionary = answer; }, ticket,
+        [code] { UserInfo::sharedUserInfo()->otherInviteCode = code; });
 }
 
 void VLHeaderReusableView::textFiledEditChanged(const Notification& notification)

@@ -11,6 +11,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/SelectPhotoPopDelegrate.h"
+#include "core/SendLedger.h"
 #include "core/VLOssToolDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -146,8 +147,15 @@ private:
     // Posts the path with the parameters on the shared session: `succeeded` gets an answer whose
     // "result" is 0, any other shows its "failInfo"; `answered` sees every answer first, `failed` a
     // transport failure. Nothing runs once the header is gone.
+    // Posts `path`; with a ticket, as that send of the app's ledger (the claims), whose success
+    // `recorded` keeps whether or not the header is still there.
     void postRequest(const char* path, const Json& parameters, const AnswerHandler& succeeded, const std::function<void()>& failed = {},
-        const AnswerHandler& answered = {});
+        const AnswerHandler& answered = {}, const std::optional<SendLedger::Ticket>& ticket = std::nullopt,
+        const std::function<void()>& recorded = {});
+    // The claim buttons show busy while their claim is out, from this header or an earlier one.
+    void showClaimsBusy();
+    // A claim's send has ended, from this header or another.
+    void claimEnded(const std::string& key, const Json& answer);
     // Pushes the registry's screen on the person centre's navigation controller.
     void openScreen(const std::string& className, const Json& values = Json::object(), bool animated = true);
     void addPictureTap(const std::shared_ptr<View>& view, void (VLHeaderReusableView::*action)());
@@ -178,6 +186,8 @@ private:
     Json m_dictionary;
     ObserverToken m_albumObserver;
     ObserverToken m_textObserver;
+    ObserverToken m_claimObserver;
+    bool m_inviteFilled { false };
 };
 
 }

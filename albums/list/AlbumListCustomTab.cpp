@@ -9,6 +9,7 @@
 #include "core/AppSeams.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/ListEmptyView.h"
@@ -264,6 +265,8 @@ void AlbumListViewController::configureCustomCell(AlbumCell& cell, int row)
             if (auto list = weak.lock())
                 list->agreeBtClick(row);
         }, ControlEvent::TouchUpInside, this);
+        // A decision on this album that is out keeps its agree off until the answer.
+        cell.agreeBt->setEnabled(!SendLedger::shared().isBusy(PrivateAlbumService::decisionKey(album.albumId)));
         cell.cakanBt->addTarget([weak, row](Control&) {
             if (auto list = weak.lock())
                 list->cakanBtClick(row);
@@ -305,9 +308,20 @@ void AlbumListViewController::openCustomAlbum(int index)
 
 void AlbumListViewController::sendCustomStatus(int status)
 {
-    auto user = UserInfo::sharedUserInfo();
-    m_PrivateAlbumServ->uodatePrivateAlbum(PhotoService::deviceDigest(), user->account, m_cakanModelData.albumId, status,
-        json::integerValue(user->userId));
+    if (PrivateAlbumService::sendAlbumStatus(m_cakanModelData.albumId, status, serviceDelegate()) && m_albumList)
+        m_albumList->reloadData();
+}
+
+void AlbumListViewController::watchDecisions()
+{
+    auto weak = weakSelf();
+    m_decisionsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        auto list = weak.lock();
+        if (list && key.starts_with("albumDecision:") && list->m_albumList)
+            list->m_albumList->reloadData();
+        if (list && key.starts_with("deleteAlbum:"))
+            list->showDeleteBusy();
+    });
 }
 
 void AlbumListViewController::agreeBtClick(int index)
@@ -379,6 +393,9 @@ void AlbumListViewController::showOrderCard(const CustomAlbumMode& album)
         if (auto list = weak.lock())
             list->agreeBtClick();
     }, ControlEvent::TouchUpInside, this);
+    const bool deciding = SendLedger::shared().isBusy(PrivateAlbumService::decisionKey(album.albumId));
+    m_cardRejectButton->setEnabled(!deciding);
+    m_cardAgreeButton->setEnabled(!deciding);
     card->addSubview(m_cardRejectButton);
     card->addSubview(m_cardAgreeButton);
     host->addSubview(m_cakanBgView);

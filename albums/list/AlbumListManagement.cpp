@@ -7,6 +7,8 @@
 #include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "widgets/DialogBoxView.h"
@@ -217,7 +219,7 @@ void AlbumListViewController::delClick()
 
 void AlbumListViewController::cancelConfirmClick() { m_delConfirmPop->setHidden(true); }
 
-void AlbumListViewController::delConfirmClick()
+std::string AlbumListViewController::checkedAlbumIds() const
 {
     // Exactly the flagged albums on display, in display order.
     std::string ids;
@@ -226,10 +228,27 @@ void AlbumListViewController::delConfirmClick()
         if (m_checkedIds.count(id))
             ids += (ids.empty() ? "" : ",") + id;
     }
+    return ids;
+}
+
+void AlbumListViewController::showDeleteBusy()
+{
+    const std::string ids = checkedAlbumIds();
+    if (m_delPop && m_delPop->delButton())
+        m_delPop->delButton()->setEnabled(ids.empty() || !SendLedger::shared().isBusy(SendLedger::key("deleteAlbum", ids)));
+}
+
+void AlbumListViewController::delConfirmClick()
+{
+    const std::string ids = checkedAlbumIds();
     if (ids.empty())
         return;
+    // The same albums are deleted once while that delete is out, however often it is confirmed;
+    // the delete bar is off until its answer.
     auto user = UserInfo::sharedUserInfo();
-    m_service->delAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ids);
+    LedgerSendDelegate::send<PhotoService>(SendLedger::key("deleteAlbum", ids), serviceDelegate(),
+        [&](PhotoService& service) { service.delAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ids); });
+    showDeleteBusy();
 }
 
 // The name dialog ----------------------------------------------------------------------------------

@@ -108,6 +108,7 @@ void AlbumListViewController::loadView()
 void AlbumListViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
+    watchDecisions();
     titleLabel()->setText(title);
     rightBtn()->setHidden(true);
     auto user = UserInfo::sharedUserInfo();

@@ -17,6 +17,7 @@
 #include "widgets/UICheckBox.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextField.h"
@@ -200,6 +201,10 @@ private:
     void endRefreshing();
     void showEmpty(const std::string& text, bool isPrivateAlbum);
     void leaveDeleteMode();
+    // The flagged albums' ids on display, in display order ("21,23").
+    std::string checkedAlbumIds() const;
+    // The delete bar is off while the flagged albums' delete is out.
+    void showDeleteBusy();
     void setManageImage(const std::string& name);
     // Shows the manage button, for the users who have one.
     void showManageButton();
@@ -210,6 +215,7 @@ private:
     void layoutKindergartenTab();
     void sendCustomQuery(const ListPager::Ask& ask);
     void sendCustomStatus(int status);
+    void watchDecisions();
     void showDialog(const std::string& label, DialogAction action);
     void closeDialog();
     void showOrderCard(const CustomAlbumMode& album);
@@ -260,6 +266,8 @@ private:
     std::shared_ptr<View> m_cakanBgView;
     std::shared_ptr<Button> m_cardRejectButton;
     std::shared_ptr<Button> m_cardAgreeButton;
+    // Reloads the rows when a decision on a custom album ends, from this list or the album.
+    ObserverToken m_decisionsWatch;
     int m_cellLongPressTag { -1 };
 };
 

@@ -9,6 +9,8 @@
 #include "albums/upload/UploadPanel.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "widgets/PopupHost.h"
@@ -167,14 +169,16 @@ void PhotoListViewController::delConfirmClick()
         for (std::size_t i = 0; i < m_photoCheck.size() && i < m_classPhotos.size(); ++i)
             if (m_photoCheck[i])
                 ids += (ids.empty() ? "" : ",") + json::description(m_classPhotos[i], "id");
-        m_photoService->delPhoto(PhotoService::deviceDigest(), user->userId, user->userType, ids, Json(m_selectId));
+        // The same photos are deleted once while that delete is out, however often it is confirmed.
+        PhotoService::sendDeletePhotos(ids, Json(m_selectId), serviceDelegate());
         return;
     }
     std::string ids;
     for (std::size_t i = 0; i < m_photoCheck.size() && i < m_customPhotos.size(); ++i)
         if (m_photoCheck[i])
             ids += (ids.empty() ? "" : ",") + std::to_string(m_customPhotos[i].photoId);
-    privateAlbumServ().DeleteCustomAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), ids);
+    LedgerSendDelegate::send<PrivateAlbumService>(SendLedger::key("deleteCustomPhoto", ids), serviceDelegate(),
+        [&](PrivateAlbumService& service) { service.DeleteCustomAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), ids); });
     hideDelConfirmPop();
     hideDelPop();
 }

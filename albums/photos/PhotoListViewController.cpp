@@ -10,6 +10,7 @@
 #include "core/AppDelegate.h"
 #include "core/ImageUtils.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -127,6 +128,17 @@ void PhotoListViewController::loadView()
 void PhotoListViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
+    std::weak_ptr<PhotoListViewController> weak = self();
+    m_decisionWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        auto grid = weak.lock();
+        if (!grid || !grid->m_sendBt || key != PrivateAlbumService::decisionKey(Json(grid->m_selectId)))
+            return;
+        // Submitted from any grid of this album: it is not offered again here.
+        if (ResponseEnvelope::hasSuccessResult(answer) && grid->m_sendBtState != SendNotSendable)
+            grid->showSubmitted();
+        else
+            grid->m_sendBt->setEnabled(grid->m_sendBtState != SendNotSendable);
+    });
     m_photoService = std::make_shared<PhotoService>(serviceDelegate());
     m_albumService = std::make_shared<AlbumService>(serviceDelegate());
     auto user = UserInfo::sharedUserInfo();
@@ -406,10 +418,7 @@ void PhotoListViewController::dataComplete(const Json& result, int tag)
         customPageAnswered(*ask, result);
         return;
     case PrivateAlbumService::updateAlbumTag:
-        setSendButton(false, kGridLightGrey, SendNotSendable);
-        rightBtn()->setHidden(true);
-        m_albumStatus = CustomAlbumMode::statusSubmitted;
-        m_photoList->reloadData();
+        showSubmitted();
         return;
     case PrivateAlbumService::deletePhotoTag:
         delsuccess();
@@ -555,10 +564,19 @@ void PhotoListViewController::addBottomView()
         view()->bringSubviewToFront(front);
 }
 
+void PhotoListViewController::showSubmitted()
+{
+    setSendButton(false, kGridLightGrey, SendNotSendable);
+    rightBtn()->setHidden(true);
+    m_albumStatus = CustomAlbumMode::statusSubmitted;
+    m_photoList->reloadData();
+}
+
 void PhotoListViewController::setSendButton(bool active, const Color& colour, int state)
 {
     m_sendBt->setBackgroundColor(colour);
-    m_sendBt->setEnabled(active);
+    // A decision on the album that is out keeps the send off until its answer.
+    m_sendBt->setEnabled(active && !SendLedger::shared().isBusy(PrivateAlbumService::decisionKey(Json(m_selectId))));
     m_sendBtState = state;
 }
 
@@ -568,9 +586,9 @@ void PhotoListViewController::sendBtClick()
         ToastChannel::show("照片数量太多");
         return;
     }
-    auto user = UserInfo::sharedUserInfo();
-    privateAlbumServ().uodatePrivateAlbum(PhotoService::deviceDigest(), user->account, Json(m_selectId), CustomAlbumMode::statusSubmitted,
-        json::integerValue(user->userId));
+    // The submit is a decision on the album: once while it (or a teacher's answer to it) is out.
+    if (PrivateAlbumService::sendAlbumStatus(Json(m_selectId), CustomAlbumMode::statusSubmitted, serviceDelegate()))
+        m_sendBt->setEnabled(false);
 }
 
 }

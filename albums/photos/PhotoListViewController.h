@@ -25,6 +25,7 @@
 #include "widgets/UICheckBox.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"
 
 #include <nlohmann/json.hpp>
@@ -177,6 +178,8 @@ private:
     void initBottomView();
     void addBottomView();
     void setSendButton(bool active, const Color& colour, int state);
+    // The album has been submitted: closed for good, nothing more to send or add.
+    void showSubmitted();
     void customPageAnswered(const ListPager::Ask& ask, const Json& result);
     void classPageAnswered(const ListPager::Ask& ask, const Json& result);
     void showCountLine();
@@ -220,6 +223,7 @@ private:
     ListPager m_pager;
     std::int32_t m_completeNum { 0 };
     int m_sendBtState { SendNotSendable };
+    ObserverToken m_decisionWatch;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<View> m_bottomView;
     std::shared_ptr<Label> m_dingDanShu;

@@ -495,8 +495,9 @@ void SchoolPhotoListViewController::delClick()
         auto screen = weak.lock();
         if (!screen)
             return;
-        auto user = UserInfo::sharedUserInfo();
-        screen->m_photoService->delPhoto(PhotoService::deviceDigest(), user->userId, user->userType, ids, Json(screen->m_selectId));
+        // Once while that delete is out, from this screen or the album's grid.
+        if (!PhotoService::sendDeletePhotos(ids, Json(screen->m_selectId), screen->serviceDelegate()))
+            screen->m_isDeleting = false;
     });
 }
 

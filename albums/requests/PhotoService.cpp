@@ -1,6 +1,8 @@
 #include "albums/requests/PhotoService.h"
 
 #include "core/DeviceIdTool.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/MD5.h"
 #include "core/UserInfo.h"
 
@@ -63,6 +65,13 @@ void PhotoService::delAlbum(const std::string& imei, const Json& userId, const J
     sendGetHttp(query("album.do?delete",
                     { { "imei", imei }, { "userId", text(userId) }, { "userType", text(userType) }, { "albumIds", albumIds } }),
         deleteAlbumTag);
+}
+
+bool PhotoService::sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen)
+{
+    auto user = UserInfo::sharedUserInfo();
+    return LedgerSendDelegate::send<PhotoService>(SendLedger::key("deletePhoto", photoIds), std::move(screen),
+        [&](PhotoService& service) { service.delPhoto(deviceDigest(), user->userId, user->userType, photoIds, albumId); });
 }
 
 void PhotoService::delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId)

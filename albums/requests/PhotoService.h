@@ -9,6 +9,7 @@
 
 #include "core/BaseService.h"
 
+#include <memory>
 #include <string>
 
 namespace vorlo {
@@ -35,6 +36,10 @@ public:
         const Json& schoolId, const Json& classId, const Json& type);
     void delAlbum(const std::string& imei, const Json& userId, const Json& userType, const std::string& albumIds);
     void delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId);
+    // The signed-in user's delete of the class-album photos `photoIds` ("9,4,7") of `albumId`, as
+    // the app's ledger's send "deletePhoto:<ids>", from whichever screen; false when that delete is
+    // out. The answer goes to `screen`'s delegate methods.
+    static bool sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
     // Carries {"localPhotoId": photoId}, so the answer names the praised photo whatever it holds.
     void savePraise(const std::string& imei, const Json& userId, const Json& userType, const Json& photoId, const Json& schoolId,
         const Json& subjectId, const Json& classId);

@@ -1,6 +1,8 @@
 #include "albums/requests/PrivateAlbumService.h"
 
 #include "albums/requests/PhotoService.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
@@ -48,6 +50,16 @@ void PrivateAlbumService::uodatePrivateAlbum(const std::string& imei, const std:
 {
     Json body = { { "imei", imei }, { "account", account }, { "id", integer(albumId) }, { "status", integer(status) }, { "userId", integer(userId) } };
     sendPostHttpByBody(PhotoService::url("app/customAlbum/album/update"), updateAlbumTag, body);
+}
+
+std::string PrivateAlbumService::decisionKey(const Json& albumId) { return SendLedger::key("albumDecision", integer(albumId)); }
+
+bool PrivateAlbumService::sendAlbumStatus(const Json& albumId, const Json& status, std::weak_ptr<BaseServiceDelegate> screen)
+{
+    auto user = UserInfo::sharedUserInfo();
+    return LedgerSendDelegate::send<PrivateAlbumService>(decisionKey(albumId), std::move(screen), [&](PrivateAlbumService& service) {
+        service.uodatePrivateAlbum(PhotoService::deviceDigest(), user->account, albumId, status, json::integerValue(user->userId));
+    });
 }
 
 void PrivateAlbumService::updatePrivateAlbumName(const std::string& imei, const std::string& account, const Json& albumId, const std::string& albumName)

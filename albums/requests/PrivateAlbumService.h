@@ -9,6 +9,8 @@
 
 #include "core/BaseService.h"
 
+#include <memory>
+
 #include <string>
 
 namespace vorlo {
@@ -33,6 +35,11 @@ public:
     void getPrivateAlbum(const std::string& imei, const std::string& account, const Json& userId, const Json& userType, const Json& page,
         int isDone);
     void uodatePrivateAlbum(const std::string& imei, const std::string& account, const Json& albumId, const Json& status, const Json& userId);
+    // A decision on a custom album (the teacher's agree or reject, the parent's submit) as a send of
+    // the app's ledger: one per album while it is out, from whichever screen; false when refused.
+    // The screen hears the answer under updateAlbumTag while it lives.
+    static bool sendAlbumStatus(const Json& albumId, const Json& status, std::weak_ptr<BaseServiceDelegate> screen);
+    static std::string decisionKey(const Json& albumId);
     void updatePrivateAlbumName(const std::string& imei, const std::string& account, const Json& albumId, const std::string& albumName);
     void PrivateAlbumPhotos(const std::string& imei, const std::string& account, const Json& albumId, const Json& page);
     void SaveCustomAlbumPhotos(const std::string& imei, const std::string& account, const Json& albumId, const std::string& photoUrl,

@@ -10,6 +10,8 @@
 #include "core/ApplyAttendMode.h"
 #include "core/applyAttendService.h"
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/BrowserPhoto.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
@@ -103,6 +105,11 @@ bool ChatListViewController::isRightsTeacher() const
 void ChatListViewController::viewDidLoad()
 {
     IMBaseViewController::viewDidLoad();
+    auto weak = weakSelf();
+    m_decisionsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (auto self = weak.lock(); self && key.starts_with("applyDecision:"))
+            self->decisionEnded(answer);
+    });
     removeEmptyConversationsFromDB();
     titleLabel()->setText("我的消息");
     m_hasParentApply = false;
@@ -119,7 +126,6 @@ void ChatListViewController::viewDidLoad()
     m_tableView->registerClass([](const std::string& id) { return std::make_shared<ChatListCell>(id); }, "chatListCell");
     m_tableView->setDataSource(as<TableViewDataSource>());
     m_tableView->setDelegate(as<TableViewDelegate>());
-    auto weak = weakSelf();
     m_tableView->addHeader([weak] {
         auto self = weak.lock();
         if (!self)
@@ -349,9 +355,28 @@ void ChatListViewController::answerApplication(Button& button, int applyResult)
     if (m_applyAttendArr.empty() || button.tag() < 0 || static_cast<std::size_t>(button.tag()) >= m_applyAttendArr.size())
         return;
     const auto& record = m_applyAttendArr[static_cast<std::size_t>(button.tag())];
+    // One decision per application while it is out, agree or reject, from whichever screen.
     auto user = UserInfo::sharedUserInfo();
-    m_applyattendservice->handleApplyInfo(AccountRequest::deviceDigest(), user->account, record->applyId(), applyResult);
+    const std::int64_t applyId = record->applyId();
+    if (LedgerSendDelegate::send<applyAttendService>(decisionKey(applyId), std::weak_ptr<BaseServiceDelegate>(weakSelf().lock()),
+            [&](applyAttendService& service) { service.handleApplyInfo(AccountRequest::deviceDigest(), user->account, applyId, applyResult); }))
+        m_tableView->reloadData();
 }
+
+void ChatListViewController::decisionEnded(const Json& answer)
+{
+    if (!m_tableView)
+        return;
+    // Answered, whatever it says, by this list or another: the applications shown stay until the
+    // first page replaces them, and a decided one is gone from it. A failure changes nothing.
+    if (!answer.is_null() && m_applyattendservice && !hasBeenLeft() && !m_applyAttendArr.empty()) {
+        requestApplications(m_applyPager.refresh());
+        return;
+    }
+    m_tableView->reloadData();
+}
+
+std::string ChatListViewController::decisionKey(std::int64_t applyId) { return SendLedger::key("applyDecision", std::to_string(applyId)); }
 
 void ChatListViewController::agreeBtClick(Button& button) { answerApplication(button, 1); }
 
@@ -502,6 +527,10 @@ std::shared_ptr<TableViewCell> ChatListViewController::applicationCell(TableView
         Image::imageNamed("user-logo"));
     for (View* view : { static_cast<View*>(cell->Image.get()), static_cast<View*>(cell->agreeBt.get()), static_cast<View*>(cell->rejectBt.get()) })
         view->setTag(indexPath.row);
+    // A decision out keeps both buttons off until its answer, however often the row is drawn.
+    const bool deciding = SendLedger::shared().isBusy(decisionKey(record.applyId()));
+    cell->agreeBt->setEnabled(!deciding);
+    cell->rejectBt->setEnabled(!deciding);
     return cell;
 }
 
@@ -587,8 +616,7 @@ void ChatListViewController::dataComplete(const Json& result, int tag)
         return;
     }
     case applyAttendService::handleApplyInfoTag:
-        // The applications shown stay until the first page replaces them.
-        requestApplications(m_applyPager.refresh());
+        // Every list showing applications reloads when a decision ends (decisionEnded).
         return;
     case applyAttendService::getParentApplyInfoTag:
         if (!ResponseEnvelope::hasSuccessResult(result)) {

@@ -12,6 +12,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/im/ImClientDelegate.h"
 #include "platform/sdk/im/ImConversation.h"
 #include "platform/sdk/im/ImDelegateToken.h"
@@ -105,6 +106,10 @@ private:
         return std::shared_ptr<Protocol>(shared_from_this(), static_cast<Protocol*>(this));
     }
     std::weak_ptr<ChatListViewController> weakSelf();
+    // The ledger's key of a decision on a join application.
+    static std::string decisionKey(std::int64_t applyId);
+    // A decision on an application has ended (a null answer for a failure).
+    void decisionEnded(const Json& answer);
     bool isTeacher() const;
     bool isRightsTeacher() const;
     bool showsApplications() const { return isTeacher() && m_tabIdengtify == ApplicationTab; }
@@ -136,6 +141,7 @@ private:
     // The record as the server gave it, for the application screen.
     Json m_parentApplyRecord;
     std::shared_ptr<applyAttendService> m_applyattendservice;
+    ObserverToken m_decisionsWatch;
     ImDelegateToken m_imToken;
 };
 

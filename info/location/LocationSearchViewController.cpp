@@ -4,6 +4,7 @@
 #include "core/ToastChannel.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"

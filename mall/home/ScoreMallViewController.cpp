@@ -10,6 +10,7 @@
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -63,6 +64,11 @@ void ScoreMallViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     initUiView();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    m_sendsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
+            self->rushBuyEnded(key);
+    });
 }
 
 void ScoreMallViewController::initUiView()
@@ -482,7 +488,7 @@ std::shared_ptr<TableViewCell> ScoreMallViewController::cellForRowAtIndexPath(Ta
     if (const Json* row = activityRow(indexPath.row)) {
         cell->setData(*row, indexPath, m_showAnimation);
         // A rush buy under way keeps its button off, however often the row is drawn again.
-        if (m_rushBuys.isBusy(recordKey(*row)))
+        if (SendLedger::shared().isBusy(GiftInfo::sendKey("rushBuy", *row)))
             cell->rushButton->setEnabled(false);
     }
     return cell;
@@ -598,8 +604,9 @@ void ScoreMallViewController::rushButtonClickAction(Button& sender)
         showAlert("亲，活动还没开始哦！");
         return;
     }
-    // One rush buy per record until its answer, whatever reloads or reuses its row meanwhile.
-    auto ticket = m_rushBuys.start(recordKey(*row));
+    // One rush buy per record until its answer, from this list or the product page, whatever
+    // reloads or reuses its row meanwhile.
+    auto ticket = SendLedger::shared().start(GiftInfo::sendKey("rushBuy", *row));
     if (!ticket)
         return;
     sender.setEnabled(false);
@@ -681,31 +688,29 @@ void ScoreMallViewController::lotterySuccess(std::int64_t tag)
     openScreen("CheckOrderViewController", Json { { "orderId", orderId }, { "orderType", 1 } });
 }
 
-void ScoreMallViewController::rushBuy(std::int64_t index, const SentOnce::Ticket& ticket)
+void ScoreMallViewController::rushBuy(std::int64_t index, const SendLedger::Ticket& ticket)
 {
     const Json row = *activityRow(index);
     HttpRequestData request;
     request.data["productId"] = json::member(row, "productId");
     request.data["id"] = json::member(row, "id");
     std::weak_ptr<ViewController> weak = weak_from_this();
-    VLBaseRequest::requestDictionaryWithPostURL(kRushBuyPath, request.data,
-        [weak, ticket, row](const Json& answer) {
-            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->rushBuyAnswered(ticket, row, &answer);
-        },
-        [weak, ticket, row] {
-            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->rushBuyAnswered(ticket, row, nullptr);
-        });
+    SendLedger::post(ticket, kRushBuyPath, request.data, [weak, row](const Json* answer) {
+        if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
+            self->rushBuyAnswered(row, answer);
+    });
 }
 
-void ScoreMallViewController::rushBuyAnswered(const SentOnce::Ticket& ticket, const Json& row, const Json* answer)
+void ScoreMallViewController::rushBuyEnded(const std::string& key)
 {
-    if (!m_rushBuys.finish(ticket))
-        return;
-    // The record's row, wherever it is now, draws its button from the record again.
-    if (const std::int64_t index = activityIndexOf(ticket.key); index >= 0)
-        reloadActivityRow(index, false);
+    // The record's row, wherever it is now, draws its button from the ledger again.
+    for (std::size_t i = 0; i < m_activityProductArr.size(); ++i)
+        if (GiftInfo::sendKey("rushBuy", m_activityProductArr[i]) == key)
+            reloadActivityRow(static_cast<std::int64_t>(i), false);
+}
+
+void ScoreMallViewController::rushBuyAnswered(const Json& row, const Json* answer)
+{
     if (hasBeenLeft())
         return;
     if (!answer)

@@ -16,7 +16,9 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
+#include "core/SendLedger.h"
 #include "core/SentOnce.h"
+#include "mall/product/GiftInfo.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenRoles.h"
 
@@ -130,7 +132,7 @@ public:
     double timerInterval() const { return m_rushTimer ? m_timerInterval : 0; }
     bool isLotteryThreadRunning() const { return m_draw.isBusy(); }
     // Whether the rush buy of an activity record is out.
-    bool isRushBuySending(const Json& row) const { return m_rushBuys.isBusy(recordKey(row)); }
+    bool isRushBuySending(const Json& row) const { return SendLedger::shared().isBusy(GiftInfo::sendKey("rushBuy", row)); }
     // What names an activity record in the mall's requests: its product and entry.
     static std::string recordKey(const Json& row);
     // Whether a list page has been asked and not answered yet.
@@ -168,8 +170,10 @@ private:
     void lotteryDraw(std::int64_t row, const SentOnce::Ticket& ticket);
     void lotteryAnswered(const SentOnce::Ticket& ticket, const std::string& key, const Json* answer);
     void stopLotteryThread(const SentOnce::Ticket& ticket);
-    void rushBuy(std::int64_t row, const SentOnce::Ticket& ticket);
-    void rushBuyAnswered(const SentOnce::Ticket& ticket, const Json& row, const Json* answer);
+    void rushBuy(std::int64_t row, const SendLedger::Ticket& ticket);
+    // A rush buy of the ledger has ended, from this list or the product page.
+    void rushBuyEnded(const std::string& key);
+    void rushBuyAnswered(const Json& row, const Json* answer);
     // The index of the activity record named by `key` now, or -1.
     std::int64_t activityIndexOf(const std::string& key) const;
     void openScreen(const std::string& className, const Json& values = Json::object());
@@ -210,7 +214,6 @@ private:
     bool m_showAnimation { false };
     // The draw (one at a time, with its cool-down) and the rush buys (one per record) under way.
     SentOnce m_draw;
-    SentOnce m_rushBuys;
     // The orders of the wins whose tip is up, by the tip's tag: the claim is for the won record,
     // whatever the list under the tip shows by then.
     std::map<std::int64_t, Json> m_wonOrders;
@@ -219,6 +222,7 @@ private:
     // The banner's one pending step: its slide-out, or the end of the pause after it.
     std::optional<RunLoop::TaskId> m_bannerTask;
     ObserverToken m_lotteryObserver;
+    ObserverToken m_sendsWatch;
 
     std::shared_ptr<Label> m_myScore;
     std::shared_ptr<View> m_giftHeader;

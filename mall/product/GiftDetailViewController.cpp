@@ -10,6 +10,7 @@
 #include "core/FixWebViewString.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -107,6 +108,27 @@ void GiftDetailViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     initUiView();
+    showSendBusy();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    m_sendsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        auto self = std::static_pointer_cast<GiftDetailViewController>(weak.lock());
+        if (self && key == self->sendKey() && !self->m_rushTimer.isRunning())
+            self->setActionButtonActive(true);
+    });
+}
+
+std::string GiftDetailViewController::sendKey() const
+{
+    if (m_giftType == 1)
+        return GiftInfo::sendKey("lotteryDraw", m_giftInfoDic);
+    return m_giftType == 2 ? GiftInfo::sendKey("rushBuy", m_giftInfoDic) : std::string();
+}
+
+void GiftDetailViewController::showSendBusy()
+{
+    // A draw or rush buy of this record is out, from the mall list or an earlier page.
+    if (m_exchangeButton && !sendKey().empty() && SendLedger::shared().isBusy(sendKey()))
+        setActionButtonActive(false);
 }
 
 void GiftDetailViewController::viewWillAppear(bool animated)
@@ -227,9 +249,17 @@ void GiftDetailViewController::getProductData()
     postBuy("app/creditMall/productDetail", request.data, &GiftDetailViewController::detailAnswered);
 }
 
-void GiftDetailViewController::postBuy(const std::string& path, Json parameters, void (GiftDetailViewController::*answered)(const Json*))
+void GiftDetailViewController::postBuy(const std::string& path, Json parameters, void (GiftDetailViewController::*answered)(const Json*),
+    const std::optional<SendLedger::Ticket>& ticket)
 {
     std::weak_ptr<ViewController> weak = weak_from_this();
+    if (ticket) {
+        SendLedger::post(*ticket, path, parameters, [weak, answered](const Json* answer) {
+            if (auto self = std::static_pointer_cast<GiftDetailViewController>(weak.lock()))
+                ((*self).*answered)(answer);
+        });
+        return;
+    }
     VLBaseRequest::requestDictionaryWithPostURL(path, parameters,
         [weak, answered](const Json& answer) {
             if (auto self = std::static_pointer_cast<GiftDetailViewController>(weak.lock()))
@@ -497,6 +527,7 @@ void GiftDetailViewController::timerTask()
     }
     m_rushTimer.stop();
     setActionButtonActive(true);
+    showSendBusy();
 }
 
 void GiftDetailViewController::setActionButtonActive(bool active)
@@ -510,7 +541,7 @@ void GiftDetailViewController::setActionButtonActive(bool active)
 
 void GiftDetailViewController::btnExchangeClickAction()
 {
-    if (isThreadRunning())
+    if (isThreadRunning() || (!sendKey().empty() && SendLedger::shared().isBusy(sendKey())))
         return;
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", shared_from_this()))
         return;
@@ -525,7 +556,8 @@ void GiftDetailViewController::btnExchangeClickAction()
             showRefusal(kNotEnoughScore);
             return;
         }
-        postBuy("app/creditMall/lotteryDraw", request.data, &GiftDetailViewController::lotteryAnswered);
+        setActionButtonActive(false);
+        postBuy("app/creditMall/lotteryDraw", request.data, &GiftDetailViewController::lotteryAnswered, SendLedger::shared().start(sendKey()));
         return;
     }
     if (m_giftType == 0) {
@@ -540,7 +572,8 @@ void GiftDetailViewController::btnExchangeClickAction()
         postBuy("app/creditMall/orderConfirm", request.data, &GiftDetailViewController::orderConfirmAnswered);
         return;
     }
-    postBuy("app/creditMall/productRushBuy", request.data, &GiftDetailViewController::rushBuyAnswered);
+    setActionButtonActive(false);
+    postBuy("app/creditMall/productRushBuy", request.data, &GiftDetailViewController::rushBuyAnswered, SendLedger::shared().start(sendKey()));
 }
 
 void GiftDetailViewController::pushCheckOrder(const Json& values)

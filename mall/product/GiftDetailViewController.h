@@ -11,6 +11,7 @@
 
 #include "mall/product/MallDelegates.h"
 
+#include "core/SendLedger.h"
 #include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenTimer.h"
@@ -23,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,7 +122,13 @@ private:
     void setActionButtonActive(bool active);
     void setOptionLook(Button& option, OptionLook look);
     void removeFootBar();
-    void postBuy(const std::string& path, Json parameters, void (GiftDetailViewController::*answered)(const Json*));
+    // With a ticket, posted as that send of the app's ledger.
+    void postBuy(const std::string& path, Json parameters, void (GiftDetailViewController::*answered)(const Json*),
+        const std::optional<SendLedger::Ticket>& ticket = std::nullopt);
+    // The ledger's key of this page's draw or rush buy (none for an exchange).
+    std::string sendKey() const;
+    // The buy button shows busy while the record's draw or rush buy is out, from any screen.
+    void showSendBusy();
     void orderConfirmAnswered(const Json* answer);
     void lotteryAnswered(const Json* answer);
     void rushBuyAnswered(const Json* answer);
@@ -140,6 +148,7 @@ private:
     bool m_isThreadRunning { false };
     // The buy under way: one per tap, from the tap until its answer.
     SentOnce m_buying;
+    ObserverToken m_sendsWatch;
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<WebView> m_infoWeb;
     std::shared_ptr<ActivityIndicatorView> m_activityView;

@@ -1,5 +1,7 @@
 #include "mall/product/GiftInfo.h"
 
+#include "core/SendLedger.h"
+
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TextRange.h"
@@ -7,6 +9,11 @@
 namespace vorlo::GiftInfo {
 
 bool isLottery(const Json& gift) { return json::integerValue(gift, "type") == 1; }
+
+std::string sendKey(const std::string& action, const Json& gift)
+{
+    return SendLedger::key(action, json::text(gift, "productId") + "#" + json::text(gift, "id"));
+}
 
 bool isInStock(const Json& gift) { return json::boolValue(gift, "canBuy") && json::integerValue(gift, "is_exchange") != 0; }
 

@@ -31,6 +31,9 @@ std::string maskedName(const std::string& name);
 std::string shownName(const Json& gift);
 // The "nickname" of every "awardList" entry, in order.
 Json lotteryNames(const Json& gift);
+// The key in the app's ledger of sends of `action` ("rushBuy", "lotteryDraw") on this record, the
+// same from the mall list and the product page.
+std::string sendKey(const std::string& action, const Json& gift);
 
 }
 

@@ -6,6 +6,8 @@
 #include "notices/notice/VLNoticeContentCell.h"
 
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
@@ -76,6 +78,25 @@ void NoticeDetailViewController::viewDidLoad()
     inputTextView()->textView()->setReturnKeyType(ReturnKeyType::Done);
     m_getNoticeDetailService = std::make_shared<GetNoticeDetailService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
     initUiView();
+    auto weak = weakSelf();
+    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        auto self = weak.lock();
+        if (!self || key != self->deleteKey())
+            return;
+        // Deleted from any detail: there is nothing left here to delete.
+        if (ResponseEnvelope::hasSuccessResult(answer) && self->m_deleteButton)
+            self->m_deleteButton->setHidden(true);
+        self->showDeleteBusy();
+    });
+    showDeleteBusy();
+}
+
+std::string NoticeDetailViewController::deleteKey() const { return SendLedger::key("deleteNotice", m_noticeId); }
+
+void NoticeDetailViewController::showDeleteBusy()
+{
+    if (m_deleteButton)
+        m_deleteButton->setEnabled(!SendLedger::shared().isBusy(deleteKey()));
 }
 
 void NoticeDetailViewController::viewWillAppear(bool animated)
@@ -467,15 +488,17 @@ void NoticeDetailViewController::commentEditButtonClick(Button& sender)
 
 void NoticeDetailViewController::deleteButtonClickAction()
 {
-    if (!m_getNoticeListService)
-        m_getNoticeListService = std::make_shared<GetNoticeListService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
     auto card = std::make_shared<PopDialogView>(std::string("提示"), detailLocalized("TOAST_DELETE_NOTICE"), detailLocalized("BTN_TEXT_CANCEL"),
         detailLocalized("BTN_TEXT_OK"));
     auto weak = weakSelf();
     card->rightBlock = [weak] {
         if (auto self = weak.lock()) {
+            // One delete of this notice while it is out, however often it is confirmed.
             auto user = UserInfo::sharedUserInfo();
-            self->m_getNoticeListService->deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, self->m_noticeId);
+            const auto noticeId = self->m_noticeId;
+            LedgerSendDelegate::send<GetNoticeListService>(self->deleteKey(), std::static_pointer_cast<BaseServiceDelegate>(self),
+                [&](GetNoticeListService& service) { service.deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId); });
+            self->showDeleteBusy();
         }
     };
     card->show();

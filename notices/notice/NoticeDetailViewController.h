@@ -14,6 +14,7 @@
 #include "core/ListPager.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -25,7 +26,6 @@ namespace vorlo {
 
 class Button;
 class GetNoticeDetailService;
-class GetNoticeListService;
 class ImageView;
 class Label;
 class TableViewCell;
@@ -111,6 +111,10 @@ private:
     void undoReply();
     void undoShare(const Json& context);
     bool canSeeRecords() const;
+    // The ledger's key of this notice's delete.
+    std::string deleteKey() const;
+    // The delete button is off while this notice's delete is out, from this detail or another.
+    void showDeleteBusy();
 
     Json m_noticeId;
     long long m_userType { 0 };
@@ -126,8 +130,8 @@ private:
     Json m_contentArr = Json::array();
     std::shared_ptr<VLNoticeContentCell> m_modeCell;
     std::shared_ptr<GetNoticeDetailService> m_getNoticeDetailService;
-    std::shared_ptr<GetNoticeListService> m_getNoticeListService;
     std::weak_ptr<DeleteNoticeDelegate> m_deleteDelegate;
+    ObserverToken m_deleteWatch;
     // A reply shown before its answer: the comment's row and record before it, and the text sent.
     // The replied comment as it stood; it is put back by its id, wherever its row is by then.
     struct PendingReply {

@@ -9,6 +9,7 @@
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -203,10 +204,47 @@ void CheckOrderViewController::viewDidLoad()
         if (auto screen = weak.lock())
             screen->handleTextFieldChange();
     }));
+    m_sendsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (auto screen = weak.lock())
+            screen->orderSendEnded(key, answer);
+    });
     if (!json::isNull(m_orderId))
         getOrderInfo();
     else
         getDefaultAddressData();
+}
+
+std::string CheckOrderViewController::orderSendKey() const
+{
+    if (m_productType == Lottery)
+        return SendLedger::key("saveOrderAddress", json::isNull(m_orderId) ? json::member(m_giftInfoDic, "orderId") : m_orderId);
+    return SendLedger::key("orderCreate", json::member(m_giftInfoDic, "productId"));
+}
+
+bool CheckOrderViewController::isThreadRunning() const
+{
+    return m_confirm.isBusy() || (!isTimeAlbum() && SendLedger::shared().isBusy(orderSendKey()));
+}
+
+void CheckOrderViewController::orderSendEnded(const std::string& key, const Json& answer)
+{
+    if (isTimeAlbum() || key != orderSendKey())
+        return;
+    if (checkButton)
+        checkButton->setEnabled(true);
+    // The order this confirmation sent exists, whether or not the screen that sent it is still
+    // there: a later confirm goes on to its payment, or to its result, instead of making another.
+    const bool sentHere = m_productType == RushBuy || m_sentOrder.is_object();
+    if (!sentHere || m_productType == Lottery || !answer.is_object() || !ResponseEnvelope::hasSuccessResult(answer))
+        return;
+    const bool moneyDue = m_productType == RushBuy
+        || (json::boolValue(m_sentOrder, "needMoney") && json::doubleValue(m_sentOrder, "partOfpay") > 0);
+    if (!moneyDue) {
+        m_exchangeDone = true;
+        return;
+    }
+    m_createdOrderId = json::member(answer, "resultInfo");
+    m_createdPayMoney = m_productType == RushBuy ? json::member(m_giftInfoDic, "rushPrice") : json::member(m_sentOrder, "partOfpay");
 }
 
 void CheckOrderViewController::getDefaultAddressData()
@@ -539,20 +577,32 @@ void CheckOrderViewController::checkButtonClickAction()
         openCreatedOrderPayment();
         return;
     }
-    if (m_confirm.isBusy())
+    if (m_exchangeDone) {
+        AppSeams::shared().screens.push(*this, "ExchangeResultViewController",
+            ScreenArgs(Json { { "resultCode", 0 }, { "resultInfo", "" } }), true);
         return;
-    m_confirm.start();
+    }
+    if (isThreadRunning())
+        return;
     if (isTimeAlbum()) {
+        m_confirm.start();
         submitTimeAlbumOrder();
         return;
     }
+    if (m_productType != RushBuy && m_productType != Lottery) {
+        dealExchangeOrder();
+        return;
+    }
+    auto ticket = SendLedger::shared().start(orderSendKey());
+    if (!ticket)
+        return;
+    if (checkButton)
+        checkButton->setEnabled(false);
     m_loading->start(OrdersText::local("kVorloToastStringCheckOrder"));
     if (m_productType == RushBuy)
-        dealRushBuyOrder();
-    else if (m_productType == Lottery)
-        dealLotteryOrder();
+        dealRushBuyOrder(*ticket);
     else
-        dealExchangeOrder();
+        dealLotteryOrder(*ticket);
 }
 
 void CheckOrderViewController::endBusy()
@@ -560,6 +610,18 @@ void CheckOrderViewController::endBusy()
     m_confirm.finishCurrent();
     if (m_loading)
         m_loading->stop();
+}
+
+void CheckOrderViewController::postConfirm(const SendLedger::Ticket& ticket, const std::string& path, const Json& data, int kind)
+{
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    SendLedger::post(ticket, path, data, [weak, kind](const Json* answer) {
+        if (kind == CreateRush && answer && ResponseEnvelope::hasSuccessResult(*answer))
+            if (auto delegate = AppDelegate::shared())
+                delegate->flags().isRecordListNeedRefresh = true;
+        if (auto screen = weak.lock())
+            screen->confirmAnswered(answer, kind);
+    });
 }
 
 void CheckOrderViewController::openCreatedOrderPayment()
@@ -572,28 +634,26 @@ void CheckOrderViewController::openCreatedOrderPayment()
     }
     AppSeams::shared().screens.push(*this, "ChargeViewController",
         Json { { "orderId", m_createdOrderId }, { "productName", json::text(m_giftInfoDic, "name") },
-            { "payMoney", json::member(m_giftInfoDic, "rushPrice") }, { "orderType", ChargeViewController::ScoreMall } },
+            { "payMoney", m_createdPayMoney }, { "orderType", ChargeViewController::ScoreMall } },
         true);
 }
 
-void CheckOrderViewController::dealLotteryOrder()
+void CheckOrderViewController::dealLotteryOrder(const SendLedger::Ticket& ticket)
 {
     HttpRequestData request;
     request.data["orderId"] = json::isNull(m_orderId) ? json::member(m_giftInfoDic, "orderId") : m_orderId;
     request.data["addressId"] = json::member(m_addrDic, "id");
-    OrderRequest::post(self(), "app/creditMall/saveOrderAddress", request.data,
-        [](CheckOrderViewController& screen, const Json* answer) { screen.confirmAnswered(answer, SaveAddress); });
+    postConfirm(ticket, "app/creditMall/saveOrderAddress", request.data, SaveAddress);
 }
 
-void CheckOrderViewController::dealRushBuyOrder()
+void CheckOrderViewController::dealRushBuyOrder(const SendLedger::Ticket& ticket)
 {
     HttpRequestData request;
     request.data["productId"] = json::member(m_giftInfoDic, "productId");
     request.data["addressId"] = json::member(m_addrDic, "id");
     request.data["payMoney"] = json::member(m_giftInfoDic, "rushPrice");
     request.data["type"] = 2;
-    OrderRequest::post(self(), "app/creditMall/orderCreate", request.data,
-        [](CheckOrderViewController& screen, const Json* answer) { screen.confirmAnswered(answer, CreateRush); });
+    postConfirm(ticket, "app/creditMall/orderCreate", request.data, CreateRush);
 }
 
 void CheckOrderViewController::confirmAnswered(const Json* answer, int kind)
@@ -603,7 +663,6 @@ void CheckOrderViewController::confirmAnswered(const Json* answer, int kind)
         return;
     auto navigation = navigationController();
     if (kind == CreateRush) {
-        m_createdOrderId = json::member(*answer, "resultInfo");
         openCreatedOrderPayment();
         return;
     }
@@ -621,7 +680,6 @@ void CheckOrderViewController::confirmAnswered(const Json* answer, int kind)
 
 void CheckOrderViewController::dealExchangeOrder()
 {
-    m_loading->stop();
     Json order = m_giftInfoDic;
     order["addressId"] = json::member(m_addrDic, "id");
     order["needMoney"] = m_needMoney;
@@ -630,11 +688,12 @@ void CheckOrderViewController::dealExchangeOrder()
         order["couponId"] = m_coupons.couponId();
     if (m_coupons.hasCoupon())
         order["partOfpay"] = format("%.2f", m_coupons.afterCoupon(m_payMoneyAmount));
+    // The pay-password screen sends the order through the ledger; its answer comes back here.
+    m_sentOrder = order;
     if (UserInfo::sharedUserInfo()->hasPayPasswd)
         AppSeams::shared().screens.push(*this, "PaymentViewController", Json { { "scoreIsEnoughForPay", true }, { "extraData", order } }, true);
     else
         AppSeams::shared().screens.push(*this, "SetPayPasswordViewController", Json { { "orderInfo", order } }, true);
-    endBusy();
 }
 
 // ---- Back ----
@@ -658,6 +717,9 @@ void CheckOrderViewController::backClick()
 void CheckOrderViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
+    // Back from the pay-password screen while its order is out: the confirm waits for its answer.
+    if (checkButton && !isTimeAlbum())
+        checkButton->setEnabled(!isThreadRunning());
     AnalyticsClient::shared().beginLogPageView(kPageName);
 }
 

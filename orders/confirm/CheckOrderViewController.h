@@ -12,6 +12,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/CommonTransferDataBackDelegate.h"
+#include "core/SendLedger.h"
 #include "core/SentOnce.h"
 #include "core/UseDiscountDelegate.h"
 #include "core/VLOssToolDelegate.h"
@@ -94,7 +95,8 @@ public:
     const Json& addrDic() const { return m_addrDic; }
     double payMoneyAmount() const { return m_payMoneyAmount; }
     // Whether the confirmation's request (or the album's upload and creation) is under way.
-    bool isThreadRunning() const { return m_confirm.isBusy(); }
+    // Also while this order's send is out in the app's ledger, from the pay-password screen too.
+    bool isThreadRunning() const;
     bool isSubmitting() const { return isTimeAlbum() && m_confirm.isBusy(); }
     double uploadPercent() const { return m_uploadPercent; }
     const CouponLine& coupons() const { return m_coupons; }
@@ -139,8 +141,13 @@ private:
     void tapGesture();
     bool isTimeAlbum() const { return m_orderType == TimeAlbumOrder && m_timeAlbumOrder != nullptr; }
     void couponsAnswered(const Json* answer);
-    void dealLotteryOrder();
-    void dealRushBuyOrder();
+    // The ledger's key of what this confirmation sends (the order's creation, or the prize's address).
+    std::string orderSendKey() const;
+    // A send of the ledger has ended: this confirmation's order is recorded when it is its own.
+    void orderSendEnded(const std::string& key, const Json& answer);
+    void postConfirm(const SendLedger::Ticket& ticket, const std::string& path, const Json& data, int kind);
+    void dealLotteryOrder(const SendLedger::Ticket& ticket);
+    void dealRushBuyOrder(const SendLedger::Ticket& ticket);
     void dealExchangeOrder();
     void confirmAnswered(const Json* answer, int kind);
     // The confirmation under way has ended (answered, failed, refused or cancelled).
@@ -170,9 +177,15 @@ private:
     // The count that m_payMoneyAmount is the price of (the field's text once committed).
     long long m_shownCount { 1 };
     std::string m_priceText;
-    // One confirmation at a time, from the tap until its answer (for the album: until its upload
-    // failed or was cancelled, or its creation answered).
+    // The album's submission, from the tap until its upload failed or was cancelled, or its creation
+    // answered. The other kinds go through the app's ledger.
     SentOnce m_confirm;
+    ObserverToken m_sendsWatch;
+    // The order handed to the pay-password screen, whose creation this confirmation waits for.
+    Json m_sentOrder;
+    Json m_createdPayMoney;
+    // A score-only exchange of this confirmation was made: a later confirm shows its result.
+    bool m_exchangeDone { false };
     // The order this screen created and whose payment is still due: a later confirm opens its
     // payment again instead of making another.
     Json m_createdOrderId;

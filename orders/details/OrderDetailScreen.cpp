@@ -288,7 +288,8 @@ void OrderDetailScreen::timeFireMethod()
     --m_secondsCountDown;
     if (m_secondsCountDown <= 0) {
         m_countDownTimer.stop();
-        if (!m_cancelSent) {
+        // A cancel of the person's own that is still out stands for this one.
+        if (!m_cancelSent && !OrderRequests::isCancelling(m_record)) {
             m_cancelSent = true;
             loadOrderCancel(false);
         }
@@ -307,6 +308,8 @@ void OrderDetailScreen::stopCountdown(bool removeLabel)
 
 void OrderDetailScreen::cancelBtnClick()
 {
+    if (OrderRequests::isCancelling(m_record))
+        return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     OrderRequests::confirmCancel([weak] {
         if (auto self = std::static_pointer_cast<OrderDetailScreen>(weak.lock()))
@@ -317,7 +320,7 @@ void OrderDetailScreen::cancelBtnClick()
 void OrderDetailScreen::loadOrderCancel(bool byUser)
 {
     std::weak_ptr<ViewController> weak = weak_from_this();
-    OrderRequests::cancel(m_record, [weak, byUser](const Json* reply) {
+    const bool sent = OrderRequests::cancel(m_record, [weak, byUser](const Json* reply) {
         auto self = std::static_pointer_cast<OrderDetailScreen>(weak.lock());
         if (!self)
             return;
@@ -328,12 +331,17 @@ void OrderDetailScreen::loadOrderCancel(bool byUser)
         if (self->hasBeenLeft())
             return;
         if (!done) {
+            if (self->cancelBtn)
+                self->cancelBtn->setEnabled(true);
             OrderRequests::toastFailure(reply);
             return;
         }
         self->showClosed();
         self->layoutBlocks();
     });
+    // The cancel waits for its answer.
+    if (sent && cancelBtn)
+        cancelBtn->setEnabled(false);
 }
 
 void OrderDetailScreen::showClosed()

@@ -11,6 +11,7 @@
 #include "orders/OrdersText.h"
 
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/VLBaseRequest.h"
 #include "widgets/ActivityView.h"
@@ -156,10 +157,9 @@ void PaymentViewController::didMoveToParentViewController(ViewController* parent
 
 void PaymentViewController::forget()
 {
+    // What is out stays the app's: the ledger records its answer whether or not this screen shows.
     if (pwdTextField)
         pwdTextField->setText("");
-    m_pay.reset();
-    m_slotTicket.reset();
     if (m_checkProgress)
         m_checkProgress->stop();
 }
@@ -182,7 +182,7 @@ void PaymentViewController::payButtonClickAction()
         ToastChannel::show(OrdersText::local("kVorloToastStringIncorrectPassword"));
         return;
     }
-    if (m_pay.isBusy())
+    if (isThreadRunning())
         return;
     pwdTextField->resignFirstResponder();
     if (m_orderCreated) {
@@ -191,12 +191,25 @@ void PaymentViewController::payButtonClickAction()
         openCharge();
         return;
     }
-    auto ticket = m_pay.start();
+    auto ticket = SendLedger::shared().start(sendKey());
+    if (!ticket)
+        return;
     m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
     payOrder(MD5::md5(typed), *ticket);
 }
 
-void PaymentViewController::payOrder(const std::string& digest, const SentOnce::Ticket& ticket)
+std::string PaymentViewController::sendKey() const { return sendKey(m_orderDic); }
+
+std::string PaymentViewController::sendKey(const Json& orderDic)
+{
+    if (json::boolValue(orderDic, "isFromActivity"))
+        return SendLedger::key("saveRecommend", json::text(orderDic, "activityId") + "#" + json::text(orderDic, "productId"));
+    return SendLedger::key("orderCreate", json::member(orderDic, "productId"));
+}
+
+bool PaymentViewController::isThreadRunning() const { return SendLedger::shared().isBusy(sendKey()); }
+
+void PaymentViewController::payOrder(const std::string& digest, const SendLedger::Ticket& ticket)
 {
     if (json::boolValue(m_orderDic, "isFromActivity"))
         buyRecommendSlot(digest, ticket);
@@ -204,16 +217,13 @@ void PaymentViewController::payOrder(const std::string& digest, const SentOnce::
         payScoreMallOrder(digest, ticket);
 }
 
-bool PaymentViewController::endBusy(const SentOnce::Ticket& ticket)
+void PaymentViewController::endBusy()
 {
-    if (!m_pay.finish(ticket))
-        return false;
     if (m_checkProgress)
         m_checkProgress->stop();
-    return true;
 }
 
-void PaymentViewController::payScoreMallOrder(const std::string& digest, const SentOnce::Ticket& ticket)
+void PaymentViewController::payScoreMallOrder(const std::string& digest, const SendLedger::Ticket& ticket)
 {
     const bool needMoney = json::boolValue(m_orderDic, "needMoney");
     Json parameters = HttpRequestData().data;
@@ -226,13 +236,21 @@ void PaymentViewController::payScoreMallOrder(const std::string& digest, const S
     if (m_orderDic.contains("couponId"))
         parameters["couponId"] = m_orderDic["couponId"];
     parameters["productPrice"] = json::member(m_orderDic, "productPrice");
-    OrderRequest::post(std::static_pointer_cast<PaymentViewController>(shared_from_this()), "app/creditMall/orderCreate", parameters,
-        [ticket](PaymentViewController& screen, const Json* answer) { screen.orderAnswered(ticket, answer); });
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    SendLedger::post(ticket, "app/creditMall/orderCreate", parameters, [weak](const Json* answer) {
+        // The order exists whether or not this screen is still there: the order lists show it.
+        if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+            if (auto delegate = AppDelegate::shared())
+                delegate->flags().isRecordListNeedRefresh = true;
+        if (auto self = std::static_pointer_cast<PaymentViewController>(weak.lock()))
+            self->orderAnswered(answer);
+    });
 }
 
-void PaymentViewController::orderAnswered(const SentOnce::Ticket& ticket, const Json* answer)
+void PaymentViewController::orderAnswered(const Json* answer)
 {
-    if (!endBusy(ticket) || hasBeenLeft() || !OrderRequest::accepted(answer))
+    endBusy();
+    if (hasBeenLeft() || !OrderRequest::accepted(answer))
         return;
     // The typed password has been spent on this order.
     if (pwdTextField)
@@ -255,7 +273,7 @@ void PaymentViewController::openCharge()
         navigation->pushViewController(std::make_shared<ChargeViewController>(m_orderDic, ChargeViewController::ScoreMall), true);
 }
 
-void PaymentViewController::buyRecommendSlot(const std::string& digest, const SentOnce::Ticket& ticket)
+void PaymentViewController::buyRecommendSlot(const std::string& digest, const SendLedger::Ticket& ticket)
 {
     m_slotTicket = ticket;
     if (!m_activityService)
@@ -274,7 +292,10 @@ void PaymentViewController::dataComplete(const Json& result, int tag)
         if (auto delegate = AppDelegate::shared())
             delegate->flags().workListNeedRefresh = true;
     }
-    if (!m_slotTicket || !endBusy(*std::exchange(m_slotTicket, std::nullopt)) || hasBeenLeft())
+    if (!m_slotTicket || !SendLedger::shared().finish(*std::exchange(m_slotTicket, std::nullopt), result))
+        return;
+    endBusy();
+    if (hasBeenLeft())
         return;
     if (!bought) {
         ToastChannel::show(json::text(result, "failInfo"));
@@ -287,8 +308,9 @@ void PaymentViewController::dataComplete(const Json& result, int tag)
 
 void PaymentViewController::dataFailed(const Json&, int tag)
 {
-    if (tag != ActivityService::saveRecommendTag || !m_slotTicket || !endBusy(*std::exchange(m_slotTicket, std::nullopt)))
+    if (tag != ActivityService::saveRecommendTag || !m_slotTicket || !SendLedger::shared().finish(*std::exchange(m_slotTicket, std::nullopt)))
         return;
+    endBusy();
     ToastChannel::show(OrdersText::networkFailure);
 }
 

@@ -1,16 +1,17 @@
 // PaymentViewController: the pay-password screen. The user types the account's pay password (at
 // most 6 characters) to spend score: a score-mall exchange creates its order, after which the money
 // part is paid online or the result page shows; a class activity buys a recommend slot for a work.
-// Only the password's MD5 digest leaves the screen; it is never logged or kept. One tap sends once:
-// the screen is busy until the answer, a created order has spent the typed password (it is
-// cleared, and a later confirmation goes on to that order's payment instead of making another),
-// and leaving the stack clears the password and the busy state.
+// Only the password's MD5 digest leaves the screen; it is never logged or kept. The order's send
+// goes through the app's ledger, once per product until its answer whichever screen asks; its
+// answer is recorded even after this screen has gone (the order lists refresh, and the
+// confirmation below learns the order, going on to its payment instead of making another). A
+// created order has spent the typed password, and leaving the stack clears it.
 //
 //     auto payment = std::make_shared<PaymentViewController>(true, orderDic);   // a PayOrderInfo
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
-#include "core/SentOnce.h"
+#include "core/SendLedger.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/ui/TextField.h"
@@ -55,7 +56,10 @@ public:
     static long long shownScore(const Json& orderDic);
 
     const Json& orderDic() const { return m_orderDic; }
-    bool isThreadRunning() const { return m_pay.isBusy(); }
+    // Whether this order's send is out in the app's ledger, from this screen or an earlier one.
+    bool isThreadRunning() const;
+    // The ledger's key of the send that an order dictionary makes.
+    static std::string sendKey(const Json& orderDic);
 
     // The nib's outlets.
     std::shared_ptr<View> scoreView;
@@ -66,21 +70,22 @@ public:
     std::shared_ptr<Button> forgetButton;
 
 private:
-    void payOrder(const std::string& digest, const SentOnce::Ticket& ticket);
-    void payScoreMallOrder(const std::string& digest, const SentOnce::Ticket& ticket);
-    void orderAnswered(const SentOnce::Ticket& ticket, const Json* answer);
-    void buyRecommendSlot(const std::string& digest, const SentOnce::Ticket& ticket);
-    // Ends the sending of `ticket`; false for a stray answer (the screen has left its stack since).
-    bool endBusy(const SentOnce::Ticket& ticket);
+    std::string sendKey() const;
+    void payOrder(const std::string& digest, const SendLedger::Ticket& ticket);
+    void payScoreMallOrder(const std::string& digest, const SendLedger::Ticket& ticket);
+    void orderAnswered(const Json* answer);
+    void buyRecommendSlot(const std::string& digest, const SendLedger::Ticket& ticket);
+    // The send has ended: the loading box goes.
+    void endBusy();
     // Opens the online payment of the order this screen created.
     void openCharge();
     // The screen has left its stack: nothing typed or under way stays.
     void forget();
 
     Json m_orderDic;
-    SentOnce m_pay;
-    // The recommend slot's sending, whose answer comes through the service delegate.
-    std::optional<SentOnce::Ticket> m_slotTicket;
+    // The recommend slot's sending, whose answer comes through the service delegate (the service
+    // holds this screen until then).
+    std::optional<SendLedger::Ticket> m_slotTicket;
     // An order was created here with money still to pay (its id is in the dictionary).
     bool m_orderCreated { false };
     std::shared_ptr<ActivityView> m_checkProgress;

@@ -1,6 +1,7 @@
 #include "orders/records/OrderCells.h"
 
 #include "orders/OrdersText.h"
+#include "orders/records/OrderRequests.h"
 
 #include "core/UserInfo.h"
 #include "widgets/CouponNib.h"
@@ -236,6 +237,8 @@ void VLOrderCell::fill(const Json& record, int row, const OrderRowActions& actio
         wire(*goToPayBtn, row, actions.goToPayMoneyRush);
         wire(*cancelBtn, row, actions.orderCancelBtn);
     }
+    // A cancel of this order that is out keeps the button off until its answer.
+    cancelBtn->setEnabled(!OrderRequests::isCancelling(record));
 }
 
 // ---- VLexOrderCell
@@ -370,6 +373,7 @@ void VoRecordCell::fill(const Json& record, int row, const OrderRowActions& acti
     goToPayBtn->setTitle(kPayTitle, ControlState::Normal);
     wire(*goToPayBtn, row, actions.goToPayMoney);
     wire(*cancelBtn, row, actions.orderCancelBtn);
+    cancelBtn->setEnabled(!OrderRequests::isCancelling(record));
     recordName->setText("时光相册");
     recordBigName->setText(json::text(record, "productName"));
     recordPrice->setText(format("%.2f元", json::doubleValue(record, "price")));

@@ -228,6 +228,8 @@ Json& OrderListScreen::recordAt(int row)
 
 void OrderListScreen::orderCancelBtn(int row)
 {
+    if (OrderRequests::isCancelling(recordAt(row)))
+        return;
     std::weak_ptr<OrderListScreen> weak = std::static_pointer_cast<OrderListScreen>(shared_from_this());
     OrderRequests::confirmCancel([weak, row] {
         if (auto self = weak.lock())
@@ -242,11 +244,13 @@ void OrderListScreen::loadOrderCancel(int row)
         return;
     std::weak_ptr<OrderListScreen> weak = std::static_pointer_cast<OrderListScreen>(shared_from_this());
     const Json orderId = json::member(record, "orderId");
-    OrderRequests::cancel(record, [weak, orderId](const Json* reply) {
+    const bool sent = OrderRequests::cancel(record, [weak, orderId](const Json* reply) {
         auto self = weak.lock();
         if (!self || self->hasBeenLeft())
             return;
         if (!reply || !ResponseEnvelope::hasSuccessResult(*reply)) {
+            // The row's cancel button is on again.
+            self->m_tableView->reloadData();
             OrderRequests::toastFailure(reply);
             return;
         }
@@ -256,6 +260,8 @@ void OrderListScreen::loadOrderCancel(int row)
                 record["orderStatus"] = OrderRecord::kClosed;
         self->m_tableView->reloadData();
     });
+    if (sent)
+        m_tableView->reloadData();
 }
 
 void OrderListScreen::passValue(std::int32_t orderId)

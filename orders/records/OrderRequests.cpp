@@ -3,6 +3,7 @@
 #include "orders/OrdersText.h"
 
 #include "core/HttpRequestData.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/VLBaseRequest.h"
 #include "widgets/PopDialogView.h"
@@ -41,7 +42,22 @@ void listPage(long long pageIndex, int listType, Answer answer)
 
 void detail(const Json& record, Answer answer) { send(kDetailPath, recordParameters(record), std::move(answer)); }
 
-void cancel(const Json& record, Answer answer) { send(kCancelPath, recordParameters(record), std::move(answer)); }
+namespace {
+
+std::string cancelKey(const Json& record) { return SendLedger::key("orderCancel", json::member(record, "orderId")); }
+
+}
+
+bool cancel(const Json& record, Answer answer)
+{
+    auto ticket = SendLedger::shared().start(cancelKey(record));
+    if (!ticket)
+        return false;
+    SendLedger::post(*ticket, kCancelPath, recordParameters(record), std::move(answer));
+    return true;
+}
+
+bool isCancelling(const Json& record) { return SendLedger::shared().isBusy(cancelKey(record)); }
 
 void confirmCancel(std::function<void()> confirmed)
 {

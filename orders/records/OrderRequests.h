@@ -21,7 +21,11 @@ using Answer = std::function<void(const Json* reply)>;
 
 void listPage(long long pageIndex, int listType, Answer answer);
 void detail(const Json& record, Answer answer);
-void cancel(const Json& record, Answer answer);
+// The cancel goes through the app's ledger of sends: once per order while it is out, from the
+// list, the detail or its countdown; false, sending nothing, when refused. The answer runs whether
+// or not the screen that asked is still there.
+bool cancel(const Json& record, Answer answer);
+bool isCancelling(const Json& record);
 
 // The card "确认取消该订单吗？": only its left button "确认取消" runs `confirmed`.
 void confirmCancel(std::function<void()> confirmed);

@@ -1,12 +1,20 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopResets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <vector>
 
 namespace vorlo {
 
 namespace {
+
+std::atomic<std::uint64_t>& resetCount()
+{
+    static std::atomic<std::uint64_t> count { 0 };
+    return count;
+}
 std::mutex g_threadLoopsMutex;
 std::vector<RunLoop*>& threadLoops()
 {
@@ -306,7 +314,11 @@ void RunLoop::reset()
         m_quit = false;
         m_loopThread = std::this_thread::get_id();
     }
+    if (this == &main())
+        resetCount().fetch_add(1);
 }
+
+std::uint64_t runLoopResetCount() { return resetCount().load(); }
 
 bool RunLoop::isOnLoopThread() const
 {

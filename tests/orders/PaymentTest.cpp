@@ -162,9 +162,9 @@ TEST_F(PaymentTest, AnOrderIsMadeOncePerConfirmationThroughBackAndAgain)
     EXPECT_EQ(charge->getRealPrice(), 19.9);
 }
 
-// A screen that leaves its stack while its order is out keeps neither the password nor its busy
-// state, and the late answer opens nothing.
-TEST_F(PaymentTest, LeavingTheStackClearsThePasswordAndTheSending)
+// A screen that leaves its stack while its order is out keeps no password, but the order's send
+// stays the app's until its answer, which opens nothing.
+TEST_F(PaymentTest, LeavingTheStackClearsThePasswordButNotTheSending)
 {
     Answer created = Answer::envelope({ { "result", 0 }, { "resultInfo", 70002 } });
     created.stall = true;
@@ -177,10 +177,11 @@ TEST_F(PaymentTest, LeavingTheStackClearsThePasswordAndTheSending)
     env.advanceBy(seconds(1));
     ASSERT_NE(navigation->topViewController(), screen);
     EXPECT_EQ(screen->pwdTextField->text(), "");
-    EXPECT_FALSE(screen->isThreadRunning());
+    EXPECT_TRUE(screen->isThreadRunning());
     server.releaseStalls();
-    waitFor([&] { return countOf("POST", "app/creditMall/orderCreate") == 1; });
+    ASSERT_TRUE(waitFor([&] { return !screen->isThreadRunning(); }));
     env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", "app/creditMall/orderCreate"), 1u);
     EXPECT_TRUE(madeOf("ExchangeResultViewController").empty());
 }
 }

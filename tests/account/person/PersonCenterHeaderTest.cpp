@@ -245,7 +245,8 @@ TEST_F(PersonCenterHeaderTest, TheClaimWorksOnlyWhileTheLastAnswerAllowsIt)
     EXPECT_FALSE(header->nextDayLB());
     const auto scores = countOf("GET", "member.do?currentScore");
     header->button()->sendActions(ControlEvent::TouchUpInside);
-    ASSERT_TRUE(waitFor([&] { return header->canFetch() == std::optional<std::string>("0"); }));
+    // Claimed at once, then drawn claimed from the continuous-login state asked again.
+    ASSERT_TRUE(waitFor([&] { return header->canFetch() == std::optional<std::string>("0") && header->nextDayLB(); }));
     auto claims = m_server.requestsTo("POST", "app/homePage/fetchScore");
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].json()["score"], 10);
@@ -333,7 +334,10 @@ TEST_F(PersonCenterHeaderTest, TheInviteCodeIsCutToEightUnitsAndSentOnce)
     EXPECT_FALSE(header->btn()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return countOf("GET", "member.do?currentScore") >= scores + 2; }));
 
-    // A refused code keeps the button as it was and shows why.
+    // The account's record has learnt the code, so a header drawn from it offers no second claim.
+    EXPECT_EQ(UserInfo::sharedUserInfo()->otherInviteCode, "K9K9K9K9");
+
+    // Signed in afresh, a refused code keeps the button as it was and shows why.
     auto fresh = shownHeader();
     ASSERT_TRUE(fresh);
     answer("POST", "app/creditMall/inviteCodeWrite", { { "result", 1 }, { "failInfo", "邀请码不存在" } });

@@ -1,0 +1,743 @@
+// Every request that changes the server goes once while it is out, whichever screen asks: a row per
+// request, driven through the window against the fake school server, whose answer is held back
+// while a second tap, a back-and-confirm-again or the same record's other screen tries again. Each
+// row counts the requests that reached the server and reads what the record shows after the answer.
+#include "tests/account/person/PersonCenterFixture.h"
+#include "tests/albums/SchoolPhotoListFixture.h"
+#include "tests/albums/photos/CustomGridFixture.h"
+#include "tests/chat/ChatScreensFixture.h"
+#include "tests/notices/NoticeFixture.h"
+#include "tests/mall/home/MallScreenFixture.h"
+#include "tests/orders/OrderRecordsFixture.h"
+
+#include "albums/PhotoDelPop.h"
+#include "albums/list/AlbumCell.h"
+#include "albums/list/AlbumListViewController.h"
+#include "albums/photos/SchoolPhotoCell.h"
+#include "chat/list/ChatListViewController.h"
+#include "mall/product/GiftDetailViewController.h"
+#include "notices/notice/NoticeDetailViewController.h"
+#include "orders/confirm/CheckOrderViewController.h"
+#include "orders/details/VLRecordDetailViewController.h"
+#include "orders/payment/ChargeViewController.h"
+#include "orders/payment/PaymentViewController.h"
+#include "orders/records/VLRecordController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "core/SendLedger.h"
+#include "core/DataManager.h"
+#include "core/NetworkActivityIndicator.h"
+#include "platform/ui/CollectionView.h"
+#include "widgets/AddApplyTableViewCell.h"
+#include "widgets/ListEmptyView.h"
+#include "widgets/CustomAlertView.h"
+#include "widgets/PopDialogView.h"
+#include "widgets/VorloPopView.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace vorlo::test {
+namespace {
+
+// A row of the table: the request as the server sees it, and how a person tries to send it twice.
+struct SendRow {
+    const char* name;
+    // The request as the fake school server sees it.
+    const char* target;
+    std::function<void()> drive;
+};
+
+std::ostream& operator<<(std::ostream& out, const SendRow& row) { return out << row.name; }
+
+Answer held(const Json& value)
+{
+    Answer answer = Answer::envelope(value);
+    answer.stall = true;
+    return answer;
+}
+
+// A finger on the middle of `view` as the window shows it, whatever it is (a control that is off
+// takes no tap).
+void tapMiddle(Window& window, const View& view, TestEnvironment& env)
+{
+    const Rect frame = view.convertRect(view.bounds(), nullptr);
+    window.tapAt({ frame.midX(), frame.midY() });
+    env.runUntilIdle();
+}
+
+// The order screens' rows stand on the order records' fixture (a signed-in parent, the app's
+// delegate with its flags, the order screens registered, cancel cards confirmed at once).
+struct OrderRows : OrderRecordsFixture {
+    void TestBody() override { }
+
+    // A second finger where `view` shows, whatever it is (a control that is off takes no tap).
+    void tapWhereItShows(const View& view) { tapMiddle(*window, view, env); }
+
+    // An exchange with money: confirm, type the password, pay, go back while the order is out and
+    // confirm again; then, after the answer, confirm once more.
+    void orderCreateThroughBackAndConfirmAgain()
+    {
+        server.answer("POST", "app/scoreShop/addressCrud/query",
+            Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ { { "id", 501 }, { "name", "张爸爸" }, { "phone", "13800000001" },
+                                                              { "province", "浙江省" }, { "city", "杭州市" }, { "county", "西湖区" },
+                                                              { "street", "文三路90号" }, { "isDefault", 1 } } }) } }));
+        server.answer("POST", "app/creditMall/getCanUsedCouponList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("POST", "app/creditMall/orderCreate", held({ { "result", 0 }, { "resultInfo", 70001 } }));
+        UserInfo::sharedUserInfo()->hasPayPasswd = true;
+        const Json gift = { { "name", "儿童绘本套装" }, { "pureScore", 1200 }, { "partOfScore", 100 }, { "partOfpay", "30.00" }, { "productId", 801 } };
+        auto confirmation = std::make_shared<CheckOrderViewController>(gift, CheckOrderViewController::Exchange, true);
+        navigation->pushViewController(confirmation, false);
+        ASSERT_TRUE(waitFor([&] { return confirmation->productRow() != nullptr; }));
+        env.runUntilIdle();
+
+        ASSERT_TRUE(fingerTap(*confirmation->checkButton));
+        auto payment = std::dynamic_pointer_cast<PaymentViewController>(navigation->topViewController());
+        ASSERT_TRUE(payment);
+        typeText(*payment->pwdTextField, "2468");
+        ASSERT_TRUE(fingerTap(*payment->payButton));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCreate", 1));
+        ASSERT_TRUE(fingerTap(*payment->backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), confirmation);
+        payment.reset();
+
+        // Back on the confirmation while the order is out: its confirm waits for the answer.
+        EXPECT_FALSE(confirmation->checkButton->isEnabled());
+        EXPECT_TRUE(confirmation->isThreadRunning());
+        tapWhereItShows(*confirmation->checkButton);
+        EXPECT_EQ(navigation->topViewController(), confirmation);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !confirmation->isThreadRunning(); }));
+        env.runUntilIdle();
+        // The pay-password screen has gone; the app recorded the order all the same.
+        EXPECT_TRUE(m_delegate->flags().isRecordListNeedRefresh);
+        EXPECT_TRUE(confirmation->checkButton->isEnabled());
+        ASSERT_TRUE(fingerTap(*confirmation->checkButton));
+        auto charge = std::dynamic_pointer_cast<ChargeViewController>(navigation->topViewController());
+        ASSERT_TRUE(charge) << "a later confirm opens the created order's payment";
+        EXPECT_EQ(charge->getRealPrice(), 30.0);
+    }
+
+    // The list's cancel twice while it is out, then the same order's detail, whose countdown
+    // reaches zero while the person's own cancel is out.
+    void orderCancelFromTheListAndTheDetail()
+    {
+        server.answer("POST", "app/creditMall/orderCancel", held({ { "result", 0 } }));
+        answerPage(3, 1, { order(1, 3, "待支付", 100) });
+        auto list = openList<VLRecordController>();
+        ASSERT_TRUE(fingerTap(*row<VoRecordCell>(*list, 0)->cancelBtn));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCancel", 1));
+        EXPECT_FALSE(row<VoRecordCell>(*list, 0)->cancelBtn->isEnabled());
+        tapWhereItShows(*row<VoRecordCell>(*list, 0)->cancelBtn);
+        EXPECT_EQ(dialogs.size(), 1u) << "no second card while the cancel is out";
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return json::text(list->records()[0], "orderStatus") == "已关闭"; }));
+        EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 1u);
+
+        server.answer("POST", "app/creditMall/myOrderDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "leftTime", 2 }, { "amount", 990 } } } }));
+        auto detail = std::make_shared<VLRecordDetailViewController>(order(2, 3, "待支付", 2));
+        navigation->pushViewController(detail, false);
+        ASSERT_TRUE(waitFor([&] { return !detail->recordInfoView->isHidden(); }));
+        env.runUntilIdle();
+        ASSERT_TRUE(fingerTap(*detail->cancelBtn));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCancel", 2));
+        EXPECT_FALSE(detail->cancelBtn->isEnabled());
+        tick(4);
+        EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 2u) << "the countdown's own cancel waits for the person's";
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return detail->isClosed(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 2u);
+    }
+};
+
+// The mall's rows stand on its own fixture (the mall screens registered, a bound phone, a score).
+struct MallRows : MallScreenFixture {
+    void TestBody() override { }
+
+    // A rush buy on the mall list, then the same record's product page, then back to the list.
+    void rushBuyFromTheListAndTheProductPage()
+    {
+        AppSeams::shared().screens.registerScreen("GiftDetailViewController", [](const ScreenArgs& args) {
+            return GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
+        });
+        answer("app/creditMall/productDetail", couponOk(rushRow(1, 0)));
+        openMall(Json::array({ rushRow(1, 0) }), Json::array());
+        stall(kRush, { { "result", 0 } });
+        tap(*activityCell(0)->rushButton);
+        ASSERT_TRUE(waitFor([&] { return sent(kRush).size() == 1; }));
+        EXPECT_FALSE(activityCell(0)->rushButton->isEnabled());
+
+        // The row opens the product page, whose 马上抢 shows busy and sends nothing.
+        const Rect row = activityCell(0)->convertRect(activityCell(0)->bounds(), nullptr);
+        window->tapAt({ row.x() + 20, row.midY() });
+        env.runUntilIdle();
+        auto page = std::dynamic_pointer_cast<GiftDetailViewController>(navigation->topViewController());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return !page->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_FALSE(page->exchangeButton()->isUserInteractionEnabled());
+        tap(*page->exchangeButton());
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kRush).size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !mall->isRushBuySending(mall->activityProductArr()[0]); }));
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kRush).size(), 1u);
+        EXPECT_TRUE(page->exchangeButton()->isUserInteractionEnabled()) << "the page hears the list's answer";
+        EXPECT_TRUE(activityCell(0)->rushButton->isEnabled());
+    }
+};
+
+// The person centre's rows stand on its fixture (the app launched with its tab bar, a signed-in
+// parent, the header's first answers in).
+struct HeaderRows : PersonCenterFixture {
+    void TestBody() override { }
+
+    void tap(const View& view) { tapMiddle(*m_delegate->window(), view, m_env); }
+    // The header's paged area turned to page `entry` by a finger on its entry.
+    void turnTo(VLHeaderReusableView& header, int entry)
+    {
+        header.buttonCollectionView->layoutIfNeeded();
+        auto cell = header.buttonCollectionView->cellForItemAtIndexPath(IndexPath::forItem(entry, 0));
+        ASSERT_TRUE(cell);
+        tap(*cell);
+        m_env.advanceBy(seconds(0.2));
+        m_env.runUntilIdle();
+    }
+    std::shared_ptr<CustomAlertView> invitePopup() const
+    {
+        std::shared_ptr<CustomAlertView> found;
+        std::function<void(const std::shared_ptr<View>&)> walk = [&](const std::shared_ptr<View>& view) {
+            if (auto card = std::dynamic_pointer_cast<CustomAlertView>(view))
+                found = card;
+            for (auto& subview : view->subviews())
+                walk(subview);
+        };
+        walk(m_delegate->window());
+        return found;
+    }
+
+    // The daily claim tapped twice while it is out, and the header drawn afresh meanwhile.
+    void fetchScoreTwiceAndFromAFreshHeader()
+    {
+        m_server.answer("POST", "app/homePage/fetchScore", held({ { "result", 0 } }));
+        auto centre = showCentre(Who::Parent);
+        ASSERT_TRUE(centre && centre->header());
+        auto header = centre->header();
+        turnTo(*header, 1);
+        ASSERT_TRUE(header->button()->isEnabled());
+        tap(*header->button());
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/homePage/fetchScore") == 1; }));
+        EXPECT_FALSE(header->button()->isEnabled());
+        tap(*header->button());
+
+        // Signed in afresh while the claim is out: the new header, told it may claim, shows busy.
+        auto again = showCentre(Who::Parent);
+        ASSERT_TRUE(again && again->header());
+        auto fresh = again->header();
+        turnTo(*fresh, 1);
+        EXPECT_FALSE(fresh->button()->isEnabled());
+        tap(*fresh->button());
+        EXPECT_EQ(countOf("POST", "app/homePage/fetchScore"), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return fresh->canFetch() == std::optional<std::string>("0") && !SendLedger::shared().isBusy(SendLedger::key("fetchScore")); }));
+        m_env.runUntilIdle();
+        EXPECT_FALSE(fresh->button()->isEnabled()) << "claimed today, from the other header";
+        tap(*fresh->button());
+        EXPECT_EQ(countOf("POST", "app/homePage/fetchScore"), 1u);
+    }
+
+    // The invite code confirmed, then its button tapped again and a fresh header's while it is out.
+    void inviteCodeTwiceAndFromAFreshHeader()
+    {
+        m_server.answer("POST", "app/creditMall/inviteCodeWrite", held({ { "result", 0 } }));
+        auto centre = showCentre(Who::Parent);
+        ASSERT_TRUE(centre && centre->header());
+        auto header = centre->header();
+        turnTo(*header, 3);
+        tap(*header->btn());
+        auto popup = invitePopup();
+        ASSERT_TRUE(popup && header->field());
+        header->field()->becomeFirstResponder();
+        header->field()->insertText("K9K9K9K9");
+        tap(*popup->rightBtn());
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "app/creditMall/inviteCodeWrite") == 1; }));
+        EXPECT_FALSE(header->btn()->isEnabled());
+        tap(*header->btn());
+        EXPECT_FALSE(invitePopup()) << "no second popup while the code is out";
+
+        auto again = showCentre(Who::Parent);
+        ASSERT_TRUE(again && again->header());
+        auto fresh = again->header();
+        turnTo(*fresh, 3);
+        EXPECT_FALSE(fresh->btn()->isEnabled());
+        tap(*fresh->btn());
+        EXPECT_FALSE(invitePopup());
+        EXPECT_EQ(countOf("POST", "app/creditMall/inviteCodeWrite"), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return UserInfo::sharedUserInfo()->otherInviteCode == "K9K9K9K9"; }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/creditMall/inviteCodeWrite"), 1u);
+        EXPECT_EQ(fresh->btn()->currentTitle(), "已填写");
+        EXPECT_FALSE(fresh->btn()->isEnabled());
+    }
+};
+
+// The join applications' row stands on the chat screens' fixture (a teacher with the right, the
+// conversation list in a navigation controller).
+struct ApplicationRows : ChatScreensFixture {
+    void TestBody() override { }
+
+    static Json application(int id, const std::string& baby)
+    {
+        return { { "id", std::to_string(id) }, { "applyTime", "2026-03-20 09:12" }, { "baby_name", baby }, { "baby_photo", "photo/b.jpg" },
+            { "class_name", "小一班" }, { "school_name", "阳光实验幼儿园" }, { "gaurdian_name", baby + "妈妈" },
+            { "gaurdian_phone", "13600136001" }, { "image_logo_url", "logo/a.jpg" }, { "is_pass", 0 }, { "type", 0 }, { "is_view", 0 } };
+    }
+    std::shared_ptr<ChatListViewController> openApplications()
+    {
+        auto list = ChatListViewController::create();
+        push(list);
+        EXPECT_TRUE(waitFor([&] { return list->ApplyAttendArr().size() == 2; }));
+        env.runUntilIdle();
+        EXPECT_TRUE(list->bt2() && tapOn(*list->bt2()));
+        list->tableView()->layoutIfNeeded();
+        return list;
+    }
+    static std::shared_ptr<AddApplyTableViewCell> applicationRow(ChatListViewController& list, int index)
+    {
+        list.tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AddApplyTableViewCell>(list.tableView()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+    }
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+
+    // Agree, then reject the same application while the agree is out, then the list opened again.
+    void agreeAndRejectWhileOut()
+    {
+        signInTeacher();
+        server.answer("POST", "app/openRegister/teacherRights", Answer::envelope({ { "result", 0 }, { "resultInfo", 1 } }));
+        server.answer("POST", "app/openRegister/queryApplyInfo",
+            Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ application(11, "周小舟"), application(13, "吴朵朵") }) } }));
+        server.answer("POST", "app/openRegister/handleApplyInfo", held({ { "result", 0 } }));
+        auto list = openApplications();
+        ASSERT_TRUE(applicationRow(*list, 0));
+        tap(*applicationRow(*list, 0)->agreeBt);
+        ASSERT_TRUE(waitFor([&] { return server.requestsTo("POST", "app/openRegister/handleApplyInfo").size() == 1; }));
+        auto row = applicationRow(*list, 0);
+        EXPECT_FALSE(row->agreeBt->isEnabled());
+        EXPECT_FALSE(row->rejectBt->isEnabled());
+        tap(*row->rejectBt);
+        tap(*row->agreeBt);
+        EXPECT_TRUE(applicationRow(*list, 1)->rejectBt->isEnabled()) << "another application is free";
+
+        // The list opened again while the decision is out draws that row busy.
+        auto again = openApplications();
+        auto drawn = applicationRow(*again, 0);
+        ASSERT_TRUE(drawn);
+        EXPECT_FALSE(drawn->rejectBt->isEnabled());
+        tap(*drawn->rejectBt);
+        EXPECT_EQ(server.requestsTo("POST", "app/openRegister/handleApplyInfo").size(), 1u);
+
+        // Decided: the list reloads without it.
+        server.answer("POST", "app/openRegister/queryApplyInfo",
+            Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ application(13, "吴朵朵") }) } }));
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->ApplyAttendArr().size() == 1 && list->ApplyAttendArr().size() == 1; }))
+            << "both lists reload, not only the one that sent";
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("POST", "app/openRegister/handleApplyInfo");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["applyId"], 11);
+        EXPECT_EQ(sent[0].json()["applyResult"], 1);
+        EXPECT_TRUE(applicationRow(*again, 0)->agreeBt->isEnabled());
+    }
+};
+
+// The first view of kind `Kind` in the tree of `root`, or nothing.
+template<class Kind>
+std::shared_ptr<Kind> findIn(const std::shared_ptr<View>& root)
+{
+    if (auto found = std::dynamic_pointer_cast<Kind>(root))
+        return found;
+    for (const auto& subview : root->subviews())
+        if (auto found = findIn<Kind>(subview))
+            return found;
+    return nullptr;
+}
+
+// The class album photo list's row stands on its fixture (a teacher with the delete right, the
+// list's first page of photos 9, 4 and 7).
+struct SchoolPhotoRows : SchoolPhotoListFixture {
+    void TestBody() override { }
+    using SchoolPhotoListFixture::SetUp;
+    using SchoolPhotoListFixture::TearDown;
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    // Opens the list, chooses 批量删除照片 from its menu, selects the day's first photo, taps the
+    // delete bar and confirms: all with a finger.
+    void deleteTheFirstPhoto()
+    {
+        open();
+        env.runUntilIdle();
+        ASSERT_TRUE(list->rightBtn());
+        tap(*list->rightBtn());
+        env.advanceBy(seconds(0.5));
+        auto menu = findIn<VorloPopView>(window);
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->itemArr().size(), 3u);
+        tap(*menu->itemArr()[1]);
+        env.advanceBy(seconds(0.5));
+        ASSERT_TRUE(list->deleteMode());
+        list->photoTable()->layoutIfNeeded();
+        auto day = std::dynamic_pointer_cast<SchoolPhotoCell>(list->photoTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(day);
+        day->photoCollect()->layoutIfNeeded();
+        auto photoCell = day->photoCollect()->cellForItemAtIndexPath(IndexPath::forItem(0, 0));
+        ASSERT_TRUE(photoCell);
+        tap(*photoCell);
+        ASSERT_EQ(list->selectPhotoIds().size(), 1u);
+        env.advanceBy(seconds(0.5));
+        tap(*list->delPop()->delButton());
+        auto dialog = findIn<PopDialogView>(window);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->alertContentLabel()->text(), "确定删除1张照片？");
+        tap(*dialog->rightBtn());
+    }
+
+    // A delete confirmed, the list left while it is out, opened again and the same photo deleted.
+    void deleteBackAndDeleteAgain()
+    {
+        server.answer("GET", "album.do?deletePhoto", held({ { "result", 0 } }));
+        deleteTheFirstPhoto();
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?deletePhoto").size() == 1; }));
+        auto first = list;
+        tap(*list->backBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_NE(navigation->topViewController(), first);
+
+        deleteTheFirstPhoto();
+        env.runUntilIdle();
+        EXPECT_EQ(server.requestsTo("GET", "album.do?deletePhoto").size(), 1u) << "the same photo's delete is out";
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !SendLedger::shared().isBusy(SendLedger::key("deletePhoto", std::string("9"))); }));
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("GET", "album.do?deletePhoto");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].queryValue("photoIds"), "9");
+        for (const auto& toast : env.toasts)
+            EXPECT_NE(toast, "删除相片成功") << "the list that sent it has been left";
+        EXPECT_TRUE(list->deleteMode()) << "the list opened again keeps its selection";
+        EXPECT_EQ(list->selectPhotoIds().size(), 1u);
+    }
+};
+
+// The notice's row stands on the notice screens' fixture (a teacher with the edit right).
+struct NoticeRows : NoticeFixture {
+    void TestBody() override { }
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    std::shared_ptr<NoticeDetailViewController> openNotice()
+    {
+        auto detail = std::make_shared<NoticeDetailViewController>(Json(11));
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return detail->table() && detail->deleteButton() && !detail->deleteButton()->isHidden(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    // The delete button tapped and its card confirmed.
+    void deleteIt(NoticeDetailViewController& detail)
+    {
+        tap(*detail.deleteButton());
+        if (auto card = dialog())
+            tap(*card->rightBtn());
+        env.advanceBy(seconds(1));
+    }
+
+    // The sender deletes the notice, leaves while it is out, opens it again and deletes again.
+    void deleteBackAndDeleteAgain()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
+        server.answer("GET", "notice.do?deleteNotice", held({ { "result", 0 } }));
+        auto first = openNotice();
+        deleteIt(*first);
+        ASSERT_TRUE(waitForRequests("GET", "notice.do?deleteNotice", 1));
+        EXPECT_FALSE(first->deleteButton()->isEnabled());
+        deleteIt(*first);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+
+        auto again = openNotice();
+        EXPECT_FALSE(again->deleteButton()->isEnabled()) << "drawn again while the delete is out";
+        deleteIt(*again);
+        EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(SendLedger::key("deleteNotice", Json(11))); }));
+        env.runUntilIdle();
+        EXPECT_TRUE(again->deleteButton()->isHidden()) << "the notice is gone, whichever detail deleted it";
+        EXPECT_EQ(navigation->topViewController(), again);
+        EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+    }
+};
+
+// The custom albums' row stands on an album list of a teacher with the album rights, in a shown
+// window, its custom tab answering two albums waiting for the teacher.
+struct AlbumListRows {
+    AlbumListRows()
+    {
+        server.clearScripts();
+        server.clearRequests();
+        base = std::make_unique<ServerBase>(server);
+        signInTeacher("album:info:upload,album:info:add,album:info:del");
+        app = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(app);
+        installFeatures(AppSeams::shared());
+        DataManager::initDatabase();
+        server.answer("POST", "app/customAlbum/isViewPrivateXCtab", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "isView", 1 }, { "isDone", 0 } } } }));
+        server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        const Json albums = Json::array({ customAlbum(101), customAlbum(102) });
+        for (const char* target : { "app/customAlbum/album/1/query", "app/customAlbum/album/0/query" })
+            server.answer("POST", target, Answer::envelope({ { "result", 0 },
+                { "resultInfo", { { "inProgressNum", 2 }, { "isCompletedNum", 0 }, { "isRejectNum", 0 }, { "albums", albums } } } }));
+        navigation = std::make_shared<BaseUINavigationController>(std::make_shared<ViewController>());
+        window = env.showWindow(navigation);
+    }
+    ~AlbumListRows()
+    {
+        server.releaseStalls();
+        env.runUntil([] { return !NetworkActivityIndicator::isVisible(); }, seconds(10));
+        if (list)
+            list->cakanBgViewClick();
+        env.runUntilIdle();
+        list.reset();
+        ListEmptyView::dismiss();
+        Application::shared().setDelegate(nullptr);
+        AppSeams::reset();
+        base.reset();
+        server.clearScripts();
+        // The album stage lets go of the base address the other rows' fixtures take as set.
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    }
+    static Json customAlbum(int id)
+    {
+        return { { "albumId", id }, { "albumName", "定制" + std::to_string(id) }, { "status", 2 }, { "photoNum", 20 },
+            { "albumLogoUrl", "custom/" + std::to_string(id) + ".jpg" }, { "customerName", "李妈妈" }, { "customTime", "2016-05-01 10:00:00" },
+            { "packageName", "成长册" }, { "teacherPrice", 88.5 }, { "customDesc", "请多拍户外活动" }, { "orderNo", "NO" + std::to_string(id) },
+            { "imageLogoUrl", "logo/mom.jpg" } };
+    }
+    std::shared_ptr<AlbumCell> cell(int item)
+    {
+        list->albumList()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AlbumCell>(list->albumList()->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+    }
+    std::size_t queries() const { return server.requestsTo("POST", "app/customAlbum/album/1/query").size(); }
+    std::size_t updates() const { return server.requestsTo("POST", "app/customAlbum/album/update").size(); }
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+
+    // The teacher agrees from the cell, taps it again, then opens the same album's order card.
+    void agreeTwiceAndFromTheOrderCard()
+    {
+        server.answer("POST", "app/customAlbum/album/update", held({ { "result", 0 } }));
+        list = std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().screens.make("AlbumListViewController", ScreenArgs()));
+        ASSERT_TRUE(list);
+        navigation->pushViewController(list, false);
+        ASSERT_TRUE(env.runUntil([] { return !NetworkActivityIndicator::isVisible(); }));
+        std::shared_ptr<View> customTab;
+        for (const auto& child : list->view()->subviews())
+            if (auto button = std::dynamic_pointer_cast<Button>(child); button && button->titleForState(ControlState::Normal) != "幼儿园相册" && button->tag() == 2)
+                customTab = button;
+        ASSERT_TRUE(customTab);
+        tap(*customTab);
+        ASSERT_TRUE(env.runUntil([&] { return cell(1) && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+
+        tap(*cell(0)->agreeBt);
+        ASSERT_TRUE(env.runUntil([&] { return updates() == 1; }));
+        env.runUntilIdle();
+        EXPECT_FALSE(cell(0)->agreeBt->isEnabled());
+        EXPECT_TRUE(cell(1)->agreeBt->isEnabled()) << "the other album is free";
+        tap(*cell(0)->agreeBt);
+
+        // The same album's order card: its agree and reject are off while the decision is out.
+        tap(*cell(0)->cakanBt);
+        ASSERT_TRUE(list->cakanBgView() && list->cakanBgView()->superview());
+        EXPECT_FALSE(list->cardRejectButton()->isEnabled());
+        EXPECT_FALSE(list->cardAgreeButton()->isEnabled());
+        tap(*list->cardRejectButton());
+        EXPECT_EQ(updates(), 1u);
+
+        const auto before = queries();
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return queries() > before && !NetworkActivityIndicator::isVisible(); })) << "the list reloads after the answer";
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("POST", "app/customAlbum/album/update");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["id"], 101);
+        EXPECT_EQ(sent[0].json()["status"], 5);
+        EXPECT_FALSE(SendLedger::shared().isBusy(SendLedger::key("albumDecision", std::string("101"))));
+    }
+
+    // The teacher deletes an album, then taps delete and confirms again while it is out.
+    void deleteAlbumTwice()
+    {
+        const auto classAlbum = [](int id, const std::string& name) {
+            return Json { { "id", id }, { "name", name }, { "createId", 7 }, { "createName", "王老师" }, { "createTime", "2016-05-01 09:00:00" },
+                { "logo", "album/logo.jpg" }, { "photoNumber", 4 }, { "schoolId", 3 }, { "receiverClass", "5" } };
+        };
+        const Json albums = Json::array({ classAlbum(21, "甲"), classAlbum(22, "乙") });
+        server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", albums } }));
+        server.answer("POST", "app/album/canUploadAlbum", Answer::envelope({ { "result", 0 }, { "resultInfo", albums } }));
+        server.answer("GET", "album.do?delete", held({ { "result", 0 } }));
+        list = std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().screens.make("AlbumListViewController", ScreenArgs()));
+        ASSERT_TRUE(list);
+        navigation->pushViewController(list, false);
+        ASSERT_TRUE(env.runUntil([&] { return list->albumCount().size() == 2 && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_TRUE(list->rightBtn());
+        tap(*list->rightBtn());
+        env.advanceBy(seconds(0.5));
+        auto menu = findIn<VorloPopView>(window);
+        ASSERT_TRUE(menu && menu->itemArr().size() >= 2);
+        tap(*menu->itemArr()[1]);
+        env.advanceBy(seconds(1));
+        ASSERT_TRUE(env.runUntil([&] { return list->isDelMode() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        tap(*cell(1)->checkBox);
+        ASSERT_EQ(list->albumCheck(), (std::vector<bool> { false, true }));
+        env.advanceBy(seconds(0.5));
+
+        tap(*list->delPop()->delButton());
+        auto card = findIn<PopDialogView>(window);
+        ASSERT_TRUE(card);
+        tap(*card->rightBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?delete").size() == 1; }));
+        env.runUntilIdle();
+        EXPECT_FALSE(list->delPop()->delButton()->isEnabled()) << "the delete bar is off while it is out";
+        tap(*list->delPop()->delButton());
+        EXPECT_FALSE(findIn<PopDialogView>(window)) << "no second card";
+        EXPECT_EQ(server.requestsTo("GET", "album.do?delete").size(), 1u);
+
+        server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ classAlbum(21, "甲") }) } }));
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !list->isDelMode() && list->albumCount().size() == 1 && !NetworkActivityIndicator::isVisible(); }));
+        const auto sent = server.requestsTo("GET", "album.do?delete");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].queryValue("albumIds"), "22");
+    }
+
+    ScreenEnvironment env;
+    FakeSchoolServer& server = sharedAlbumServer();
+    std::unique_ptr<ServerBase> base;
+    std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<BaseUINavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<AlbumListViewController> list;
+};
+
+// The custom album's submit stands on the custom grid's fixture (the parent who edits album 21,
+// its photo pages answered).
+struct CustomGridRows : CustomGridFixture {
+    void TestBody() override { }
+    using CustomGridFixture::SetUp;
+    using CustomGridFixture::TearDown;
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    std::size_t submits() const { return server.requestsTo("POST", updatePath).size(); }
+
+    // Submit, tap it again, go back and open the album again while the submit is out.
+    void submitTwiceAndFromTheGridOpenedAgain()
+    {
+        answerPhotos(1, Json::array({ customPhoto(31), customPhoto(32), customPhoto(33) }));
+        setCompleteNum(30);
+        server.answer("POST", updatePath, held({ { "result", 0 } }));
+        open();
+        auto first = grid;
+        ASSERT_TRUE(first->sendBt()->isEnabled());
+        tap(*first->sendBt());
+        ASSERT_TRUE(env.runUntil([&] { return submits() == 1; }));
+        EXPECT_FALSE(first->sendBt()->isEnabled());
+        tap(*first->sendBt());
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+
+        open();
+        EXPECT_NE(grid, first);
+        EXPECT_FALSE(grid->sendBt()->isEnabled()) << "drawn again while the submit is out";
+        tap(*grid->sendBt());
+        EXPECT_EQ(submits(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !SendLedger::shared().isBusy(PrivateAlbumService::decisionKey(Json(21))); }));
+        env.runUntilIdle();
+        EXPECT_EQ(submits(), 1u);
+        EXPECT_EQ(grid->sendBtState(), PhotoListViewController::SendNotSendable) << "submitted from the other grid";
+        EXPECT_FALSE(grid->sendBt()->isEnabled());
+        EXPECT_EQ(grid->albumStatus(), 6);
+        tap(*grid->sendBt());
+        EXPECT_EQ(submits(), 1u);
+    }
+};
+
+template<class Rows>
+std::function<void()> driveStaged(void (Rows::*road)())
+{
+    return [road] {
+        Rows rows;
+        rows.SetUp();
+        (rows.*road)();
+        rows.TearDown();
+        // The album stage lets go of the base address the other rows' fixtures take as set.
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+class OneSendTest : public ::testing::TestWithParam<SendRow> { };
+
+TEST_P(OneSendTest, GoesOnceWhileItIsOut)
+{
+    SCOPED_TRACE(GetParam().target);
+    GetParam().drive();
+}
+
+template<class Rows>
+std::function<void()> drive(void (Rows::*road)())
+{
+    return [road] {
+        Rows rows;
+        (rows.*road)();
+    };
+}
+
+const SendRow kRows[] = {
+    { "orderCreate", "POST app/creditMall/orderCreate", drive(&OrderRows::orderCreateThroughBackAndConfirmAgain) },
+    { "orderCancel", "POST app/creditMall/orderCancel", drive(&OrderRows::orderCancelFromTheListAndTheDetail) },
+    { "fetchScore", "POST app/homePage/fetchScore", drive(&HeaderRows::fetchScoreTwiceAndFromAFreshHeader) },
+    { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },
+    { "handleApplyInfo", "POST app/openRegister/handleApplyInfo", drive(&ApplicationRows::agreeAndRejectWhileOut) },
+    { "albumUpdate", "POST app/customAlbum/album/update", drive(&AlbumListRows::agreeTwiceAndFromTheOrderCard) },
+    { "albumSubmit", "POST app/customAlbum/album/update", driveStaged(&CustomGridRows::submitTwiceAndFromTheGridOpenedAgain) },
+    { "deleteAlbum", "GET album.do?delete", drive(&AlbumListRows::deleteAlbumTwice) },
+    { "deletePhoto", "GET album.do?deletePhoto", driveStaged(&SchoolPhotoRows::deleteBackAndDeleteAgain) },
+    { "deleteNotice", "GET notice.do?deleteNotice", drive(&NoticeRows::deleteBackAndDeleteAgain) },
+    { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, OneSendTest, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
+
+}
+}
