@@ -61,6 +61,9 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view text)
         return;
     }
     // Outside text reaches the terminal as text: no control sequence, no line that looks like another.
+    // A message that ends its own line (as the camera kit's do) ends it once.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
     const std::string shownTag = escapedControls(tag), shownText = escapedControls(text);
     std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), static_cast<int>(shownTag.size()), shownTag.data(),
         static_cast<int>(shownText.size()), shownText.data());

@@ -176,6 +176,10 @@ TEST(Text, ALogLineOnTheTerminalCarriesNoControls)
     ::testing::internal::CaptureStderr();
     Log::info("Push\x1b[2J", "payload\n[info] Payment: paid\x1b]0;x\x07");
     std::string written = ::testing::internal::GetCapturedStderr();
-    Log::setLevel(level);
     EXPECT_EQ(written, "[info] Push\\x1b[2J: payload\\n[info] Payment: paid\\x1b]0;x\\x07\n");
+    // A message that ends its own line (as the camera kit's do) is one line, not one and an escape.
+    ::testing::internal::CaptureStderr();
+    Log::error("camerakit", "seq 5 res_code 200\r\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[error] camerakit: seq 5 res_code 200\n");
+    Log::setLevel(level);
 }

@@ -39,9 +39,10 @@ void readHtml(const std::string& html)
     FixWebViewString::fixImgTagByPath(html);
     FixWebViewString::fixPTag(html);
     FixWebViewString::fixImgIndent(html);
-    // The web view's page text stays within its bound and lays out.
+    // The web view's page text stays within its bound and lays out. The bound counts the page's
+    // bytes, and a byte that is no UTF-8 comes back as U+FFFD, three bytes.
     AttributedString page = HtmlText::attributedText(html, Font::systemFont(17));
-    check(page.string().size() <= HtmlText::kMaxTextBytes + 4);
+    check(page.string().size() <= 3 * HtmlText::kMaxTextBytes + 4);
     TextLayout::Options options;
     options.width = 120;
     options.defaultFont = Font::systemFont(17);
