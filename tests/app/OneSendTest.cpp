@@ -79,16 +79,21 @@ struct OrderRows : OrderRecordsFixture {
 
     // A second finger where `view` shows, whatever it is (a control that is off takes no tap).
     void tapWhereItShows(const View& view) { tapMiddle(*window, view, env); }
-
-    // An exchange with money: confirm, type the password, pay, go back while the order is out and
-    // confirm again; then, after the answer, confirm once more.
-    void orderCreateThroughBackAndConfirmAgain()
+    // A confirmation's default address and its empty coupon list.
+    void answerAddressAndNoCoupons()
     {
         server.answer("POST", "app/scoreShop/addressCrud/query",
             Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ { { "id", 501 }, { "name", "张爸爸" }, { "phone", "13800000001" },
                                                               { "province", "浙江省" }, { "city", "杭州市" }, { "county", "西湖区" },
                                                               { "street", "文三路90号" }, { "isDefault", 1 } } }) } }));
         server.answer("POST", "app/creditMall/getCanUsedCouponList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+    }
+
+    // An exchange with money: confirm, type the password, pay, go back while the order is out and
+    // confirm again; then, after the answer, confirm once more.
+    void orderCreateThroughBackAndConfirmAgain()
+    {
+        answerAddressAndNoCoupons();
         server.answer("POST", "app/creditMall/orderCreate", held({ { "result", 0 }, { "resultInfo", 70001 } }));
         UserInfo::sharedUserInfo()->hasPayPasswd = true;
         const Json gift = { { "name", "儿童绘本套装" }, { "pureScore", 1200 }, { "partOfScore", 100 }, { "partOfpay", "30.00" }, { "productId", 801 } };
@@ -131,11 +136,7 @@ struct OrderRows : OrderRecordsFixture {
     // same album, confirmed again; after the answer, that confirmation pays the order made.
     void timeOrderCreateThroughBackAndConfirmAgain()
     {
-        server.answer("POST", "app/scoreShop/addressCrud/query",
-            Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ { { "id", 501 }, { "name", "张爸爸" }, { "phone", "13800000001" },
-                                                              { "province", "浙江省" }, { "city", "杭州市" }, { "county", "西湖区" },
-                                                              { "street", "文三路90号" }, { "isDefault", 1 } } }) } }));
-        server.answer("POST", "app/creditMall/getCanUsedCouponList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        answerAddressAndNoCoupons();
         server.answer("POST", "app/creditMall/timeOrderCreate", held({ { "result", 0 }, { "resultInfo", 9301 } }));
         scriptStorage();
         auto album = std::make_shared<VLTimeAlbumOrder>();
