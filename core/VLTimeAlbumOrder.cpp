@@ -1,5 +1,7 @@
 #include "core/VLTimeAlbumOrder.h"
 
+#include "core/SendLedger.h"
+
 #include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
@@ -15,6 +17,22 @@ std::shared_ptr<VLTimeAlbumOrder> VLTimeAlbumOrder::fromProduct(const Json& prod
     order->productDetail = product;
     order->currentPhotoNumber = currentPhotoNumber;
     return order;
+}
+
+std::uint64_t VLTimeAlbumOrder::nextPurchase()
+{
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+std::string VLTimeAlbumOrder::sendKey() const
+{
+    return SendLedger::key("timeOrderCreate", std::to_string(m_purchase));
+}
+
+bool VLTimeAlbumOrder::isOrderedOrSending() const
+{
+    return !json::isNull(orderId) || SendLedger::shared().isBusy(sendKey());
 }
 
 }

@@ -58,6 +58,16 @@ public:
     std::int64_t currentPhotoNumber { 0 };
     // The server's id of the created order.
     Json orderId;
+
+    // The key of this purchase's order creation in the app's ledger of sends (one per instance,
+    // whichever confirmation sends it).
+    std::string sendKey() const;
+    // Whether its order has been created, or its upload and creation are under way.
+    bool isOrderedOrSending() const;
+
+private:
+    std::uint64_t m_purchase { nextPurchase() };
+    static std::uint64_t nextPurchase();
 };
 
 }

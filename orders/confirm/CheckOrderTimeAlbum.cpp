@@ -1,14 +1,17 @@
 // The time album's submission on the confirm-order screen: the receiver and quantity go into the
 // order, the composed pages go up to object storage under a window-wide progress overlay, and the
-// order is created. From the confirm tap until the upload has failed or been cancelled, or the
-// creation has answered, further confirms are ignored, so a double tap makes one order; once the
-// order is made, a confirm opens its payment again.
+// order is created. Upload and creation are one send of the app's ledger, keyed by the album's
+// order: from the confirm tap until the upload has failed or been cancelled, or the creation has
+// answered, a confirm of the same album is refused, from this confirmation or another. The answer
+// goes into the album's order whether or not this screen is still there; once the order is made, a
+// confirm opens its payment instead.
 #include "orders/confirm/CheckOrderViewController.h"
 
 #include "orders/OrderRequest.h"
 #include "orders/OrdersText.h"
 #include "orders/payment/ChargeViewController.h"
 
+#include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
@@ -113,9 +116,17 @@ void CheckOrderViewController::uploadSuccess(const std::vector<std::string>& fil
     createTimeAlbumOrder();
 }
 
+void CheckOrderViewController::endAlbumSend()
+{
+    if (m_albumTicket)
+        SendLedger::shared().finish(*m_albumTicket);
+    m_albumTicket.reset();
+}
+
 void CheckOrderViewController::uploadFailed()
 {
     dismissProgressView();
+    endAlbumSend();
     endBusy();
     ToastChannel::show(uploadFailedToast);
 }
@@ -127,11 +138,16 @@ void CheckOrderViewController::cancelUpload()
         m_ossTool->cancelUpload();
         m_ossTool->setDelegate(nullptr);
     }
+    endAlbumSend();
     endBusy();
 }
 
 void CheckOrderViewController::createTimeAlbumOrder()
 {
+    if (!m_albumTicket)
+        return;
+    const SendLedger::Ticket ticket = *m_albumTicket;
+    m_albumTicket.reset();
     VLTimeAlbumOrder& order = *m_timeAlbumOrder;
     // A coupon worth more than the order leaves nothing to pay, never a negative sum.
     const double amount = m_coupons.afterCoupon(order.orderAmount);
@@ -148,25 +164,28 @@ void CheckOrderViewController::createTimeAlbumOrder()
     request.data["albumName"] = order.productName;
     if (m_coupons.hasCoupon())
         request.data["couponId"] = m_coupons.couponId();
-    OrderRequest::post(self(), "app/creditMall/timeOrderCreate", request.data,
-        [](CheckOrderViewController& screen, const Json* answer) { screen.timeOrderAnswered(answer); });
+    std::weak_ptr<CheckOrderViewController> weak = self();
+    SendLedger::post(ticket, "app/creditMall/timeOrderCreate", request.data, [weak, record = m_timeAlbumOrder](const Json* answer) {
+        // The order made is the album's, whichever screen is still there.
+        if (answer && ResponseEnvelope::hasSuccessResult(*answer)) {
+            if (record->orderAmount > 0)
+                record->orderId = json::member(*answer, "resultInfo");
+            else if (const auto& clear = AppSeams::shared().clearComposePhotoFile)
+                clear();
+            if (auto delegate = AppDelegate::shared())
+                delegate->flags().isRecordListNeedRefresh = true;
+        }
+        if (auto screen = weak.lock())
+            screen->timeOrderAnswered(answer);
+    });
 }
 
 void CheckOrderViewController::timeOrderAnswered(const Json* answer)
 {
     endBusy();
-    if (!OrderRequest::accepted(answer))
+    if (hasBeenLeft() || !OrderRequest::accepted(answer))
         return;
     const bool free = !(m_timeAlbumOrder->orderAmount > 0);
-    if (free) {
-        if (const auto& clear = AppSeams::shared().clearComposePhotoFile)
-            clear();
-    } else {
-        m_timeAlbumOrder->orderId = json::member(*answer, "resultInfo");
-        m_createdOrderId = m_timeAlbumOrder->orderId;
-    }
-    if (hasBeenLeft())
-        return;
     if (!free) {
         openCreatedOrderPayment();
         return;

@@ -165,7 +165,9 @@ CheckOrderViewController::CheckOrderViewController(std::shared_ptr<VLTimeAlbumOr
     , m_timeAlbumOrder(std::move(order))
     , m_coupons(couponTypeOfOrder(TimeAlbumOrder))
 {
-    if (m_timeAlbumOrder)
+    // Pages uploaded for an order neither made nor on its way are sent afresh (the designer may
+    // have drawn them again).
+    if (m_timeAlbumOrder && !m_timeAlbumOrder->isOrderedOrSending())
         m_timeAlbumOrder->uploadComplete = false;
 }
 
@@ -182,6 +184,12 @@ CheckOrderViewController::~CheckOrderViewController()
 {
     if (m_loading)
         m_loading->stop();
+    // Left while the pages go up: the upload stops and the album may be confirmed again.
+    if (m_albumTicket && m_ossTool) {
+        m_ossTool->setDelegate(nullptr);
+        m_ossTool->cancelUpload();
+    }
+    endAlbumSend();
     for (const auto& view : overlayViews())
         if (view)
             view->removeFromSuperview();
@@ -216,6 +224,8 @@ void CheckOrderViewController::viewDidLoad()
 
 std::string CheckOrderViewController::orderSendKey() const
 {
+    if (isTimeAlbum())
+        return m_timeAlbumOrder->sendKey();
     if (m_productType == Lottery)
         return SendLedger::key("saveOrderAddress", json::isNull(m_orderId) ? json::member(m_giftInfoDic, "orderId") : m_orderId);
     return SendLedger::key("orderCreate", json::member(m_giftInfoDic, "productId"));
@@ -223,15 +233,18 @@ std::string CheckOrderViewController::orderSendKey() const
 
 bool CheckOrderViewController::isThreadRunning() const
 {
-    return m_confirm.isBusy() || (!isTimeAlbum() && SendLedger::shared().isBusy(orderSendKey()));
+    return SendLedger::shared().isBusy(orderSendKey());
 }
 
 void CheckOrderViewController::orderSendEnded(const std::string& key, const Json& answer)
 {
-    if (isTimeAlbum() || key != orderSendKey())
+    if (key != orderSendKey())
         return;
     if (checkButton)
         checkButton->setEnabled(true);
+    // The album's answer is recorded into its order by the send itself.
+    if (isTimeAlbum())
+        return;
     // The order this confirmation sent exists, whether or not the screen that sent it is still
     // there: a later confirm goes on to its payment, or to its result, instead of making another.
     const bool sentHere = m_productType == RushBuy || m_sentOrder.is_object();
@@ -572,7 +585,7 @@ void CheckOrderViewController::checkButtonClickAction()
         ToastChannel::show(OrdersText::local("kVorloToastStringNoAddress"));
         return;
     }
-    if (!json::isNull(m_createdOrderId)) {
+    if (hasCreatedOrder()) {
         // Back on a confirmation that made its order: that order is paid, not made again.
         openCreatedOrderPayment();
         return;
@@ -585,7 +598,11 @@ void CheckOrderViewController::checkButtonClickAction()
     if (isThreadRunning())
         return;
     if (isTimeAlbum()) {
-        m_confirm.start();
+        m_albumTicket = SendLedger::shared().start(orderSendKey());
+        if (!m_albumTicket)
+            return;
+        if (checkButton)
+            checkButton->setEnabled(false);
         submitTimeAlbumOrder();
         return;
     }
@@ -607,7 +624,6 @@ void CheckOrderViewController::checkButtonClickAction()
 
 void CheckOrderViewController::endBusy()
 {
-    m_confirm.finishCurrent();
     if (m_loading)
         m_loading->stop();
 }
@@ -622,6 +638,11 @@ void CheckOrderViewController::postConfirm(const SendLedger::Ticket& ticket, con
         if (auto screen = weak.lock())
             screen->confirmAnswered(answer, kind);
     });
+}
+
+bool CheckOrderViewController::hasCreatedOrder() const
+{
+    return !json::isNull(isTimeAlbum() ? m_timeAlbumOrder->orderId : m_createdOrderId);
 }
 
 void CheckOrderViewController::openCreatedOrderPayment()
@@ -718,7 +739,7 @@ void CheckOrderViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     // Back from the pay-password screen while its order is out: the confirm waits for its answer.
-    if (checkButton && !isTimeAlbum())
+    if (checkButton)
         checkButton->setEnabled(!isThreadRunning());
     AnalyticsClient::shared().beginLogPageView(kPageName);
 }

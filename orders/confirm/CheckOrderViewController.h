@@ -13,7 +13,6 @@
 #include "core/BaseServiceDelegate.h"
 #include "core/CommonTransferDataBackDelegate.h"
 #include "core/SendLedger.h"
-#include "core/SentOnce.h"
 #include "core/UseDiscountDelegate.h"
 #include "core/VLOssToolDelegate.h"
 #include "orders/confirm/CouponLine.h"
@@ -26,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +97,7 @@ public:
     // Whether the confirmation's request (or the album's upload and creation) is under way.
     // Also while this order's send is out in the app's ledger, from the pay-password screen too.
     bool isThreadRunning() const;
-    bool isSubmitting() const { return isTimeAlbum() && m_confirm.isBusy(); }
+    bool isSubmitting() const { return isTimeAlbum() && isThreadRunning(); }
     double uploadPercent() const { return m_uploadPercent; }
     const CouponLine& coupons() const { return m_coupons; }
     const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
@@ -141,7 +141,8 @@ private:
     void tapGesture();
     bool isTimeAlbum() const { return m_orderType == TimeAlbumOrder && m_timeAlbumOrder != nullptr; }
     void couponsAnswered(const Json* answer);
-    // The ledger's key of what this confirmation sends (the order's creation, or the prize's address).
+    // The ledger's key of what this confirmation sends (the order's creation, the album's upload
+    // and creation, or the prize's address).
     std::string orderSendKey() const;
     // A send of the ledger has ended: this confirmation's order is recorded when it is its own.
     void orderSendEnded(const std::string& key, const Json& answer);
@@ -152,8 +153,12 @@ private:
     void confirmAnswered(const Json* answer, int kind);
     // The confirmation under way has ended (answered, failed, refused or cancelled).
     void endBusy();
+    // Whether the order of this confirmation exists, made here or, for an album, by any confirmation.
+    bool hasCreatedOrder() const;
     // The payment of the order this screen created.
     void openCreatedOrderPayment();
+    // The album's send ends before its creation was posted (its upload failed or was cancelled).
+    void endAlbumSend();
     // The time album's submission.
     void submitTimeAlbumOrder();
     void uploadAllImages();
@@ -177,9 +182,8 @@ private:
     // The count that m_payMoneyAmount is the price of (the field's text once committed).
     long long m_shownCount { 1 };
     std::string m_priceText;
-    // The album's submission, from the tap until its upload failed or was cancelled, or its creation
-    // answered. The other kinds go through the app's ledger.
-    SentOnce m_confirm;
+    // The album's send while its pages go up, before its creation is posted with it.
+    std::optional<SendLedger::Ticket> m_albumTicket;
     ObserverToken m_sendsWatch;
     // The order handed to the pay-password screen, whose creation this confirmation waits for.
     Json m_sentOrder;

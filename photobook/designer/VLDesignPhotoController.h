@@ -191,6 +191,8 @@ private:
     void startRendering();
     void pageWritten(int page, bool written);
     void finishSubmission();
+    // The confirmation of the album's order.
+    void openConfirmation();
     void abandonRendering();
     std::filesystem::path pageFile(int page) const;
 

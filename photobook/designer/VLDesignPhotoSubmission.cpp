@@ -45,6 +45,12 @@ void VLDesignPhotoController::submitClick()
 {
     if (m_progressBackView)
         return;
+    // The album's order is made or on its way: its pages are not drawn again under an upload, and
+    // the confirmation shows that order (busy until it is answered, then its payment).
+    if (m_orderInfo && m_orderInfo->isOrderedOrSending()) {
+        openConfirmation();
+        return;
+    }
     m_countDownIndex = countDownSeconds;
     creatProgress();
     auto weak = weakSelf();
@@ -268,6 +274,11 @@ void VLDesignPhotoController::finishSubmission()
     removeProgress();
     if (m_orderInfo)
         m_orderInfo->imagesToUpload = m_imagesToUpload;
+    openConfirmation();
+}
+
+void VLDesignPhotoController::openConfirmation()
+{
     ScreenArgs args;
     args.setRecord(m_orderInfo);
     AppSeams::shared().screens.push(*this, "CheckOrderViewController", args, true);

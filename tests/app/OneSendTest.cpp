@@ -23,6 +23,9 @@
 #include "orders/payment/PaymentViewController.h"
 #include "orders/records/VLRecordController.h"
 
+#include "core/VLTimeAlbumOrder.h"
+#include "tests/support/ImageTools.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "core/SendLedger.h"
@@ -76,16 +79,21 @@ struct OrderRows : OrderRecordsFixture {
 
     // A second finger where `view` shows, whatever it is (a control that is off takes no tap).
     void tapWhereItShows(const View& view) { tapMiddle(*window, view, env); }
-
-    // An exchange with money: confirm, type the password, pay, go back while the order is out and
-    // confirm again; then, after the answer, confirm once more.
-    void orderCreateThroughBackAndConfirmAgain()
+    // A confirmation's default address and its empty coupon list.
+    void answerAddressAndNoCoupons()
     {
         server.answer("POST", "app/scoreShop/addressCrud/query",
             Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ { { "id", 501 }, { "name", "张爸爸" }, { "phone", "13800000001" },
                                                               { "province", "浙江省" }, { "city", "杭州市" }, { "county", "西湖区" },
                                                               { "street", "文三路90号" }, { "isDefault", 1 } } }) } }));
         server.answer("POST", "app/creditMall/getCanUsedCouponList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+    }
+
+    // An exchange with money: confirm, type the password, pay, go back while the order is out and
+    // confirm again; then, after the answer, confirm once more.
+    void orderCreateThroughBackAndConfirmAgain()
+    {
+        answerAddressAndNoCoupons();
         server.answer("POST", "app/creditMall/orderCreate", held({ { "result", 0 }, { "resultInfo", 70001 } }));
         UserInfo::sharedUserInfo()->hasPayPasswd = true;
         const Json gift = { { "name", "儿童绘本套装" }, { "pureScore", 1200 }, { "partOfScore", 100 }, { "partOfpay", "30.00" }, { "productId", 801 } };
@@ -121,6 +129,76 @@ struct OrderRows : OrderRecordsFixture {
         auto charge = std::dynamic_pointer_cast<ChargeViewController>(navigation->topViewController());
         ASSERT_TRUE(charge) << "a later confirm opens the created order's payment";
         EXPECT_EQ(charge->getRealPrice(), 30.0);
+    }
+
+    // A designed time album confirmed: its pages go up and its order is asked for; the person goes
+    // back while the creation is out and the designer's submit opens a fresh confirmation of the
+    // same album, confirmed again; after the answer, that confirmation pays the order made.
+    void timeOrderCreateThroughBackAndConfirmAgain()
+    {
+        answerAddressAndNoCoupons();
+        server.answer("POST", "app/creditMall/timeOrderCreate", held({ { "result", 0 }, { "resultInfo", 9301 } }));
+        scriptStorage();
+        auto album = std::make_shared<VLTimeAlbumOrder>();
+        album->productName = "宝贝成长时光相册";
+        album->productPrice = 39.9;
+        album->productId = 61;
+        album->hasModel = true;
+        album->productModelId = 12;
+        album->productModelName = "童年夏日";
+        for (int page = 1; page <= 3; ++page) {
+            const auto path = env.root() / ("page-" + std::to_string(page) + ".jpg");
+            writeBytes(path, picture(120, 120)->jpegData(0.8));
+            album->imagesToUpload.push_back(path.string());
+        }
+        // As the designer's submit opens it.
+        const auto confirm = [&] {
+            ScreenArgs args;
+            args.setRecord(album);
+            auto screen = std::dynamic_pointer_cast<CheckOrderViewController>(AppSeams::shared().screens.make("CheckOrderViewController", args));
+            EXPECT_TRUE(screen);
+            if (!screen)
+                return screen;
+            navigation->pushViewController(screen, false);
+            EXPECT_TRUE(waitFor([&] { return screen->productRow() != nullptr; }));
+            env.runUntilIdle();
+            return screen;
+        };
+
+        auto first = confirm();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(fingerTap(*first->checkButton));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/timeOrderCreate", 1));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("PUT", "oss"), 3u);
+        EXPECT_FALSE(first->checkButton->isEnabled());
+        ASSERT_TRUE(fingerTap(*first->backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_NE(navigation->topViewController(), first);
+        first.reset();
+
+        auto again = confirm();
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->checkButton->isEnabled()) << "the same album's order is out";
+        EXPECT_TRUE(again->isThreadRunning());
+        tapWhereItShows(*again->checkButton);
+        EXPECT_EQ(navigation->topViewController(), again);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->isThreadRunning(); }));
+        env.runUntilIdle();
+        // The confirmation that sent it has gone; the album's order learnt the answer all the same.
+        EXPECT_EQ(album->orderId, 9301);
+        EXPECT_TRUE(album->uploadComplete);
+        EXPECT_TRUE(m_delegate->flags().isRecordListNeedRefresh);
+        EXPECT_EQ(navigation->topViewController(), again) << "the left confirmation shows nothing of the answer";
+        EXPECT_TRUE(again->checkButton->isEnabled());
+        ASSERT_TRUE(fingerTap(*again->checkButton));
+        auto charge = std::dynamic_pointer_cast<ChargeViewController>(navigation->topViewController());
+        ASSERT_TRUE(charge) << "a later confirm opens the created order's payment";
+        EXPECT_EQ(charge->getRealPrice(), 39.9);
+        EXPECT_EQ(countOf("POST", "app/creditMall/timeOrderCreate"), 1u);
+        EXPECT_EQ(countOf("PUT", "oss"), 3u);
     }
 
     // The list's cancel twice while it is out, then the same order's detail, whose countdown
@@ -725,6 +803,7 @@ std::function<void()> drive(void (Rows::*road)())
 
 const SendRow kRows[] = {
     { "orderCreate", "POST app/creditMall/orderCreate", drive(&OrderRows::orderCreateThroughBackAndConfirmAgain) },
+    { "timeOrderCreate", "POST app/creditMall/timeOrderCreate", drive(&OrderRows::timeOrderCreateThroughBackAndConfirmAgain) },
     { "orderCancel", "POST app/creditMall/orderCancel", drive(&OrderRows::orderCancelFromTheListAndTheDetail) },
     { "fetchScore", "POST app/homePage/fetchScore", drive(&HeaderRows::fetchScoreTwiceAndFromAFreshHeader) },
     { "inviteCodeWrite", "POST app/creditMall/inviteCodeWrite", drive(&HeaderRows::inviteCodeTwiceAndFromAFreshHeader) },

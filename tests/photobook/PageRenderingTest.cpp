@@ -1,5 +1,6 @@
 #include "tests/photobook/DesignerFixture.h"
 
+#include "core/SendLedger.h"
 #include "core/VideoUtil.h"
 
 #include "platform/ui/ViewRenderer.h"
@@ -120,6 +121,39 @@ TEST_F(Rendering, CancelAfter180SecondsThenSubmitAgainRewrites21Files)
     ASSERT_TRUE(env.runUntil([&] { return confirmed.size() == 2; }, seconds(120)));
     EXPECT_EQ(order->imagesToUpload.size(), 21u);
     EXPECT_EQ(confirmed[1], order);
+}
+
+// Once the album's order is on its way or made, a submit opens the confirmation at once: its pages
+// are not drawn again under the upload, and the confirmation shows that order.
+TEST_F(Rendering, AnAlbumOrderedOrSendingOpensItsConfirmationWithoutDrawingAgain)
+{
+    openDesigner(fullChoice(album));
+    env.advanceBy(seconds(1));
+    waitArrived(30);
+    tapView(*designer->button3());
+    ASSERT_TRUE(env.runUntil([&] { return !confirmed.empty(); }, seconds(120)));
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    const auto drawn = order->imagesToUpload;
+    ASSERT_EQ(drawn.size(), 21u);
+
+    auto sending = SendLedger::shared().start(order->sendKey());
+    ASSERT_TRUE(sending);
+    tapView(*designer->button3());
+    EXPECT_FALSE(designer->progressBackView()) << "no drawing while the order is out";
+    EXPECT_FALSE(designer->isRendering());
+    ASSERT_EQ(confirmed.size(), 2u);
+    EXPECT_EQ(confirmedPaths[1], drawn);
+    navigation->popViewController(false);
+    env.runUntilIdle();
+
+    SendLedger::shared().finish(*sending, Json { { "result", 0 }, { "resultInfo", 9301 } });
+    order->orderId = 9301;
+    tapView(*designer->button3());
+    EXPECT_FALSE(designer->progressBackView()) << "the order made is paid, not drawn again";
+    ASSERT_EQ(confirmed.size(), 3u);
+    EXPECT_EQ(confirmed[2], order);
+    EXPECT_EQ(confirmedPaths[2], drawn);
 }
 
 TEST_F(Rendering, APageFileThatCannotBeWrittenStopsTheSubmission)
