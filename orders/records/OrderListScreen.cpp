@@ -140,9 +140,11 @@ void OrderListScreen::takePage(const ListPager::Ask& ask, const Json* reply)
             showTotal(json::integerValue(info, "totalNum"));
             m_records = Json::array();
         }
+        Json records = Json::array();
         for (const Json& record : page)
             if (record.is_object())
-                m_records.push_back(record);
+                records.push_back(record);
+        ListPager::appendNew(m_records, records, "orderId");
         m_tableView->reloadData();
     } else if (ask.replaces) {
         showEmpty();

@@ -237,6 +237,7 @@ PagedList noticeComments()
     row.arguments = { { "noticeId", 5003 } };
     row.method = "GET";
     row.target = "notice.do?commentList";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return std::atoi(request.queryValue("page").value_or("0").c_str()); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json records = Json::array();
@@ -262,6 +263,7 @@ PagedList readRecords()
     row.arguments = { { "contentId", 5003 }, { "browseType", 0 }, { "readAmount", 30 }, { "notReadAmount", 30 } };
     row.teacher = true;
     row.target = "app/garden/getReadUnReadList";
+    row.skipsHeldRows = true;
     row.counts = [](const FakeSchoolServer::Request& request) { return json::integerValue(request.json(), "type") == 1; };
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageIndex"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {

@@ -25,6 +25,7 @@ PagedList orderList(std::string screen)
     PagedList row;
     row.screen = std::move(screen);
     row.target = "app/creditMall/myOrderList";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageIndex"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json orders = Json::array();
@@ -65,6 +66,7 @@ PagedList addresses()
     row.screen = "AddressListViewController";
     row.arguments = { { "selectAddressId", 0 } };
     row.target = "app/scoreShop/addressCrud/query";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageNo"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json records = Json::array();
