@@ -349,7 +349,8 @@ void NoticeDetailViewController::updateNoticeComment(const Json& comments, long 
 {
     if (!comments.is_array() || comments.empty())
         return;
-    ListPager::appendNew(m_commentArr, comments, "id");
+    for (const auto& comment : comments)
+        m_commentArr.push_back(comment);
     m_commentCount = amount;
     m_commentAmount->setText(format("%d", amount));
     if (table())

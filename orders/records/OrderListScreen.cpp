@@ -140,11 +140,9 @@ void OrderListScreen::takePage(const ListPager::Ask& ask, const Json* reply)
             showTotal(json::integerValue(info, "totalNum"));
             m_records = Json::array();
         }
-        Json records = Json::array();
         for (const Json& record : page)
             if (record.is_object())
-                records.push_back(record);
-        ListPager::appendNew(m_records, records, "orderId");
+                m_records.push_back(record);
         m_tableView->reloadData();
     } else if (ask.replaces) {
         showEmpty();

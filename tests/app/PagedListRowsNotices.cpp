@@ -237,7 +237,6 @@ PagedList noticeComments()
     row.arguments = { { "noticeId", 5003 } };
     row.method = "GET";
     row.target = "notice.do?commentList";
-    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return std::atoi(request.queryValue("page").value_or("0").c_str()); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json records = Json::array();

@@ -25,7 +25,6 @@ PagedList orderList(std::string screen)
     PagedList row;
     row.screen = std::move(screen);
     row.target = "app/creditMall/myOrderList";
-    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageIndex"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json orders = Json::array();
