@@ -243,7 +243,7 @@ void PostDetailController<Model>::commentsAnswered(const ListPager::Ask& ask, co
     if (!page.empty()) {
         if (ask.replaces)
             m_listArray.clear();
-        m_listArray.insert(m_listArray.end(), page.begin(), page.end());
+        ListPager::appendNew(m_listArray, std::move(page), [](const VLCommentListModel& comment) { return comment.a_id; });
     } else if (!m_listArray.empty()) {
         ToastChannel::show(detailText("TOAST_NO_MORE_DATA"));
     }

@@ -27,13 +27,17 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vorlo {
 
@@ -107,6 +111,24 @@ public:
     // two pages comes again at the top of the next one). A record without the id is appended.
     // Returns how many were appended.
     static std::size_t appendNew(Json& list, const Json& records, std::string_view idKey);
+    // The same for a list of typed rows: `idOf(row)` gives a row's id (null for a row without one).
+    template <class Row, class IdOf>
+    static std::size_t appendNew(std::vector<Row>& list, std::vector<Row> records, IdOf idOf)
+    {
+        std::set<Json> held;
+        for (const auto& row : list) {
+            if (Json id = idOf(row); !json::isNull(id))
+                held.insert(std::move(id));
+        }
+        std::size_t appended = 0;
+        for (auto& record : records) {
+            if (Json id = idOf(record); !json::isNull(id) && !held.insert(std::move(id)).second)
+                continue;
+            list.push_back(std::move(record));
+            ++appended;
+        }
+        return appended;
+    }
 
     // The page the next loadMore asks.
     int nextPage() const { return m_next; }

@@ -395,8 +395,7 @@ void AddSchoolViewController::schoolPageAnswered(const ListPager::Ask& ask, cons
     if (ask.replaces)
         m_schoolList = Json::array();
     if (rows > 0) {
-        for (const Json& school : page)
-            m_schoolList.push_back(school);
+        ListPager::appendNew(m_schoolList, page, "id");
         m_tipLabel->setHidden(true);
         m_tableView->reloadData();
         return;

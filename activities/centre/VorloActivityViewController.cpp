@@ -299,8 +299,7 @@ void VorloActivityViewController::listAnswered(const ListPager::Ask& ask, const 
     ListEmptyView::dismissFromSuperView(view());
     if (ask.replaces)
         m_activityArr.clear();
-    for (auto& row : rows)
-        m_activityArr.push_back(std::move(row));
+    ListPager::appendNew(m_activityArr, std::move(rows), [](const ActivityRow& row) { return json::member(row.record, "activityId"); });
     m_tTableView->reloadData();
 }
 

@@ -735,7 +735,7 @@ void ActivityWorkViewController::workListAnswered(const ListPager::Ask& ask, con
         kept.insert(kept.end(), m_workArr.begin(), m_workArr.end());
         m_workArr = std::move(kept);
     } else {
-        m_workArr.insert(m_workArr.end(), kept.begin(), kept.end());
+        ListPager::appendNew(m_workArr, kept, "activityProductId");
     }
     m_noData = m_workArr.empty();
     m_table->reloadData();
@@ -752,8 +752,7 @@ void ActivityWorkViewController::awardListAnswered(const ListPager::Ask& ask, co
     m_pager.received(ask, page.size());
     if (ask.replaces)
         m_workArr = Json::array();
-    for (auto& work : page)
-        m_workArr.push_back(std::move(work));
+    ListPager::appendNew(m_workArr, page, "activityProductId");
     m_noData = m_workArr.empty();
     m_table->reloadData();
 }

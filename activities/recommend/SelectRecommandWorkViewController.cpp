@@ -129,8 +129,7 @@ void SelectRecommandWorkViewController::dataComplete(const Json& result, int tag
         m_zoneContentArr = Json::array();
         addSelectView();
     }
-    for (auto& work : page)
-        m_zoneContentArr.push_back(std::move(work));
+    ListPager::appendNew(m_zoneContentArr, page, "activityProductId");
     m_photoTable->reloadData();
 }
 

@@ -215,8 +215,7 @@ void MyActivityWorkViewController::workListAnswered(const ListPager::Ask& ask, c
         ListEmptyView::dismiss();
         if (ask.replaces)
             m_workArr = Json::array();
-        for (auto& work : page)
-            m_workArr.push_back(std::move(work));
+        ListPager::appendNew(m_workArr, page, "activityProductId");
     } else if (ask.replaces) {
         // An empty first page is an empty list: rows kept under the placeholder would be joined by
         // the next page.

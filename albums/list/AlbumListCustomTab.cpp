@@ -223,9 +223,12 @@ void AlbumListViewController::customAlbumsAnswered(const ListPager::Ask& ask, co
     m_customPager.received(ask, albums.is_array() ? albums.size() : 0);
     if (ask.replaces)
         m_customAlbumArr.clear();
+    std::vector<CustomAlbumMode> page;
     if (albums.is_array())
         for (const Json& album : albums)
-            m_customAlbumArr.emplace_back(album);
+            page.emplace_back(album);
+    // An album the server sent without its id reads as 0: such albums are all kept.
+    ListPager::appendNew(m_customAlbumArr, std::move(page), [](const CustomAlbumMode& album) { return album.albumId != 0 ? Json(album.albumId) : Json(); });
     m_albumList->reloadData();
     endRefreshing();
 }

@@ -337,8 +337,7 @@ void AlbumListViewController::albumPageAnswered(const ListPager::Ask& ask, const
             DataManager::clearAlbumData(toInt32(user->userId), toInt32(user->schoolId));
             DataManager::insertAlbumData(page, toInt32(user->userId));
         }
-        for (const Json& album : page)
-            m_albumData.push_back(album);
+        ListPager::appendNew(m_albumData, page, "id");
     }
     m_albumCount = m_albumData;
     m_isDelMode = false;

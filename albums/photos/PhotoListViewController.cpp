@@ -521,8 +521,7 @@ void PhotoListViewController::classPageAnswered(const ListPager::Ask& ask, const
         m_classPhotos = Json::array();
         getAllPhoto();
     }
-    for (const Json& record : records)
-        m_classPhotos.push_back(record);
+    ListPager::appendNew(m_classPhotos, records, "id");
     leaveDeleteMode();
     m_photoList->reloadData();
 }

@@ -657,15 +657,17 @@ void ChatListViewController::takeApplicationPage(const ListPager::Ask& ask, cons
     m_applyPager.received(ask, list.is_array() ? list.size() : 0);
     if (ask.replaces)
         m_applyAttendArr.clear();
+    std::vector<std::shared_ptr<ApplyAttendMode>> page;
     if (list.is_array()) {
         for (const Json& element : list) {
             if (!element.is_object())
                 continue;
             auto record = ApplyAttendMode::initWithDic(element);
             if (record->is_pass == ApplyAttendMode::pending)
-                m_applyAttendArr.push_back(record);
+                page.push_back(std::move(record));
         }
     }
+    ListPager::appendNew(m_applyAttendArr, std::move(page), [](const std::shared_ptr<ApplyAttendMode>& record) { return record->idAsReceived(); });
     m_tableView->reloadData();
     m_tableView->footerEndRefreshing();
 }

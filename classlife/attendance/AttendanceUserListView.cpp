@@ -150,8 +150,7 @@ void AttendanceUserListView::pageAnswered(const ListPager::Ask& ask, const Json&
         data = Json::array();
         AttendanceRecord::storeFirstPage(records);
     }
-    for (const Json& record : records)
-        data.push_back(record);
+    ListPager::appendNew(data, records, "id");
     reloadData();
     scrollViewDidScroll(*tableView);
 }

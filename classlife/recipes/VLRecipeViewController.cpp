@@ -162,8 +162,7 @@ void VLRecipeViewController::pageAnswered(const ListPager::Ask& ask, const Json&
     }
     if (ask.replaces)
         m_recipeArr = Json::array();
-    for (const Json& row : rows)
-        m_recipeArr.push_back(row);
+    ListPager::appendNew(m_recipeArr, rows, "foodId");
     ListEmptyView::dismissFromSuperView(view());
     m_foodTable->reloadData();
 }

@@ -502,10 +502,10 @@ void VorloInfoDetailViewController::commentsAnswered(const ListPager::Ask& ask, 
     if (m_amount != 0 && !page.empty()) {
         if (!m_measuringCell)
             m_measuringCell = CommentListCell::fromNib();
-        for (const Json& record : page) {
-            m_commentHeights.push_back(fillCommentCell(*m_measuringCell, record));
-            m_commentArr.push_back(record);
-        }
+        const std::size_t held = m_commentArr.size();
+        ListPager::appendNew(m_commentArr, page, "id");
+        for (std::size_t index = held; index < m_commentArr.size(); ++index)
+            m_commentHeights.push_back(fillCommentCell(*m_measuringCell, m_commentArr[index]));
         if (ask.replaces) {
             createCommentTitle();
             creatTable();

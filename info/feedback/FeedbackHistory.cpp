@@ -182,7 +182,9 @@ void feedbackHistoryViewController::dataComplete(const Json& result, int tag)
         return;
     if (ask->replaces && !page.empty())
         m_feedbackHistoryArr.clear();
-    m_feedbackHistoryArr.insert(m_feedbackHistoryArr.end(), page.begin(), page.end());
+    // A record the server sent without its id reads as 0: such records are all kept.
+    ListPager::appendNew(m_feedbackHistoryArr, std::move(page),
+        [](const feedbackHistoryMode& record) { return record.feedbackId != 0 ? Json(record.feedbackId) : Json(); });
     if (!m_feedbackHistoryArr.empty())
         m_tableView->reloadData();
     else

@@ -3,6 +3,7 @@
 #include "mall/coupons/CouponRoomCell.h"
 
 #include "core/HttpRequestData.h"
+#include "core/ListPager.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -57,8 +58,10 @@ void CouponRoomViewController::takeRecords(const Json& records, bool replace)
 {
     if (replace)
         m_dataSource.clear();
+    std::vector<CouponRoomModel> page;
     for (const Json& item : records)
-        m_dataSource.push_back(CouponRoomModel::modelWithDic(item));
+        page.push_back(CouponRoomModel::modelWithDic(item));
+    ListPager::appendNew(m_dataSource, std::move(page), [](const CouponRoomModel& coupon) { return coupon.a_id; });
 }
 
 void CouponRoomViewController::reloadList() { m_tableview->reloadData(); }

@@ -326,6 +326,7 @@ void ScoreMallViewController::takeActivityRows(const Json& rows, bool replace)
 {
     if (replace)
         m_activityProductArr = Json::array();
+    Json page = Json::array();
     for (const Json& row : rows) {
         if (!row.is_object())
             continue;
@@ -337,8 +338,9 @@ void ScoreMallViewController::takeActivityRows(const Json& rows, bool replace)
                 copy["currentlotteryNameIndex"] = 0;
             }
         }
-        m_activityProductArr.push_back(std::move(copy));
+        page.push_back(std::move(copy));
     }
+    ListPager::appendNew(m_activityProductArr, page, "id");
 }
 
 bool ScoreMallViewController::pageAnswerUsable(ListPager& pager, const ListPager::Ask& ask, const Json* answer)
@@ -392,9 +394,11 @@ void ScoreMallViewController::exchangeAnswered(const ListPager::Ask& ask, const 
     if (rows.is_array() && !rows.empty()) {
         if (ask.replaces)
             m_giftArr = Json::array();
+        Json page = Json::array();
         for (const Json& row : rows)
             if (row.is_object())
-                m_giftArr.push_back(row);
+                page.push_back(row);
+        ListPager::appendNew(m_giftArr, page, "id");
     } else if (ask.replaces) {
         m_giftArr = Json::array();
     } else if (!m_giftArr.empty()) {

@@ -138,8 +138,7 @@ void NoticeBrowseRecordView::answered(const ListPager::Ask& ask, const Json* ans
     if (records.is_array() && !records.empty()) {
         if (ask.replaces)
             m_dataArr = Json::array();
-        for (const auto& record : records)
-            m_dataArr.push_back(record);
+        ListPager::appendNew(m_dataArr, records, "userId");
         reloadData();
         return;
     }

@@ -192,8 +192,7 @@ void AddressListViewController::dataComplete(const Json& result, int tag)
     }
     if (!records.empty()) {
         ListEmptyView::dismissFromSuperView(addrTable);
-        for (auto& record : records)
-            m_addrArr.push_back(std::move(record));
+        ListPager::appendNew(m_addrArr, records, "id");
         m_selectIndex = findSelectAddressIndex();
         addrTable->reloadData();
         return;

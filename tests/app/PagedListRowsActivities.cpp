@@ -98,6 +98,7 @@ PagedList activityCentre()
 {
     PagedList row;
     row.screen = "VorloActivityViewController";
+    row.skipsHeldRows = true;
     row.keepsRowsOnAnEmptyRefresh = true;
     row.target = "app/action/getActivityList";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "page"); };
@@ -126,6 +127,7 @@ PagedList activityPage()
 {
     PagedList row;
     row.screen = "ActivityWorkViewController";
+    row.skipsHeldRows = true;
     // Without the right to take part: no join bar over the list's foot, where the finger pulls.
     row.arguments = { { "activityInfo",
         { { "activityId", 301 }, { "activityTitle", "我的家乡" }, { "leftTime", 1296000 }, { "hasRight", 0 }, { "activityDetails", "<p>活动</p>" } } } };
@@ -182,6 +184,7 @@ PagedList ownWorks()
 {
     PagedList row;
     row.screen = "MyActivityWorkViewController";
+    row.skipsHeldRows = true;
     row.arguments = { { "userId", 2001 }, { "userType", 0 }, { "isMyWork", true } };
     row.target = "app/action/getMyselfWorks";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "page"); };
@@ -212,6 +215,7 @@ PagedList recommendChoice()
 {
     PagedList row;
     row.screen = "SelectRecommandWorkViewController";
+    row.skipsHeldRows = true;
     row.arguments = { { "activityId", 301 }, { "needScore", 50 } };
     row.target = "app/action/chooseRecommendProduct";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };

@@ -64,6 +64,7 @@ PagedList albumList()
     row.screen = "AlbumListViewController";
     row.method = "GET";
     row.target = "album.do?list";
+    row.skipsHeldRows = true;
     row.pageOf = pageQuery;
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json records = Json::array();
@@ -84,6 +85,7 @@ PagedList customAlbums()
     row.name = "AlbumListCustomTab";
     row.teacher = true;
     row.target = "app/customAlbum/album/1/query";
+    row.skipsHeldRows = true;
     row.pageOf = pageQuery;
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json albums = Json::array();
@@ -123,6 +125,7 @@ PagedList classAlbumGrid()
     row.page = [](int page, const FakeSchoolServer::Request&) { return albumrows::page(photos(page)); };
     row.idsOfPage = tenIds;
     row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<PhotoListViewController&>(screen).classPhotos()); };
+    row.skipsHeldRows = true;
     return row;
 }
 

@@ -59,6 +59,7 @@ PagedList recipes()
     PagedList row;
     row.screen = "VLRecipeViewController";
     row.target = "app/garden/getFoodList";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageIndex"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         return pageEnvelope(page, [page](long id, int n) {
@@ -94,6 +95,7 @@ PagedList comments(const char* screen, Json arguments, const char* target)
                 { "userId", 70 + n }, { "isOpen", "1" }, { "reply", Json::array() } };
         });
     };
+    row.skipsHeldRows = true;
     row.idsOfPage = [](int page) { return pageIds(page, kPageRows); };
     return row;
 }
@@ -131,6 +133,7 @@ PagedList attendanceDays()
     row.teacher = true;
     row.method = "GET";
     row.target = "entrance.do?kaoqinList";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "page"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         return pageEnvelope(page, [page](long id, int n) {

@@ -69,6 +69,7 @@ PagedList feedbackRecords()
     row.refreshes = false;
     row.method = "GET";
     row.target = "infor/getFeedBackList";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return std::atoi(request.queryValue("pageNo").value_or("0").c_str()); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json records = Json::array();
@@ -108,6 +109,7 @@ PagedList schoolSearch()
     row.screen = "AddSchoolViewController";
     row.arguments = { { "flag", false } };
     row.target = "app/openRegister/querySchoolByCityCounty";
+    row.skipsHeldRows = true;
     // The counties of the city asked (the screen opens on city 0), so that the whole city chosen
     // again is the query the list opened with: a refresh, not a new filter.
     row.serve = [](FakeSchoolServer& server) {
@@ -172,6 +174,7 @@ PagedList articleComments()
     row.arguments = { { "inforId", 601 }, { "inforLogoUrl", "" } };
     row.method = "GET";
     row.target = "infor.do?list";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return std::atoi(request.queryValue("page").value_or("0").c_str()); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json comments = Json::array();
@@ -211,6 +214,7 @@ PagedList joinApplications()
     row.screen = "ChatListViewController";
     row.teacher = true;
     row.target = "app/openRegister/queryApplyInfo";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json records = Json::array();

@@ -55,6 +55,7 @@ PagedList mallActivities()
     PagedList row;
     row.screen = "ScoreMallViewController";
     row.target = ScoreMallViewController::kActivityListPath;
+    row.skipsHeldRows = true;
     row.pageOf = pageKey("pageIndex");
     row.page = pageOf([](long id, int page, int n) {
         return Json { { "id", id }, { "productId", id }, { "type", 1 }, { "name", format("第%d页的奖品%d", page, n) }, { "canBuy", true },
@@ -81,6 +82,7 @@ PagedList mallExchanges()
     row.name = "ScoreMallViewControllerExchangeArea";
     row.arguments = { { "showExchangeArea", true } };
     row.target = ScoreMallViewController::kExchangeListPath;
+    row.skipsHeldRows = true;
     row.pageOf = pageKey("pageIndex");
     row.page = pageOf([](long id, int page, int n) {
         return Json { { "id", id }, { "productId", id }, { "name", format("第%d页的礼品%d", page, n) }, { "converWay", 1 }, { "pureScore", 100 },
@@ -97,6 +99,7 @@ PagedList couponHall()
     row.screen = "CouponRoomViewController";
     row.keepsRowsOnAnEmptyRefresh = true;
     row.target = "app/creditMall/getCouponList";
+    row.skipsHeldRows = true;
     row.pageOf = pageKey("pageIndex");
     row.page = pageOf([](long id, int page, int n) {
         return Json { { "id", id }, { "couponName", format("第%d页的券%d", page, n) }, { "price", 5 }, { "limitNum", 3 }, { "alreadyNum", 0 },

@@ -262,6 +262,7 @@ PagedList readRecords()
     row.arguments = { { "contentId", 5003 }, { "browseType", 0 }, { "readAmount", 30 }, { "notReadAmount", 30 } };
     row.teacher = true;
     row.target = "app/garden/getReadUnReadList";
+    row.skipsHeldRows = true;
     row.counts = [](const FakeSchoolServer::Request& request) { return json::integerValue(request.json(), "type") == 1; };
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageIndex"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {

@@ -65,6 +65,7 @@ PagedList addresses()
     row.screen = "AddressListViewController";
     row.arguments = { { "selectAddressId", 0 } };
     row.target = "app/scoreShop/addressCrud/query";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageNo"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json records = Json::array();

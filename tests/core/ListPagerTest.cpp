@@ -1,11 +1,13 @@
 // The list pager: which answers count, what a refresh, a load-more and a failure do to the page,
 // and the two rules of moving on.
 #include "core/ListPager.h"
+#include "platform/foundation/JsonReaders.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace vorlo::test {
 namespace {
@@ -258,6 +260,24 @@ TEST(ListPagerTest, AnAppendedPageSkipsTheRowsTheListHolds)
         Json list = c.list;
         EXPECT_EQ(ListPager::appendNew(list, c.page, "id"), c.appended);
         EXPECT_EQ(list, c.expected);
+
+        // The same rule over typed rows.
+        struct Row {
+            Json record;
+        };
+        const auto rowsOf = [](const Json& records) {
+            std::vector<Row> rows;
+            if (records.is_array())
+                for (const auto& record : records)
+                    rows.push_back({ record });
+            return rows;
+        };
+        std::vector<Row> typed = rowsOf(c.list);
+        EXPECT_EQ(ListPager::appendNew(typed, rowsOf(c.page), [](const Row& row) { return json::member(row.record, "id"); }), c.appended);
+        Json typedRecords = Json::array();
+        for (const auto& row : typed)
+            typedRecords.push_back(row.record);
+        EXPECT_EQ(typedRecords, c.expected);
     }
 }
 

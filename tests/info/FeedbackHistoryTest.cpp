@@ -133,7 +133,8 @@ TEST_F(FeedbackHistoryTest, AnEmptyFirstPageShowsTheEmptyViewAndPullsNeverSkipAP
     pull(*list, 6);
     pull(*list, 7);
     EXPECT_EQ(pagesAsked(), (std::vector<std::string> { "1", "1", "2", "2", "2", "2", "3" }));
-    EXPECT_EQ(list->feedbackHistoryArr().size(), 4u);
+    // The third page brings record 3 again: it shows once.
+    EXPECT_EQ(list->feedbackHistoryArr().size(), 3u);
 }
 
 TEST_F(FeedbackHistoryTest, TheDetailByState)
