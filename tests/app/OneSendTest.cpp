@@ -2,6 +2,7 @@
 // request, driven through the window against the fake school server, whose answer is held back
 // while a second tap, a back-and-confirm-again or the same record's other screen tries again. Each
 // row counts the requests that reached the server and reads what the record shows after the answer.
+#include "tests/account/FindView.h"
 #include "tests/account/person/PersonCenterFixture.h"
 #include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/albums/photos/CustomGridFixture.h"
@@ -289,18 +290,7 @@ struct HeaderRows : PersonCenterFixture {
         m_env.advanceBy(seconds(0.2));
         m_env.runUntilIdle();
     }
-    std::shared_ptr<CustomAlertView> invitePopup() const
-    {
-        std::shared_ptr<CustomAlertView> found;
-        std::function<void(const std::shared_ptr<View>&)> walk = [&](const std::shared_ptr<View>& view) {
-            if (auto card = std::dynamic_pointer_cast<CustomAlertView>(view))
-                found = card;
-            for (auto& subview : view->subviews())
-                walk(subview);
-        };
-        walk(m_delegate->window());
-        return found;
-    }
+    std::shared_ptr<CustomAlertView> invitePopup() const { return test::findView<CustomAlertView>(m_delegate->window()); }
 
     // The daily claim tapped twice while it is out, and the header drawn afresh meanwhile.
     void fetchScoreTwiceAndFromAFreshHeader()
@@ -440,18 +430,6 @@ struct ApplicationRows : ChatScreensFixture {
     }
 };
 
-// The first view of kind `Kind` in the tree of `root`, or nothing.
-template<class Kind>
-std::shared_ptr<Kind> findIn(const std::shared_ptr<View>& root)
-{
-    if (auto found = std::dynamic_pointer_cast<Kind>(root))
-        return found;
-    for (const auto& subview : root->subviews())
-        if (auto found = findIn<Kind>(subview))
-            return found;
-    return nullptr;
-}
-
 // The class album photo list's row stands on its fixture (a teacher with the delete right, the
 // list's first page of photos 9, 4 and 7).
 struct SchoolPhotoRows : SchoolPhotoListFixture {
@@ -469,7 +447,7 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
         ASSERT_TRUE(list->rightBtn());
         tap(*list->rightBtn());
         env.advanceBy(seconds(0.5));
-        auto menu = findIn<VorloPopView>(window);
+        auto menu = test::findView<VorloPopView>(window);
         ASSERT_TRUE(menu);
         ASSERT_EQ(menu->itemArr().size(), 3u);
         tap(*menu->itemArr()[1]);
@@ -485,7 +463,7 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
         ASSERT_EQ(list->selectPhotoIds().size(), 1u);
         env.advanceBy(seconds(0.5));
         tap(*list->delPop()->delButton());
-        auto dialog = findIn<PopDialogView>(window);
+        auto dialog = test::findView<PopDialogView>(window);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->alertContentLabel()->text(), "确定删除1张照片？");
         tap(*dialog->rightBtn());
@@ -687,7 +665,7 @@ struct AlbumListRows {
         ASSERT_TRUE(list->rightBtn());
         tap(*list->rightBtn());
         env.advanceBy(seconds(0.5));
-        auto menu = findIn<VorloPopView>(window);
+        auto menu = test::findView<VorloPopView>(window);
         ASSERT_TRUE(menu && menu->itemArr().size() >= 2);
         tap(*menu->itemArr()[1]);
         env.advanceBy(seconds(1));
@@ -698,7 +676,7 @@ struct AlbumListRows {
         env.advanceBy(seconds(0.5));
 
         tap(*list->delPop()->delButton());
-        auto card = findIn<PopDialogView>(window);
+        auto card = test::findView<PopDialogView>(window);
         ASSERT_TRUE(card);
         tap(*card->rightBtn());
         env.advanceBy(seconds(1));
@@ -706,7 +684,7 @@ struct AlbumListRows {
         env.runUntilIdle();
         EXPECT_FALSE(list->delPop()->delButton()->isEnabled()) << "the delete bar is off while it is out";
         tap(*list->delPop()->delButton());
-        EXPECT_FALSE(findIn<PopDialogView>(window)) << "no second card";
+        EXPECT_FALSE(test::findView<PopDialogView>(window)) << "no second card";
         EXPECT_EQ(server.requestsTo("GET", "album.do?delete").size(), 1u);
 
         server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ classAlbum(21, "甲") }) } }));
