@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 namespace vorlo {
@@ -202,12 +203,16 @@ void SchoolPhotoBaseViewController::sortZoneContentData(const Json& page, bool i
         // Only records are kept: each is marked and read by key.
         Json records = Json::array();
         std::copy_if(page.begin(), page.end(), std::back_inserter(records), [](const Json& each) { return each.is_object(); });
-        if (insertToFirst)
-            m_zoneContentTempArr.insert(m_zoneContentTempArr.begin(), records.begin(), records.end());
-        else
-            m_zoneContentTempArr.insert(m_zoneContentTempArr.end(), records.begin(), records.end());
+        if (insertToFirst) {
+            // The new records, found behind a copy of the list, go in front of it.
+            Json merged = m_zoneContentTempArr;
+            const auto added = static_cast<std::ptrdiff_t>(ListPager::appendNew(merged, records, "id"));
+            m_zoneContentTempArr.insert(m_zoneContentTempArr.begin(), merged.end() - added, merged.end());
+        } else {
+            ListPager::appendNew(m_zoneContentTempArr, records, "id");
+        }
     }
-    m_zoneContentArr = daySections(m_zoneContentTempArr);
+    m_zoneContentArr = sections(m_zoneContentTempArr);
 }
 
 std::string SchoolPhotoBaseViewController::dayText(const std::string& day, const std::string& today)

@@ -60,8 +60,12 @@ public:
     void dataComplete(const Json&, int) override { }
     void dataFailed(const Json&, int) override { }
 
-    // Adds a page to the flat list (in front with insertToFirst) and rebuilds the day sections.
-    virtual void sortZoneContentData(const Json& page, bool insertToFirst);
+    // Adds the records of a page to the flat list (in front with insertToFirst), less those whose
+    // "id" it holds already (rows shift between pages when the album changes), and rebuilds the
+    // sections.
+    void sortZoneContentData(const Json& page, bool insertToFirst);
+    // The sections of the flat list: its day sections (a subclass may group otherwise).
+    virtual Json sections(const Json& records) const { return daySections(records); }
     // The day sections of a flat list: runs of consecutive records of one day, the first copy of
     // each run unchecked. A "createTime" shorter than ten characters is its own day.
     static Json daySections(const Json& records);

@@ -17,18 +17,11 @@ void ShortVideoViewController::viewDidLoad()
     m_photoTable->setSectionHeaderHeight(0);
 }
 
-void ShortVideoViewController::sortZoneContentData(const Json& page, bool)
+Json ShortVideoViewController::sections(const Json& records) const
 {
-    if (!page.is_array() || page.empty())
-        return;
-    if (!m_zoneContentArr.is_array() || m_zoneContentArr.empty())
-        m_zoneContentArr = Json::array({ { { "time", dayKey(page[0]) }, { "contentList", Json::array() }, { "itemCount", 0 } } });
-    Json& day = m_zoneContentArr[0];
-    for (const Json& record : page) {
-        day["contentList"].push_back(record);
-        m_zoneContentTempArr.push_back(record);
-    }
-    day["itemCount"] = day["contentList"].size();
+    if (!records.is_array() || records.empty())
+        return Json::array();
+    return Json::array({ { { "time", dayKey(records[0]) }, { "contentList", records }, { "itemCount", records.size() } } });
 }
 
 void ShortVideoViewController::dataComplete(const Json& result, int tag)

@@ -19,8 +19,8 @@ public:
     void dataComplete(const Json& result, int tag) override;
     // A transport failure ends both indicators and lets the list load again (no toast of its own).
     void dataFailed(const Json& error, int tag) override;
-    // Appends a page to the one section.
-    void sortZoneContentData(const Json& page, bool insertToFirst) override;
+    // The one section of every video, dated by the first.
+    Json sections(const Json& records) const override;
     void clickCellAtIndexPath(const IndexPath& indexPath, const std::shared_ptr<ImageView>& scrView, const Json& photoId,
         const std::string& photoUrl) override;
     const ListPager& listPager() const override { return m_photoPager; }

@@ -80,10 +80,8 @@ void SelectAlbumViewController::dataComplete(const Json& result, int tag)
     if (list.is_array() && !list.empty()) {
         ListEmptyView::dismissFromSuperView(view());
         if (ask->replaces)
-            m_zoneContentArr = list;
-        else
-            for (const Json& album : list)
-                m_zoneContentArr.push_back(album);
+            m_zoneContentArr = Json::array();
+        ListPager::appendNew(m_zoneContentArr, list, "id");
         m_selectIndex = selectAlbumIndex();
         m_photoTable->reloadData();
     } else if (ask->replaces) {

@@ -33,6 +33,8 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace vorlo {
 
@@ -173,12 +175,13 @@ void VLCourseController::pageAnswered(const ListPager::Ask& ask, const Json& ans
         m_array = Json::array();
     }
     ListEmptyView::dismissFromSuperView(m_tableView);
-    for (const Json& record : records) {
-        if (!record.is_object())
-            continue;
-        m_dataSource.push_back(CourseModel::initWithDictionary(record));
-        m_array.push_back(record);
-    }
+    Json page = Json::array();
+    std::copy_if(records.begin(), records.end(), std::back_inserter(page), [](const Json& record) { return record.is_object(); });
+    // The models follow the records the list took.
+    const std::size_t held = m_array.size();
+    ListPager::appendNew(m_array, page, "courseId");
+    for (std::size_t i = held; i < m_array.size(); ++i)
+        m_dataSource.push_back(CourseModel::initWithDictionary(m_array[i]));
     m_tableView->reloadData();
 }
 

@@ -110,8 +110,9 @@ void ApplyHistoryViewController::dataComplete(const Json& result, int tag)
         ListEmptyView::dismissFromSuperView(view());
         if (ask->replaces)
             m_CustomAlbumOrderArr.clear();
-        for (const auto& item : list)
-            m_CustomAlbumOrderArr.emplace_back(item);
+        std::vector<CustomAlbumOrderRecord> page(list.begin(), list.end());
+        ListPager::appendNew(m_CustomAlbumOrderArr, std::move(page),
+            [](const CustomAlbumOrderRecord& record) { return record.orderNo.empty() ? Json() : Json(record.orderNo); });
         m_tTableView->reloadData();
     } else if (m_CustomAlbumOrderArr.empty()) {
         const Size screen = Screen::main().size();

@@ -288,8 +288,7 @@ void VLMyAlbumSelectPhotoViewController::pageAnswered(const ListPager::Ask& ask,
         handleSubmitButton();
         updateCounter();
     } else {
-        for (Json& entry : tagSelectedPhotos(list))
-            m_photoArr.push_back(std::move(entry));
+        ListPager::appendNew(m_photoArr, tagSelectedPhotos(list), "id");
     }
     m_photoTable->reloadData();
 }

@@ -56,6 +56,7 @@ PagedList courses()
 {
     PagedList row;
     row.screen = "VLCourseController";
+    row.skipsHeldRows = true;
     row.keepsRowsOnAnEmptyRefresh = true;
     row.target = "app/garden/getCourseList";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageIndex"); };

@@ -137,6 +137,7 @@ PagedList schoolPhotoList()
     row.screen = "SchoolPhotoListViewController";
     row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "albumId", "44" }, { "albumName", "大一班" } };
+    row.skipsHeldRows = true;
     row.target = "app/album/pageById";
     row.pageOf = [](const FakeSchoolServer::Request& request) {
         const Json body = request.json();
@@ -159,6 +160,7 @@ PagedList shortVideos()
 {
     PagedList row;
     row.screen = "ShortVideoViewController";
+    row.skipsHeldRows = true;
     row.arguments = { { "albumId", "44" }, { "albumName", "大一班" } };
     row.method = "GET";
     row.target = "album.do?albumPhotoList";
@@ -179,6 +181,7 @@ PagedList coverChoice()
 {
     PagedList row;
     row.screen = "SelectFirstPageImageViewController";
+    row.skipsHeldRows = true;
     row.make = [] { return std::make_shared<SelectFirstPageImageViewController>("44", "大一班"); };
     row.teacher = true;
     row.method = "GET";
@@ -222,6 +225,7 @@ PagedList uploadTargetChoice()
 {
     PagedList row;
     row.screen = "SelectAlbumViewController";
+    row.skipsHeldRows = true;
     row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "selectAlbumId", pageRecordId(1, 2) } };
     row.teacher = true;
@@ -243,6 +247,7 @@ PagedList myAlbum()
 {
     PagedList row;
     row.screen = "VLMyAlbumViewController";
+    row.skipsHeldRows = true;
     row.target = "app/myalbum/list";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {

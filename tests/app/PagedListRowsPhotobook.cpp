@@ -18,6 +18,7 @@ PagedList albumOrderRecords()
 {
     PagedList row;
     row.screen = "ApplyHistoryViewController";
+    row.skipsHeldRows = true;
     row.target = "app/customServer/orderRecords/1";
     row.pageOf = [](const FakeSchoolServer::Request& request) {
         return static_cast<int>(json::integerValue(SampleOrders::formValues(request.body), "page"));
@@ -46,6 +47,7 @@ PagedList albumPicker()
 {
     PagedList row;
     row.screen = "VLMyAlbumSelectPhotoViewController";
+    row.skipsHeldRows = true;
     row.arguments = { { "needPhotoNumber", 1 } };
     row.target = "app/myalbum/list";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };

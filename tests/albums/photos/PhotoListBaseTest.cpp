@@ -82,6 +82,28 @@ TEST(PhotoListBase, GroupsConsecutiveRecordsOfOneDay)
     EXPECT_EQ(SchoolPhotoBaseViewController::daySections(Json::array()).size(), 0u);
 }
 
+TEST(PhotoListBase, APageLeavesOutTheRecordsTheDaysHoldAlready)
+{
+    auto screen = std::make_shared<GroupingScreen>("44", "大一班");
+    auto ids = [&screen] {
+        std::vector<long long> result;
+        for (const auto& each : screen->zoneContentTempArr())
+            result.push_back(each["id"].get<long long>());
+        return result;
+    };
+    screen->sortZoneContentData(Json::array({ record(1, "2016-05-03 10:00:00"), record(2, "2016-05-03 09:00:00"), record(3, "2016-05-02 09:00:00") }), false);
+
+    // The older page starts with the last record again (one was published in between).
+    screen->sortZoneContentData(Json::array({ record(3, "2016-05-02 09:00:00"), record(4, "2016-05-02 08:00:00") }), false);
+    EXPECT_EQ(ids(), (std::vector<long long> { 1, 2, 3, 4 }));
+    EXPECT_EQ(days(screen->zoneContentArr()), (std::vector<std::string> { "2016-05-03x2", "2016-05-02x2" }));
+
+    // Newer records put first bring a held one along: it stays where it was.
+    screen->sortZoneContentData(Json::array({ record(5, "2016-05-04 07:00:00"), record(1, "2016-05-03 10:00:00") }), true);
+    EXPECT_EQ(ids(), (std::vector<long long> { 5, 1, 2, 3, 4 }));
+    EXPECT_EQ(days(screen->zoneContentArr()), (std::vector<std::string> { "2016-05-04x1", "2016-05-03x2", "2016-05-02x2" }));
+}
+
 TEST(PhotoListBase, DayTexts)
 {
     struct Case {
