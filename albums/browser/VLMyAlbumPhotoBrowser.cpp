@@ -1,10 +1,12 @@
 #include "albums/browser/VLMyAlbumPhotoBrowser.h"
 
 #include "albums/photos/SchoolPhotoBaseViewController.h"
+#include "albums/requests/PhotoService.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/VLBaseRequest.h"
@@ -115,18 +117,19 @@ void VLMyAlbumPhotoBrowser::deleteAction()
     if (!indexInRecords(currentPhotoIndex()))
         return;
     const MyAlbumPhotoRecord doomed = record(currentPhotoIndex());
+    const Json photoId = json::member(doomed, "id");
+    const std::string ids = json::text(photoId);
+    // The overlay shows until this photo's delete ends, this browser's or the album's.
     progressOverlay()->start("正在删除");
     auto weak = weakSelf();
-    const Json photoId = json::member(doomed, "id");
-    VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/delete", myAlbumIdsRequest(doomed),
-        [weak, photoId](const Json& answer) {
-            if (auto browser = weak.lock())
-                browser->deleteAnswered(&answer, photoId);
-        },
-        [weak, photoId] {
-            if (auto browser = weak.lock())
-                browser->deleteAnswered(nullptr, photoId);
-        });
+    m_deleteWatch = SendLedger::shared().observe([weak, key = PhotoService::photosKey("myAlbumDelete", ids)](const std::string& ended, const Json&) {
+        if (auto browser = weak.lock(); browser && ended == key)
+            browser->progressOverlay()->stop();
+    });
+    PhotoService::sendDeleteMyAlbumPhotos(ids, [weak, photoId](const Json* answer) {
+        if (auto browser = weak.lock())
+            browser->deleteAnswered(answer, photoId);
+    });
 }
 
 void VLMyAlbumPhotoBrowser::deleteAnswered(const Json* answer, const Json& photoId)
@@ -141,7 +144,6 @@ void VLMyAlbumPhotoBrowser::deleteAnswered(const Json* answer, const Json& photo
         return;
     }
     ToastChannel::show("删除成功");
-    NotificationCenter::defaultCenter().post(deletedNotification);
     // The answer names the photo it was sent for, wherever the user has swiped since.
     const std::size_t index = SchoolPhotoBaseViewController::getClickCellRealIndex(photoId, photoData());
     if (index >= photoData().size())

@@ -14,6 +14,8 @@
 #include "albums/browser/PhotoBrowser.h"
 #include "albums/requests/MyAlbumPhotoRecord.h"
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <memory>
 #include <string>
 
@@ -44,6 +46,9 @@ private:
     std::string currentDescription(const MyAlbumPhotoRecord& record);
     void deleteAnswered(const Json* answer, const Json& photoId);
     std::weak_ptr<VLMyAlbumPhotoBrowser> weakSelf();
+
+    // Hears the end of the delete of the photo this browser last tried to delete.
+    ObserverToken m_deleteWatch;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "albums/upload/ImageUploadManager.h"
 #include "albums/upload/UploadPanel.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -72,7 +73,6 @@ void SchoolPhotoBaseViewController::viewDidLoad()
 
 void SchoolPhotoBaseViewController::initBaseView()
 {
-    m_isDeleting = false;
     m_deleteMode = false;
     titleLabel()->setText(m_selectName);
     std::shared_ptr<SchoolPhotoBaseViewController> self = std::static_pointer_cast<SchoolPhotoBaseViewController>(shared_from_this());
@@ -410,11 +410,21 @@ void SchoolPhotoBaseViewController::updateDelPop()
         showDelPop(m_selectPhotoIds.size());
 }
 
-void SchoolPhotoBaseViewController::confirmDeletion(std::function<void(const std::string& ids)> send)
+std::string SchoolPhotoBaseViewController::selectedIdsText() const
 {
     std::string ids;
     for (const Json& id : m_selectPhotoIds)
         ids += (ids.empty() ? "" : ",") + json::description(id);
+    return ids;
+}
+
+std::string SchoolPhotoBaseViewController::deleteKey(const std::string& ids) const { return PhotoService::photosKey("deletePhoto", ids); }
+
+bool SchoolPhotoBaseViewController::isDeleting() const { return SendLedger::shared().isBusy(deleteKey(selectedIdsText())); }
+
+void SchoolPhotoBaseViewController::confirmDeletion(std::function<void(const std::string& ids)> send)
+{
+    const std::string ids = selectedIdsText();
     auto dialog = std::make_shared<PopDialogView>("提示", format("确定删除%d张照片？", static_cast<long long>(m_selectPhotoIds.size())), "取消", "确定");
     std::weak_ptr<SchoolPhotoBaseViewController> weak = std::static_pointer_cast<SchoolPhotoBaseViewController>(shared_from_this());
     dialog->rightBlock = [weak, ids, send = std::move(send)] {
@@ -422,9 +432,8 @@ void SchoolPhotoBaseViewController::confirmDeletion(std::function<void(const std
         if (!screen)
             return;
         screen->hideDelPop();
-        if (screen->m_isDeleting || screen->isPageLoading())
+        if (screen->isPageLoading())
             return;
-        screen->m_isDeleting = true;
         send(ids);
     };
     dialog->show();

@@ -93,8 +93,8 @@ public:
     const Json& zoneContentArr() const { return m_zoneContentArr; }
     // The pages of the list (a subclass that pages otherwise keeps a pager of its own).
     const ListPager& photoPager() const { return m_photoPager; }
-    // A delete of photos is under way.
-    bool isDeleting() const { return m_isDeleting; }
+    // The delete of the chosen photos is under way (a send of the app's ledger, from any screen).
+    bool isDeleting() const;
     bool deleteMode() const { return m_deleteMode; }
     int dataType() const { return m_dataType; }
     const std::shared_ptr<TableView>& photoTable() const { return m_photoTable; }
@@ -145,10 +145,14 @@ protected:
     void resetSelectState();
     // The bar with the selection's count, or hidden when it is empty.
     void updateDelPop();
-    // The card "确定删除%d张照片？"; its "确定" hides the bar and, unless a delete or a page is in
-    // flight (then nothing is sent and the selection stays), marks the delete under way and calls
-    // `send` with the ids joined by "," in selection order.
+    // The card "确定删除%d张照片？"; its "确定" hides the bar and, unless a page is in flight (then
+    // nothing is sent and the selection stays), calls `send` with the ids joined by "," in
+    // selection order, which the app's ledger sends once while the same photos' delete is out.
     void confirmDeletion(std::function<void(const std::string& ids)> send);
+    // The chosen photos' ids joined by "," in selection order.
+    std::string selectedIdsText() const;
+    // The ledger's key of deleting the photos `ids` (a class album's photos by default).
+    virtual std::string deleteKey(const std::string& ids) const;
     // Whether a page of the list is in flight (a subclass with a pager of its own answers its own).
     virtual bool isPageLoading() const { return m_photoPager.isLoading(); }
 
@@ -164,7 +168,6 @@ protected:
     Json m_zoneContentTempArr = Json::array();
     Json m_zoneContentArr = Json::array();
     ListPager m_photoPager;
-    bool m_isDeleting { false };
     bool m_deleteMode { false };
     int m_dataType { 0 };
     std::shared_ptr<PhotoService> m_photoService;

@@ -409,7 +409,6 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
         return;
     }
     case PhotoService::deletePhotoTag:
-        m_isDeleting = false;
         if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             showDelPop(m_selectPhotoIds.size());
@@ -436,11 +435,9 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
 
 void SchoolPhotoListViewController::dataFailed(const Json&, int tag)
 {
-    // The praise's and the delete's own flags: the loads of the photos keep theirs.
+    // The praise's own flag: the loads of the photos keep theirs, and the ledger the delete's.
     if (tag == PhotoService::praiseTag)
         m_isPraising = false;
-    if (tag == PhotoService::deletePhotoTag)
-        m_isDeleting = false;
     if (m_progress)
         m_progress->stop();
 }
@@ -496,8 +493,7 @@ void SchoolPhotoListViewController::delClick()
         if (!screen)
             return;
         // Once while that delete is out, from this screen or the album's grid.
-        if (!PhotoService::sendDeletePhotos(ids, Json(screen->m_selectId), screen->serviceDelegate()))
-            screen->m_isDeleting = false;
+        PhotoService::sendDeletePhotos(ids, Json(screen->m_selectId), screen->serviceDelegate());
     });
 }
 

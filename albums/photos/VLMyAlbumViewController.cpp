@@ -1,6 +1,7 @@
 #include "albums/photos/VLMyAlbumViewController.h"
 
 #include "albums/browser/VLMyAlbumPhotoBrowser.h"
+#include "albums/requests/PhotoService.h"
 #include "albums/upload/ImageUploadManager.h"
 #include "albums/upload/VorloAlbumUploadPopView.h"
 #include "core/AppDelegate.h"
@@ -412,36 +413,26 @@ void VLMyAlbumViewController::cancelClick()
     m_bottomView->setHidden(false);
 }
 
+std::string VLMyAlbumViewController::deleteKey(const std::string& ids) const { return PhotoService::photosKey("myAlbumDelete", ids); }
+
 void VLMyAlbumViewController::delClick()
 {
     auto weak = weakSelf();
     confirmDeletion([weak](const std::string& ids) {
         if (weak.expired())
             return;
-        HttpRequestData request;
-        request.data["ids"] = ids;
-        VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/delete", request.data,
-            [weak](const Json& answer) {
-                auto screen = weak.lock();
-                if (screen && !screen->hasBeenLeft()) {
-                    screen->deleteAnswered(&answer);
-                    return;
-                }
-                // Photos the server has deleted are told to the observers even after the screen is left.
-                if (ResponseEnvelope::hasSuccessResult(answer))
-                    NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
-            },
-            [weak] {
-                auto screen = weak.lock();
-                if (screen && !screen->hasBeenLeft())
-                    screen->deleteAnswered(nullptr);
-            });
+        // Once while the same photos' delete is out, from this album or its browser; photos the
+        // server has deleted are told to the observers even after the screen is left.
+        PhotoService::sendDeleteMyAlbumPhotos(ids, [weak](const Json* answer) {
+            auto screen = weak.lock();
+            if (screen && !screen->hasBeenLeft())
+                screen->deleteAnswered(answer);
+        });
     });
 }
 
 void VLMyAlbumViewController::deleteAnswered(const Json* answer)
 {
-    m_isDeleting = false;
     if (!answer) {
         showDelPop(m_selectPhotoIds.size());
         ToastChannel::show("删除失败");
@@ -452,8 +443,7 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
         showDelPop(m_selectPhotoIds.size());
         return;
     }
-    // The screen's own observer of the notification refreshes the first page.
-    NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
+    // The screen's own observer of the delete's notification refreshes the first page.
     ToastChannel::show("删除相片成功");
     cancelClick();
 }

@@ -80,6 +80,7 @@ public:
     void rightButtonClickAction() override;
     void cancelClick() override;
     void delClick() override;
+    std::string deleteKey(const std::string& ids) const override;
 
     // The empty-list view below the product header.
     void showNoDataBackImage();

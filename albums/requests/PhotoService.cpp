@@ -1,14 +1,22 @@
 #include "albums/requests/PhotoService.h"
 
+#include "albums/browser/VLMyAlbumPhotoBrowser.h"
+
 #include "core/DeviceIdTool.h"
+#include "core/HttpRequestData.h"
 #include "core/LedgerSendDelegate.h"
 #include "core/SendLedger.h"
 #include "core/MD5.h"
+#include "core/ResponseEnvelope.h"
 #include "core/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
+
+#include <set>
 
 namespace vorlo {
 
@@ -70,8 +78,36 @@ void PhotoService::delAlbum(const std::string& imei, const Json& userId, const J
 bool PhotoService::sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen)
 {
     auto user = UserInfo::sharedUserInfo();
-    return LedgerSendDelegate::send<PhotoService>(SendLedger::key("deletePhoto", photoIds), std::move(screen),
+    return LedgerSendDelegate::send<PhotoService>(photosKey("deletePhoto", photoIds), std::move(screen),
         [&](PhotoService& service) { service.delPhoto(deviceDigest(), user->userId, user->userType, photoIds, albumId); });
+}
+
+std::string PhotoService::photosKey(const std::string& action, const std::string& photoIds)
+{
+    std::set<std::string> ids;
+    for (std::string& id : split(photoIds, ","))
+        if (!id.empty())
+            ids.insert(std::move(id));
+    std::string sorted;
+    for (const std::string& id : ids)
+        sorted += (sorted.empty() ? "" : ",") + id;
+    return SendLedger::key(action, sorted);
+}
+
+bool PhotoService::sendDeleteMyAlbumPhotos(const std::string& photoIds, std::function<void(const Json* answer)> answered)
+{
+    auto ticket = SendLedger::shared().start(photosKey("myAlbumDelete", photoIds));
+    if (!ticket)
+        return false;
+    HttpRequestData request;
+    request.data["ids"] = photoIds;
+    SendLedger::post(*ticket, "app/myalbum/delete", request.data, [answered = std::move(answered)](const Json* answer) {
+        if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+            NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
+        if (answered)
+            answered(answer);
+    });
+    return true;
 }
 
 void PhotoService::delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId)

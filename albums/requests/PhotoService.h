@@ -9,6 +9,7 @@
 
 #include "core/BaseService.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,9 +38,18 @@ public:
     void delAlbum(const std::string& imei, const Json& userId, const Json& userType, const std::string& albumIds);
     void delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId);
     // The signed-in user's delete of the class-album photos `photoIds` ("9,4,7") of `albumId`, as
-    // the app's ledger's send "deletePhoto:<ids>", from whichever screen; false when that delete is
-    // out. The answer goes to `screen`'s delegate methods.
+    // the app's ledger's send photosKey("deletePhoto", photoIds), from whichever screen; false when
+    // that delete is out. The answer goes to `screen`'s delegate methods.
     static bool sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
+    // The ledger's key of `action` on the photos `photoIds` ("9,4,7"): their ids sorted, so the
+    // same photos make the same key whatever order they were chosen or shown in.
+    static std::string photosKey(const std::string& action, const std::string& photoIds);
+    // The delete of the user's own album photos `photoIds` ("12,15,9", sent in that order) through
+    // "app/myalbum/delete", as the ledger's send photosKey("myAlbumDelete", photoIds) from the album
+    // or its browser; false when that delete is out. A success tells the observers of
+    // VLMyAlbumPhotoBrowser::deletedNotification whatever screen has gone; `answered` then runs
+    // in the sender's scope (nullptr for a failure).
+    static bool sendDeleteMyAlbumPhotos(const std::string& photoIds, std::function<void(const Json* answer)> answered);
     // Carries {"localPhotoId": photoId}, so the answer names the praised photo whatever it holds.
     void savePraise(const std::string& imei, const Json& userId, const Json& userType, const Json& photoId, const Json& schoolId,
         const Json& subjectId, const Json& classId);

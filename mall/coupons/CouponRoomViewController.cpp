@@ -36,7 +36,14 @@ void CouponRoomViewController::viewDidLoad()
     showLoadingAnimation(true);
     tableHeaderRefresh();
     addRefreshViews();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    m_claimsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (auto self = std::static_pointer_cast<CouponRoomViewController>(weak.lock()))
+            self->claimEnded(key, answer);
+    });
 }
+
+std::string CouponRoomViewController::claimKey(const Json& couponId) { return SendLedger::key("couponFetch", couponId); }
 
 void CouponRoomViewController::viewWillAppear(bool animated)
 {
@@ -87,7 +94,7 @@ std::shared_ptr<TableViewCell> CouponRoomViewController::cellForRowAtIndexPath(T
         ControlEvent::TouchUpInside);
     if (auto row = static_cast<std::size_t>(indexPath.row); row < m_dataSource.size()) {
         cell->setModel(m_dataSource[row]);
-        if (m_claims.isBusy(json::text(m_dataSource[row].a_id)))
+        if (SendLedger::shared().isBusy(claimKey(m_dataSource[row].a_id)))
             cell->fatchButton->setEnabled(false);
     }
     return cell;
@@ -101,47 +108,39 @@ void CouponRoomViewController::loadCouponFetchData(int row)
         return;
     // The answer is for this coupon, wherever its row is by then.
     const Json couponId = m_dataSource[static_cast<std::size_t>(row)].a_id;
-    auto ticket = m_claims.start(json::text(couponId));
+    auto ticket = SendLedger::shared().start(claimKey(couponId));
     if (!ticket)
         return;
     m_tableview->reloadData();
     HttpRequestData request;
     request.data["account"] = UserInfo::sharedUserInfo()->account;
     request.data["couponId"] = couponId;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/couponFetch", request.data,
-        [weak, ticket = *ticket, couponId](const Json& answer) {
-            if (auto self = std::static_pointer_cast<CouponRoomViewController>(weak.lock()))
-                self->claimAnswered(ticket, couponId, &answer);
-        },
-        [weak, ticket = *ticket, couponId] {
-            if (auto self = std::static_pointer_cast<CouponRoomViewController>(weak.lock()))
-                self->claimAnswered(ticket, couponId, nullptr);
-        });
+    // What the claim did reaches every room through the ledger; this room tells the person.
+    SendLedger::post(*ticket, "app/creditMall/couponFetch", request.data, [](const Json* answer) {
+        if (!answer)
+            ToastChannel::show(kNetworkFailure);
+        else if (auto failInfo = json::text(*answer, "failInfo"); !ResponseEnvelope::hasSuccessResult(*answer) && !failInfo.empty())
+            ToastChannel::show(failInfo);
+    });
 }
 
-void CouponRoomViewController::claimAnswered(const SentOnce::Ticket& ticket, const Json& couponId, const Json* answer)
+void CouponRoomViewController::claimEnded(const std::string& key, const Json& answer)
 {
-    if (!m_claims.finish(ticket))
-        return;
-    if (!answer) {
-        ToastChannel::show(kNetworkFailure);
+    bool ours = false;
+    const bool claimed = answer.is_object() && ResponseEnvelope::hasSuccessResult(answer);
+    const Json& figures = json::member(answer, "resultInfo");
+    for (CouponRoomModel& record : m_dataSource) {
+        if (claimKey(record.a_id) != key)
+            continue;
+        ours = true;
+        if (!claimed)
+            continue;
+        record.alreadyNum = json::member(figures, "alreadyNum");
+        record.limitNum = json::member(figures, "limitNum");
+        record.rate = json::member(figures, "rate");
+    }
+    if (ours)
         m_tableview->reloadData();
-        return;
-    }
-    if (ResponseEnvelope::hasSuccessResult(*answer)) {
-        const Json& figures = json::member(*answer, "resultInfo");
-        for (CouponRoomModel& record : m_dataSource) {
-            if (record.a_id != couponId)
-                continue;
-            record.alreadyNum = json::member(figures, "alreadyNum");
-            record.limitNum = json::member(figures, "limitNum");
-            record.rate = json::member(figures, "rate");
-        }
-    } else if (auto failInfo = json::text(*answer, "failInfo"); !failInfo.empty()) {
-        ToastChannel::show(failInfo);
-    }
-    m_tableview->reloadData();
 }
 
 }

@@ -5,7 +5,7 @@
 
 #include "mall/coupons/CouponPagedScreen.h"
 
-#include "core/SentOnce.h"
+#include "core/SendLedger.h"
 #include "mall/coupons/CouponRecords.h"
 
 #include "platform/ui/TableViewDataSource.h"
@@ -34,6 +34,8 @@ public:
     // The claim button of a row (its tag).
     void fatchButtonAction(Button& sender);
     void loadCouponFetchData(int row);
+    // The ledger's key of the claim of `couponId`, the same from every room.
+    static std::string claimKey(const Json& couponId);
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
@@ -51,12 +53,13 @@ protected:
     void reloadList() override;
 
 private:
-    void claimAnswered(const SentOnce::Ticket& ticket, const Json& couponId, const Json* answer);
+    // A claim ended, from this room or another: its coupon takes the answer's figures.
+    void claimEnded(const std::string& key, const Json& answer);
 
     std::shared_ptr<TableView> m_tableview;
     std::vector<CouponRoomModel> m_dataSource;
-    // The claims under way, one per coupon: its button stays off until the answer.
-    SentOnce m_claims;
+    // Hears the app's ledger: a coupon's button is off while its claim is out, from any room.
+    ObserverToken m_claimsWatch;
 };
 
 }

@@ -67,7 +67,7 @@ void ScoreMallViewController::viewDidLoad()
     std::weak_ptr<ViewController> weak = weak_from_this();
     m_sendsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-            self->rushBuyEnded(key);
+            self->sendEnded(key);
     });
 }
 
@@ -216,6 +216,10 @@ void ScoreMallViewController::viewWillAppear(bool animated)
     getUserScoreData();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, false);
+    // A record whose draw or rush buy the product page started meanwhile draws its row busy.
+    for (std::size_t i = 0; i < m_activityProductArr.size(); ++i)
+        if (isRushBuySending(m_activityProductArr[i]))
+            reloadActivityRow(static_cast<std::int64_t>(i), false);
 }
 
 void ScoreMallViewController::viewWillDisappear(bool animated)
@@ -491,8 +495,8 @@ std::shared_ptr<TableViewCell> ScoreMallViewController::cellForRowAtIndexPath(Ta
     cell->rightTagButton->addTarget(action(&ScoreMallViewController::showTagTips), ControlEvent::TouchUpInside);
     if (const Json* row = activityRow(indexPath.row)) {
         cell->setData(*row, indexPath, m_showAnimation);
-        // A rush buy under way keeps its button off, however often the row is drawn again.
-        if (SendLedger::shared().isBusy(GiftInfo::sendKey("rushBuy", *row)))
+        // A draw or rush buy under way keeps its button off, however often the row is drawn again.
+        if (isRushBuySending(*row))
             cell->rushButton->setEnabled(false);
     }
     return cell;
@@ -516,6 +520,11 @@ void ScoreMallViewController::clickCellAtIndexPath(const IndexPath& indexPath)
     if (index >= m_giftArr.size())
         return;
     openScreen("GiftDetailViewController", Json { { "giftInfo", m_giftArr[index] }, { "giftType", 0 } });
+}
+
+std::string ScoreMallViewController::sendKeyOf(const Json& row)
+{
+    return GiftInfo::sendKey(GiftInfo::isLottery(row) ? "lotteryDraw" : "rushBuy", row);
 }
 
 std::string ScoreMallViewController::recordKey(const Json& row)
@@ -593,31 +602,33 @@ void ScoreMallViewController::rushButtonClickAction(Button& sender)
         return;
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", shared_from_this()))
         return;
+    // One draw or rush buy per record until its answer, from this list or the product page,
+    // whatever reloads or reuses its row meanwhile.
     if (GiftInfo::isLottery(*row)) {
-        if (m_draw.isBusy())
+        if (isRushBuySending(*row) || isDrawCoolingDown())
             return;
         if (UserInfo::sharedUserInfo()->userScoreAmount < json::integerValue(*row, "pscore")) {
             showAlert("您的账户可使用的积分不足！");
             return;
         }
-        if (auto ticket = m_draw.start())
+        if (auto ticket = SendLedger::shared().start(sendKeyOf(*row))) {
+            sender.setEnabled(false);
             lotteryDraw(index, *ticket);
+        }
         return;
     }
     if (json::boolValue(*row, "canBuy") && json::integerValue(*row, "leftTime") > 0) {
         showAlert("亲，活动还没开始哦！");
         return;
     }
-    // One rush buy per record until its answer, from this list or the product page, whatever
-    // reloads or reuses its row meanwhile.
-    auto ticket = SendLedger::shared().start(GiftInfo::sendKey("rushBuy", *row));
+    auto ticket = SendLedger::shared().start(sendKeyOf(*row));
     if (!ticket)
         return;
     sender.setEnabled(false);
     rushBuy(index, *ticket);
 }
 
-void ScoreMallViewController::lotteryDraw(std::int64_t index, const SentOnce::Ticket& ticket)
+void ScoreMallViewController::lotteryDraw(std::int64_t index, const SendLedger::Ticket& ticket)
 {
     const Json& row = *activityRow(index);
     HttpRequestData request;
@@ -626,33 +637,22 @@ void ScoreMallViewController::lotteryDraw(std::int64_t index, const SentOnce::Ti
     // The answer is for this product, wherever its row is by then.
     const std::string key = recordKey(row);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    VLBaseRequest::requestDictionaryWithPostURL(kLotteryDrawPath, request.data,
-        [weak, ticket, key](const Json& answer) {
-            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->lotteryAnswered(ticket, key, &answer);
-        },
-        [weak, ticket, key] {
-            if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-                self->lotteryAnswered(ticket, key, nullptr);
-        });
+    SendLedger::post(ticket, kLotteryDrawPath, request.data, [weak, key](const Json* answer) {
+        if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
+            self->lotteryAnswered(key, answer);
+    });
 }
 
-void ScoreMallViewController::lotteryAnswered(const SentOnce::Ticket& ticket, const std::string& key, const Json* answer)
+void ScoreMallViewController::lotteryAnswered(const std::string& key, const Json* answer)
 {
-    if (!m_draw.isCurrent(ticket))
-        return;
     if (!answer) {
-        m_draw.finish(ticket);
         ToastChannel::show(kNetworkFailure);
         return;
     }
     getUserScoreData();
-    // The draw stays busy for its cool-down.
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    RunLoop::main().postDelayed(seconds(1.0), ScreenScope::bind(this, [weak, ticket] {
-        if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-            self->stopLotteryThread(ticket);
-    }));
+    // The list takes no draw for a second after an answer.
+    m_drawCoolDown.start(seconds(1.0), std::weak_ptr<ScoreMallViewController>(std::static_pointer_cast<ScoreMallViewController>(shared_from_this())),
+        &ScoreMallViewController::endDrawCoolDown);
     if (hasBeenLeft())
         return;
     const std::int64_t index = activityIndexOf(key);
@@ -680,7 +680,7 @@ void ScoreMallViewController::lotteryAnswered(const SentOnce::Ticket& ticket, co
     }
 }
 
-void ScoreMallViewController::stopLotteryThread(const SentOnce::Ticket& ticket) { m_draw.finish(ticket); }
+void ScoreMallViewController::endDrawCoolDown() { m_drawCoolDown.stop(); }
 
 void ScoreMallViewController::lotterySuccess(std::int64_t tag)
 {
@@ -705,11 +705,11 @@ void ScoreMallViewController::rushBuy(std::int64_t index, const SendLedger::Tick
     });
 }
 
-void ScoreMallViewController::rushBuyEnded(const std::string& key)
+void ScoreMallViewController::sendEnded(const std::string& key)
 {
     // The record's row, wherever it is now, draws its button from the ledger again.
     for (std::size_t i = 0; i < m_activityProductArr.size(); ++i)
-        if (GiftInfo::sendKey("rushBuy", m_activityProductArr[i]) == key)
+        if (sendKeyOf(m_activityProductArr[i]) == key)
             reloadActivityRow(static_cast<std::int64_t>(i), false);
 }
 

@@ -5,8 +5,9 @@
 // timer on a thread of its own (the 1 s countdown, which also steps the winner ticker every fifth
 // tick, or the 5 s ticker alone) and pushed lottery wins slide in as a banner, one after another.
 // The timer and the banner go on under pushed and presented screens and end when the screen leaves
-// its stack or its stack leaves the window (logging out). The draw and each rush buy are sent once
-// per tap (SentOnce), whatever reloads their rows, and a won prize is claimed for the record won.
+// its stack or its stack leaves the window (logging out). A record's draw or rush buy is one send of
+// the app's ledger, shared with the product page, its button off whatever reloads the row; a draw's
+// answer holds every draw of the list for a second, and a won prize is claimed for the record won.
 //
 //     auto mall = std::make_shared<ScoreMallViewController>();           // the activity area
 //     auto mall = ScoreMallViewController::initWithShowExchangeArea(true);
@@ -17,7 +18,6 @@
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
 #include "core/SendLedger.h"
-#include "core/SentOnce.h"
 #include "mall/product/GiftInfo.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenRoles.h"
@@ -130,9 +130,12 @@ public:
     bool isTimerRunning() const { return m_rushTimer != nullptr; }
     // The interval of the running timer (1 s or 5 s), 0 for none.
     double timerInterval() const { return m_rushTimer ? m_timerInterval : 0; }
-    bool isLotteryThreadRunning() const { return m_draw.isBusy(); }
-    // Whether the rush buy of an activity record is out.
-    bool isRushBuySending(const Json& row) const { return SendLedger::shared().isBusy(GiftInfo::sendKey("rushBuy", row)); }
+    // Whether the draw or rush buy of an activity record is out, from this list or the product page.
+    bool isRushBuySending(const Json& row) const { return SendLedger::shared().isBusy(sendKeyOf(row)); }
+    // The second after a draw's answer, in which the list takes no draw.
+    bool isDrawCoolingDown() const { return m_drawCoolDown.isRunning(); }
+    // The ledger's key of what an activity record's button sends: its draw or its rush buy.
+    static std::string sendKeyOf(const Json& row);
     // What names an activity record in the mall's requests: its product and entry.
     static std::string recordKey(const Json& row);
     // Whether a list page has been asked and not answered yet.
@@ -167,12 +170,12 @@ private:
     void takeActivityRows(const Json& rows, bool replace);
     void timerDecision();
     void reloadActivityRow(std::int64_t index, bool animateTicker);
-    void lotteryDraw(std::int64_t row, const SentOnce::Ticket& ticket);
-    void lotteryAnswered(const SentOnce::Ticket& ticket, const std::string& key, const Json* answer);
-    void stopLotteryThread(const SentOnce::Ticket& ticket);
+    void lotteryDraw(std::int64_t row, const SendLedger::Ticket& ticket);
+    void lotteryAnswered(const std::string& key, const Json* answer);
+    void endDrawCoolDown();
     void rushBuy(std::int64_t row, const SendLedger::Ticket& ticket);
-    // A rush buy of the ledger has ended, from this list or the product page.
-    void rushBuyEnded(const std::string& key);
+    // A draw or rush buy of the ledger has ended, from this list or the product page.
+    void sendEnded(const std::string& key);
     void rushBuyAnswered(const Json& row, const Json* answer);
     // The index of the activity record named by `key` now, or -1.
     std::int64_t activityIndexOf(const std::string& key) const;
@@ -212,8 +215,8 @@ private:
     std::int64_t m_rushTimerHelpCount { -1 };
     std::deque<std::string> m_pushLotteryInfoArr;
     bool m_showAnimation { false };
-    // The draw (one at a time, with its cool-down) and the rush buys (one per record) under way.
-    SentOnce m_draw;
+    // Runs for the second after a draw's answer.
+    ScreenTimer m_drawCoolDown;
     // The orders of the wins whose tip is up, by the tip's tag: the claim is for the won record,
     // whatever the list under the tip shows by then.
     std::map<std::int64_t, Json> m_wonOrders;

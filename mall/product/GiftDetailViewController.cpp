@@ -545,35 +545,36 @@ void GiftDetailViewController::btnExchangeClickAction()
         return;
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", shared_from_this()))
         return;
-    m_buying.start();
     HttpRequestData request;
     request.data["productId"] = json::member(m_giftInfoDic, "productId");
     request.data["id"] = json::member(m_giftInfoDic, "id");
     const int score = UserInfo::sharedUserInfo()->userScoreAmount;
-    if (m_giftType == 1) {
-        if (json::integerValue(m_giftInfoDic, "pscore") > score) {
-            endBuying();
-            showRefusal(kNotEnoughScore);
-            return;
-        }
-        setActionButtonActive(false);
-        postBuy("app/creditMall/lotteryDraw", request.data, &GiftDetailViewController::lotteryAnswered, SendLedger::shared().start(sendKey()));
-        return;
-    }
     if (m_giftType == 0) {
         const char* scoreKey = m_exchangeType == 1 ? "partOfScore" : "pureScore";
         if (json::integerValue(m_giftInfoDic, scoreKey) > score) {
-            endBuying();
             showRefusal(kNotEnoughScore);
             return;
         }
         request.data["needScore"] = json::member(m_giftInfoDic, scoreKey);
         request.data["payMoney"] = m_exchangeType == 1 ? json::member(m_giftInfoDic, "partOfpay") : Json(0);
+        m_isThreadRunning = true;
         postBuy("app/creditMall/orderConfirm", request.data, &GiftDetailViewController::orderConfirmAnswered);
         return;
     }
+    const bool draw = m_giftType == 1;
+    if (draw && json::integerValue(m_giftInfoDic, "pscore") > score) {
+        showRefusal(kNotEnoughScore);
+        return;
+    }
+    // The draw or rush buy of this record, once from this page and the mall list together.
+    auto ticket = SendLedger::shared().start(sendKey());
+    if (!ticket)
+        return;
     setActionButtonActive(false);
-    postBuy("app/creditMall/productRushBuy", request.data, &GiftDetailViewController::rushBuyAnswered, SendLedger::shared().start(sendKey()));
+    if (draw)
+        postBuy("app/creditMall/lotteryDraw", request.data, &GiftDetailViewController::lotteryAnswered, ticket);
+    else
+        postBuy("app/creditMall/productRushBuy", request.data, &GiftDetailViewController::rushBuyAnswered, ticket);
 }
 
 void GiftDetailViewController::pushCheckOrder(const Json& values)
@@ -581,14 +582,11 @@ void GiftDetailViewController::pushCheckOrder(const Json& values)
     AppSeams::shared().screens.push(*this, "CheckOrderViewController", ScreenArgs(values), true);
 }
 
-void GiftDetailViewController::endBuying()
-{
-    m_buying.finishCurrent();
-}
+void GiftDetailViewController::endCoolDown() { m_coolDown.stop(); }
 
 void GiftDetailViewController::orderConfirmAnswered(const Json* answer)
 {
-    endBuying();
+    m_isThreadRunning = false;
     if (hasBeenLeft())
         return;
     if (!answer) {
@@ -603,17 +601,13 @@ void GiftDetailViewController::orderConfirmAnswered(const Json* answer)
 
 void GiftDetailViewController::clearBusyLater()
 {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    RunLoop::main().postDelayed(seconds(1.0), ScreenScope::bind(this, [weak] {
-        if (auto self = std::static_pointer_cast<GiftDetailViewController>(weak.lock()))
-            self->endBuying();
-    }));
+    m_coolDown.start(seconds(1.0), std::weak_ptr<GiftDetailViewController>(std::static_pointer_cast<GiftDetailViewController>(shared_from_this())),
+        &GiftDetailViewController::endCoolDown);
 }
 
 void GiftDetailViewController::lotteryAnswered(const Json* answer)
 {
     if (!answer) {
-        endBuying();
         ToastChannel::show(kNetworkFailure);
         return;
     }
@@ -642,7 +636,6 @@ void GiftDetailViewController::lotteryAnswered(const Json* answer)
 void GiftDetailViewController::rushBuyAnswered(const Json* answer)
 {
     if (!answer) {
-        endBuying();
         ToastChannel::show(kNetworkFailure);
         return;
     }

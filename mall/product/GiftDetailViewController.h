@@ -1,9 +1,10 @@
 // GiftDetailViewController: the score mall's product page for one GiftInfo record and a kind
 // (0 exchange, 1 lottery, any other rush buy): a 4 s gallery, the name, tag, price line and
 // introduction, for exchange items the choice of pure score or score plus money by stock, the
-// cleaned HTML description and the disclaimer, and a foot bar with one button. The button's flows
-// (order confirm, draw, rush buy) run behind one busy flag; a rush item's button stays inactive
-// until its 1 s countdown reaches 0.
+// cleaned HTML description and the disclaimer, and a foot bar with one button. A draw or rush buy
+// is a send of the app's ledger shared with the mall list's row of the same record (the button
+// shows inactive while it is out, from either screen) and the page takes no buy for a second after
+// its answer; a rush item's button stays inactive until its 1 s countdown reaches 0.
 //
 //     auto page = GiftDetailViewController::initWithGiftInfo(record, 1);
 //     page->setLotteryDelegate(mall);   // told the join count after a draw
@@ -12,7 +13,6 @@
 #include "mall/product/MallDelegates.h"
 
 #include "core/SendLedger.h"
-#include "core/SentOnce.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenTimer.h"
 
@@ -83,8 +83,9 @@ public:
     const Json& giftInfoDic() const { return m_giftInfoDic; }
     std::int64_t giftType() const { return m_giftType; }
     std::int64_t exchangeType() const { return m_exchangeType; }
-    // Whether the detail or a buy (a draw, an exchange's confirmation, a rush buy) is out.
-    bool isThreadRunning() const { return m_isThreadRunning || m_buying.isBusy(); }
+    // Whether the detail or an exchange's confirmation is out, or a draw or rush buy of this page
+    // has answered in the last second (the ledger keeps the sends themselves).
+    bool isThreadRunning() const { return m_isThreadRunning || m_coolDown.isRunning(); }
     bool isTimerRunning() const { return m_myTimer.isRunning(); }
     bool isRushTimerRunning() const { return m_rushTimer.isRunning(); }
     double kGiftHeadInfoViewHeight() const { return m_headHeight; }
@@ -132,9 +133,9 @@ private:
     void orderConfirmAnswered(const Json* answer);
     void lotteryAnswered(const Json* answer);
     void rushBuyAnswered(const Json* answer);
-    // The buy ends a second after its answer.
+    // The page takes no buy for a second after a draw's or rush buy's answer.
     void clearBusyLater();
-    void endBuying();
+    void endCoolDown();
     void showRefusal(const std::string& text);
     void backToMall();
     void pushCheckOrder(const Json& values);
@@ -144,10 +145,10 @@ private:
     std::vector<std::string> m_giftBannerArr;
     std::int64_t m_currentIndex { 0 };
     ScreenTimer m_myTimer;
-    // The detail request under way.
+    // The detail or an exchange's confirmation under way (queries, which change nothing).
     bool m_isThreadRunning { false };
-    // The buy under way: one per tap, from the tap until its answer.
-    SentOnce m_buying;
+    // Runs for the second after a draw's or rush buy's answer.
+    ScreenTimer m_coolDown;
     ObserverToken m_sendsWatch;
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<WebView> m_infoWeb;

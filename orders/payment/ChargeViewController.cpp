@@ -8,6 +8,7 @@
 #include "orders/OrdersText.h"
 
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/VLTimeAlbumOrder.h"
 #include "widgets/ActivityView.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
 #include <cmath>
@@ -61,6 +63,49 @@ Nib::Objects buildChargeScreen(ChargeViewController& owner)
     root->addSubview(band);
     return { root };
 }
+
+// The answer of one charge asked for: the request holds it, not the screen. A charge whose screen
+// has gone or been left opens nothing and ends its send; one for a screen still there goes on to
+// it, which opens the payment with it or ends the send.
+class ChargeAnswer : public BaseServiceDelegate {
+public:
+    ChargeAnswer(SendLedger::Ticket ticket, std::weak_ptr<ChargeViewController> screen)
+        : m_ticket(std::move(ticket))
+        , m_screen(std::move(screen))
+    {
+    }
+
+    void dataComplete(const Json& result, int tag) override
+    {
+        if (auto screen = reached()) {
+            ScreenScope scope(screen.get());
+            screen->dataComplete(result, tag);
+        }
+    }
+    void dataFailed(const Json& error, int tag) override
+    {
+        if (auto screen = reached()) {
+            ScreenScope scope(screen.get());
+            screen->dataFailed(error, tag);
+        }
+    }
+
+private:
+    std::shared_ptr<ChargeViewController> reached()
+    {
+        if (!SendLedger::shared().isCurrent(m_ticket))
+            return nullptr;
+        auto screen = m_screen.lock();
+        if (!screen || screen->hasBeenLeft()) {
+            SendLedger::shared().finish(m_ticket);
+            return nullptr;
+        }
+        return screen;
+    }
+
+    SendLedger::Ticket m_ticket;
+    std::weak_ptr<ChargeViewController> m_screen;
+};
 
 std::string chargeNibName()
 {
@@ -107,8 +152,25 @@ ChargeViewController::ChargeViewController(std::shared_ptr<VLTimeAlbumOrder> ord
 
 ChargeViewController::~ChargeViewController()
 {
+    abandonPayment();
     if (m_checkProgress)
         m_checkProgress->stop();
+}
+
+std::string ChargeViewController::sendKey(int orderType, const Json& orderId)
+{
+    if (orderType == VideoPackage || orderType == AlbumPackage)
+        return SendLedger::key("packageOrder", std::to_string(orderType));
+    return SendLedger::key("orderPay", orderId);
+}
+
+std::string ChargeViewController::chargeKey() const
+{
+    if (m_orderId)
+        return sendKey(m_orderType, *m_orderId);
+    if (m_timeAlbumOrder)
+        return sendKey(m_orderType, m_timeAlbumOrder->orderId);
+    return sendKey(m_orderType, json::member(m_serviceInfoDic, "orderId"));
 }
 
 double ChargeViewController::getRealPrice() const
@@ -160,9 +222,13 @@ void ChargeViewController::viewDidLoad()
     if (payPrice) {
         OrdersText::showWithColouredPrefix(*payPrice, format("需支付：%.2f元", getRealPrice()), 4, Color::black());
     }
-    m_productService = std::make_shared<ChargeService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     m_checkProgress = ActivityView::initWithShow(false);
     m_checkProgress->setFrame({ 0, 64, screen.width, screen.height - 64 });
+    std::weak_ptr<ChargeViewController> weak = self;
+    m_paymentWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        if (auto charge = weak.lock(); charge && key == charge->chargeKey() && charge->m_checkProgress)
+            charge->m_checkProgress->stop();
+    });
     observe(AppDelegate::userPaySuccessNotification, &ChargeViewController::dealUserPaySuccess);
     observe(AppDelegate::userPayFailNotification, &ChargeViewController::dealUserPayFail);
     observe(AppDelegate::userPayCancelNotification, &ChargeViewController::dealUserPayCancel);
@@ -183,6 +249,28 @@ void ChargeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     AnalyticsClient::shared().beginLogPageView(kPageName);
+    showOthersBusy();
+}
+
+void ChargeViewController::showOthersBusy()
+{
+    if (m_checkProgress && isThreadRunning() && !m_chargeTicket)
+        m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
+}
+
+void ChargeViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (hasBeenLeft())
+        abandonPayment();
+}
+
+void ChargeViewController::abandonPayment()
+{
+    // A charge still asked for ends with its answer, which then opens nothing.
+    if (m_openPayment)
+        SendLedger::shared().finish(*m_openPayment);
+    m_openPayment.reset();
 }
 
 void ChargeViewController::viewWillDisappear(bool animated)
@@ -217,8 +305,8 @@ void ChargeViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& 
     }
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= channels().size())
         return;
-    // A tap while a charge is asked for or the payment client is open changes nothing.
-    if (m_charge.isBusy())
+    // A tap while a charge of this order is asked for or its payment is open changes nothing.
+    if (isThreadRunning())
         return;
     m_payChannel = channels()[static_cast<std::size_t>(indexPath.row)].channel;
     getCertificate();
@@ -226,23 +314,26 @@ void ChargeViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& 
 
 void ChargeViewController::getCertificate()
 {
-    auto ticket = m_charge.start();
+    auto ticket = SendLedger::shared().start(chargeKey());
     if (!ticket)
         return;
     m_chargeTicket = *ticket;
     m_openPayment.reset();
     m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
+    // A service of its own for this charge, whose request holds the answer's delegate.
+    auto answer = std::make_shared<ChargeAnswer>(*ticket, std::static_pointer_cast<ChargeViewController>(shared_from_this()));
+    const auto service = std::make_shared<ChargeService>(std::static_pointer_cast<BaseServiceDelegate>(answer));
     const double price = getRealPrice();
     const Json amount = amountInFen(price);
     const std::string currency = "cny";
     switch (m_orderType) {
     case ScoreMall:
         if (openedWithOrderId()) {
-            m_productService->getScoreMallProductCharge(amount, price, 1, m_payChannel, currency, "积分商城", m_productName,
+            service->getScoreMallProductCharge(amount, price, 1, m_payChannel, currency, "积分商城", m_productName,
                 { 2, 0, 0, 0, 0, *m_orderId });
         } else {
             const Json& info = m_serviceInfoDic;
-            m_productService->getScoreMallProductCharge(amount, price, 1, m_payChannel, currency, "积分商城", json::text(info, "name"),
+            service->getScoreMallProductCharge(amount, price, 1, m_payChannel, currency, "积分商城", json::text(info, "name"),
                 { 0, json::member(info, "couponId"), json::member(info, "partOfScore"), json::member(info, "productId"),
                     json::member(info, "addressId"), json::member(info, "orderId") });
         }
@@ -250,7 +341,7 @@ void ChargeViewController::getCertificate()
     case VideoPackage: {
         const Json& info = m_serviceInfoDic;
         const std::string name = json::text(info, "name");
-        m_productService->getVideoProductCharge(amount, m_payChannel, currency, "在线视频",
+        service->getVideoProductCharge(amount, m_payChannel, currency, "在线视频",
             createVideoProductBodyWithName(name, json::member(info, "type")),
             { name, json::text(info, "startTime"), json::text(info, "endTime"), chargeNumberOrZero(info, "type") },
             chargeNumberOrZero(info, "couponId"), chargeNumberOrZero(info, "productPrice"));
@@ -259,13 +350,13 @@ void ChargeViewController::getCertificate()
     case TimeAlbum: {
         const Json orderId = m_timeAlbumOrder ? m_timeAlbumOrder->orderId : m_orderId.value_or(Json());
         const std::string body = m_timeAlbumOrder ? m_timeAlbumOrder->productName : m_productName;
-        m_productService->getTimeAlbumProductChargeNew(orderId, m_payChannel, currency, "新时光相册", body);
+        service->getTimeAlbumProductChargeNew(orderId, m_payChannel, currency, "新时光相册", body);
         return;
     }
     default: {
         const Json& info = m_serviceInfoDic;
         const std::string name = json::text(info, "name");
-        m_productService->getAlbumProductCharge(amount, m_payChannel, currency, "定制相册",
+        service->getAlbumProductCharge(amount, m_payChannel, currency, "定制相册",
             createAlbumProductBodyWithName(name, chargeNumberOrZero(info, "photoNum")),
             { name, chargeNumberOrZero(info, "photoNum"), chargeNumberOrZero(info, "teacherBrokerage"), chargeNumberOrZero(info, "principalBrokerage"),
                 chargeNumberOrZero(info, "isSubstance") },
@@ -278,7 +369,7 @@ void ChargeViewController::getCertificate()
 void ChargeViewController::endBusy()
 {
     if (m_chargeTicket)
-        m_charge.finish(*m_chargeTicket);
+        SendLedger::shared().finish(*m_chargeTicket);
     m_chargeTicket.reset();
     m_openPayment.reset();
     if (m_checkProgress)
@@ -331,7 +422,7 @@ void ChargeViewController::pay(const std::string& charge)
     if (!m_chargeTicket)
         return;
     // From here the payment client holds this screen's payment: its return is this screen's.
-    const SentOnce::Ticket ticket = *m_chargeTicket;
+    const SendLedger::Ticket ticket = *m_chargeTicket;
     m_openPayment = ticket;
     std::weak_ptr<ChargeViewController> weak = std::static_pointer_cast<ChargeViewController>(shared_from_this());
     PaymentClient::shared().createPayment(charge, std::weak_ptr<void>(weak), Settings::value(SettingKey::paymentUrlScheme),
@@ -341,9 +432,9 @@ void ChargeViewController::pay(const std::string& charge)
         });
 }
 
-void ChargeViewController::finishPayment(const SentOnce::Ticket& ticket, const std::string& result, const std::optional<PaymentError>& error)
+void ChargeViewController::finishPayment(const SendLedger::Ticket& ticket, const std::string& result, const std::optional<PaymentError>& error)
 {
-    if (!m_charge.isCurrent(ticket))
+    if (!SendLedger::shared().isCurrent(ticket))
         return;
     endBusy();
     if (result == "success") {

@@ -1,9 +1,11 @@
 // ChargeViewController: pays the money part of an order online. It shows the sum due and three
 // channels; a tapped channel asks the server for a charge, hands it to the payment client and
 // follows the outcome, which comes back through the client's completion or, when the payment ran
-// in another app, through the three payment notifications of the application delegate. A charge is
-// sent once per tap (SentOnce) and a return counts only for the payment this screen opened with
-// the payment client: a late return of an earlier, abandoned payment is not this screen's outcome.
+// in another app, through the three payment notifications of the application delegate. From the
+// tap to the outcome the payment is one send of the app's ledger, keyed by its order (sendKey), so
+// a charge screen of the same order opened meanwhile asks nothing until it ends. A return counts
+// only for the payment this screen opened with the payment client: leaving the screen abandons its
+// open payment, and that payment's late return, like any earlier one, is not this screen's outcome.
 //
 //     // an existing order by id: kind 1 a score-mall order (yuan), kind 3 a time album (fen)
 //     auto charge = std::make_shared<ChargeViewController>(orderId, "成长纪念册", 3990, 3);
@@ -12,7 +14,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
-#include "core/SentOnce.h"
+#include "core/SendLedger.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -69,6 +71,10 @@ public:
     double getRealPrice() const;
     // The sum in whole fen, rounded to the nearest.
     static std::int32_t amountInFen(double yuan);
+    // The ledger's key of paying the order `orderId`, or for a package (kinds 2 and 4, whose order
+    // the charge itself places) of placing that kind's order; the confirmation of a free package
+    // order shares it.
+    static std::string sendKey(int orderType, const Json& orderId);
     static std::string createVideoProductBodyWithName(const std::string& name, const Json& months);
     static std::string createAlbumProductBodyWithName(const std::string& name, const Json& photoNum);
 
@@ -90,6 +96,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
@@ -101,9 +108,10 @@ public:
 
     int orderType() const { return m_orderType; }
     bool isRushBuy() const { return m_isRushBuy; }
-    bool isThreadRunning() const { return m_charge.isBusy(); }
+    // Whether this order's payment is under way, from this screen or another.
+    bool isThreadRunning() const { return SendLedger::shared().isBusy(chargeKey()); }
     // Whether this screen's payment is open with the payment client.
-    bool isPaymentOpen() const { return m_openPayment && m_charge.isCurrent(*m_openPayment); }
+    bool isPaymentOpen() const { return m_openPayment && SendLedger::shared().isCurrent(*m_openPayment); }
     const std::string& payChannel() const { return m_payChannel; }
     const std::shared_ptr<TableView>& payTable() const { return m_payTable; }
     const std::shared_ptr<ActivityView>& checkProgress() const { return m_checkProgress; }
@@ -113,10 +121,15 @@ public:
 
 private:
     bool openedWithOrderId() const { return m_orderId.has_value(); }
-    void finishPayment(const SentOnce::Ticket& ticket, const std::string& result, const std::optional<PaymentError>& error);
+    std::string chargeKey() const;
+    void finishPayment(const SendLedger::Ticket& ticket, const std::string& result, const std::optional<PaymentError>& error);
     void endBusy();
+    // The payment open with the client ends, with no outcome, when its screen goes.
+    void abandonPayment();
+    // The overlay shows while another screen's payment of this order is under way.
+    void showOthersBusy();
     // The ticket of the charge being asked for, while its answer still counts.
-    bool isAskingCharge() const { return m_chargeTicket && m_charge.isCurrent(*m_chargeTicket) && !m_openPayment; }
+    bool isAskingCharge() const { return m_chargeTicket && SendLedger::shared().isCurrent(*m_chargeTicket) && !m_openPayment; }
     void observe(const std::string& name, void (ChargeViewController::*handler)());
     void openResult(int code, const std::string& infoKey, bool withOrder);
 
@@ -129,13 +142,12 @@ private:
     bool m_isRushBuy { false };
     std::string m_payChannel;
     // From the row tap until the outcome: the charge asked for, then the payment opened with it.
-    SentOnce m_charge;
-    std::optional<SentOnce::Ticket> m_chargeTicket;
-    std::optional<SentOnce::Ticket> m_openPayment;
+    std::optional<SendLedger::Ticket> m_chargeTicket;
+    std::optional<SendLedger::Ticket> m_openPayment;
     std::shared_ptr<ActivityView> m_checkProgress;
     std::shared_ptr<TableView> m_payTable;
-    std::shared_ptr<ChargeService> m_productService;
     std::vector<ObserverToken> m_observers;
+    ObserverToken m_paymentWatch;
 };
 
 }

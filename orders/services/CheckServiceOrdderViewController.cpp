@@ -6,6 +6,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "widgets/ActivityView.h"
@@ -166,6 +167,14 @@ void CheckServiceOrdderViewController::initUiView()
             self->useDiscount();
     });
     m_coupons.couponStateLabel()->layer()->setCornerRadius(4);
+    // An order of this kind may be out from an earlier confirmation: the confirm waits for it.
+    const std::string key = ChargeViewController::sendKey(m_orderType, Json());
+    m_orderWatch = SendLedger::shared().observe([weak, key](const std::string& ended, const Json&) {
+        if (auto self = weak.lock(); self && ended == key)
+            self->showBusy(false);
+    });
+    if (isThreadRunning())
+        showBusy(true);
     if (!m_serviceInfoDic.is_object())
         return;
 
@@ -251,67 +260,74 @@ void CheckServiceOrdderViewController::checkButtonClickAction()
     createOrder();
 }
 
+bool CheckServiceOrdderViewController::isThreadRunning() const
+{
+    return SendLedger::shared().isBusy(ChargeViewController::sendKey(m_orderType, Json()));
+}
+
 void CheckServiceOrdderViewController::createOrder()
 {
-    if (!m_order.start())
-        return;
-    checkButton->setEnabled(false);
-    m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
-    if (!m_productService)
-        m_productService = std::make_shared<ChargeService>(std::static_pointer_cast<BaseServiceDelegate>(
-            std::static_pointer_cast<CheckServiceOrdderViewController>(shared_from_this())));
-    const Json& info = m_serviceInfoDic;
+    const Json info = m_serviceInfoDic;
+    const bool video = m_orderType == VideoPackage;
+    // The placed order is recorded whether or not this confirmation still shows.
+    auto recorded = [video](const Json* answer) {
+        if (video && answer && answer->is_object() && ResponseEnvelope::hasSuccessResult(*answer))
+            if (auto delegate = AppDelegate::shared())
+                delegate->flags().VideoListNeedRefresh = true;
+    };
     const Json amount = ChargeViewController::amountInFen(json::doubleValue(info, "packagePrice"));
     const std::string name = json::text(info, "name");
-    if (m_orderType == AlbumPackage) {
-        m_productService->getAlbumProductCharge(amount, "", "cny", "定制相册",
-            ChargeViewController::createAlbumProductBodyWithName(name, numberOrZero(info, "photoNum")),
-            { name, numberOrZero(info, "photoNum"), numberOrZero(info, "teacherBrokerage"), numberOrZero(info, "principalBrokerage"),
-                numberOrZero(info, "isSubstance") },
-            numberOrZero(info, "couponId"), numberOrZero(info, "productPrice"));
-        return;
-    }
-    m_productService->getVideoProductCharge(amount, "", "cny", "在线视频", ChargeViewController::createVideoProductBodyWithName(name, json::member(info, "type")),
-        { name, json::text(info, "startTime"), json::text(info, "endTime"), numberOrZero(info, "type") }, numberOrZero(info, "couponId"),
-        numberOrZero(info, "productPrice"));
+    const bool sent = LedgerSendDelegate::send<ChargeService>(ChargeViewController::sendKey(m_orderType, Json()),
+        std::static_pointer_cast<CheckServiceOrdderViewController>(shared_from_this()),
+        [&](ChargeService& service) {
+            if (!video) {
+                service.getAlbumProductCharge(amount, "", "cny", "定制相册",
+                    ChargeViewController::createAlbumProductBodyWithName(name, numberOrZero(info, "photoNum")),
+                    { name, numberOrZero(info, "photoNum"), numberOrZero(info, "teacherBrokerage"), numberOrZero(info, "principalBrokerage"),
+                        numberOrZero(info, "isSubstance") },
+                    numberOrZero(info, "couponId"), numberOrZero(info, "productPrice"));
+                return;
+            }
+            service.getVideoProductCharge(amount, "", "cny", "在线视频", ChargeViewController::createVideoProductBodyWithName(name, json::member(info, "type")),
+                { name, json::text(info, "startTime"), json::text(info, "endTime"), numberOrZero(info, "type") }, numberOrZero(info, "couponId"),
+                numberOrZero(info, "productPrice"));
+        },
+        recorded);
+    if (sent)
+        showBusy(true);
 }
 
-bool CheckServiceOrdderViewController::endBusy()
+void CheckServiceOrdderViewController::showBusy(bool busy)
 {
-    if (!m_order.finishCurrent())
-        return false;
-    checkButton->setEnabled(true);
-    if (m_checkProgress)
+    if (checkButton)
+        checkButton->setEnabled(!busy);
+    if (!m_checkProgress)
+        return;
+    if (busy)
+        m_checkProgress->start(OrdersText::local("kVorloToastStringSendPayData"));
+    else
         m_checkProgress->stop();
-    return true;
 }
 
+// The answers come through the ledger's delegate, once the order has ended, to a confirmation that
+// is still there.
 void CheckServiceOrdderViewController::dataComplete(const Json& result, int tag)
 {
-    if (tag != ChargeService::chargeTag || !isThreadRunning())
+    if (tag != ChargeService::chargeTag)
         return;
-    if (!result.is_object()) {
-        endBusy();
+    if (!result.is_object())
         return;
-    }
     if (!ResponseEnvelope::hasSuccessResult(result)) {
-        endBusy();
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
-    // The order is placed: the video list reloads when next shown, even when this screen has gone.
-    if (m_orderType == VideoPackage)
-        if (auto delegate = AppDelegate::shared())
-            delegate->flags().VideoListNeedRefresh = true;
-    if (!hasBeenLeft())
-        AppSeams::shared().screens.push(*this, "ExchangeResultViewController",
-            Json { { "resultCode", ChargeViewController::PackagePaid }, { "resultInfo", OrdersText::local("kVorloViewTextPaySuccess") } }, true);
-    endBusy();
+    AppSeams::shared().screens.push(*this, "ExchangeResultViewController",
+        Json { { "resultCode", ChargeViewController::PackagePaid }, { "resultInfo", OrdersText::local("kVorloViewTextPaySuccess") } }, true);
 }
 
 void CheckServiceOrdderViewController::dataFailed(const Json&, int tag)
 {
-    if (tag == ChargeService::chargeTag && endBusy())
+    if (tag == ChargeService::chargeTag)
         ToastChannel::show(OrdersText::networkFailure);
 }
 
@@ -319,6 +335,9 @@ void CheckServiceOrdderViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     AnalyticsClient::shared().beginLogPageView(kPageName);
+    // Back from a payment of this kind of package that is still open: the confirm waits for it.
+    if (checkButton)
+        checkButton->setEnabled(!isThreadRunning());
 }
 
 void CheckServiceOrdderViewController::viewWillDisappear(bool animated)

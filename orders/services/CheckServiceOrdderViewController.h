@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
-#include "core/SentOnce.h"
+#include "core/SendLedger.h"
 #include "core/UseDiscountDelegate.h"
 #include "orders/confirm/CouponLine.h"
 #include "widgets/BaseViewController.h"
@@ -55,8 +55,9 @@ public:
     const Json& serviceInfoDic() const { return m_serviceInfoDic; }
     int orderType() const { return m_orderType; }
     double payMoneyAmount() const { return m_payMoneyAmount; }
-    // Placing the order (SentOnce): busy from the confirm to its answer.
-    bool isThreadRunning() const { return m_order.isBusy(); }
+    // Placing this kind of package's order (a send of the app's ledger): busy from the confirm to
+    // its answer, from this confirmation or another.
+    bool isThreadRunning() const;
     const CouponLine& coupons() const { return m_coupons; }
     const std::shared_ptr<Label>& noteLabel() const { return m_noteLabel; }
 
@@ -79,17 +80,16 @@ private:
     void couponsAnswered(const Json* answer);
     void initUiView();
     void showDue();
-    // The order's answer or failure came: false for a stray one, which ends nothing.
-    bool endBusy();
+    // The confirm is off while the order is out and comes back when it ends.
+    void showBusy(bool busy);
 
     Json m_serviceInfoDic;
     Json m_givenPackagePrice;
     int m_orderType;
     double m_payMoneyAmount { 0 };
     CouponLine m_coupons;
-    SentOnce m_order;
+    ObserverToken m_orderWatch;
     std::shared_ptr<ActivityView> m_checkProgress;
-    std::shared_ptr<ChargeService> m_productService;
     std::shared_ptr<Label> m_noteLabel;
 };
 

@@ -10,6 +10,16 @@
 #include "tests/notices/NoticeFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
 #include "tests/orders/OrderRecordsFixture.h"
+#include "tests/albums/MyAlbumFixture.h"
+
+#include "albums/browser/PhotoBars.h"
+#include "albums/browser/VLMyAlbumPhotoBrowser.h"
+#include "albums/photos/VLMyAlbumViewController.h"
+#include "albums/requests/PhotoService.h"
+#include "mall/coupons/CouponRoomCell.h"
+#include "mall/coupons/CouponRoomViewController.h"
+#include "orders/services/CheckServiceOrdderViewController.h"
+#include "widgets/ActivityView.h"
 
 #include "albums/PhotoDelPop.h"
 #include "albums/list/AlbumCell.h"
@@ -239,12 +249,30 @@ struct OrderRows : OrderRecordsFixture {
 struct MallRows : MallScreenFixture {
     void TestBody() override { }
 
+    void registerProductPage()
+    {
+        AppSeams::shared().screens.registerScreen("GiftDetailViewController", [](const ScreenArgs& args) {
+            auto page = GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
+            page->setLotteryDelegate(args.opener<RefreshLotteryJoinNumberDelegate>());
+            return page;
+        });
+    }
+    // The product page of the activity row, opened by a finger on the row, its detail in.
+    std::shared_ptr<GiftDetailViewController> openProductPage(int index)
+    {
+        const Rect row = activityCell(index)->convertRect(activityCell(index)->bounds(), nullptr);
+        window->tapAt({ row.x() + 20, row.midY() });
+        env.runUntilIdle();
+        auto page = std::dynamic_pointer_cast<GiftDetailViewController>(navigation->topViewController());
+        if (page && waitFor([&] { return !page->isThreadRunning(); }))
+            env.runUntilIdle();
+        return page;
+    }
+
     // A rush buy on the mall list, then the same record's product page, then back to the list.
     void rushBuyFromTheListAndTheProductPage()
     {
-        AppSeams::shared().screens.registerScreen("GiftDetailViewController", [](const ScreenArgs& args) {
-            return GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
-        });
+        registerProductPage();
         answer("app/creditMall/productDetail", couponOk(rushRow(1, 0)));
         openMall(Json::array({ rushRow(1, 0) }), Json::array());
         stall(kRush, { { "result", 0 } });
@@ -253,13 +281,8 @@ struct MallRows : MallScreenFixture {
         EXPECT_FALSE(activityCell(0)->rushButton->isEnabled());
 
         // The row opens the product page, whose 马上抢 shows busy and sends nothing.
-        const Rect row = activityCell(0)->convertRect(activityCell(0)->bounds(), nullptr);
-        window->tapAt({ row.x() + 20, row.midY() });
-        env.runUntilIdle();
-        auto page = std::dynamic_pointer_cast<GiftDetailViewController>(navigation->topViewController());
+        auto page = openProductPage(0);
         ASSERT_TRUE(page);
-        ASSERT_TRUE(waitFor([&] { return !page->isThreadRunning(); }));
-        env.runUntilIdle();
         EXPECT_FALSE(page->exchangeButton()->isUserInteractionEnabled());
         tap(*page->exchangeButton());
         env.runUntilIdle();
@@ -748,6 +771,308 @@ struct CustomGridRows : CustomGridFixture {
     }
 };
 
+// ---- Payment, coupons, the package order, the mall's draw and the my-album delete ----
+
+// The payment rows stand on the order records' fixture (a signed-in parent, the order screens
+// registered with doubles of the result page and the lists).
+struct PaymentRows : OrderRecordsFixture {
+    void TestBody() override { }
+
+    static Answer charge(const std::string& id) { return Answer::envelope({ { "result", 0 }, { "resultInfo", { { "id", id }, { "channel", "alipay" } } } }); }
+    std::size_t charges() const { return countOf("POST", "app/pay/certificate/new"); }
+    std::shared_ptr<ChargeViewController> openCharge(std::shared_ptr<ChargeViewController> screen)
+    {
+        navigation->pushViewController(screen, false);
+        env.runUntilIdle();
+        return screen;
+    }
+    // A finger on a channel row where it shows, whatever covers it.
+    void tapChannel(ChargeViewController& screen, int row)
+    {
+        screen.payTable()->layoutIfNeeded();
+        const Rect frame = screen.payTable()->convertRect(screen.payTable()->rectForRowAtIndexPath(IndexPath::forRow(row, 0)), nullptr);
+        window->tapAt({ frame.midX(), frame.midY() });
+        env.runUntilIdle();
+    }
+    void leave(ChargeViewController& screen)
+    {
+        ASSERT_TRUE(fingerTap(*screen.backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_TRUE(screen.hasBeenLeft());
+    }
+
+    // A channel tapped twice while the order's charge is out; the screen left and the same order's
+    // payment opened again meanwhile, then paid once the left screen's charge has answered.
+    void chargeTwiceBackAndAgain()
+    {
+        Answer held = charge("ch_left");
+        held.stall = true;
+        server.answer("POST", "app/pay/certificate/new", held);
+        const auto handed = PaymentClient::shared().requests().size();
+        auto first = openCharge(std::make_shared<ChargeViewController>(70021, "儿童水杯", 19.9, 1));
+        tapChannel(*first, 0);
+        ASSERT_TRUE(waitForRequests("POST", "app/pay/certificate/new", 1));
+        tapChannel(*first, 1);
+        leave(*first);
+        first.reset();
+
+        auto again = openCharge(std::make_shared<ChargeViewController>(70021, "儿童水杯", 19.9, 1));
+        EXPECT_TRUE(again->isThreadRunning());
+        EXPECT_FALSE(again->checkProgress()->isHidden()) << "drawn again while the order's charge is out";
+        tapChannel(*again, 0);
+        EXPECT_EQ(charges(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_TRUE(again->checkProgress()->isHidden());
+        EXPECT_EQ(PaymentClient::shared().requests().size(), handed) << "the left screen's charge opens no payment";
+
+        server.answer("POST", "app/pay/certificate/new", charge("ch_paid"));
+        tapChannel(*again, 0);
+        ASSERT_TRUE(waitFor([&] { return !madeOf("ExchangeResultViewController").empty(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(charges(), 2u);
+        ASSERT_EQ(PaymentClient::shared().requests().size(), handed + 1);
+        EXPECT_EQ(PaymentClient::shared().requests().back().chargeId, "ch_paid");
+        EXPECT_EQ(madeOf("ExchangeResultViewController").size(), 1u);
+    }
+
+    // A payment open in the other app, its screen left: the order may be paid again at once, and
+    // the abandoned payment's late return shows and records nothing.
+    void abandonedPaymentReturnsStray()
+    {
+        PaymentClient::shared().setReturnsThroughUrl(true);
+        server.answer("POST", "app/pay/certificate/new", charge("ch_gone"));
+        auto album = std::make_shared<VLTimeAlbumOrder>();
+        album->orderAmount = 39.9;
+        album->orderId = 88031;
+        auto first = openCharge(std::make_shared<ChargeViewController>(album));
+        tapChannel(*first, 0);
+        ASSERT_TRUE(waitFor([] { return PaymentClient::shared().hasOpenPayment(); }));
+        const std::string lateReturn = PaymentClient::shared().returnUrl(PaymentOutcome::Success);
+        tapChannel(*first, 2);
+        EXPECT_EQ(charges(), 1u) << "the payment is open";
+        leave(*first);
+        EXPECT_FALSE(first->isPaymentOpen());
+
+        auto again = openCharge(std::make_shared<ChargeViewController>(album));
+        EXPECT_FALSE(again->isThreadRunning());
+        EXPECT_TRUE(again->checkProgress()->isHidden());
+        m_delegate->openURL(Application::shared(), lateReturn, "", nullptr);
+        env.runUntilIdle();
+        EXPECT_TRUE(madeOf("ExchangeResultViewController").empty());
+        EXPECT_FALSE(m_delegate->flags().isRecordListNeedRefresh);
+
+        PaymentClient::shared().setReturnsThroughUrl(false);
+        server.answer("POST", "app/pay/certificate/new", charge("ch_again"));
+        tapChannel(*again, 0);
+        ASSERT_TRUE(waitFor([&] { return !madeOf("ExchangeResultViewController").empty(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(charges(), 2u);
+        ASSERT_EQ(madeOf("ExchangeResultViewController").size(), 1u);
+        EXPECT_EQ(madeOf("ExchangeResultViewController")[0]->args.values["resultCode"], ChargeViewController::TimeAlbumPaid);
+        EXPECT_TRUE(m_delegate->flags().isRecordListNeedRefresh);
+    }
+
+    // A free video package confirmed twice while its order is out, the confirmation left and a
+    // fresh one of the same kind confirmed meanwhile.
+    void packageOrderTwiceBackAndAgain()
+    {
+        server.answer("POST", "app/creditMall/getCanUsedCouponList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        Answer held = Answer::envelope({ { "result", 0 }, { "resultInfo", { { "id", "order-free" } } } });
+        held.stall = true;
+        server.answer("POST", "app/pay/certificate/new", held);
+        const Json package = { { "name", "体验套餐" }, { "type", 1 }, { "packagePrice", 0 }, { "startTime", "2026-03-01" }, { "endTime", "2026-04-01" } };
+        const auto confirm = [&] {
+            auto screen = std::make_shared<CheckServiceOrdderViewController>(package, CheckServiceOrdderViewController::VideoPackage);
+            navigation->pushViewController(screen, false);
+            env.runUntilIdle();
+            return screen;
+        };
+        auto first = confirm();
+        ASSERT_TRUE(fingerTap(*first->checkButton));
+        ASSERT_TRUE(waitForRequests("POST", "app/pay/certificate/new", 1));
+        EXPECT_FALSE(first->checkButton->isEnabled());
+        tapWhereItShows(*first->checkButton);
+        ASSERT_TRUE(fingerTap(*first->backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_TRUE(first->hasBeenLeft());
+        first.reset();
+
+        auto again = confirm();
+        EXPECT_FALSE(again->checkButton->isEnabled()) << "drawn again while the order is out";
+        tapWhereItShows(*again->checkButton);
+        EXPECT_EQ(charges(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(charges(), 1u);
+        EXPECT_TRUE(m_delegate->flags().VideoListNeedRefresh) << "the placed order is recorded though its confirmation has gone";
+        EXPECT_TRUE(madeOf("ExchangeResultViewController").empty()) << "the left confirmation shows nothing of the answer";
+        EXPECT_TRUE(again->checkButton->isEnabled());
+    }
+
+    void tapWhereItShows(const View& view) { tapMiddle(*window, view, env); }
+};
+
+// The coupon and draw rows stand on the mall's rows (the mall screens registered, a bound phone, a
+// score of 500).
+struct MallSendRows : MallRows {
+    void TestBody() override { }
+
+    static constexpr const char* kClaim = "app/creditMall/couponFetch";
+    std::shared_ptr<CouponRoomViewController> openRoom()
+    {
+        auto room = std::dynamic_pointer_cast<CouponRoomViewController>(AppSeams::shared().screens.make("CouponRoomViewController"));
+        EXPECT_TRUE(room);
+        if (!room)
+            return room;
+        navigation->pushViewController(room, false);
+        EXPECT_TRUE(waitFor([&] { return room->dataSource().size() == 1 && !room->listPager().isLoading(); }));
+        env.runUntilIdle();
+        return room;
+    }
+    std::shared_ptr<CouponRoomCell> claimRow(CouponRoomViewController& room)
+    {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<CouponRoomCell>(room.tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    }
+
+    // A coupon claimed twice while out, the room left and opened again and claimed there.
+    void claimTwiceBackAndAgain()
+    {
+        const Json coupon = { { "id", 7 }, { "use_describe", "满50减7" }, { "couponPrice", 7 }, { "beginTime", "2026-03-01" },
+            { "endTime", "2026-06-30" }, { "couponName", "时光相册专用" }, { "rate", 20 }, { "relateProduct", "3" }, { "alreadyNum", 0 },
+            { "limitNum", 3 } };
+        answer("app/creditMall/getCouponList", couponOk(Json::array({ coupon })));
+        stall(kClaim, couponOk({ { "alreadyNum", 1 }, { "limitNum", 3 }, { "rate", 30 } }));
+        show(std::make_shared<ViewController>());
+        auto first = openRoom();
+        ASSERT_TRUE(first && claimRow(*first));
+        tap(*claimRow(*first)->fatchButton);
+        ASSERT_TRUE(waitFor([&] { return sent(kClaim).size() == 1; }));
+        EXPECT_FALSE(claimRow(*first)->fatchButton->isEnabled());
+        tap(*claimRow(*first)->fatchButton);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openRoom();
+        ASSERT_TRUE(again && claimRow(*again));
+        EXPECT_FALSE(claimRow(*again)->fatchButton->isEnabled()) << "drawn again while the claim is out";
+        tap(*claimRow(*again)->fatchButton);
+        EXPECT_EQ(sent(kClaim).size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return json::integerValue(again->dataSource()[0].alreadyNum) == 1; })) << "the room shows the claim the other made";
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kClaim).size(), 1u);
+        EXPECT_TRUE(claimRow(*again)->fatchButton->isEnabled()) << "the limit is 3";
+    }
+
+    // A draw on the product page, tapped again, then the page left for the mall list, whose row
+    // of the same record tries while it is out.
+    void drawFromTheProductPageAndTheList()
+    {
+        registerProductPage();
+        answer("app/creditMall/productDetail", couponOk(lotteryRow(1)));
+        openMall(Json::array({ lotteryRow(1) }), Json::array());
+        stall(kDraw, { { "result", 1 }, { "num", 6 } });
+        auto page = openProductPage(0);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->exchangeButton()->isUserInteractionEnabled());
+        tap(*page->exchangeButton());
+        ASSERT_TRUE(waitFor([&] { return sent(kDraw).size() == 1; }));
+        EXPECT_FALSE(page->exchangeButton()->isUserInteractionEnabled());
+        tap(*page->exchangeButton());
+        tap(*page->backBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), mall);
+
+        EXPECT_FALSE(activityCell(0)->rushButton->isEnabled()) << "the list's row of the record shows its draw out";
+        tap(*activityCell(0)->rushButton);
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kDraw).size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !mall->isRushBuySending(mall->activityProductArr()[0]); }));
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kDraw).size(), 1u);
+        EXPECT_TRUE(activityCell(0)->rushButton->isEnabled());
+        EXPECT_EQ(json::integerValue(mall->activityProductArr()[0], "pnum"), 6) << "the list hears the count of the page's draw";
+        EXPECT_FALSE(shownTip()) << "the left page shows nothing of the answer";
+    }
+};
+
+// The my-album row stands on its fixture (a parent whose album shows photos 12, 15 and 9 of one
+// day and 7 of another, in a shown window).
+struct MyAlbumRows : MyAlbumFixture {
+    void TestBody() override { }
+    using MyAlbumFixture::SetUp;
+    using MyAlbumFixture::TearDown;
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    std::size_t deletes() const { return server.requestsTo("POST", "app/myalbum/delete").size(); }
+    std::shared_ptr<View> photoCell(int item)
+    {
+        screen->photoTable()->layoutIfNeeded();
+        auto day = std::dynamic_pointer_cast<SchoolPhotoCell>(screen->photoTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        if (!day)
+            return nullptr;
+        day->photoCollect()->layoutIfNeeded();
+        return day->photoCollect()->cellForItemAtIndexPath(IndexPath::forItem(item, 0));
+    }
+
+    // Photo 12 deleted from the album; while it is out the album leaves its delete mode, opens the
+    // same photo in the browser and deletes it there.
+    void deleteFromTheAlbumAndTheBrowser()
+    {
+        auto held = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        held.stall = true;
+        server.answer("POST", "app/myalbum/delete", held);
+        open();
+        env.runUntilIdle();
+        ASSERT_TRUE(screen->rightBtn());
+        tap(*screen->rightBtn());
+        ASSERT_TRUE(screen->deleteMode());
+        ASSERT_TRUE(photoCell(0));
+        tap(*photoCell(0));
+        ASSERT_EQ(screen->selectPhotoIds(), (std::vector<Json> { 12 }));
+        env.advanceBy(seconds(0.6));
+        tap(*screen->delPop()->delButton());
+        auto card = test::findView<PopDialogView>(window);
+        ASSERT_TRUE(card);
+        tap(*card->rightBtn());
+        ASSERT_TRUE(env.runUntil([&] { return deletes() == 1; }));
+        EXPECT_TRUE(screen->isDeleting());
+
+        tap(*screen->rightBtn());
+        ASSERT_FALSE(screen->deleteMode());
+        ASSERT_TRUE(photoCell(0));
+        tap(*photoCell(0));
+        auto browser = std::dynamic_pointer_cast<VLMyAlbumPhotoBrowser>(navigation->presentedViewController());
+        ASSERT_TRUE(browser);
+        env.runUntilIdle();
+        tap(*browser->topbar()->shareBtn());
+        auto menu = test::findView<VorloPopView>(window);
+        ASSERT_TRUE(menu && menu->itemArr().size() == 3u);
+        tap(*menu->itemArr()[1]);
+        auto overlay = test::findView<ActivityView>(window);
+        ASSERT_TRUE(overlay) << "the browser shows the photo's delete out";
+        EXPECT_EQ(deletes(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !SendLedger::shared().isBusy(PhotoService::photosKey("myAlbumDelete", "12")); }));
+        env.runUntilIdle();
+        EXPECT_EQ(deletes(), 1u);
+        EXPECT_FALSE(test::findView<ActivityView>(window)) << "the overlay goes with the delete";
+        browser->dismissViewController(false);
+        env.runUntilIdle();
+    }
+};
+
 template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
@@ -792,6 +1117,12 @@ const SendRow kRows[] = {
     { "deletePhoto", "GET album.do?deletePhoto", driveStaged(&SchoolPhotoRows::deleteBackAndDeleteAgain) },
     { "deleteNotice", "GET notice.do?deleteNotice", drive(&NoticeRows::deleteBackAndDeleteAgain) },
     { "productRushBuy", "POST app/creditMall/productRushBuy", drive(&MallRows::rushBuyFromTheListAndTheProductPage) },
+    { "orderPayCharge", "POST app/pay/certificate/new", drive(&PaymentRows::chargeTwiceBackAndAgain) },
+    { "orderPayReturn", "POST app/pay/certificate/new", drive(&PaymentRows::abandonedPaymentReturnsStray) },
+    { "packageOrder", "POST app/pay/certificate/new", drive(&PaymentRows::packageOrderTwiceBackAndAgain) },
+    { "couponFetch", "POST app/creditMall/couponFetch", drive(&MallSendRows::claimTwiceBackAndAgain) },
+    { "lotteryDraw", "POST app/creditMall/lotteryDraw", drive(&MallSendRows::drawFromTheProductPageAndTheList) },
+    { "myAlbumDelete", "POST app/myalbum/delete", driveStaged(&MyAlbumRows::deleteFromTheAlbumAndTheBrowser) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, OneSendTest, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });

@@ -266,7 +266,7 @@ TEST_F(PersonCenterHeaderTest, TheClaimWorksOnlyWhileTheLastAnswerAllowsIt)
     EXPECT_EQ(countOf("POST", "app/homePage/fetchScore"), 1u);
 }
 
-TEST_F(PersonCenterHeaderTest, TheInviteCodeIsCutToEightUnitsAndSentOnce)
+TEST_F(PersonCenterHeaderTest, TheInviteCodeIsCutToEightUnitsAndGoesOnce)
 {
     struct Start {
         const char* other;

@@ -53,6 +53,18 @@ protected:
     std::vector<std::string> toasts;
 };
 
+// The same photos make one key of the ledger however they were chosen or shown; other photos or
+// another action make another.
+TEST(PhotoSendKey, TheSamePhotosInAnyOrderMakeOneKey)
+{
+    const std::string key = PhotoService::photosKey("myAlbumDelete", "12,15,9");
+    for (const char* same : { "9,12,15", "15,9,12", "12,,15,9" })
+        EXPECT_EQ(PhotoService::photosKey("myAlbumDelete", same), key) << same;
+    for (const char* other : { "12,15", "12,15,9,7", "1,2,15,9" })
+        EXPECT_NE(PhotoService::photosKey("myAlbumDelete", other), key) << other;
+    EXPECT_NE(PhotoService::photosKey("deletePhoto", "12,15,9"), key);
+}
+
 TEST_F(PhotoServiceTest, QueryGetsKeepTheirKeyOrderAndEncodeValues)
 {
     const std::string imei = test::deviceDigest();

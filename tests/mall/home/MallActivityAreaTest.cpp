@@ -1,5 +1,6 @@
-// The mall's actions that spend or claim are sent once per tap, whatever reloads their rows; its
-// live area goes on under a full-screen screen; its win banners come one after another.
+// The mall's activity area: a rush buy goes once, through the app's ledger, whatever reloads its
+// row; a won prize is claimed for the record won; the live area goes on under a full-screen
+// screen; win banners come one after another.
 #include "tests/mall/home/MallScreenFixture.h"
 
 #include "core/AppDelegate.h"
@@ -14,7 +15,7 @@ using namespace vorlo::test;
 
 namespace {
 
-class MallSentOnce : public MallScreenFixture {
+class MallActivityArea : public MallScreenFixture {
 protected:
     void tapRush(int row) { tap(*activityCell(row)->rushButton); }
     long long leftTimeOf(int row) { return json::integerValue(mall->activityProductArr()[static_cast<std::size_t>(row)], "leftTime"); }
@@ -42,7 +43,7 @@ protected:
 // A second tap while the rush buy is out sends nothing, though every tick draws the row again; the
 // answer draws the row from its record (closed by then) and opens one confirmation. Once answered,
 // a new tap is a new confirmation.
-TEST_F(MallSentOnce, ARushBuyIsSentOnceWhateverReloadsItsRow)
+TEST_F(MallActivityArea, ARushBuyGoesOnceWhateverReloadsItsRow)
 {
     // The first item has just opened (its countdown ran out), the second still counts down, so
     // the one-second timer reloads the first row every tick.
@@ -85,7 +86,7 @@ TEST_F(MallSentOnce, ARushBuyIsSentOnceWhateverReloadsItsRow)
 }
 
 // The win tip claims the prize that was won, though the list under it has been refreshed since.
-TEST_F(MallSentOnce, AWonPrizeIsClaimedForTheRecordThatWonIt)
+TEST_F(MallActivityArea, AWonPrizeIsClaimedForTheRecordThatWonIt)
 {
     openMall(Json::array({ lotteryRow(1), lotteryRow(2) }), Json::array());
     answer(kDraw, { { "result", 0 }, { "resultInfo", { { "orderId", 9002 }, { "num", 8 } } } });
@@ -108,7 +109,7 @@ TEST_F(MallSentOnce, AWonPrizeIsClaimedForTheRecordThatWonIt)
 
 // A full-screen screen over the mall (the photo browser of a product page) covers it; its
 // countdown goes on, and a started sale is live when the mall shows again.
-TEST_F(MallSentOnce, TheLiveAreaGoesOnUnderAFullScreenScreen)
+TEST_F(MallActivityArea, TheLiveAreaGoesOnUnderAFullScreenScreen)
 {
     openMall(Json::array({ rushRow(1, 3), rushRow(2, 30) }), Json::array());
     auto page = std::make_shared<ViewController>();
@@ -139,7 +140,7 @@ TEST_F(MallSentOnce, TheLiveAreaGoesOnUnderAFullScreenScreen)
 }
 
 // Two wins that come in the pause after a banner show one after another, never over each other.
-TEST_F(MallSentOnce, WinsThatComeInThePauseWaitForItsEnd)
+TEST_F(MallActivityArea, WinsThatComeInThePauseWaitForItsEnd)
 {
     openMall(Json::array(), Json::array());
     push("13#1#13900000002#ab#抽中了积木");
