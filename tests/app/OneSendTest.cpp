@@ -39,6 +39,14 @@
 #include "widgets/PopDialogView.h"
 #include "widgets/VorloPopView.h"
 
+// The audit's rows: the coupon bind and the address form.
+#include "core/AddressManageService.h"
+#include "mall/coupons/AddCouponCell.h"
+#include "mall/coupons/VLCouponController.h"
+#include "orders/OrdersText.h"
+#include "orders/address/AddAndEditAddressViewController.h"
+#include "platform/ui/TextView.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -748,6 +756,163 @@ struct CustomGridRows : CustomGridFixture {
     }
 };
 
+// A coupon code's bind: tapped twice while it is out, then the hub left and opened again with the
+// same code typed.
+struct CouponBindRows : MallScreenFixture {
+    void TestBody() override { }
+    static constexpr const char* kBind = "app/creditMall/couponBind";
+
+    std::shared_ptr<AddCouponCell> bindTile(VLCouponController& hub)
+    {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AddCouponCell>(hub.collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 2)));
+    }
+    std::shared_ptr<VLCouponController> pushHub()
+    {
+        auto hub = std::dynamic_pointer_cast<VLCouponController>(AppSeams::shared().screens.make("VLCouponController"));
+        EXPECT_TRUE(hub);
+        if (hub)
+            navigation->pushViewController(hub, false);
+        env.runUntilIdle();
+        return hub;
+    }
+    void tapIt(const View& view) { tapMiddle(*window, view, env); }
+
+    void bindTwiceAndFromAHubOpenedAgain()
+    {
+        answer("app/creditMall/getCouponPhoto", couponOk(Json::object()));
+        stall(kBind, couponOk(nullptr));
+        show(std::make_shared<ViewController>());
+        auto hub = pushHub();
+        ASSERT_TRUE(hub);
+        auto tile = bindTile(*hub);
+        ASSERT_TRUE(tile);
+        typeText(*tile->textFiled, "VORLO2026ABC");
+        tapIt(*tile->sureButton);
+        ASSERT_TRUE(waitFor([&] { return sent(kBind).size() == 1; }));
+        EXPECT_FALSE(tile->sureButton->isEnabled());
+        tapIt(*tile->sureButton);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        tile.reset();
+        hub.reset();
+
+        auto again = pushHub();
+        ASSERT_TRUE(again);
+        auto fresh = bindTile(*again);
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(fresh->sureButton->isEnabled()) << "an empty field binds nothing that is out";
+        typeText(*fresh->textFiled, "VORLO2026ABC");
+        EXPECT_FALSE(fresh->sureButton->isEnabled()) << "the same code is being bound";
+        tapIt(*fresh->sureButton);
+        EXPECT_EQ(sent(kBind).size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(AddCouponCell::bindKey("VORLO2026ABC")); }));
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kBind).size(), 1u);
+        EXPECT_TRUE(fresh->sureButton->isEnabled());
+        EXPECT_EQ(fresh->textFiled->text(), "VORLO2026ABC") << "the hub opened again did not send it";
+        for (const auto& dialog : dialogs)
+            EXPECT_NE(dialog.message, AddCouponCell::kBound) << "the hub that sent it has been left";
+    }
+};
+
+// The address form's add, modify and delete: sent, tapped again, the form left while it is out and
+// a fresh form of the same record (a fresh add form, adding) tried; the opener hears the answer once.
+struct AddressRows : OrderRecordsFixture {
+    void TestBody() override { }
+
+    static Json address()
+    {
+        return { { "id", 101 }, { "name", "收货人1" }, { "phone", "13800001000" }, { "mobile", "13800001000" }, { "province", "广东省" },
+            { "city", "深圳市" }, { "county", "南山区" }, { "street", "科技园1号" }, { "isDefault", 1 } };
+    }
+    static const char* pathOf(RequestTagValue tag)
+    {
+        return tag == AddressManageService::addTag ? "app/scoreShop/addressCrud/add"
+            : tag == AddressManageService::modifyTag ? "app/scoreShop/addressCrud/modify"
+                                                    : "app/scoreShop/addressCrud/delete";
+    }
+    static void type(TextView& view, const std::string& text)
+    {
+        view.becomeFirstResponder();
+        view.insertText(text);
+        view.resignFirstResponder();
+    }
+    std::shared_ptr<AddAndEditAddressViewController> openForm(RequestTagValue tag)
+    {
+        const bool adding = tag == AddressManageService::addTag;
+        auto form = std::make_shared<AddAndEditAddressViewController>(
+            adding ? AddAndEditAddressViewController::addAction : AddAndEditAddressViewController::editAction, adding ? Json() : address());
+        form->setDelegate(opener);
+        navigation->pushViewController(form, false);
+        env.runUntilIdle();
+        if (adding) {
+            // The area as the area picker hands it back.
+            form->putTransferData("广东省#深圳市#南山区", 0);
+            type(*form->nameTextView, "李华");
+            type(*form->addrTextView, "科技园8号");
+            type(*form->phoneTextView, "13800000001");
+        }
+        return form;
+    }
+    std::shared_ptr<Button> sendButton(AddAndEditAddressViewController& form, RequestTagValue tag) const
+    {
+        return tag == AddressManageService::addTag ? form.saveButton
+            : tag == AddressManageService::modifyTag ? form.editSaveButton
+                                                    : form.deleteButton;
+    }
+    void tapSend(AddAndEditAddressViewController& form, RequestTagValue tag) { tapMiddle(*window, *sendButton(form, tag), env); }
+    static bool allOff(const AddAndEditAddressViewController& form)
+    {
+        return !form.saveButton->isEnabled() && !form.editSaveButton->isEnabled() && !form.deleteButton->isEnabled();
+    }
+
+    void sendBackAndAgain(RequestTagValue tag, const char* done, int handBack)
+    {
+        const char* path = pathOf(tag);
+        server.answer("POST", path, held({ { "result", 0 }, { "resultInfo", 130 } }));
+        auto first = openForm(tag);
+        tapSend(*first, tag);
+        ASSERT_TRUE(waitForRequests("POST", path, 1));
+        EXPECT_TRUE(allOff(*first));
+        tapSend(*first, tag);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto fresh = openForm(tag);
+        EXPECT_TRUE(allOff(*fresh)) << "drawn again while the record's change is out";
+        tapSend(*fresh, tag);
+        EXPECT_EQ(countOf("POST", path), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !opener->handBacks.empty(); })) << "the opener hears it though the form has gone";
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", path), 1u);
+        ASSERT_EQ(opener->handBacks.size(), 1u);
+        EXPECT_EQ(opener->handBacks[0].actionType, handBack);
+        if (tag == AddressManageService::addTag) {
+            EXPECT_EQ(opener->handBacks[0].data["id"], 130);
+            EXPECT_EQ(opener->handBacks[0].data["name"], "李华");
+        }
+        EXPECT_FALSE(toasted(OrdersText::local(done))) << "the form that sent it has been left";
+        EXPECT_EQ(navigation->topViewController(), fresh) << "the left form closes nothing";
+        EXPECT_FALSE(allOff(*fresh));
+    }
+
+    std::shared_ptr<TransferRecorder> opener = std::make_shared<TransferRecorder>();
+};
+
+std::function<void()> driveAddress(RequestTagValue tag, const char* done, int handBack)
+{
+    return [=] {
+        AddressRows rows;
+        rows.sendBackAndAgain(tag, done, handBack);
+    };
+}
+
 template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
@@ -795,6 +960,16 @@ const SendRow kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, OneSendTest, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
+
+// Claims, deletes and edits of the person's record.
+const SendRow kAuditRows[] = {
+    { "couponBind", "POST app/creditMall/couponBind", drive(&CouponBindRows::bindTwiceAndFromAHubOpenedAgain) },
+    { "addressDelete", "POST app/scoreShop/addressCrud/delete", driveAddress(AddressManageService::deleteTag, "kVorloToastStringDeleteSuccess", 2) },
+    { "addressModify", "POST app/scoreShop/addressCrud/modify", driveAddress(AddressManageService::modifyTag, "kVorloToastStringModifySuccess", 3) },
+    { "addressAdd", "POST app/scoreShop/addressCrud/add", driveAddress(AddressManageService::addTag, "kVorloToastStringAddSuccess", 1) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
