@@ -39,7 +39,11 @@
 #include "widgets/PopDialogView.h"
 #include "widgets/VorloPopView.h"
 
-// The audit's rows: the coupon bind and the address form.
+// The audit's rows: the coupon bind, the address form and a course's delete.
+#include "tests/classlife/CourseFixture.h"
+
+#include "classlife/courses/GetCourseListService.h"
+#include "classlife/courses/VLCourseDetailCell.h"
 #include "core/AddressManageService.h"
 #include "mall/coupons/AddCouponCell.h"
 #include "mall/coupons/VLCouponController.h"
@@ -808,7 +812,8 @@ struct CouponBindRows : MallScreenFixture {
         EXPECT_EQ(sent(kBind).size(), 1u);
 
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(AddCouponCell::bindKey("VORLO2026ABC")); }));
+        // Every request has answered: a second send, had one gone, is counted.
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(AddCouponCell::bindKey("VORLO2026ABC")) && !NetworkActivityIndicator::isVisible(); }));
         env.runUntilIdle();
         EXPECT_EQ(sent(kBind).size(), 1u);
         EXPECT_TRUE(fresh->sureButton->isEnabled());
@@ -888,7 +893,8 @@ struct AddressRows : OrderRecordsFixture {
         EXPECT_EQ(countOf("POST", path), 1u);
 
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !opener->handBacks.empty(); })) << "the opener hears it though the form has gone";
+        ASSERT_TRUE(waitFor([&] { return !opener->handBacks.empty() && !NetworkActivityIndicator::isVisible(); }))
+            << "the opener hears it though the form has gone";
         env.runUntilIdle();
         EXPECT_EQ(countOf("POST", path), 1u);
         ASSERT_EQ(opener->handBacks.size(), 1u);
@@ -903,6 +909,76 @@ struct AddressRows : OrderRecordsFixture {
     }
 
     std::shared_ptr<TransferRecorder> opener = std::make_shared<TransferRecorder>();
+};
+
+// A course deleted from its detail, the detail left while it is out and the list's own delete of
+// it tried: the list drops the row once the answer comes, whichever screen sent it.
+struct CourseDeleteRows : CourseFixture {
+    void TestBody() override { }
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    static std::shared_ptr<VLCourseDetailCell> content(VLCourseDetailController& detail)
+    {
+        detail.table()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLCourseDetailCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    }
+    std::size_t deletes() const { return countOf("GET", "course.do?delete"); }
+    // A delete tapped and, when its card shows, confirmed: whether the card showed.
+    bool deleteAndConfirm(const View& button)
+    {
+        tap(button);
+        env.advanceBy(seconds(1));
+        auto card = dialog();
+        if (card) {
+            tap(*card->rightBtn());
+            env.advanceBy(seconds(1));
+        }
+        return card != nullptr;
+    }
+
+    void deleteFromTheDetailThenTheList()
+    {
+        addCourses(3);
+        server.answer("POST", "app/garden/courseDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", course(100) } }));
+        server.answer("POST", "app/garden/getCourseCommentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("GET", "course.do?delete", held({ { "result", 0 } }));
+        auto list = openList();
+        ASSERT_EQ(list->dataSource().size(), 3u);
+        list->tableView()->layoutIfNeeded();
+        list->tableView()->tapRowAtIndexPath(IndexPath::forRow(0, VLCourseController::kCourseSection));
+        auto detail = top<VLCourseDetailController>();
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
+        env.runUntilIdle();
+        ASSERT_TRUE(content(*detail));
+        ASSERT_TRUE(deleteAndConfirm(*content(*detail)->deleteButton));
+        ASSERT_TRUE(waitForRequests("GET", "course.do?delete", 1));
+        EXPECT_FALSE(content(*detail)->deleteButton->isEnabled());
+        EXPECT_FALSE(content(*detail)->reviseButton->isEnabled());
+        EXPECT_FALSE(deleteAndConfirm(*content(*detail)->deleteButton)) << "no second card while the delete is out";
+
+        tap(*detail->backBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), list);
+        detail.reset();
+        auto shown = row(*list, VLCourseController::kCourseSection, 0);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(json::integerValue(list->dataSource()[0].courseId), 100);
+        EXPECT_FALSE(shown->deleteButton->isEnabled()) << "the list's row of the course is off while its delete is out";
+        EXPECT_TRUE(row(*list, VLCourseController::kCourseSection, 1)->deleteButton->isEnabled()) << "another course is free";
+        EXPECT_FALSE(deleteAndConfirm(*shown->deleteButton));
+        EXPECT_EQ(deletes(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return list->dataSource().size() == 2 && !NetworkActivityIndicator::isVisible(); }))
+            << "the list drops the course the detail deleted";
+        env.runUntilIdle();
+        EXPECT_EQ(deletes(), 1u);
+        EXPECT_EQ(server.requestsTo("GET", "course.do?delete")[0].queryValue("courseId"), "100");
+        EXPECT_EQ(navigation->topViewController(), list) << "the left detail closes nothing";
+        EXPECT_NE(json::integerValue(list->dataSource()[0].courseId), 100);
+        EXPECT_TRUE(row(*list, VLCourseController::kCourseSection, 0)->deleteButton->isEnabled());
+    }
 };
 
 std::function<void()> driveAddress(RequestTagValue tag, const char* done, int handBack)
@@ -961,12 +1037,13 @@ const SendRow kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Roads, OneSendTest, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
 
-// Claims, deletes and edits of the person's record.
+// Claims, deletes of records and edits of the person's record.
 const SendRow kAuditRows[] = {
     { "couponBind", "POST app/creditMall/couponBind", drive(&CouponBindRows::bindTwiceAndFromAHubOpenedAgain) },
     { "addressDelete", "POST app/scoreShop/addressCrud/delete", driveAddress(AddressManageService::deleteTag, "kVorloToastStringDeleteSuccess", 2) },
     { "addressModify", "POST app/scoreShop/addressCrud/modify", driveAddress(AddressManageService::modifyTag, "kVorloToastStringModifySuccess", 3) },
     { "addressAdd", "POST app/scoreShop/addressCrud/add", driveAddress(AddressManageService::addTag, "kVorloToastStringAddSuccess", 1) },
+    { "courseDelete", "GET course.do?delete", drive(&CourseDeleteRows::deleteFromTheDetailThenTheList) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
