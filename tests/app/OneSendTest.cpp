@@ -44,6 +44,10 @@
 
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/VLCourseDetailCell.h"
+#include "classlife/recipes/CookBookDetailController.h"
+#include "classlife/recipes/GetRecipeListService.h"
+#include "classlife/recipes/VLRecipeCell.h"
+#include "classlife/recipes/VLRecipeViewController.h"
 #include "core/AddressManageService.h"
 #include "mall/coupons/AddCouponCell.h"
 #include "mall/coupons/VLCouponController.h"
@@ -911,18 +915,12 @@ struct AddressRows : OrderRecordsFixture {
     std::shared_ptr<TransferRecorder> opener = std::make_shared<TransferRecorder>();
 };
 
-// A course deleted from its detail, the detail left while it is out and the list's own delete of
-// it tried: the list drops the row once the answer comes, whichever screen sent it.
-struct CourseDeleteRows : CourseFixture {
+// The class-life posts' rows stand on the course fixture (a teacher who edits courses, the course
+// screens registered).
+struct PostDeleteRows : CourseFixture {
     void TestBody() override { }
 
     void tap(const View& view) { tapMiddle(*window, view, env); }
-    static std::shared_ptr<VLCourseDetailCell> content(VLCourseDetailController& detail)
-    {
-        detail.table()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<VLCourseDetailCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
-    }
-    std::size_t deletes() const { return countOf("GET", "course.do?delete"); }
     // A delete tapped and, when its card shows, confirmed: whether the card showed.
     bool deleteAndConfirm(const View& button)
     {
@@ -935,6 +933,17 @@ struct CourseDeleteRows : CourseFixture {
         }
         return card != nullptr;
     }
+};
+
+// A course deleted from its detail, the detail left while it is out and the list's own delete of
+// it tried: the list drops the row once the answer comes, whichever screen sent it.
+struct CourseDeleteRows : PostDeleteRows {
+    static std::shared_ptr<VLCourseDetailCell> content(VLCourseDetailController& detail)
+    {
+        detail.table()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLCourseDetailCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    }
+    std::size_t deletes() const { return countOf("GET", "course.do?delete"); }
 
     void deleteFromTheDetailThenTheList()
     {
@@ -978,6 +987,80 @@ struct CourseDeleteRows : CourseFixture {
         EXPECT_EQ(navigation->topViewController(), list) << "the left detail closes nothing";
         EXPECT_NE(json::integerValue(list->dataSource()[0].courseId), 100);
         EXPECT_TRUE(row(*list, VLCourseController::kCourseSection, 0)->deleteButton->isEnabled());
+    }
+};
+
+// A recipe deleted from its list, the list left while it is out, opened again, and the recipe's
+// detail opened: both show the delete off, and the list opened again drops it after the answer.
+struct RecipeDeleteRows : PostDeleteRows {
+
+    static Json recipe(int id)
+    {
+        return { { "foodId", id }, { "sendTitle", "午餐" + std::to_string(id) }, { "content", "番茄炒蛋" }, { "senderId", kTeacherId },
+            { "nickname", "王老师" }, { "logoUrl", "/logo/t.jpg" }, { "level", 3 }, { "formatTime", "05-12 11:30" }, { "browseNum", 5 },
+            { "url", "" }, { "thumbnailUrl", "" } };
+    }
+    std::shared_ptr<VLRecipeViewController> openList()
+    {
+        auto list = std::make_shared<VLRecipeViewController>();
+        navigation->pushViewController(list, false);
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return list;
+    }
+    static std::shared_ptr<VLRecipeCell> rowOf(VLRecipeViewController& list, int index)
+    {
+        list.foodTable()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLRecipeCell>(list.foodTable()->cellForRowAtIndexPath(IndexPath::forRow(index, list.recipeSection())));
+    }
+    std::size_t deletes() const { return countOf("GET", "food.do?delete"); }
+
+    void deleteFromTheListThenAgainAndFromTheDetail()
+    {
+        signInTeacher("sch:food:edit");
+        show(std::make_shared<ViewController>());
+        server.answer("POST", "app/garden/getFoodList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ recipe(601), recipe(602) }) } }));
+        server.answer("POST", "app/garden/foodDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", recipe(601) } }));
+        server.answer("POST", "app/garden/getFoodCommentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("GET", "food.do?delete", held({ { "result", 0 } }));
+        auto first = openList();
+        ASSERT_TRUE(rowOf(*first, 0));
+        ASSERT_TRUE(deleteAndConfirm(*rowOf(*first, 0)->deleteBtn));
+        ASSERT_TRUE(waitForRequests("GET", "food.do?delete", 1));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openList();
+        ASSERT_EQ(again->recipeArr().size(), 2u) << "the server still lists it while the delete is out";
+        EXPECT_FALSE(rowOf(*again, 0)->deleteBtn->isEnabled());
+        EXPECT_TRUE(rowOf(*again, 1)->deleteBtn->isEnabled()) << "another recipe is free";
+        EXPECT_FALSE(deleteAndConfirm(*rowOf(*again, 0)->deleteBtn));
+
+        auto detail = std::make_shared<CookBookDetailController>();
+        detail->setRecipeID("601");
+        navigation->pushViewController(detail, false);
+        ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
+        env.runUntilIdle();
+        detail->table()->layoutIfNeeded();
+        auto content = std::dynamic_pointer_cast<VLCourseDetailCell>(detail->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(content);
+        EXPECT_FALSE(content->deleteButton->isEnabled());
+        EXPECT_FALSE(deleteAndConfirm(*content->deleteButton));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        detail.reset();
+        content.reset();
+        EXPECT_EQ(deletes(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->recipeArr().size() == 1 && !NetworkActivityIndicator::isVisible(); }))
+            << "the list opened again drops the recipe the left list deleted";
+        env.runUntilIdle();
+        EXPECT_EQ(deletes(), 1u);
+        EXPECT_EQ(server.requestsTo("GET", "food.do?delete")[0].queryValue("foodId"), "601");
+        EXPECT_EQ(json::integerValue(again->recipeArr()[0], "foodId"), 602);
+        EXPECT_TRUE(rowOf(*again, 0)->deleteBtn->isEnabled());
     }
 };
 
@@ -1044,6 +1127,7 @@ const SendRow kAuditRows[] = {
     { "addressModify", "POST app/scoreShop/addressCrud/modify", driveAddress(AddressManageService::modifyTag, "kVorloToastStringModifySuccess", 3) },
     { "addressAdd", "POST app/scoreShop/addressCrud/add", driveAddress(AddressManageService::addTag, "kVorloToastStringAddSuccess", 1) },
     { "courseDelete", "GET course.do?delete", drive(&CourseDeleteRows::deleteFromTheDetailThenTheList) },
+    { "foodDelete", "GET food.do?delete", drive(&RecipeDeleteRows::deleteFromTheListThenAgainAndFromTheDetail) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
