@@ -42,6 +42,8 @@
 // The audit's rows: the coupon bind, the address form and a course's delete.
 #include "tests/classlife/CourseFixture.h"
 
+#include "classlife/courses/CourseCell.h"
+#include "classlife/courses/CourseViewController.h"
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/recipes/CookBookDetailController.h"
@@ -921,14 +923,15 @@ struct PostDeleteRows : CourseFixture {
     void TestBody() override { }
 
     void tap(const View& view) { tapMiddle(*window, view, env); }
-    // A delete tapped and, when its card shows, confirmed: whether the card showed.
-    bool deleteAndConfirm(const View& button)
+    // A delete tapped and, when its card shows, confirmed (with its left button on the older
+    // lists' card): whether the card showed.
+    bool deleteAndConfirm(const View& button, bool left = false)
     {
         tap(button);
         env.advanceBy(seconds(1));
         auto card = dialog();
         if (card) {
-            tap(*card->rightBtn());
+            tap(left ? *card->leftBtn() : *card->rightBtn());
             env.advanceBy(seconds(1));
         }
         return card != nullptr;
@@ -1064,6 +1067,59 @@ struct RecipeDeleteRows : PostDeleteRows {
     }
 };
 
+// The older course list: a course deleted, the list left while it is out and opened again, whose
+// row of it shows its delete off; the list opened again drops it after the answer.
+struct OlderCourseDeleteRows : PostDeleteRows {
+    std::shared_ptr<CourseViewController> openList()
+    {
+        auto list = std::make_shared<CourseViewController>(Json());
+        navigation->pushViewController(list, false);
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return list;
+    }
+    static std::shared_ptr<CourseCell> rowOf(OlderPostListController& list, int index)
+    {
+        list.table()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<CourseCell>(list.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+    }
+
+    void deleteBackAndDeleteAgain()
+    {
+        const auto older = [](int id) {
+            return Json { { "courseId", id }, { "sendTitle", "标题" + std::to_string(id) }, { "sendTime", "2015-03-08 10:00:00" }, { "content", "内容" },
+                { "senderId", kTeacherId } };
+        };
+        server.respond("GET", "course.do?list", [older](const FakeSchoolServer::Request& request) {
+            const bool first = request.queryValue("id").value_or("0") == "0";
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? Json::array({ older(5), older(6) }) : Json::array() } });
+        });
+        server.answer("GET", "course.do?delete", held({ { "result", 0 } }));
+        show(std::make_shared<ViewController>());
+        auto first = openList();
+        ASSERT_EQ(first->courseData().size(), 2u);
+        ASSERT_TRUE(deleteAndConfirm(*rowOf(*first, 0)->btnDelete, true));
+        ASSERT_TRUE(waitForRequests("GET", "course.do?delete", 1));
+        EXPECT_EQ(first->courseData().size(), 1u);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openList();
+        ASSERT_EQ(again->courseData().size(), 2u);
+        EXPECT_FALSE(rowOf(*again, 0)->btnDelete->isEnabled()) << "drawn again while its delete is out";
+        EXPECT_TRUE(rowOf(*again, 1)->btnDelete->isEnabled());
+        EXPECT_FALSE(deleteAndConfirm(*rowOf(*again, 0)->btnDelete, true));
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->courseData().size() == 1 && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("GET", "course.do?delete"), 1u);
+        EXPECT_EQ(json::integerValue(again->courseData()[0], "courseId"), 6);
+        EXPECT_TRUE(rowOf(*again, 0)->btnDelete->isEnabled());
+    }
+};
+
 std::function<void()> driveAddress(RequestTagValue tag, const char* done, int handBack)
 {
     return [=] {
@@ -1128,6 +1184,7 @@ const SendRow kAuditRows[] = {
     { "addressAdd", "POST app/scoreShop/addressCrud/add", driveAddress(AddressManageService::addTag, "kVorloToastStringAddSuccess", 1) },
     { "courseDelete", "GET course.do?delete", drive(&CourseDeleteRows::deleteFromTheDetailThenTheList) },
     { "foodDelete", "GET food.do?delete", drive(&RecipeDeleteRows::deleteFromTheListThenAgainAndFromTheDetail) },
+    { "olderCourseDelete", "GET course.do?delete", drive(&OlderCourseDeleteRows::deleteBackAndDeleteAgain) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
