@@ -5,6 +5,7 @@
 
 #include "core/AppSeams.h"
 #include "core/BaseService.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlo {
@@ -78,7 +80,24 @@ void OlderPostListController::initUiView()
     };
     m_becomeActive = NotificationCenter::defaultCenter().addObserver(Application::DidBecomeActiveNotification, refresh);
     m_resignActive = NotificationCenter::defaultCenter().addObserver(Application::WillResignActiveNotification, refresh);
+    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (auto screen = weak.lock())
+            screen->deleteEnded(key, answer);
+    });
     send(m_pager.refresh());
+}
+
+void OlderPostListController::deleteEnded(const std::string& key, const Json& answer)
+{
+    if (!PostListSupport::rowOfDelete(key, m_courseData, m_kind.idKey, m_kind.deleteKey))
+        return;
+    if (ResponseEnvelope::hasSuccessResult(answer)) {
+        m_courseData.erase(std::remove_if(m_courseData.begin(), m_courseData.end(),
+                               [&](const Json& row) { return m_kind.deleteKey(json::member(row, m_kind.idKey)) == key; }),
+            m_courseData.end());
+        lastPicIndex = caculateLastPicIndex(m_courseData, "url");
+    }
+    m_table->reloadData();
 }
 
 void OlderPostListController::viewWillAppear(bool animated)
@@ -263,6 +282,9 @@ std::shared_ptr<TableViewCell> OlderPostListController::cellForRowAtIndexPath(Ta
         button->removeTarget(nullptr);
         button->addTarget(bind(method), ControlEvent::TouchUpInside);
     }
+    // Off while the post's delete is out, from this list opened again or another screen.
+    cell->btnDelete->setEnabled(static_cast<std::size_t>(indexPath.row) >= m_courseData.size()
+        || !SendLedger::shared().isBusy(m_kind.deleteKey(json::member(m_courseData[static_cast<std::size_t>(indexPath.row)], m_kind.idKey))));
     auto& picture = cell->picture();
     picture->setTag(indexPath.row);
     picture->setUserInteractionEnabled(true);
@@ -309,6 +331,8 @@ void OlderPostListController::btnDeleteAction(Button& sender)
         return;
     // The post is the one tapped, whatever rows move before the confirmation.
     const Json id = json::member(m_courseData[row], m_kind.idKey);
+    if (SendLedger::shared().isBusy(m_kind.deleteKey(id)))
+        return;
     auto card = std::make_shared<PopDialogView>(std::nullopt, olderText(m_kind.deleteTextKey), olderText("BTN_TEXT_OK"), olderText("BTN_TEXT_CANCEL"));
     auto weak = weakSelf();
     card->leftBlock = [weak, id] {
@@ -319,12 +343,18 @@ void OlderPostListController::btnDeleteAction(Button& sender)
         auto at = std::find_if(rows.begin(), rows.end(), [&](const Json& r) { return json::integerValue(r, self->m_kind.idKey) == json::integerValue(id); });
         if (at == rows.end())
             return;
+        auto ticket = SendLedger::shared().start(self->m_kind.deleteKey(id));
+        if (!ticket)
+            return;
         const Json context = { { "deletedRow", *at }, { "deletedIndex", at - rows.begin() } };
         rows.erase(at);
         self->lastPicIndex = self->caculateLastPicIndex(rows, "url");
         self->m_table->reloadData();
-        // Each delete has its own service, so that its answer names the row it was for.
+        // Each delete has its own service, so that its answer names the row it was for; the
+        // request holds the ledger's delegate, which ends the send whatever the list.
+        auto delegate = LedgerSendDelegate::make(*ticket, std::static_pointer_cast<BaseServiceDelegate>(self));
         auto request = self->makeService();
+        request->setDelegate(delegate);
         request->setParam(context);
         self->askDelete(*request, id);
     };

@@ -45,6 +45,8 @@ public:
         bool (*editRight)();
         int listTag;
         int deleteTag;
+        // The ledger's key of a post's delete, shared with the other lists and the details.
+        std::string (*deleteKey)(const Json& postId);
     };
 
     explicit OlderPostListController(const Kind& kind);
@@ -97,6 +99,9 @@ private:
     void send(const ListPager::Ask& ask);
     void pageAnswered(const ListPager::Ask& ask, const Json& result);
     void restoreRow(const Json& context);
+    // A post's delete ended, from this list or elsewhere: a deleted post leaves the rows, and its
+    // row's delete, off while it was out, comes back otherwise.
+    void deleteEnded(const std::string& key, const Json& answer);
     void showNoDataTipImage();
     void attachFooter();
     void configureCell(CourseCell& cell, int row);
@@ -110,6 +115,7 @@ private:
     std::shared_ptr<CourseCell> m_measuring;
     ObserverToken m_becomeActive;
     ObserverToken m_resignActive;
+    ObserverToken m_deleteWatch;
 };
 
 }

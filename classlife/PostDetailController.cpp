@@ -9,6 +9,7 @@
 #include "core/AppSeams.h"
 #include "core/BaseService.h"
 #include "core/HttpRequestData.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -117,6 +118,10 @@ void PostDetailController<Model>::viewDidLoad()
     m_taskObserver = NotificationCenter::defaultCenter().addObserver(VLBackgroundTaskManager::taskNotification, [weak](const Notification& n) {
         if (auto s = weak.lock())
             s->dealbackgroundTaskResultInfo(n.object);
+    });
+    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        if (auto s = weak.lock(); s && key == s->m_kind.deleteKey(s->m_postId))
+            s->showDeleting();
     });
     table->addHeader([weak] {
         if (auto s = weak.lock())
@@ -377,7 +382,7 @@ template<class Model>
 void PostDetailController<Model>::revampButtonAction(Button&)
 {
     // A post whose delete is under way is not modified.
-    if (m_deleting)
+    if (deleting())
         return;
     auto form = makeModifyForm();
     if (form && navigationController())
@@ -387,20 +392,39 @@ void PostDetailController<Model>::revampButtonAction(Button&)
 template<class Model>
 void PostDetailController<Model>::deleteButtonAction(Button&)
 {
-    if (m_deleting)
+    if (deleting())
         return;
-    if (!m_deleteService)
-        m_deleteService = makeDeleteService();
     auto card = std::make_shared<PopDialogView>(std::nullopt, detailText(m_kind.deleteTextKey), detailText(m_kind.cancelKey), detailText(m_kind.okKey));
     auto weak = weakSelf();
     card->rightBlock = [weak] {
         auto self = weak.lock();
-        if (!self || self->m_deleting || !self->m_deleteService)
+        if (!self)
             return;
-        self->m_deleting = true;
-        self->sendDelete(*self->m_deleteService);
+        auto ticket = SendLedger::shared().start(self->m_kind.deleteKey(self->m_postId));
+        if (!ticket)
+            return;
+        // The request holds the ledger's delegate, not the page: its answer ends the send whatever
+        // the page, and reaches the page only while it is there.
+        auto delegate = LedgerSendDelegate::make(*ticket, std::static_pointer_cast<BaseServiceDelegate>(self));
+        self->sendDelete(*self->makeDeleteService(delegate));
+        self->showDeleting();
     };
     card->show();
+}
+
+template<class Model>
+bool PostDetailController<Model>::deleting() const
+{
+    return SendLedger::shared().isBusy(m_kind.deleteKey(m_postId));
+}
+
+template<class Model>
+void PostDetailController<Model>::showDeleting()
+{
+    if (!m_cell)
+        return;
+    for (const auto& button : { m_cell->deleteButton, m_cell->reviseButton })
+        button->setEnabled(!deleting());
 }
 
 template<class Model>
@@ -408,7 +432,6 @@ void PostDetailController<Model>::dataComplete(const Json& result, int tag)
 {
     if (tag != m_kind.deleteTag)
         return;
-    m_deleting = false;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::text(result, "failInfo"));
         return;
@@ -433,10 +456,8 @@ void PostDetailController<Model>::closeDeleted()
 }
 
 template<class Model>
-void PostDetailController<Model>::dataFailed(const Json&, int tag)
+void PostDetailController<Model>::dataFailed(const Json&, int)
 {
-    if (tag == m_kind.deleteTag)
-        m_deleting = false;
     ToastChannel::show(kNetworkFailure);
 }
 
@@ -532,6 +553,7 @@ std::shared_ptr<TableViewCell> PostDetailController<Model>::cellForRowAtIndexPat
         }
         cell->deleteButton->addTarget(bind(&PostDetailController::deleteButtonAction), ControlEvent::TouchUpInside);
         cell->reviseButton->addTarget(bind(&PostDetailController::revampButtonAction), ControlEvent::TouchUpInside);
+        showDeleting();
         wireContent(*cell, indexPath);
         return cell;
     }

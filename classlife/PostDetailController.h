@@ -3,7 +3,9 @@
 // read records from it), and the comments with their replies, paged, under the comment bar.
 // Everybody comments and replies; the sender hides and opens comments and modifies or deletes the
 // post, which closes the page once the server has done it. Hides, opens and replies show at once
-// and are undone when refused or failed. The kind names the requests, keys and texts.
+// and are undone when refused or failed. The kind names the requests, keys and texts. The delete
+// goes through the app's ledger of sends under the kind's key of the post: while it is out, from
+// this page or a list, the page's delete and modify are off.
 #pragma once
 
 #include "classlife/courses/CourseCellDelegate.h"
@@ -52,6 +54,8 @@ struct PostDetailKind {
     // Who sees the readers in the header and opens the read records (a teacher with the edit right).
     bool (*editsPosts)();
     int deleteTag;
+    // The ledger's key of the post's delete, shared with the lists.
+    std::string (*deleteKey)(const Json& postId);
 };
 
 template<class Model>
@@ -115,8 +119,8 @@ protected:
     virtual void fillHeader(VLHeaderViewCell& cell, const Model& model) = 0;
     // Buttons of the content row beyond modify and delete.
     virtual void wireContent(VLCourseDetailCell&, const IndexPath&) { }
-    // The delete request for the post, through `service` (made on first need).
-    virtual std::shared_ptr<BaseService> makeDeleteService() = 0;
+    // The delete request for the post, through a service of its own answering `delegate`.
+    virtual std::shared_ptr<BaseService> makeDeleteService(std::shared_ptr<BaseServiceDelegate> delegate) = 0;
     virtual void sendDelete(BaseService& service) = 0;
     // After the server deleted the post, before the page closes.
     virtual void postDeleted() { }
@@ -143,6 +147,9 @@ private:
     void shieldAnswered(const Json& context, const Json* answer);
     void undoReply();
     void closeDeleted();
+    // The post's delete is out, from this page or another screen.
+    bool deleting() const;
+    void showDeleting();
     std::string writerName() const;
 
     const PostDetailKind& m_kind;
@@ -154,9 +161,7 @@ private:
     long long m_readAmount { 0 };
     long long m_notReadAmount { 0 };
     bool m_showEditButton { false };
-    bool m_deleting { false };
     std::shared_ptr<VLCourseDetailCell> m_cell;
-    std::shared_ptr<BaseService> m_deleteService;
     // A reply shown before its answer: the comment's id and row, and the text sent.
     struct PendingReply {
         Json commentId;
@@ -165,6 +170,7 @@ private:
     };
     std::optional<PendingReply> m_pendingReply;
     ObserverToken m_taskObserver;
+    ObserverToken m_deleteWatch;
 };
 
 }

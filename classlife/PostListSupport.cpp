@@ -84,4 +84,15 @@ std::optional<std::pair<Json, std::size_t>> PostListSupport::rowToRestore(const 
     return std::pair { row, index };
 }
 
+std::optional<Json> PostListSupport::rowOfDelete(const std::string& key, const Json& rows, const char* idKey,
+    std::string (*deleteKey)(const Json&))
+{
+    if (!rows.is_array())
+        return std::nullopt;
+    for (const Json& row : rows)
+        if (const Json& id = json::member(row, idKey); deleteKey(id) == key)
+            return id;
+    return std::nullopt;
+}
+
 }

@@ -67,6 +67,11 @@ public:
     // `rows`: none when a row of `rows` already shows that post (a page asked since brought it back).
     static Json deletedRow(const Json& row, std::size_t index);
     static std::optional<std::pair<Json, std::size_t>> rowToRestore(const Json& context, const Json& rows, const char* idKey);
+
+    // The id of the row of `rows` whose delete in the app's ledger of sends (`deleteKey` of its
+    // `idKey`) is `key`: none when no row shown is that post.
+    static std::optional<Json> rowOfDelete(const std::string& key, const Json& rows, const char* idKey,
+        std::string (*deleteKey)(const Json&));
 };
 
 }

@@ -14,7 +14,8 @@
 namespace vorlo {
 
 const OlderPostListController::Kind CourseViewController::kind { "课程列表", "kVorloTitleStringCourse", "暂时木有课程哦", "courseId",
-    "TOAST_DELETE_COURSE", &UserPermission::hasCourseEditPermission, GetCourseListService::listTag, GetCourseListService::deleteTag };
+    "TOAST_DELETE_COURSE", &UserPermission::hasCourseEditPermission, GetCourseListService::listTag, GetCourseListService::deleteTag,
+    &GetCourseListService::deleteKey };
 
 CourseViewController::CourseViewController(Json classId)
     : OlderPostListController(kind)

@@ -1,8 +1,11 @@
 #include "classlife/courses/GetCourseListService.h"
 
 #include "core/NoticeRequest.h"
+#include "core/SendLedger.h"
 
 namespace vorlo {
+
+std::string GetCourseListService::deleteKey(const Json& courseId) { return SendLedger::key("courseDelete", courseId); }
 
 void GetCourseListService::deleteCourse(const std::string& imei, const Json& userId, const Json& userType, const Json& courseId)
 {

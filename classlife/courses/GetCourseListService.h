@@ -17,6 +17,8 @@ public:
     using BaseService::BaseService;
 
     void deleteCourse(const std::string& imei, const Json& userId, const Json& userType, const Json& courseId);
+    // The key of a course's delete in the app's ledger of sends, whichever screen sends it.
+    static std::string deleteKey(const Json& courseId);
     // `page` is the cursor: the id of the last course held, 0 for the first page.
     void getService(const std::string& imei, const Json& userId, const Json& userType, const Json& classId, const Json& schoolId, int page);
 };

@@ -10,6 +10,7 @@
 #include "core/PendingTaskReports.h"
 
 #include "core/HttpRequestData.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ListPager.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
@@ -78,6 +79,20 @@ void VLCourseController::viewDidLoad()
     m_taskObserver = std::move(observers.report);
     m_restartObserver = std::move(observers.restart);
     PostListSupport::addRefreshing(*m_tableView, weakSelf());
+    m_deleteWatch = SendLedger::shared().observe([weak = weakSelf()](const std::string& key, const Json& answer) {
+        if (auto self = weak.lock())
+            self->deleteEnded(key, answer);
+    });
+}
+
+void VLCourseController::deleteEnded(const std::string& key, const Json& answer)
+{
+    auto courseId = PostListSupport::rowOfDelete(key, m_array, "courseId", &GetCourseListService::deleteKey);
+    if (!courseId)
+        return;
+    if (ResponseEnvelope::hasSuccessResult(answer))
+        removeCourse(*courseId);
+    m_tableView->reloadData();
 }
 
 void VLCourseController::viewWillAppear(bool animated)
@@ -260,8 +275,12 @@ std::shared_ptr<TableViewCell> VLCourseController::cellForRowAtIndexPath(TableVi
         cell->revampButton->addTarget(bind(&VLCourseController::taskRevampButtonAction), ControlEvent::TouchUpInside);
         cell->deleteButton->addTarget(bind(&VLCourseController::taskDeleteButtonAction), ControlEvent::TouchUpInside);
         cell->retryButton->addTarget(bind(&VLCourseController::retryButtonClickAction), ControlEvent::TouchUpInside);
+        cell->deleteButton->setEnabled(true);
     } else {
         cell->setmodel(row < m_dataSource.size() ? &m_dataSource[row] : nullptr, indexPath);
+        // Off while the course's delete is out, from its detail or this list opened again.
+        cell->deleteButton->setEnabled(
+            row >= m_dataSource.size() || !SendLedger::shared().isBusy(GetCourseListService::deleteKey(m_dataSource[row].courseId)));
         cell->revampButton->addTarget(bind(&VLCourseController::revampButtonAction), ControlEvent::TouchUpInside);
         cell->deleteButton->addTarget(bind(&VLCourseController::deleteButtonAction), ControlEvent::TouchUpInside);
     }
@@ -336,21 +355,26 @@ void VLCourseController::deleteButtonAction(Button& sender)
         return;
     // The course is the one tapped, whatever rows move before the confirmation.
     Json courseId = m_dataSource[row].courseId;
+    if (SendLedger::shared().isBusy(GetCourseListService::deleteKey(courseId)))
+        return;
     auto card = std::make_shared<PopDialogView>(std::nullopt, courseText("TOAST_DELETE_COURSE"), courseText("BTN_TEXT_CANCEL"), courseText("BTN_TEXT_OK"));
     auto weak = weakSelf();
     card->rightBlock = [weak, courseId] {
         auto self = weak.lock();
-        if (!self)
+        const std::string key = GetCourseListService::deleteKey(courseId);
+        if (!self || SendLedger::shared().isBusy(key))
             return;
         auto context = self->removeCourse(courseId);
         if (!context)
             return;
         self->m_tableView->reloadData();
         // Each delete has its own service, so that its answer names the course it was for.
-        auto request = std::make_shared<GetCourseListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-        request->setParam(*context);
         auto user = UserInfo::sharedUserInfo();
-        request->deleteCourse(NoticeRequest::deviceDigest(), user->userId, user->userType, courseId);
+        LedgerSendDelegate::send<GetCourseListService>(key, std::static_pointer_cast<BaseServiceDelegate>(self),
+            [&](GetCourseListService& request) {
+                request.setParam(*context);
+                request.deleteCourse(NoticeRequest::deviceDigest(), user->userId, user->userType, courseId);
+            });
     };
     card->show();
 }

@@ -106,6 +106,9 @@ private:
     // Takes the course out of both lists; its place and object, or none when no row shows it.
     std::optional<Json> removeCourse(const Json& courseId);
     void restoreCourse(const Json& context);
+    // A course's delete ended, from this list or elsewhere: a deleted course leaves the rows, and
+    // its row's delete, off while it was out, comes back otherwise.
+    void deleteEnded(const std::string& key, const Json& answer);
     void openModify(const Json& object, const Json& courseId);
     TaskPtr pendingAt(const Button& sender) const;
 
@@ -121,6 +124,7 @@ private:
     PendingThumbnails m_thumbnails;
     ObserverToken m_taskObserver;
     ObserverToken m_restartObserver;
+    ObserverToken m_deleteWatch;
 };
 
 }

@@ -14,7 +14,7 @@ namespace vorlo {
 
 const PostDetailKind VLCourseDetailController::kind { kTitle, "app/garden/courseDetail", "app/garden/getCourseCommentList",
     "app/garden/courseSaveReply", "courseId", 0, 1, "TOAST_DELETE_COURSE", "取消", "确定", VLBackgroundTask::Course,
-    "courseComment%@_%@_%@", &UserPermission::hasCourseEditPermission, GetCourseListService::deleteTag };
+    "courseComment%@_%@_%@", &UserPermission::hasCourseEditPermission, GetCourseListService::deleteTag, &GetCourseListService::deleteKey };
 
 VLCourseDetailController::VLCourseDetailController(Json courseID)
     : PostDetailController(kind, std::move(courseID))
@@ -36,9 +36,9 @@ double VLCourseDetailController::fillContent(VLCourseDetailCell& cell, const Cou
 
 void VLCourseDetailController::fillHeader(VLHeaderViewCell& cell, const CourseDetailModel& model) { cell.setModel(model); }
 
-std::shared_ptr<BaseService> VLCourseDetailController::makeDeleteService()
+std::shared_ptr<BaseService> VLCourseDetailController::makeDeleteService(std::shared_ptr<BaseServiceDelegate> delegate)
 {
-    return std::make_shared<GetCourseListService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
+    return std::make_shared<GetCourseListService>(std::move(delegate));
 }
 
 void VLCourseDetailController::sendDelete(BaseService& service)

@@ -36,7 +36,7 @@ public:
 protected:
     double fillContent(VLCourseDetailCell& cell, const CourseDetailModel* model, const IndexPath& indexPath) override;
     void fillHeader(VLHeaderViewCell& cell, const CourseDetailModel& model) override;
-    std::shared_ptr<BaseService> makeDeleteService() override;
+    std::shared_ptr<BaseService> makeDeleteService(std::shared_ptr<BaseServiceDelegate> delegate) override;
     void sendDelete(BaseService& service) override;
     void postDeleted() override;
     std::shared_ptr<ViewController> makeModifyForm() override;

@@ -20,7 +20,7 @@ namespace vorlo {
 
 const PostDetailKind CookBookDetailController::kind { kTitle, "app/garden/foodDetail", "app/garden/getFoodCommentList",
     "app/garden/foodSaveReply", "foodId", 1, 3, "TOAST_DELETE_RECIPE", "BTN_TEXT_CANCEL", "BTN_TEXT_OK", VLBackgroundTask::Recipe,
-    "foodComment%@_%@_%@", &UserPermission::hasFoodEditPermission, GetRecipeListService::deleteTag };
+    "foodComment%@_%@_%@", &UserPermission::hasFoodEditPermission, GetRecipeListService::deleteTag, &GetRecipeListService::deleteKey };
 
 CookBookDetailController::CookBookDetailController()
     : PostDetailController(kind, Json(""))
@@ -88,9 +88,9 @@ void CookBookDetailController::praiseAnswered(const Json& undo, const Json* answ
     reload();
 }
 
-std::shared_ptr<BaseService> CookBookDetailController::makeDeleteService()
+std::shared_ptr<BaseService> CookBookDetailController::makeDeleteService(std::shared_ptr<BaseServiceDelegate> delegate)
 {
-    return std::make_shared<GetRecipeListService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
+    return std::make_shared<GetRecipeListService>(std::move(delegate));
 }
 
 void CookBookDetailController::sendDelete(BaseService& service)

@@ -33,7 +33,7 @@ protected:
     double fillContent(VLCourseDetailCell& cell, const CookbookModel* model, const IndexPath& indexPath) override;
     void fillHeader(VLHeaderViewCell& cell, const CookbookModel& model) override;
     void wireContent(VLCourseDetailCell& cell, const IndexPath& indexPath) override;
-    std::shared_ptr<BaseService> makeDeleteService() override;
+    std::shared_ptr<BaseService> makeDeleteService(std::shared_ptr<BaseServiceDelegate> delegate) override;
     void sendDelete(BaseService& service) override;
     std::shared_ptr<ViewController> makeModifyForm() override;
 

@@ -1,8 +1,11 @@
 #include "classlife/recipes/GetRecipeListService.h"
 
 #include "core/NoticeRequest.h"
+#include "core/SendLedger.h"
 
 namespace vorlo {
+
+std::string GetRecipeListService::deleteKey(const Json& recipeId) { return SendLedger::key("foodDelete", recipeId); }
 
 void GetRecipeListService::getService(const std::string& imei, const Json& userId, const Json& userType, const Json& schoolId,
     const Json& classId, int page)

@@ -18,6 +18,8 @@ public:
     // `page` is the cursor: the "foodId" of the last recipe held, 0 for the first page.
     void getService(const std::string& imei, const Json& userId, const Json& userType, const Json& schoolId, const Json& classId, int page);
     void deleteRecipe(const std::string& imei, const Json& userId, const Json& userType, const Json& recipeId);
+    // The key of a recipe's delete in the app's ledger of sends, whichever screen sends it.
+    static std::string deleteKey(const Json& recipeId);
 };
 
 }

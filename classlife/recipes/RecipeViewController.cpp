@@ -13,7 +13,8 @@
 namespace vorlo {
 
 const OlderPostListController::Kind RecipeViewController::kind { "食谱列表", "kVorloTitleStringRecipe", "暂时木有食谱哦", "foodId",
-    "TOAST_DELETE_RECIPE", &UserPermission::hasFoodEditPermission, GetRecipeListService::listTag, GetRecipeListService::deleteTag };
+    "TOAST_DELETE_RECIPE", &UserPermission::hasFoodEditPermission, GetRecipeListService::listTag, GetRecipeListService::deleteTag,
+    &GetRecipeListService::deleteKey };
 
 RecipeViewController::RecipeViewController()
     : OlderPostListController(kind)

@@ -9,6 +9,7 @@
 #include "core/NoticeRequest.h"
 
 #include "core/HttpRequestData.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ListPager.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
@@ -74,6 +75,22 @@ void VLRecipeViewController::viewDidLoad()
         if (auto s = weak.lock())
             s->dealbackgroundTaskResultInfo(n.object);
     });
+    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (auto s = weak.lock())
+            s->deleteEnded(key, answer);
+    });
+}
+
+void VLRecipeViewController::deleteEnded(const std::string& key, const Json& answer)
+{
+    auto recipeId = PostListSupport::rowOfDelete(key, m_recipeArr, "foodId", &GetRecipeListService::deleteKey);
+    if (!recipeId)
+        return;
+    if (ResponseEnvelope::hasSuccessResult(answer))
+        m_recipeArr.erase(std::remove_if(m_recipeArr.begin(), m_recipeArr.end(),
+                              [&](const Json& row) { return GetRecipeListService::deleteKey(json::member(row, "foodId")) == key; }),
+            m_recipeArr.end());
+    m_foodTable->reloadData();
 }
 
 void VLRecipeViewController::viewWillAppear(bool animated)
@@ -235,10 +252,14 @@ std::shared_ptr<TableViewCell> VLRecipeViewController::cellForRowAtIndexPath(Tab
         cell->modifyBtn->addTarget(bind(&VLRecipeViewController::taskModifyButtonAction), ControlEvent::TouchUpInside);
         cell->deleteBtn->addTarget(bind(&VLRecipeViewController::taskDeleteButtonAction), ControlEvent::TouchUpInside);
         cell->reSend->addTarget(bind(&VLRecipeViewController::retryButtonClickAction), ControlEvent::TouchUpInside);
+        cell->deleteBtn->setEnabled(true);
         return cell;
     }
     if (row < m_recipeArr.size())
         cell->setData(m_recipeArr[row], indexPath, userType);
+    // Off while the recipe's delete is out, from its detail or this list opened again.
+    cell->deleteBtn->setEnabled(
+        row >= m_recipeArr.size() || !SendLedger::shared().isBusy(GetRecipeListService::deleteKey(json::member(m_recipeArr[row], "foodId"))));
     cell->modifyBtn->addTarget(bind(&VLRecipeViewController::modifyButtonAction), ControlEvent::TouchUpInside);
     cell->deleteBtn->addTarget(bind(&VLRecipeViewController::deleteButtonAction), ControlEvent::TouchUpInside);
     return cell;
@@ -284,11 +305,14 @@ void VLRecipeViewController::deleteButtonAction(Button& sender)
         return;
     // The recipe is the one tapped, whatever rows move before the confirmation.
     const Json recipeId = json::member(m_recipeArr[row], "foodId");
+    if (SendLedger::shared().isBusy(GetRecipeListService::deleteKey(recipeId)))
+        return;
     auto card = std::make_shared<PopDialogView>(std::nullopt, recipeText("TOAST_DELETE_RECIPE"), recipeText("BTN_TEXT_CANCEL"), recipeText("BTN_TEXT_OK"));
     auto weak = weakSelf();
     card->rightBlock = [weak, recipeId] {
         auto self = weak.lock();
-        if (!self)
+        const std::string key = GetRecipeListService::deleteKey(recipeId);
+        if (!self || SendLedger::shared().isBusy(key))
             return;
         auto& rows = self->m_recipeArr;
         auto at = std::find_if(rows.begin(), rows.end(), [&](const Json& r) { return json::integerValue(r, "foodId") == json::integerValue(recipeId); });
@@ -298,10 +322,12 @@ void VLRecipeViewController::deleteButtonAction(Button& sender)
         rows.erase(at);
         self->m_foodTable->reloadData();
         // Each delete has its own service, so that its answer names the recipe it was for.
-        auto request = std::make_shared<GetRecipeListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-        request->setParam(context);
         auto user = UserInfo::sharedUserInfo();
-        request->deleteRecipe(NoticeRequest::deviceDigest(), user->userId, user->userType, recipeId);
+        LedgerSendDelegate::send<GetRecipeListService>(key, std::static_pointer_cast<BaseServiceDelegate>(self),
+            [&](GetRecipeListService& request) {
+                request.setParam(context);
+                request.deleteRecipe(NoticeRequest::deviceDigest(), user->userId, user->userType, recipeId);
+            });
     };
     card->show();
 }

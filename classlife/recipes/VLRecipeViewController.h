@@ -88,6 +88,9 @@ private:
     void pageFailed(const ListPager::Ask& ask);
     void endRefreshing();
     void restoreRecipe(const Json& context);
+    // A recipe's delete ended, from this list or elsewhere: a deleted recipe leaves the rows, and
+    // its row's delete, off while it was out, comes back otherwise.
+    void deleteEnded(const std::string& key, const Json& answer);
     void openModify(const Json& object, const Json& recipeId);
     TaskPtr pendingAt(const Button& sender) const;
 
@@ -97,6 +100,7 @@ private:
     std::shared_ptr<TableView> m_foodTable;
     std::shared_ptr<VLRecipeCell> m_measuring;
     ObserverToken m_taskObserver;
+    ObserverToken m_deleteWatch;
 };
 
 }

@@ -4,8 +4,8 @@
 
 #include "core/HttpRequestData.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
-#include "core/VLBaseRequest.h"
 #include "widgets/PopDialogView.h"
 
 #include "platform/foundation/JsonReaders.h"
@@ -56,6 +56,11 @@ void AddCouponCell::didMoveToSuperview()
                 cell->textChanged();
         },
         textFiled.get());
+    m_bindWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto cell = weak.lock())
+            cell->showBusy();
+    });
+    showBusy();
     sureButton->addTarget(
         [weak](Control&) {
             if (auto cell = weak.lock())
@@ -75,8 +80,15 @@ void AddCouponCell::layoutSubviews()
     sureButton->setFrame({ box.width() - 94, y, 78, 40 });
 }
 
+std::string AddCouponCell::bindKey(const std::string& code) { return SendLedger::key("couponBind", code); }
+
+bool AddCouponCell::isBinding() const { return SendLedger::shared().isBusy(bindKey(textFiled->text())); }
+
+void AddCouponCell::showBusy() { sureButton->setEnabled(!isBinding()); }
+
 void AddCouponCell::textChanged()
 {
+    showBusy();
     // A cut never splits a surrogate pair, so the field may keep 11 units after a pasted emoji.
     if (utf16Length(textFiled->text()) <= kCodeLimit)
         return;
@@ -99,26 +111,21 @@ void AddCouponCell::sureAction()
         ToastChannel::show(kEmpty);
         return;
     }
-    if (m_binding)
+    auto ticket = SendLedger::shared().start(bindKey(code));
+    if (!ticket)
         return;
-    m_binding = true;
+    showBusy();
     HttpRequestData request;
     request.data["couponCode"] = code;
     std::weak_ptr<AddCouponCell> weak = std::static_pointer_cast<AddCouponCell>(shared_from_this());
-    VLBaseRequest::requestDictionaryWithPostURL("app/creditMall/couponBind", request.data,
-        [weak](const Json& answer) {
-            if (auto cell = weak.lock())
-                cell->bindAnswered(&answer);
-        },
-        [weak] {
-            if (auto cell = weak.lock())
-                cell->bindAnswered(nullptr);
-        });
+    SendLedger::post(*ticket, "app/creditMall/couponBind", request.data, [weak](const Json* answer) {
+        if (auto cell = weak.lock())
+            cell->bindAnswered(answer);
+    });
 }
 
 void AddCouponCell::bindAnswered(const Json* answer)
 {
-    m_binding = false;
     if (!answer)
         return;
     if (!ResponseEnvelope::hasSuccessResult(*answer)) {

@@ -1,7 +1,9 @@
 // AddCouponCell: the hub's tile for binding a coupon by its code (layout "AddCouponCell"): a field
 // of at most 12 units and a confirm button that sends "app/creditMall/couponBind". A bound coupon
 // shows the card "绑定优惠券成功!" and empties the field; a refusal keeps the text. Return and
-// confirm post "MakeViewFrame", which puts the hub's list back in place.
+// confirm post "MakeViewFrame", which puts the hub's list back in place. A code's bind goes through
+// the app's ledger of sends ("couponBind:<code>"): while it is out the confirm is off for that
+// code, in this tile and in any tile drawn again.
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
@@ -30,7 +32,9 @@ public:
     // The confirm button's action.
     void sureAction();
     bool textFieldShouldReturn(TextField& field) override;
-    bool isBinding() const { return m_binding; }
+    // The code in the field is being bound, from this tile or another.
+    bool isBinding() const;
+    static std::string bindKey(const std::string& code);
 
     std::shared_ptr<ImageView> backImage;
     std::shared_ptr<TextField> textFiled;
@@ -43,9 +47,10 @@ protected:
 private:
     void textChanged();
     void bindAnswered(const Json* answer);
+    void showBusy();
 
     ObserverToken m_textObserver;
-    bool m_binding { false };
+    ObserverToken m_bindWatch;
 };
 
 }

@@ -5,6 +5,7 @@
 
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/MD5.h"
 #include "orders/OrdersText.h"
 
@@ -171,8 +172,6 @@ void AddAndEditAddressViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<AddAndEditAddressViewController>(shared_from_this());
-    m_isThreadRunning = false;
-    m_addressManageService = std::make_shared<AddressManageService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     for (const auto& editor : { addrTextView, nameTextView, phoneTextView })
         editor->setDelegate(std::static_pointer_cast<TextViewDelegate>(self));
     saveButton->layer()->setCornerRadius(18);
@@ -201,6 +200,62 @@ void AddAndEditAddressViewController::viewDidLoad()
     });
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto form = weak.lock())
+            form->showBusy();
+    });
+    showBusy();
+}
+
+std::string AddAndEditAddressViewController::sendKey(RequestTagValue tag) const
+{
+    if (tag == AddressManageService::addTag)
+        return SendLedger::key("addressAdd");
+    const Json& id = json::member(m_addrData, "id");
+    return SendLedger::key(tag == AddressManageService::deleteTag ? "addressDelete" : "addressModify", id);
+}
+
+bool AddAndEditAddressViewController::isThreadRunning() const
+{
+    const auto& ledger = SendLedger::shared();
+    if (m_actionType != editAction)
+        return ledger.isBusy(sendKey(AddressManageService::addTag));
+    return ledger.isBusy(sendKey(AddressManageService::modifyTag)) || ledger.isBusy(sendKey(AddressManageService::deleteTag));
+}
+
+void AddAndEditAddressViewController::showBusy()
+{
+    const bool free = !isThreadRunning();
+    for (const auto& button : { saveButton, editSaveButton, deleteButton })
+        button->setEnabled(free);
+}
+
+bool AddAndEditAddressViewController::send(RequestTagValue tag, const std::function<Json(AddressManageService&)>& request)
+{
+    if (isThreadRunning())
+        return false;
+    // The opener hears what the server did whether or not the form is still there.
+    auto sent = std::make_shared<Json>();
+    std::weak_ptr<CommonTransferDataBackDelegate> opener = m_delegate;
+    auto self = std::static_pointer_cast<AddAndEditAddressViewController>(shared_from_this());
+    const bool started = LedgerSendDelegate::send<AddressManageService>(sendKey(tag),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<BaseServiceDelegate>(self)),
+        [&](AddressManageService& service) { *sent = request(service); },
+        [opener, sent, tag](const Json* answer) {
+            auto to = opener.lock();
+            if (!to || !answer || !ResponseEnvelope::hasSuccessResult(*answer))
+                return;
+            if (tag == AddressManageService::addTag) {
+                Json added = *sent;
+                added["id"] = json::member(*answer, "resultInfo");
+                to->putTransferData(added, 1);
+            } else {
+                to->putTransferData(nullptr, tag == AddressManageService::modifyTag ? 3 : 2);
+            }
+        });
+    if (started)
+        showBusy();
+    return started;
 }
 
 void AddAndEditAddressViewController::placeAtFoot(const std::shared_ptr<View>& bar)
@@ -329,35 +384,39 @@ std::optional<std::string> AddAndEditAddressViewController::addCheckFailure() co
 
 void AddAndEditAddressViewController::addAddress()
 {
-    if (m_isThreadRunning)
+    if (isThreadRunning())
         return;
     if (auto failure = addCheckFailure()) {
         ToastChannel::show(OrdersText::local(*failure));
         return;
     }
     const auto area = splitArea(*m_selectArea);
-    m_isThreadRunning = true;
     auto user = UserInfo::sharedUserInfo();
     const std::string phone = phoneTextView->text();
-    m_addrData = m_addressManageService->addAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType,
-        { 0, nameTextView->text(), area[0], area[1], area[2], addrTextView->text(), phone, phone, defaultButton->tag(), 1 });
+    send(AddressManageService::addTag, [&](AddressManageService& service) {
+        m_addrData = service.addAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType,
+            { 0, nameTextView->text(), area[0], area[1], area[2], addrTextView->text(), phone, phone, defaultButton->tag(), 1 });
+        return m_addrData;
+    });
 }
 
 void AddAndEditAddressViewController::modifyAddress()
 {
-    if (m_isThreadRunning)
+    if (isThreadRunning())
         return;
     std::array<std::string, 3> area;
     if (m_selectArea)
         area = splitArea(*m_selectArea);
     else
         area = { json::text(m_addrData, "province"), json::text(m_addrData, "city"), json::text(m_addrData, "county") };
-    m_isThreadRunning = true;
     auto user = UserInfo::sharedUserInfo();
     const std::string phone = phoneTextView->text();
-    m_addressManageService->modifyAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType,
-        { json::member(m_addrData, "id"), nameTextView->text(), area[0], area[1], area[2], addrTextView->text(), phone, phone,
-            defaultButton->tag(), 1 });
+    send(AddressManageService::modifyTag, [&](AddressManageService& service) {
+        service.modifyAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType,
+            { json::member(m_addrData, "id"), nameTextView->text(), area[0], area[1], area[2], addrTextView->text(), phone, phone,
+                defaultButton->tag(), 1 });
+        return m_addrData;
+    });
 }
 
 void AddAndEditAddressViewController::deleteButtonClickAction()
@@ -373,25 +432,23 @@ void AddAndEditAddressViewController::deleteButtonClickAction()
 
 void AddAndEditAddressViewController::deleteAddress()
 {
-    if (m_isThreadRunning)
-        return;
-    m_isThreadRunning = true;
     auto user = UserInfo::sharedUserInfo();
     const Json& record = m_addrData;
-    m_addressManageService->deleteAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType,
-        { json::member(record, "id"), json::text(record, "name"), json::text(record, "province"), json::text(record, "city"),
-            json::text(record, "county"), json::text(record, "street"), json::text(record, "mobile"), json::text(record, "phone"),
-            json::member(record, "isDefault"), 0 });
+    send(AddressManageService::deleteTag, [&](AddressManageService& service) {
+        service.deleteAddress(OrdersText::deviceDigest(), user->account, user->userId, user->userType,
+            { json::member(record, "id"), json::text(record, "name"), json::text(record, "province"), json::text(record, "city"),
+                json::text(record, "county"), json::text(record, "street"), json::text(record, "mobile"), json::text(record, "phone"),
+                json::member(record, "isDefault"), 0 });
+        return record;
+    });
 }
 
 void AddAndEditAddressViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != AddressManageService::addTag && tag != AddressManageService::modifyTag && tag != AddressManageService::deleteTag)
         return;
-    m_isThreadRunning = false;
+    // The send told the opener already; here only what the form itself shows.
     const bool done = ResponseEnvelope::hasSuccessResult(result);
-    // The server has made the change: the opener hears of it even when the form has been left.
-    auto opener = m_delegate.lock();
     if (!done) {
         if (!hasBeenLeft())
             ToastChannel::show(json::text(result, "failInfo"));
@@ -402,21 +459,15 @@ void AddAndEditAddressViewController::dataComplete(const Json& result, int tag)
         m_addrData["id"] = json::member(result, "resultInfo");
         if (shown)
             ToastChannel::show(OrdersText::local("kVorloToastStringAddSuccess"));
-        if (opener)
-            opener->putTransferData(m_addrData, 1);
     } else if (tag == AddressManageService::modifyTag) {
         if (shown)
             ToastChannel::show(OrdersText::local("kVorloToastStringModifySuccess"));
-        if (opener)
-            opener->putTransferData(nullptr, 3);
     } else {
         if (shown)
             ToastChannel::show(OrdersText::local("kVorloToastStringDeleteSuccess"));
         areaLabel->setText("");
         for (const auto& editor : { addrTextView, nameTextView, phoneTextView })
             editor->setText("");
-        if (opener)
-            opener->putTransferData(nullptr, 2);
     }
     if (shown)
         BaseViewController::backClick();
@@ -426,7 +477,6 @@ void AddAndEditAddressViewController::dataFailed(const Json&, int tag)
 {
     if (tag != AddressManageService::addTag && tag != AddressManageService::modifyTag && tag != AddressManageService::deleteTag)
         return;
-    m_isThreadRunning = false;
     if (!hasBeenLeft())
         ToastChannel::show(OrdersText::local("TOAST_ACTION_FAILD"));
 }

@@ -2,7 +2,10 @@
 // or the user's first one from the order confirmation) or edits and deletes the record it is given;
 // the province, city and county come from the area picker. Each change the server accepts is
 // handed to the opener (added: the new record, 1; modified: nothing, 3; deleted: nothing, 2) and
-// the form closes; a refusal keeps every field.
+// the form closes; a refusal keeps every field. Each change goes through the app's ledger of sends
+// ("addressAdd", "addressModify:<id>", "addressDelete:<id>"): while one of the form's record is out,
+// its buttons are off in this form and in any form of the record opened meanwhile, and the opener
+// hears the server's answer even when the form has gone.
 //
 //     auto form = std::make_shared<AddAndEditAddressViewController>(AddAndEditAddressViewController::editAction, record);
 //     form->setDelegate(weak_from_this());
@@ -10,13 +13,17 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/CommonTransferDataBackDelegate.h"
+#include "core/RequestTag.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/ui/TextView.h"
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +87,10 @@ public:
     int actionType() const { return m_actionType; }
     const Json& addrData() const { return m_addrData; }
     const std::optional<std::string>& selectArea() const { return m_selectArea; }
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // A change of the form's record (or, adding, an add) is out, from this form or another.
+    bool isThreadRunning() const;
+    // The ledger's key of the form's request of `tag` (an AddressManageService tag).
+    std::string sendKey(RequestTagValue tag) const;
 
     // The nib's outlets.
     std::shared_ptr<Button> areaRow;
@@ -101,15 +111,18 @@ private:
     void addAddress();
     void modifyAddress();
     void deleteAddress();
+    // Starts the ledger's send of `tag`, `request` asking it of the service and answering the
+    // record it sent; false when refused.
+    bool send(RequestTagValue tag, const std::function<Json(AddressManageService&)>& request);
+    void showBusy();
     void setBox(int tag);
     void placeAtFoot(const std::shared_ptr<View>& bar);
 
     int m_actionType { addAction };
     Json m_addrData;
     std::optional<std::string> m_selectArea;
-    bool m_isThreadRunning { false };
     std::weak_ptr<CommonTransferDataBackDelegate> m_delegate;
-    std::shared_ptr<AddressManageService> m_addressManageService;
+    ObserverToken m_sendWatch;
 };
 
 }

@@ -49,6 +49,24 @@
 #include "widgets/PopDialogView.h"
 #include "widgets/VorloPopView.h"
 
+// The audit's rows: the coupon bind, the address form and a course's delete.
+#include "tests/classlife/CourseFixture.h"
+
+#include "classlife/courses/CourseCell.h"
+#include "classlife/courses/CourseViewController.h"
+#include "classlife/courses/GetCourseListService.h"
+#include "classlife/courses/VLCourseDetailCell.h"
+#include "classlife/recipes/CookBookDetailController.h"
+#include "classlife/recipes/GetRecipeListService.h"
+#include "classlife/recipes/VLRecipeCell.h"
+#include "classlife/recipes/VLRecipeViewController.h"
+#include "core/AddressManageService.h"
+#include "mall/coupons/AddCouponCell.h"
+#include "mall/coupons/VLCouponController.h"
+#include "orders/OrdersText.h"
+#include "orders/address/AddAndEditAddressViewController.h"
+#include "platform/ui/TextView.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1073,6 +1091,368 @@ struct MyAlbumRows : MyAlbumFixture {
     }
 };
 
+// A coupon code's bind: tapped twice while it is out, then the hub left and opened again with the
+// same code typed.
+struct CouponBindRows : MallScreenFixture {
+    void TestBody() override { }
+    static constexpr const char* kBind = "app/creditMall/couponBind";
+
+    std::shared_ptr<AddCouponCell> bindTile(VLCouponController& hub)
+    {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AddCouponCell>(hub.collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 2)));
+    }
+    std::shared_ptr<VLCouponController> pushHub()
+    {
+        auto hub = std::dynamic_pointer_cast<VLCouponController>(AppSeams::shared().screens.make("VLCouponController"));
+        EXPECT_TRUE(hub);
+        if (hub)
+            navigation->pushViewController(hub, false);
+        env.runUntilIdle();
+        return hub;
+    }
+    void tapIt(const View& view) { tapMiddle(*window, view, env); }
+
+    void bindTwiceAndFromAHubOpenedAgain()
+    {
+        answer("app/creditMall/getCouponPhoto", couponOk(Json::object()));
+        stall(kBind, couponOk(nullptr));
+        show(std::make_shared<ViewController>());
+        auto hub = pushHub();
+        ASSERT_TRUE(hub);
+        auto tile = bindTile(*hub);
+        ASSERT_TRUE(tile);
+        typeText(*tile->textFiled, "VORLO2026ABC");
+        tapIt(*tile->sureButton);
+        ASSERT_TRUE(waitFor([&] { return sent(kBind).size() == 1; }));
+        EXPECT_FALSE(tile->sureButton->isEnabled());
+        tapIt(*tile->sureButton);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        tile.reset();
+        hub.reset();
+
+        auto again = pushHub();
+        ASSERT_TRUE(again);
+        auto fresh = bindTile(*again);
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(fresh->sureButton->isEnabled()) << "an empty field binds nothing that is out";
+        typeText(*fresh->textFiled, "VORLO2026ABC");
+        EXPECT_FALSE(fresh->sureButton->isEnabled()) << "the same code is being bound";
+        tapIt(*fresh->sureButton);
+        EXPECT_EQ(sent(kBind).size(), 1u);
+
+        server.releaseStalls();
+        // Every request has answered: a second send, had one gone, is counted.
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(AddCouponCell::bindKey("VORLO2026ABC")) && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(sent(kBind).size(), 1u);
+        EXPECT_TRUE(fresh->sureButton->isEnabled());
+        EXPECT_EQ(fresh->textFiled->text(), "VORLO2026ABC") << "the hub opened again did not send it";
+        for (const auto& dialog : dialogs)
+            EXPECT_NE(dialog.message, AddCouponCell::kBound) << "the hub that sent it has been left";
+    }
+};
+
+// The address form's add, modify and delete: sent, tapped again, the form left while it is out and
+// a fresh form of the same record (a fresh add form, adding) tried; the opener hears the answer once.
+struct AddressRows : OrderRecordsFixture {
+    void TestBody() override { }
+
+    static Json address()
+    {
+        return { { "id", 101 }, { "name", "收货人1" }, { "phone", "13800001000" }, { "mobile", "13800001000" }, { "province", "广东省" },
+            { "city", "深圳市" }, { "county", "南山区" }, { "street", "科技园1号" }, { "isDefault", 1 } };
+    }
+    static const char* pathOf(RequestTagValue tag)
+    {
+        return tag == AddressManageService::addTag ? "app/scoreShop/addressCrud/add"
+            : tag == AddressManageService::modifyTag ? "app/scoreShop/addressCrud/modify"
+                                                    : "app/scoreShop/addressCrud/delete";
+    }
+    static void type(TextView& view, const std::string& text)
+    {
+        view.becomeFirstResponder();
+        view.insertText(text);
+        view.resignFirstResponder();
+    }
+    std::shared_ptr<AddAndEditAddressViewController> openForm(RequestTagValue tag)
+    {
+        const bool adding = tag == AddressManageService::addTag;
+        auto form = std::make_shared<AddAndEditAddressViewController>(
+            adding ? AddAndEditAddressViewController::addAction : AddAndEditAddressViewController::editAction, adding ? Json() : address());
+        form->setDelegate(opener);
+        navigation->pushViewController(form, false);
+        env.runUntilIdle();
+        if (adding) {
+            // The area as the area picker hands it back.
+            form->putTransferData("广东省#深圳市#南山区", 0);
+            type(*form->nameTextView, "李华");
+            type(*form->addrTextView, "科技园8号");
+            type(*form->phoneTextView, "13800000001");
+        }
+        return form;
+    }
+    std::shared_ptr<Button> sendButton(AddAndEditAddressViewController& form, RequestTagValue tag) const
+    {
+        return tag == AddressManageService::addTag ? form.saveButton
+            : tag == AddressManageService::modifyTag ? form.editSaveButton
+                                                    : form.deleteButton;
+    }
+    void tapSend(AddAndEditAddressViewController& form, RequestTagValue tag) { tapMiddle(*window, *sendButton(form, tag), env); }
+    static bool allOff(const AddAndEditAddressViewController& form)
+    {
+        return !form.saveButton->isEnabled() && !form.editSaveButton->isEnabled() && !form.deleteButton->isEnabled();
+    }
+
+    void sendBackAndAgain(RequestTagValue tag, const char* done, int handBack)
+    {
+        const char* path = pathOf(tag);
+        server.answer("POST", path, held({ { "result", 0 }, { "resultInfo", 130 } }));
+        auto first = openForm(tag);
+        tapSend(*first, tag);
+        ASSERT_TRUE(waitForRequests("POST", path, 1));
+        EXPECT_TRUE(allOff(*first));
+        tapSend(*first, tag);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto fresh = openForm(tag);
+        EXPECT_TRUE(allOff(*fresh)) << "drawn again while the record's change is out";
+        tapSend(*fresh, tag);
+        EXPECT_EQ(countOf("POST", path), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !opener->handBacks.empty() && !NetworkActivityIndicator::isVisible(); }))
+            << "the opener hears it though the form has gone";
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", path), 1u);
+        ASSERT_EQ(opener->handBacks.size(), 1u);
+        EXPECT_EQ(opener->handBacks[0].actionType, handBack);
+        if (tag == AddressManageService::addTag) {
+            EXPECT_EQ(opener->handBacks[0].data["id"], 130);
+            EXPECT_EQ(opener->handBacks[0].data["name"], "李华");
+        }
+        EXPECT_FALSE(toasted(OrdersText::local(done))) << "the form that sent it has been left";
+        EXPECT_EQ(navigation->topViewController(), fresh) << "the left form closes nothing";
+        EXPECT_FALSE(allOff(*fresh));
+    }
+
+    std::shared_ptr<TransferRecorder> opener = std::make_shared<TransferRecorder>();
+};
+
+// The class-life posts' rows stand on the course fixture (a teacher who edits courses, the course
+// screens registered).
+struct PostDeleteRows : CourseFixture {
+    void TestBody() override { }
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    // A delete tapped and, when its card shows, confirmed (with its left button on the older
+    // lists' card): whether the card showed.
+    bool deleteAndConfirm(const View& button, bool left = false)
+    {
+        tap(button);
+        env.advanceBy(seconds(1));
+        auto card = dialog();
+        if (card) {
+            tap(left ? *card->leftBtn() : *card->rightBtn());
+            env.advanceBy(seconds(1));
+        }
+        return card != nullptr;
+    }
+};
+
+// A course deleted from its detail, the detail left while it is out and the list's own delete of
+// it tried: the list drops the row once the answer comes, whichever screen sent it.
+struct CourseDeleteRows : PostDeleteRows {
+    static std::shared_ptr<VLCourseDetailCell> content(VLCourseDetailController& detail)
+    {
+        detail.table()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLCourseDetailCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    }
+    std::size_t deletes() const { return countOf("GET", "course.do?delete"); }
+
+    void deleteFromTheDetailThenTheList()
+    {
+        addCourses(3);
+        server.answer("POST", "app/garden/courseDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", course(100) } }));
+        server.answer("POST", "app/garden/getCourseCommentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("GET", "course.do?delete", held({ { "result", 0 } }));
+        auto list = openList();
+        ASSERT_EQ(list->dataSource().size(), 3u);
+        list->tableView()->layoutIfNeeded();
+        list->tableView()->tapRowAtIndexPath(IndexPath::forRow(0, VLCourseController::kCourseSection));
+        auto detail = top<VLCourseDetailController>();
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
+        env.runUntilIdle();
+        ASSERT_TRUE(content(*detail));
+        ASSERT_TRUE(deleteAndConfirm(*content(*detail)->deleteButton));
+        ASSERT_TRUE(waitForRequests("GET", "course.do?delete", 1));
+        EXPECT_FALSE(content(*detail)->deleteButton->isEnabled());
+        EXPECT_FALSE(content(*detail)->reviseButton->isEnabled());
+        EXPECT_FALSE(deleteAndConfirm(*content(*detail)->deleteButton)) << "no second card while the delete is out";
+
+        tap(*detail->backBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), list);
+        detail.reset();
+        auto shown = row(*list, VLCourseController::kCourseSection, 0);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(json::integerValue(list->dataSource()[0].courseId), 100);
+        EXPECT_FALSE(shown->deleteButton->isEnabled()) << "the list's row of the course is off while its delete is out";
+        EXPECT_TRUE(row(*list, VLCourseController::kCourseSection, 1)->deleteButton->isEnabled()) << "another course is free";
+        EXPECT_FALSE(deleteAndConfirm(*shown->deleteButton));
+        EXPECT_EQ(deletes(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return list->dataSource().size() == 2 && !NetworkActivityIndicator::isVisible(); }))
+            << "the list drops the course the detail deleted";
+        env.runUntilIdle();
+        EXPECT_EQ(deletes(), 1u);
+        EXPECT_EQ(server.requestsTo("GET", "course.do?delete")[0].queryValue("courseId"), "100");
+        EXPECT_EQ(navigation->topViewController(), list) << "the left detail closes nothing";
+        EXPECT_NE(json::integerValue(list->dataSource()[0].courseId), 100);
+        EXPECT_TRUE(row(*list, VLCourseController::kCourseSection, 0)->deleteButton->isEnabled());
+    }
+};
+
+// A recipe deleted from its list, the list left while it is out, opened again, and the recipe's
+// detail opened: both show the delete off, and the list opened again drops it after the answer.
+struct RecipeDeleteRows : PostDeleteRows {
+
+    static Json recipe(int id)
+    {
+        return { { "foodId", id }, { "sendTitle", "午餐" + std::to_string(id) }, { "content", "番茄炒蛋" }, { "senderId", kTeacherId },
+            { "nickname", "王老师" }, { "logoUrl", "/logo/t.jpg" }, { "level", 3 }, { "formatTime", "05-12 11:30" }, { "browseNum", 5 },
+            { "url", "" }, { "thumbnailUrl", "" } };
+    }
+    std::shared_ptr<VLRecipeViewController> openList()
+    {
+        auto list = std::make_shared<VLRecipeViewController>();
+        navigation->pushViewController(list, false);
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return list;
+    }
+    static std::shared_ptr<VLRecipeCell> rowOf(VLRecipeViewController& list, int index)
+    {
+        list.foodTable()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLRecipeCell>(list.foodTable()->cellForRowAtIndexPath(IndexPath::forRow(index, list.recipeSection())));
+    }
+    std::size_t deletes() const { return countOf("GET", "food.do?delete"); }
+
+    void deleteFromTheListThenAgainAndFromTheDetail()
+    {
+        signInTeacher("sch:food:edit");
+        show(std::make_shared<ViewController>());
+        server.answer("POST", "app/garden/getFoodList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ recipe(601), recipe(602) }) } }));
+        server.answer("POST", "app/garden/foodDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", recipe(601) } }));
+        server.answer("POST", "app/garden/getFoodCommentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("GET", "food.do?delete", held({ { "result", 0 } }));
+        auto first = openList();
+        ASSERT_TRUE(rowOf(*first, 0));
+        ASSERT_TRUE(deleteAndConfirm(*rowOf(*first, 0)->deleteBtn));
+        ASSERT_TRUE(waitForRequests("GET", "food.do?delete", 1));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openList();
+        ASSERT_EQ(again->recipeArr().size(), 2u) << "the server still lists it while the delete is out";
+        EXPECT_FALSE(rowOf(*again, 0)->deleteBtn->isEnabled());
+        EXPECT_TRUE(rowOf(*again, 1)->deleteBtn->isEnabled()) << "another recipe is free";
+        EXPECT_FALSE(deleteAndConfirm(*rowOf(*again, 0)->deleteBtn));
+
+        auto detail = std::make_shared<CookBookDetailController>();
+        detail->setRecipeID("601");
+        navigation->pushViewController(detail, false);
+        ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listPager().isLoading(); }));
+        env.runUntilIdle();
+        detail->table()->layoutIfNeeded();
+        auto content = std::dynamic_pointer_cast<VLCourseDetailCell>(detail->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(content);
+        EXPECT_FALSE(content->deleteButton->isEnabled());
+        EXPECT_FALSE(deleteAndConfirm(*content->deleteButton));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        detail.reset();
+        content.reset();
+        EXPECT_EQ(deletes(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->recipeArr().size() == 1 && !NetworkActivityIndicator::isVisible(); }))
+            << "the list opened again drops the recipe the left list deleted";
+        env.runUntilIdle();
+        EXPECT_EQ(deletes(), 1u);
+        EXPECT_EQ(server.requestsTo("GET", "food.do?delete")[0].queryValue("foodId"), "601");
+        EXPECT_EQ(json::integerValue(again->recipeArr()[0], "foodId"), 602);
+        EXPECT_TRUE(rowOf(*again, 0)->deleteBtn->isEnabled());
+    }
+};
+
+// The older course list: a course deleted, the list left while it is out and opened again, whose
+// row of it shows its delete off; the list opened again drops it after the answer.
+struct OlderCourseDeleteRows : PostDeleteRows {
+    std::shared_ptr<CourseViewController> openList()
+    {
+        auto list = std::make_shared<CourseViewController>(Json());
+        navigation->pushViewController(list, false);
+        EXPECT_TRUE(waitFor([&] { return !list->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return list;
+    }
+    static std::shared_ptr<CourseCell> rowOf(OlderPostListController& list, int index)
+    {
+        list.table()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<CourseCell>(list.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+    }
+
+    void deleteBackAndDeleteAgain()
+    {
+        const auto older = [](int id) {
+            return Json { { "courseId", id }, { "sendTitle", "标题" + std::to_string(id) }, { "sendTime", "2015-03-08 10:00:00" }, { "content", "内容" },
+                { "senderId", kTeacherId } };
+        };
+        server.respond("GET", "course.do?list", [older](const FakeSchoolServer::Request& request) {
+            const bool first = request.queryValue("id").value_or("0") == "0";
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? Json::array({ older(5), older(6) }) : Json::array() } });
+        });
+        server.answer("GET", "course.do?delete", held({ { "result", 0 } }));
+        show(std::make_shared<ViewController>());
+        auto first = openList();
+        ASSERT_EQ(first->courseData().size(), 2u);
+        ASSERT_TRUE(deleteAndConfirm(*rowOf(*first, 0)->btnDelete, true));
+        ASSERT_TRUE(waitForRequests("GET", "course.do?delete", 1));
+        EXPECT_EQ(first->courseData().size(), 1u);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openList();
+        ASSERT_EQ(again->courseData().size(), 2u);
+        EXPECT_FALSE(rowOf(*again, 0)->btnDelete->isEnabled()) << "drawn again while its delete is out";
+        EXPECT_TRUE(rowOf(*again, 1)->btnDelete->isEnabled());
+        EXPECT_FALSE(deleteAndConfirm(*rowOf(*again, 0)->btnDelete, true));
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->courseData().size() == 1 && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("GET", "course.do?delete"), 1u);
+        EXPECT_EQ(json::integerValue(again->courseData()[0], "courseId"), 6);
+        EXPECT_TRUE(rowOf(*again, 0)->btnDelete->isEnabled());
+    }
+};
+
+std::function<void()> driveAddress(RequestTagValue tag, const char* done, int handBack)
+{
+    return [=] {
+        AddressRows rows;
+        rows.sendBackAndAgain(tag, done, handBack);
+    };
+}
+
 template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
@@ -1126,6 +1506,19 @@ const SendRow kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, OneSendTest, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
+
+// Claims, deletes of records and edits of the person's record.
+const SendRow kAuditRows[] = {
+    { "couponBind", "POST app/creditMall/couponBind", drive(&CouponBindRows::bindTwiceAndFromAHubOpenedAgain) },
+    { "addressDelete", "POST app/scoreShop/addressCrud/delete", driveAddress(AddressManageService::deleteTag, "kVorloToastStringDeleteSuccess", 2) },
+    { "addressModify", "POST app/scoreShop/addressCrud/modify", driveAddress(AddressManageService::modifyTag, "kVorloToastStringModifySuccess", 3) },
+    { "addressAdd", "POST app/scoreShop/addressCrud/add", driveAddress(AddressManageService::addTag, "kVorloToastStringAddSuccess", 1) },
+    { "courseDelete", "GET course.do?delete", drive(&CourseDeleteRows::deleteFromTheDetailThenTheList) },
+    { "foodDelete", "GET food.do?delete", drive(&RecipeDeleteRows::deleteFromTheListThenAgainAndFromTheDetail) },
+    { "olderCourseDelete", "GET course.do?delete", drive(&OlderCourseDeleteRows::deleteBackAndDeleteAgain) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
