@@ -72,6 +72,7 @@ public:
     void initMainView();
     void initCenterTabButton();
     void centerTabButtonClickAction();
+    // The selected tab's navigation controller; null while no tab tree is signed in.
     std::shared_ptr<NavigationController> getCurrentNavController() const;
     void loginOut();
     void updateTabBarItem3BackgroundImage(bool red);
@@ -110,6 +111,8 @@ public:
     void paymentFinished(const std::string& result, const std::optional<PaymentError>& error);
 
     // --- References ---
+    // The tab bar, its tabs' roots and navigation controllers are those of the signed-in tab tree,
+    // null while the login screen shows (Nav1 is then the login screen's navigation).
     const std::shared_ptr<Window>& window() const { return m_window; }
     const std::shared_ptr<LoginScreen>& loginView() const { return m_loginView; }
     const std::shared_ptr<TabBarController>& tabBarController() const { return m_tabBarController; }
@@ -137,6 +140,7 @@ private:
     static std::shared_ptr<NavigationController> makeNavigationController(std::shared_ptr<ViewController> root);
     bool hasCenterLayout() const;
     void setSignInRefreshFlags();
+    void releaseMainView();
     void clearNotificationsAndBadge();
     void showSignInAgainCard();
     bool isRepeatedPayload(const std::optional<std::string>& payload) const;

@@ -91,6 +91,22 @@ void AppDelegate::showLoginView(const std::string& pushInfo)
     m_nav1 = makeNavigationController(m_loginView->viewController());
     if (m_window)
         m_window->setRootViewController(m_nav1);
+    releaseMainView();
+}
+
+// The signed-in tab tree has left the window: nothing of it is kept until the next sign-in builds a
+// new one, so its screens go as soon as no request under way holds them.
+void AppDelegate::releaseMainView()
+{
+    m_tabBarController.reset();
+    m_mainView.reset();
+    m_videoView.reset();
+    m_activityView.reset();
+    m_userView.reset();
+    m_nav2.reset();
+    m_nav3.reset();
+    m_nav4.reset();
+    m_nav5.reset();
 }
 
 void AppDelegate::setSignInRefreshFlags()
@@ -259,7 +275,10 @@ void AppDelegate::openCenterMenuScreen(const CenterMenuScreen& screen, bool anim
 
 std::shared_ptr<NavigationController> AppDelegate::getCurrentNavController() const
 {
-    std::size_t index = m_tabBarController ? m_tabBarController->selectedIndex().value_or(0) : 0;
+    // The login screen's navigation is no tab: with no tab tree there is none.
+    if (!m_tabBarController)
+        return nullptr;
+    std::size_t index = m_tabBarController->selectedIndex().value_or(0);
     bool centre = hasCenterLayout();
     switch (index) {
     case 1: return m_nav2;

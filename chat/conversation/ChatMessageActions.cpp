@@ -202,7 +202,7 @@ void ChatViewController::showImageOfModel(const std::shared_ptr<MessageModel>& m
         return;
     }
     m_isScrollToBottom = false;
-    m_messageReadManager->showBrowserWithImages({ image });
+    m_messageReadManager->showBrowserWithImages(*this, { image });
 }
 
 void ChatViewController::fetchThumbnailOfModel(const std::shared_ptr<MessageModel>& model)

@@ -359,7 +359,8 @@ bool ChatViewController::shouldAckMessage(const ImMessage& message, bool read) c
 
 void ChatViewController::sendHasReadResponseForMessages(std::vector<std::shared_ptr<ImMessage>> messages)
 {
-    if (messages.empty())
+    // A chat that has been left reads nothing: the peer is not told that its messages were read.
+    if (messages.empty() || ScreenScope::isLeft())
         return;
     m_messageQueue->submit([messages = std::move(messages)] {
         auto im = ImClient::shared();

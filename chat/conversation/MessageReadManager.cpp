@@ -1,9 +1,8 @@
 #include "chat/conversation/MessageReadManager.h"
 
 #include "platform/sdk/im/ImClient.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/ViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +36,7 @@ void MessageReadManager::makeBrowser()
     m_photoNavigationController->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
 }
 
-void MessageReadManager::showBrowserWithImages(const std::vector<BrowserSource>& images)
+void MessageReadManager::showBrowserWithImages(ViewController& presenter, const std::vector<BrowserSource>& images)
 {
     if (!images.empty()) {
         std::vector<BrowserPhotoItem> photos;
@@ -50,14 +49,10 @@ void MessageReadManager::showBrowserWithImages(const std::vector<BrowserSource>&
         m_photos = std::move(photos);
     }
     makeBrowser();
-    if (m_keyWindow.expired())
-        m_keyWindow = Application::shared().keyWindow();
-    auto window = m_keyWindow.lock();
-    auto root = window ? window->rootViewController() : nullptr;
-    if (!root)
+    if (presenter.hasBeenLeft())
         return;
     m_photoBrowser->reloadData();
-    root->presentViewController(m_photoNavigationController, true);
+    presenter.presentViewController(m_photoNavigationController, true);
 }
 
 std::optional<BrowserPhotoItem> MessageReadManager::photoAtIndex(std::size_t index)

@@ -1,6 +1,6 @@
 // MessageReadManager: the one manager that shows chat pictures full screen (a photo browser in a
-// navigation controller, presented with a cross-dissolve by the key window's root screen) and keeps
-// track of the voice message that plays.
+// navigation controller, presented with a cross-dissolve by the chat screen that opens it, so that
+// it goes with that screen) and keeps track of the voice message that plays.
 #pragma once
 
 #include "chat/conversation/MessageModel.h"
@@ -15,7 +15,7 @@
 namespace vorlo {
 
 class NavigationController;
-class Window;
+class ViewController;
 
 class MessageReadManager : public PhotoBrowserDataSource, public std::enable_shared_from_this<MessageReadManager> {
 public:
@@ -26,9 +26,10 @@ public:
     // Made once; safe from any thread.
     static std::shared_ptr<MessageReadManager> defaultManager();
 
-    // Shows the images (or the pictures at the URLs) full screen; null images and empty URLs are
-    // skipped, and an empty list shows the photos of the last call again.
-    void showBrowserWithImages(const std::vector<BrowserSource>& images);
+    // Shows the images (or the pictures at the URLs) full screen over `presenter`; null images and
+    // empty URLs are skipped, and an empty list shows the photos of the last call again. Nothing
+    // shows when the presenter is not in a window or has been left.
+    void showBrowserWithImages(ViewController& presenter, const std::vector<BrowserSource>& images);
 
     // True when the caller shall start playing `model`; see the voice rules in the source.
     bool prepareMessageAudioModel(const std::shared_ptr<MessageModel>& model, const AudioCompletion& completion);
@@ -49,7 +50,6 @@ private:
     std::shared_ptr<PhotoBrowserController> m_photoBrowser;
     std::vector<BrowserPhotoItem> m_photos;
     std::shared_ptr<NavigationController> m_photoNavigationController;
-    std::weak_ptr<Window> m_keyWindow;
     std::shared_ptr<MessageModel> m_audioMessageModel;
 };
 

@@ -21,6 +21,9 @@ ViewController::~ViewController()
 {
     if (m_pendingTask)
         RunLoop::main().cancel(m_pendingTask);
+    // A child that outlives its container (a request under way still holds it) went with it.
+    for (auto& child : m_children)
+        child->m_left = true;
 }
 
 std::shared_ptr<View> ViewController::view()

@@ -1,5 +1,8 @@
 #include "tests/core/AppDelegateFixture.h"
+#include "tests/support/FakeSchoolServer.h"
 
+#include "core/BaseService.h"
+#include "core/BaseServiceDelegate.h"
 #include "core/ImageUploadList.h"
 #include "core/TabPopMenu.h"
 #include "platform/ui/Button.h"
@@ -139,6 +142,93 @@ TEST_F(AppDelegateSignInTest, LoggingOutAndInReusesTheLoginScreenInANewNavigatio
     EXPECT_EQ(m_delegate->window()->rootViewController(), m_delegate->Nav1());
     m_delegate->showLoginView("push text");
     EXPECT_EQ(logins[0]->pushInfo, "push text");
+}
+
+// A tab's screen that asks the server and, on the answer, says so and opens the next screen on
+// its tab.
+class AskingScreen : public ViewController, public BaseServiceDelegate {
+public:
+    explicit AskingScreen(std::shared_ptr<int> answers) : answers(std::move(answers)) { }
+    void dataComplete(const Json&, int) override
+    {
+        ++*answers;
+        ToastChannel::show("已完成");
+        auto app = AppDelegate::shared();
+        if (auto tab = app ? app->getCurrentNavController() : nullptr)
+            tab->pushViewController(std::make_shared<ViewController>(), false);
+        else if (auto own = navigationController())
+            own->pushViewController(std::make_shared<ViewController>(), false);
+    }
+    void dataFailed(const Json&, int) override { }
+
+    std::shared_ptr<int> answers;
+    std::shared_ptr<BaseService> service;
+};
+
+TEST_F(AppDelegateSignInTest, SigningOutFreesTheTabTreeAndItsLateAnswersShowNothing)
+{
+    FakeSchoolServer server;
+    ASSERT_TRUE(server.start());
+    std::vector<std::string> toasts;
+    auto answers = std::make_shared<int>(0);
+    auto ask = [&](AskingScreen& screen) {
+        auto stalled = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        stalled.stall = true;
+        server.answer("POST", "app/test/late", stalled);
+        server.clearRequests();
+        screen.service->sendPostHttpByBody(server.baseUrl() + "app/test/late", 1, Json::object());
+        ASSERT_TRUE(server.waitForRequestCount(1));
+    };
+    launch();
+    signIn(0);
+    // After the launch, which installs the app's own toasts.
+    ToastChannel::setHandler([&](const std::string& text) { toasts.push_back(text); });
+    auto d = m_delegate;
+    auto screen = std::make_shared<AskingScreen>(answers);
+    screen->service = std::make_shared<BaseService>(screen);
+    d->Nav1()->pushViewController(screen, false);
+    m_env.runUntilIdle();
+
+    // While signed in the answer shows and opens the next screen.
+    ask(*screen);
+    server.releaseStalls();
+    ASSERT_TRUE(m_env.runUntil([&] { return *answers == 1; }));
+    EXPECT_EQ(toasts, std::vector<std::string> { "已完成" });
+    EXPECT_NE(d->Nav1()->topViewController(), screen);
+    d->Nav1()->popToViewController(screen, false);
+    toasts.clear();
+
+    // Signed out with a request out and a screen presented over the tab bar.
+    ask(*screen);
+    auto presented = std::make_shared<ViewController>();
+    screen->presentViewController(presented, false);
+    const std::vector<std::weak_ptr<ViewController>> tree { d->tabBarController(), d->Nav1(), d->Nav2(), d->Nav3(), d->Nav4(),
+        d->Nav5(), d->mainView(), d->videoView(), d->activityView(), d->userView(), screen, presented };
+    ASSERT_TRUE(d->Nav5()) << "the centre layout";
+    screen.reset();
+    presented.reset();
+    d->loginOut();
+    m_env.runUntilIdle();
+    EXPECT_FALSE(d->tabBarController());
+    EXPECT_FALSE(d->getCurrentNavController());
+    EXPECT_FALSE(d->mainView() || d->videoView() || d->activityView() || d->userView());
+    EXPECT_FALSE(d->Nav2() || d->Nav3() || d->Nav4() || d->Nav5());
+    const auto login = d->Nav1();
+    ASSERT_TRUE(login);
+    const auto loginStack = login->viewControllers();
+
+    // The late answer finds its screen left: nothing shows and nothing opens on the login screen.
+    server.releaseStalls();
+    ASSERT_TRUE(m_env.runUntil([&] { return *answers == 2; }));
+    m_env.runUntilIdle();
+    EXPECT_EQ(toasts, std::vector<std::string> {});
+    EXPECT_EQ(login->viewControllers(), loginStack);
+    EXPECT_EQ(d->window()->rootViewController(), login);
+    EXPECT_FALSE(login->presentedViewController());
+    // Then nothing holds the old tree.
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        EXPECT_TRUE(tree[i].expired()) << i;
+    server.stop();
 }
 
 TEST_F(AppDelegateSignInTest, TheTabLayoutFollowsTheUserTypeAndTheUploadPermission)

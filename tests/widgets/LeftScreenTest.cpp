@@ -1,6 +1,6 @@
 // What a screen that has been left shows of its late work: nothing (a toast, an alert, a pop-up, a
 // pushed screen), whether the work is the answer to a request it sent from a tap, an answer to its
-// service, its upload, a messaging client's callback, its timer or a delayed call; whether it was
+// service, its upload, a messaging client's callback or event, its timer or a delayed call; whether it was
 // popped, dropped from the middle of its stack, dismissed or taken out of the window with what it
 // presented, and from the moment it went, inside the transition too; while a screen that leaves
 // itself in its answer still says so, and one failed request gives one message.
@@ -38,7 +38,7 @@ constexpr const char* kPath = "app/test/late";
 
 // A screen with a button that asks the server (or starts what the test chose) and, on the answer,
 // does what the test chose.
-class AskingScreen : public BaseViewController, public BaseServiceDelegate, public VLOssToolDelegate {
+class AskingScreen : public BaseViewController, public BaseServiceDelegate, public VLOssToolDelegate, public ImClientDelegate {
 public:
     std::function<void(AskingScreen&)> onAnswer;
     std::function<void(AskingScreen&)> onTap;
@@ -70,6 +70,11 @@ public:
         uploaded = true;
         ToastChannel::show("上传成功");
     }
+    void didInterruptRecording() override
+    {
+        heard = true;
+        ToastChannel::show("录音已中断");
+    }
 
     std::shared_ptr<Button> button;
     ScreenTimer timer;
@@ -77,6 +82,8 @@ public:
     std::shared_ptr<Timer> plainTimer;
     std::shared_ptr<ActivityView> box;
     bool uploaded { false };
+    ImDelegateToken imToken;
+    bool heard { false };
 };
 
 class LeftScreenTest : public ::testing::Test {
@@ -360,6 +367,15 @@ TEST_F(LeftScreenTest, EveryKindOfCallbackRunsInItsScreensScope)
                 }));
             },
             [](LeftScreenTest& t) { ASSERT_TRUE(t.env.runUntil([&] { return t.answered; })); } },
+        { "the messaging client's delegate events (the screen registered itself)",
+            [](LeftScreenTest&, AskingScreen& self) {
+                self.heard = false;
+                self.imToken = ImClient::shared()->addDelegate(std::static_pointer_cast<AskingScreen>(self.shared_from_this()));
+            },
+            [](LeftScreenTest& t) {
+                ImClient::shared()->interruptRecording();
+                ASSERT_TRUE(t.env.runUntil([&] { return t.screen->heard; }));
+            } },
         { "an upload's answers",
             [](LeftScreenTest& t, AskingScreen& self) {
                 auto held = FakeSchoolServer::Answer::text("", "text/plain", 200);

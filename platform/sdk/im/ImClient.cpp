@@ -8,6 +8,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ScreenScope.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -281,7 +283,9 @@ ImDelegateToken ImClient::addDelegate(const std::shared_ptr<ImClientDelegate>& d
         return {};
     removeDelegate(delegate.get());
     std::uint64_t id = m_nextDelegateId++;
-    m_delegates.push_back({ id, delegate, delegate.get() });
+    // A screen (or a view of one) that registers hears the client in its own scope: once it has
+    // been left, what it would show of an event shows nothing.
+    m_delegates.push_back({ id, delegate, delegate.get(), ScreenScope::captureOf(dynamic_cast<const Responder*>(delegate.get())) });
     return ImDelegateToken(weak_from_this(), id);
 }
 
@@ -317,8 +321,10 @@ void ImClient::toDelegates(std::function<void(ImClientDelegate&)> call)
             bool still = std::any_of(self.m_delegates.begin(), self.m_delegates.end(), [&](auto& r) { return r.id == registration.id; });
             if (!still)
                 continue;
-            if (auto delegate = registration.delegate.lock())
+            if (auto delegate = registration.delegate.lock()) {
+                ScreenScope scope(registration.scope);
                 call(*delegate);
+            }
         }
     });
 }

@@ -22,6 +22,7 @@
 #include "platform/sdk/im/ImDelegateToken.h"
 #include "platform/sdk/im/ImMessage.h"
 #include "platform/sdk/im/ImStore.h"
+#include "platform/ui/ScreenScope.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +93,8 @@ public:
     bool isInBackground() const { return m_background; }
 
     // --- Delegates ---
+    // A delegate that is a screen, or a view inside one, is told each event in the scope of that
+    // screen (as found when it registers), as a callback bound with ScreenScope::bind would be.
     [[nodiscard]] ImDelegateToken addDelegate(const std::shared_ptr<ImClientDelegate>& delegate);
     void removeDelegate(const ImClientDelegate* delegate);
     void removeDelegate(std::uint64_t id);
@@ -201,6 +204,7 @@ private:
         std::uint64_t id;
         std::weak_ptr<ImClientDelegate> delegate;
         const ImClientDelegate* raw;
+        ScreenScope::Capture scope;
     };
 
     std::filesystem::path m_folder;

@@ -315,6 +315,45 @@ TEST_F(ChatActionsTest, PicturesComeFromTheFileOrBehindTheOverlayAndTheBrowserKe
     EXPECT_TRUE(chat->isScrollToBottom());
 }
 
+// The picture browser is the chat's own: it opens over a chat that was itself presented, and goes
+// with the chat when the chat is taken out of the window.
+TEST_F(ChatActionsTest, ThePictureBrowserOpensOverItsChatAndGoesWithIt)
+{
+    const auto jpeg = env.root() / "photo.jpg";
+    writePhoto(jpeg, 64, 48, Color::rgb(200, 80, 60), 0);
+    std::ifstream file(jpeg, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (int i = 0; i < 2; ++i) {
+        auto remote = ImMessageBody::makeImage("", "b.jpg", { 64, 48 });
+        remote.remotePath = env.im->putRemoteFile("b.jpg", bytes);
+        remote.attachmentDownloadStatus = ImDownloadStatus::NotStarted;
+        env.receive(remote, kActionsStartMs + i * 1000);
+    }
+    env.runUntilIdle();
+    chat = ChatViewController::make(kChatPeer, false);
+    auto chatNavigation = std::make_shared<BaseUINavigationController>(chat);
+    navigation->presentViewController(chatNavigation, false);
+    settle();
+    ASSERT_EQ(chat->dataSource().size(), 3u);
+
+    tapBubble(1);
+    auto browser = MessageReadManager::defaultManager()->photoNavigationController();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->presentingViewController(), chatNavigation);
+    browser->dismissViewController(false);
+    settle();
+
+    // The second picture is still downloading when the window's root is replaced (a sign-out).
+    auto bubble = cellAt(2)->bubbleView();
+    window->tapAt(bubble->convertPoint(bubble->bounds().center(), nullptr));
+    window->setRootViewController(std::make_shared<ViewController>());
+    settle();
+    EXPECT_EQ(modelAt(2)->message->firstBody()->attachmentDownloadStatus, ImDownloadStatus::Downloaded);
+    EXPECT_FALSE(browser->presentingViewController());
+    EXPECT_FALSE(browser->view()->window());
+    EXPECT_TRUE(hints().empty());
+}
+
 TEST_F(ChatActionsTest, AVideoPlaysInTheMoviePlayerAndALocationOpensInShowMode)
 {
     const auto clip = env.root() / "clip.mp4";

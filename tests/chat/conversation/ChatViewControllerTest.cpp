@@ -132,7 +132,7 @@ TEST_F(ChatScreen, HistoryPagesAndTimeRows)
     EXPECT_EQ(chat->dataSource().size(), newCount);
 }
 
-TEST_F(ChatScreen, ReceiptsForTextsAtLoadAndArrivalPicturesOnlyWhenOpened)
+TEST_F(ChatScreen, ReceiptsForTextsAtLoadAndArrivalPicturesOnlyWhenOpenedNoneOnceLeft)
 {
     auto text = env.receive(ImMessageBody::makeText("你好"), kStartMs);
     auto image = ImMessageBody::makeImage("", "image.jpg", { 10, 10 });
@@ -160,6 +160,14 @@ TEST_F(ChatScreen, ReceiptsForTextsAtLoadAndArrivalPicturesOnlyWhenOpened)
     send("收到");
     auto own = modelAt(chat->dataSource().size() - 1)->message;
     EXPECT_FALSE(chat->shouldAckMessage(*own, true));
+
+    // Back out of the chat (something still holds it): what arrives then has been read by nobody.
+    window->tapAt(chat->backBtn()->convertPoint({ 30, 15 }, window.get()));
+    env.advanceBy(seconds(1));
+    ASSERT_TRUE(chat->hasBeenLeft());
+    env.receive(ImMessageBody::makeText("还在吗"));
+    settle();
+    EXPECT_EQ(env.im->sentReadAcks(), (std::vector<std::string> { text->messageId, arrived->messageId }));
 }
 
 TEST_F(ChatScreen, SendOutcomesShowBesideTheRow)

@@ -65,7 +65,7 @@ TEST(PictureBrowser, ShowsImagesAndUrlsFullScreen)
     auto window = env.showWindow(root);
     auto manager = MessageReadManager::defaultManager();
     auto picture = Image::imageWithColor(Color::rgb(1, 2, 3));
-    manager->showBrowserWithImages({ picture, std::string("http://127.0.0.1:9/a.jpg"), std::shared_ptr<Image>() });
+    manager->showBrowserWithImages(*root, { picture, std::string("http://127.0.0.1:9/a.jpg"), std::shared_ptr<Image>() });
     env.advanceBy(seconds(1));
     ASSERT_EQ(manager->photos().size(), 2u);
     EXPECT_EQ(manager->numberOfPhotosInPhotoBrowser(), 2u);
@@ -76,7 +76,7 @@ TEST(PictureBrowser, ShowsImagesAndUrlsFullScreen)
     EXPECT_FALSE(manager->photoBrowser()->enableGrid);
     root->dismissViewController(false);
     // An empty list shows the last photos again.
-    manager->showBrowserWithImages({});
+    manager->showBrowserWithImages(*root, {});
     EXPECT_EQ(manager->photos().size(), 2u);
     root->dismissViewController(false);
 }
