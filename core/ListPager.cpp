@@ -93,26 +93,7 @@ bool ListPager::isAwaited(const Json& carried)
 
 std::size_t ListPager::appendNew(Json& list, const Json& records, std::string_view idKey)
 {
-    if (!list.is_array())
-        list = Json::array();
-    if (!records.is_array())
-        return 0;
-    std::set<Json> held;
-    for (const auto& row : list) {
-        if (const Json& id = json::member(row, idKey); !json::isNull(id))
-            held.insert(id);
-    }
-    std::size_t appended = 0;
-    for (const auto& record : records) {
-        const Json& id = json::member(record, idKey);
-        if (!json::isNull(id)) {
-            if (!held.insert(id).second)
-                continue;
-        }
-        list.push_back(record);
-        ++appended;
-    }
-    return appended;
+    return appendNew(list, records, [idKey](const Json& record) -> const Json& { return json::member(record, idKey); });
 }
 
 ListPager::Ask ListPager::ask(int page, bool replaces)

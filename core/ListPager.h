@@ -36,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -111,23 +112,27 @@ public:
     // two pages comes again at the top of the next one). A record without the id is appended.
     // Returns how many were appended.
     static std::size_t appendNew(Json& list, const Json& records, std::string_view idKey);
+    // What becomes of records of one page that share an id: one is kept (the first), or all are,
+    // where the id may not name a row alone (a list whose answer can hold equal records that each
+    // stand for a row); either way a record whose id the list held before the page is skipped.
+    enum class WithinPage { Once, AsSent };
+    // The same where a row is named by more than one key: `idOf(record)` gives a record's id (null
+    // for a record without one).
+    template <class IdOf>
+        requires std::is_invocable_r_v<Json, IdOf&, const Json&>
+    static std::size_t appendNew(Json& list, const Json& records, IdOf idOf, WithinPage withinPage = WithinPage::Once)
+    {
+        if (!list.is_array())
+            list = Json::array();
+        if (!records.is_array())
+            return 0;
+        return appendUnheld(list, records, idOf, withinPage);
+    }
     // The same for a list of typed rows: `idOf(row)` gives a row's id (null for a row without one).
     template <class Row, class IdOf>
     static std::size_t appendNew(std::vector<Row>& list, std::vector<Row> records, IdOf idOf)
     {
-        std::set<Json> held;
-        for (const auto& row : list) {
-            if (Json id = idOf(row); !json::isNull(id))
-                held.insert(std::move(id));
-        }
-        std::size_t appended = 0;
-        for (auto& record : records) {
-            if (Json id = idOf(record); !json::isNull(id) && !held.insert(std::move(id)).second)
-                continue;
-            list.push_back(std::move(record));
-            ++appended;
-        }
-        return appended;
+        return appendUnheld(list, records, idOf, WithinPage::Once);
     }
 
     // The page the next loadMore asks.
@@ -142,6 +147,30 @@ public:
     std::optional<Ask> askOf(const Json& answer) const;
 
 private:
+    // The one rule of the appendNew forms: a record whose id the list holds is skipped, and so is
+    // one whose id an earlier record of the page has unless `withinPage` keeps them as sent.
+    template <class List, class Records, class IdOf>
+    static std::size_t appendUnheld(List& list, Records& records, IdOf& idOf, WithinPage withinPage)
+    {
+        std::set<Json> held;
+        for (const auto& row : list) {
+            if (Json id = idOf(row); !json::isNull(id))
+                held.insert(std::move(id));
+        }
+        std::size_t appended = 0;
+        for (auto& record : records) {
+            if (Json id = idOf(record); !json::isNull(id)) {
+                if (held.contains(id))
+                    continue;
+                if (withinPage == WithinPage::Once)
+                    held.insert(std::move(id));
+            }
+            list.push_back(std::move(record));
+            ++appended;
+        }
+        return appended;
+    }
+
     Ask ask(int page, bool replaces);
     void setLoading(std::optional<Ask> loading);
 

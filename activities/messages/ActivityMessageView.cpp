@@ -109,8 +109,8 @@ void ActivityMessageView::dataComplete(const Json& result, int tag)
         ListEmptyView::dismiss();
         if (ask->replaces)
             m_messageArr = Json::array();
-        for (auto& message : records)
-            m_messageArr.push_back(std::move(message));
+        // A message that shifted from the page before comes again: the list shows it once.
+        ListPager::appendNew(m_messageArr, records, "id");
     } else if (ask->replaces) {
         m_messageArr = Json::array();
         showEmptyState();

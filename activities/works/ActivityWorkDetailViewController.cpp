@@ -229,17 +229,19 @@ void ActivityWorkDetailViewController::commentPageAnswered(const ListPager::Ask&
                 newest.push_back(comments[i]);
             cache.store(ActivityWorkInfo::cacheKey(m_workInfo, ActivityWorkInfo::replyKey), std::move(newest));
         }
-        for (const auto& comment : comments) {
-            if (!comment.is_object())
-                continue;
-            if (m_isActivityOver && !m_hasTimeLine) {
-                const std::string written = utf16Prefix(json::text(comment, "createTime"), 19);
-                if (StringUtil::earlierDate(written, endTime, kWorkCommentDateFormat)) {
-                    rows.push_back({ { "isTimeLine", true } });
-                    m_hasTimeLine = true;
-                }
+        Json page = Json::array();
+        for (const auto& comment : comments)
+            if (comment.is_object())
+                page.push_back(comment);
+        // A comment that shifted from the page before comes again: the list shows it once.
+        const std::size_t first = rows.size();
+        ListPager::appendNew(rows, page, "id");
+        for (std::size_t at = first; at < rows.size() && m_isActivityOver && !m_hasTimeLine; ++at) {
+            const std::string written = utf16Prefix(json::text(rows[at], "createTime"), 19);
+            if (StringUtil::earlierDate(written, endTime, kWorkCommentDateFormat)) {
+                rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), Json { { "isTimeLine", true } });
+                m_hasTimeLine = true;
             }
-            rows.push_back(comment);
         }
     } else if (m_isActivityOver && !m_hasTimeLine) {
         rows.push_back({ { "isTimeLine", true } });

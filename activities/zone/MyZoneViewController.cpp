@@ -294,9 +294,12 @@ void MyZoneViewController::listAnswered(const ListPager::Ask& ask, const Json& r
     }
     if (rows > 0) {
         hideNoDataBackView();
+        Json posts = Json::array();
         for (const Json& post : list)
             if (post.is_object())
-                m_zoneContentTempArr.push_back(post);
+                posts.push_back(post);
+        // A post that shifted from the page before comes again: the list shows it once.
+        ListPager::appendNew(m_zoneContentTempArr, posts, "id");
         rebuildSections();
         m_table->reloadData();
     } else if (ask.replaces) {

@@ -184,9 +184,13 @@ void VorloInfoViewController::pageAnswered(const ListPager::Ask& ask, const Json
         m_infoListArr = Json::array();
         m_infoGroupedArr = Json::array();
     }
+    Json page = Json::array();
     for (const Json& record : records)
         if (record.is_object())
-            m_infoListArr.push_back(record);
+            page.push_back(record);
+    // An article that shifted from the page before comes again: the list shows it once, wherever
+    // the sort by time puts the page.
+    ListPager::appendNew(m_infoListArr, page, "id");
     sortInformationData();
     DataManager::clearInformationData();
     if (ask.replaces && m_infoGroupedArr.size() >= 2) {

@@ -349,8 +349,8 @@ void NoticeDetailViewController::updateNoticeComment(const Json& comments, long 
 {
     if (!comments.is_array() || comments.empty())
         return;
-    for (const auto& comment : comments)
-        m_commentArr.push_back(comment);
+    // A comment that shifted from the page before comes again: the list shows it once.
+    ListPager::appendNew(m_commentArr, comments, "id");
     m_commentCount = amount;
     m_commentAmount->setText(format("%d", amount));
     if (table())

@@ -140,9 +140,13 @@ void OrderListScreen::takePage(const ListPager::Ask& ask, const Json* reply)
             showTotal(json::integerValue(info, "totalNum"));
             m_records = Json::array();
         }
+        Json records = Json::array();
         for (const Json& record : page)
             if (record.is_object())
-                m_records.push_back(record);
+                records.push_back(record);
+        // A record that shifted from the page before comes again: the list shows it once. Equal
+        // records of one page are rows of their own (two alike goods of one order).
+        ListPager::appendNew(m_records, records, OrderRecord::rowKey, ListPager::WithinPage::AsSent);
         m_tableView->reloadData();
     } else if (ask.replaces) {
         showEmpty();

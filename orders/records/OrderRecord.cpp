@@ -28,6 +28,16 @@ bool isPending(const Json& record, Kind kind)
     return text == kAwaitingPayment || (kind == Kind::ScoreMall && text == kAwaitingCompletion);
 }
 
+Json rowKey(const Json& record)
+{
+    if (json::isNull(json::member(record, "orderId")))
+        return nullptr;
+    Json key = record;
+    key.erase("orderStatus");
+    key.erase("leftTime");
+    return key;
+}
+
 std::string remainingText(long long seconds)
 {
     return format("(剩%02ld:%02ld:%02ld)", seconds / 3600, (seconds / 60) % 60, seconds % 60);

@@ -42,6 +42,11 @@ std::string status(const Json& record);
 bool isExchange(const Json& record);
 // Pending by status: "待支付" for every kind, "待完成" for score-mall orders only.
 bool isPending(const Json& record, Kind kind);
+// What names the row a record stands for: one order can come as several records (one per good or
+// package, and the kinds of the unfiltered list are numbered apart), so its id alone would merge
+// them. It is the record as the server sent it less the two fields a list changes while it shows
+// the record (its status and its time left); null for a record that is no object or has no id.
+Json rowKey(const Json& record);
 // The remaining pay time "(剩HH:MM:SS)", hours not wrapped at 24.
 std::string remainingText(long long seconds);
 // "%d积分", "%.2f元" or "%d积分+%.2f元" by which of the two amounts are not zero.

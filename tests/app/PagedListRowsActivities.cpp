@@ -154,6 +154,7 @@ PagedList workComments()
 {
     PagedList row;
     row.screen = "ActivityWorkDetailViewController";
+    row.skipsHeldRows = true;
     Json shown = work(8801);
     shown["isOver"] = 0;
     row.arguments = { { "workInfo", shown } };
@@ -198,6 +199,7 @@ PagedList activityMessages()
 {
     PagedList row;
     row.screen = "ActivityMessageViewController";
+    row.skipsHeldRows = true;
     row.target = "app/action/myReplyList";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
@@ -231,6 +233,7 @@ PagedList zoneFeed()
 {
     PagedList row;
     row.screen = "MyZoneViewController";
+    row.skipsHeldRows = true;
     row.target = "app/space/querySpaceContent";
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "currentPage"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {

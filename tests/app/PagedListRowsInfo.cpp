@@ -141,6 +141,7 @@ PagedList articles()
 {
     PagedList row;
     row.screen = "VorloInfoViewController";
+    row.skipsHeldRows = true;
     row.refreshes = false;
     row.pagesAtTop = true;
     row.method = "GET";

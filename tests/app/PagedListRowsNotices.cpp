@@ -233,6 +233,7 @@ PagedList noticeComments()
 {
     PagedList row;
     row.screen = "NoticeDetailViewController";
+    row.skipsHeldRows = true;
     row.keepsRowsOnAnEmptyRefresh = true;
     row.arguments = { { "noticeId", 5003 } };
     row.method = "GET";

@@ -19,23 +19,33 @@ namespace {
 
 constexpr int kOrderRows = 10;
 
+// The good a record of an order list stands for: each order of a page comes as two records, one
+// per good, so the rows are named by their goods.
+std::string goodName(int page, int n) { return format("第%d页的商品%d", page, n); }
+
 // An order list: "app/creditMall/myOrderList" pages of closed score-mall exchanges (no countdown).
 PagedList orderList(std::string screen)
 {
     PagedList row;
     row.screen = std::move(screen);
     row.target = "app/creditMall/myOrderList";
+    row.skipsHeldRows = true;
     row.pageOf = [](const FakeSchoolServer::Request& request) { return pageIn(request, "pageIndex"); };
     row.page = [](int page, const FakeSchoolServer::Request&) {
         Json orders = Json::array();
         for (int n = 1; n <= kOrderRows; ++n) {
-            orders.push_back({ { "orderId", pageRecordId(page, n) }, { "type", 1 }, { "buyType", 0 }, { "productName", format("第%d页的订单%d", page, n) },
+            orders.push_back({ { "orderId", pageRecordId(page, (n + 1) / 2) }, { "type", 1 }, { "buyType", 0 }, { "productName", goodName(page, n) },
                 { "orderStatus", "已完成" }, { "leftTime", 0 }, { "price", 1 }, { "amount", 100 }, { "createTime", "2026-12-01 10:00:00" } });
         }
         return Json { { "result", 0 }, { "resultInfo", { { "orderArray", orders }, { "totalNum", 99 } } } };
     };
-    row.idsOfPage = [](int page) { return pageIds(page, kOrderRows); };
-    row.shownIds = [](ViewController& screen) { return textsIn(dynamic_cast<OrderListScreen&>(screen).records(), "orderId"); };
+    row.idsOfPage = [](int page) {
+        std::vector<std::string> goods;
+        for (int n = 1; n <= kOrderRows; ++n)
+            goods.push_back(goodName(page, n));
+        return goods;
+    };
+    row.shownIds = [](ViewController& screen) { return textsIn(dynamic_cast<OrderListScreen&>(screen).records(), "productName"); };
     // Only a filter or a forced reload asks the first page again.
     row.refreshes = false;
     row.list = [](ViewController& screen) -> std::shared_ptr<ScrollView> { return dynamic_cast<OrderListScreen&>(screen).tableView(); };

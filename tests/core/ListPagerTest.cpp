@@ -281,5 +281,14 @@ TEST(ListPagerTest, AnAppendedPageSkipsTheRowsTheListHolds)
     }
 }
 
+TEST(ListPagerTest, APageKeptAsSentKeepsItsEqualRecordsAndSkipsTheHeldOnes)
+{
+    const auto orderAndGood = [](const Json& record) { return Json::array({ json::member(record, "order"), json::member(record, "good") }); };
+    Json list = Json::parse(R"([{"order":1,"good":"a"},{"order":1,"good":"b"}])");
+    const Json page = Json::parse(R"([{"order":1,"good":"b"},{"order":2,"good":"c"},{"order":2,"good":"c"},{"order":1,"good":"d"}])");
+    EXPECT_EQ(ListPager::appendNew(list, page, orderAndGood, ListPager::WithinPage::AsSent), 3u);
+    EXPECT_EQ(list, Json::parse(R"([{"order":1,"good":"a"},{"order":1,"good":"b"},{"order":2,"good":"c"},{"order":2,"good":"c"},{"order":1,"good":"d"}])"));
+}
+
 }
 }

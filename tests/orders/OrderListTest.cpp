@@ -79,6 +79,35 @@ TEST_F(OrderListTest, ASecondPageRebuildsTheCountdownAndTheFirstPageGoesOn)
     EXPECT_EQ(list->recordLabel()->text(), "全部记录（2）");
 }
 
+// An order comes as one record per good, and the unfiltered list numbers each kind's orders apart:
+// each record shows. A record that shifted from the first page comes again on the second, its time
+// and status moved on at the server meanwhile: it shows once, as the list has been counting it.
+TEST_F(OrderListTest, ANextPageSkipsARecordTheListShowsAndKeepsEachRecordOfAnOrder)
+{
+    const Json cup = order(1, 1, "待支付", 10, { { "buyType", 2 }, { "productName", "水杯" } });
+    const Json umbrella = order(1, 1, "待支付", 10, { { "buyType", 2 }, { "productName", "雨伞" } });
+    const Json album = order(1, 3, "已完成", 0, { { "productName", "相册" } });
+    const Json pens = order(2, 1, "待支付", 10, { { "buyType", 2 }, { "productName", "画笔" } });
+    answerPage(0, 1, { cup, umbrella, album, pens }, 5);
+    auto list = openList<VLMyOrderController>();
+    ASSERT_EQ(list->records().size(), 4u);
+    tick(3);
+    Json pensAgain = pens;
+    pensAgain["leftTime"] = 6;
+    pensAgain["orderStatus"] = "已关闭";
+    const Json book = order(3, 1, "已完成", 0, { { "productName", "绘本" } });
+    answerPage(0, 2, { pensAgain, book }, 5);
+    list->tableFooterLoad();
+    waitForPages(*list, 2);
+    std::vector<std::string> shown;
+    for (const Json& record : list->records())
+        shown.push_back(json::text(record, "productName"));
+    EXPECT_EQ(shown, (std::vector<std::string> { "水杯", "雨伞", "相册", "画笔", "绘本" }));
+    EXPECT_EQ(json::integerValue(list->records()[3], "leftTime"), 7);
+    EXPECT_EQ(list->leftTimeIndexArr(), (std::vector<std::size_t> { 0, 1, 3 }));
+    EXPECT_EQ(list->listPager().nextPage(), 3);
+}
+
 TEST_F(OrderListTest, RowsShowEachKindAsItsRecordSays)
 {
     answerPage(0, 1,

@@ -166,13 +166,15 @@ TEST_F(NoticeDetailFlowTest, CommentListElementsThatAreNoObjectAreSkipped)
 {
     Json comment = { { "id", 501 }, { "type", 0 }, { "accountName", "小明的妈妈" }, { "content", "收到" } };
     Json reply = { { "id", 502 }, { "type", 1 }, { "accountName", "王老师" }, { "content", "好的" } };
+    Json next = { { "id", 503 }, { "type", 0 }, { "accountName", "小红的爸爸" }, { "content", "好" } };
     scriptNotice({ { "title", "春游" }, { "senderId", kTeacherId } },
-        Json::array({ "0", 0, Json::array({ 0 }), nullptr, comment, "x", reply, Json::array(), 7, comment, false }));
+        Json::array({ "0", 0, Json::array({ 0 }), nullptr, comment, "x", reply, Json::array(), 7, next, false }));
     auto detail = open(11);
     ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 2; }));
     env.runUntilIdle();
     ASSERT_EQ(detail->commentArr().size(), 2u);
     EXPECT_EQ(detail->commentArr()[0]["replyArr"], Json::array({ reply }));
+    EXPECT_EQ(detail->commentArr()[1]["id"], 503);
     EXPECT_FALSE(detail->commentArr()[1].contains("replyArr"));
 }
 
