@@ -1,5 +1,6 @@
 #include "core/AudioUtil.h"
 
+#include "core/StringUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -21,9 +22,22 @@ std::filesystem::path ensuredFolder(const char* name, std::string_view logFormat
     return folder;
 }
 
-bool isNameCharacter(char c)
+// A path the request cannot name as it stands: no file name at its end, a "." or ".." segment
+// (which the request would resolve to another path), or a control character.
+bool unfitForRequest(std::string_view objectPath)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (objectPath.empty() || objectPath.ends_with('/'))
+        return true;
+    if (std::any_of(objectPath.begin(), objectPath.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        return true;
+    for (std::size_t start = 0; start <= objectPath.size();) {
+        const auto end = std::min(objectPath.find('/', start), objectPath.size());
+        const std::string_view segment = objectPath.substr(start, end - start);
+        if (segment == "." || segment == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }
@@ -50,13 +64,9 @@ PcmFormat AudioUtil::getAudioRecorderSettingDict() { return PcmFormat { 8000, 1,
 
 std::optional<std::string> AudioUtil::voiceDownloadName(std::string_view objectPath)
 {
-    std::string name;
-    for (char c : objectPath)
-        if (c != '/')
-            name.push_back(c);
-    if (name.empty() || name == "." || name == ".." || !std::all_of(name.begin(), name.end(), isNameCharacter))
+    if (unfitForRequest(objectPath))
         return std::nullopt;
-    return name;
+    return StringUtil::cacheFileName(objectPath);
 }
 
 std::string AudioUtil::voicePlayName(std::string_view downloadName)

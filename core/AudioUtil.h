@@ -2,8 +2,8 @@
 // voice posts ("zoneVoice"), the folder of partial downloads ("zoneVoiceTemp"), the names a voice
 // post's object path gives there, the recorder's format, and emptying the voice cache.
 //
-//     auto name = AudioUtil::voiceDownloadName(post["info_url"]);   // "/zone/abc.amr" -> "zoneabc.amr"
-//     auto playable = AudioUtil::zoneVoiceFilePath() / AudioUtil::voicePlayName(*name);   // zoneabc.wav
+//     auto name = AudioUtil::voiceDownloadName(post["info_url"]);   // "/zone/abc.amr" -> "<digest>.amr"
+//     auto playable = AudioUtil::zoneVoiceFilePath() / AudioUtil::voicePlayName(*name);   // <digest>.wav
 #pragma once
 
 #include "platform/foundation/Json.h"
@@ -30,9 +30,10 @@ public:
     // The recorder's format: linear PCM, 8000 Hz, 16 bits, one channel.
     static PcmFormat getAudioRecorderSettingDict();
 
-    // The object path with every "/" removed: the file a voice post is downloaded to (and the name of
-    // a recording). None for a name that could leave the folder or is not a plain file name: empty,
-    // "." or "..", or holding anything but letters, digits, ".", "_" and "-".
+    // The file a voice post is downloaded to: StringUtil::cacheFileName of its whole object path (a
+    // recording kept as a post's playable file takes the play name of the post's path). None for a
+    // path that names no file to ask for: empty, ending in "/", holding a "." or ".." segment or a
+    // control character.
     static std::optional<std::string> voiceDownloadName(std::string_view objectPath);
     // The downloaded name with ".amr" turned into ".wav"; other names as they are.
     static std::string voicePlayName(std::string_view downloadName);

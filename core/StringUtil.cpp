@@ -84,6 +84,23 @@ std::string StringUtil::md5(std::string_view text)
     return md5Hex(text);
 }
 
+std::string StringUtil::cacheFileName(std::string_view address)
+{
+    constexpr std::size_t longestExtension = 8;
+    std::string name = sha256Hex(address);
+    const std::string_view last = address.substr(address.rfind('/') + 1);
+    const auto dot = last.rfind('.');
+    if (dot == std::string_view::npos)
+        return name;
+    const std::string_view extension = last.substr(dot + 1);
+    const bool plain = !extension.empty() && extension.size() <= longestExtension
+        && std::all_of(extension.begin(), extension.end(),
+            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+    if (plain)
+        name.append(".").append(extension);
+    return name;
+}
+
 Json StringUtil::stringValueFromDictionary(const Json& dictionary, std::string_view key)
 {
     const Json* value = valueIn(dictionary, key);

@@ -31,6 +31,13 @@ public:
     // 32 lower-case hexadecimal digits of the MD5 of the UTF-8 bytes.
     static std::string md5(std::string_view text);
 
+    // The name a cache keeps what lies at a server address under: the SHA-256 of the whole address
+    // (64 lower-case hexadecimal digits), then the extension of its last segment (a "." and one to
+    // eight ASCII letters or digits; none otherwise) so that players and decoders still know the
+    // type. Always a plain file name; one address always gives one name, two addresses two names.
+    //     StringUtil::cacheFileName("/zone/a.mp4");   // "<64 hex digits>.mp4"
+    static std::string cacheFileName(std::string_view address);
+
     // The value as stored; the empty text (or the number 0) when `dictionary` is no dictionary, the
     // key is empty or there is no value under it.
     static Json stringValueFromDictionary(const Json& dictionary, std::string_view key);

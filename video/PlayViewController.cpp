@@ -4,7 +4,7 @@
 
 #include "core/BaseService.h"
 #include "core/ImageUtils.h"
-#include "core/MD5.h"
+#include "core/StringUtil.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileDownload.h"
@@ -136,11 +136,7 @@ std::shared_ptr<PlayViewController> PlayViewController::create(std::string video
 
 std::string PlayViewController::cacheKey(const std::string& videoFileName, const std::string& videoFileURL)
 {
-    std::string key;
-    std::copy_if(videoFileName.begin(), videoFileName.end(), std::back_inserter(key), [](char c) { return c != '/'; });
-    const bool plain = !key.empty() && key != "." && key != ".." && key.find('\\') == std::string::npos
-        && key.find('\0') == std::string::npos;
-    return plain ? key : MD5::md5(videoFileURL);
+    return StringUtil::cacheFileName(videoFileName.empty() ? videoFileURL : videoFileName);
 }
 
 int PlayViewController::loadingPercent(std::uint64_t received, std::uint64_t expected)

@@ -39,8 +39,8 @@ public:
     // initWithVideoFileURL:videoFileName:
     static std::shared_ptr<PlayViewController> create(std::string videoFileURL, std::string videoFileName);
 
-    // The cache file name of a video: its name without "/"; a name that would not be one plain file
-    // name (empty, "." or "..", a backslash or a NUL) is replaced by the lower-case MD5 of the URL.
+    // The cache file name of a video: StringUtil::cacheFileName of its name (the object path, which
+    // the recorder also names its merged file by), or of the URL when it has no name.
     static std::string cacheKey(const std::string& videoFileName, const std::string& videoFileURL);
     // The whole percent of `received` out of `expected`: 0 when the total is unknown, at most 100.
     static int loadingPercent(std::uint64_t received, std::uint64_t expected);

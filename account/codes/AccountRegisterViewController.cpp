@@ -1,6 +1,7 @@
 #include "account/codes/AccountRegisterViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/VerificationCode.h"
@@ -256,7 +257,7 @@ void AccountRegisterViewController::dataComplete(const Json& result, int tag)
     m_isThreadRunning = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     LoginTool::setPendingPassword(m_password);

@@ -1,6 +1,7 @@
 #include "account/codes/BankCardViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BankCardService.h"
@@ -253,13 +254,13 @@ void BindBankCardViewController::dataComplete(const Json& result, int tag)
         if (LoginAnswer::succeeded(result))
             showCard(json::member(result, "resultInfo"));
         else
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     case BankCardService::deleteTag:
         m_deleting = false;
         if (!LoginAnswer::succeeded(result)) {
             m_code->changeFailed();
-            ToastChannel::show(json::description(result, "failInfo"));
+            ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
             return;
         }
         ToastChannel::show(localText("kVorloToastStringDeleteSuccess"));
@@ -409,7 +410,7 @@ void ChangeBankCardViewController::dataComplete(const Json& result, int tag)
     m_binding = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     UserInfo::sharedUserInfo()->hasBindBankCard = true;

@@ -1,6 +1,7 @@
 #include "account/codes/BindAccountViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BindAccountService.h"
@@ -243,7 +244,7 @@ void BindAccountViewController::dataComplete(const Json& result, int tag)
     if (tag != BindAccountService::bindThirdTag && tag != BindAccountService::unbindThirdTag)
         return;
     if (!LoginAnswer::succeeded(result)) {
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     bool bound = tag == BindAccountService::bindThirdTag;

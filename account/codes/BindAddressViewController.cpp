@@ -1,6 +1,7 @@
 #include "account/codes/BindAddressViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BindAccountService.h"
@@ -311,7 +312,7 @@ void BindAddressViewController::dataComplete(const Json& result, int tag)
         return;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     m_address.storeBound(*UserInfo::sharedUserInfo(), phone());

@@ -1,6 +1,7 @@
 #include "account/codes/ChangePsdViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/FindPasswordService.h"
@@ -23,6 +24,7 @@ namespace vorlo {
 namespace {
 constexpr const char* changePasswordPage = "修改密码";
 constexpr const char* managePasswordPage = "密码管理";
+constexpr const char* changeFailedToast = "操作失败";
 }
 
 ChangePsdViewController::ChangePsdViewController()
@@ -93,7 +95,7 @@ void ChangePsdViewController::dataComplete(const Json& result, int tag)
     if (tag != FindPasswordService::changeTag)
         return;
     if (!LoginAnswer::succeeded(result)) {
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, changeFailedToast));
         return;
     }
     ToastChannel::show("操作成功");
@@ -104,7 +106,7 @@ void ChangePsdViewController::dataComplete(const Json& result, int tag)
 void ChangePsdViewController::dataFailed(const Json&, int)
 {
     m_progress->stop();
-    ToastChannel::show("操作失败");
+    ToastChannel::show(changeFailedToast);
 }
 
 ManagePwdViewController::ManagePwdViewController()

@@ -1,6 +1,7 @@
 #include "account/codes/FindPasswordViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/FindPasswordService.h"
@@ -151,7 +152,7 @@ void FindPasswordViewController::dataComplete(const Json& result, int tag)
     m_aview->stop();
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     ToastChannel::show("新密码设置成功");

@@ -1,6 +1,7 @@
 #include "account/codes/PayPasswordViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/PayPasswordService.h"
@@ -161,7 +162,7 @@ void PayPasswordForm::dataComplete(const Json& result, int tag)
     m_saving = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     UserInfo::sharedUserInfo()->hasPayPasswd = true;

@@ -1,6 +1,7 @@
 #include "account/codes/UnBindPhoneViewController.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/BindAccountService.h"
@@ -112,7 +113,7 @@ void UnBindPhoneViewController::dataComplete(const Json& result, int tag)
     btnNext->setEnabled(true);
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     ToastChannel::show("手机解绑成功");

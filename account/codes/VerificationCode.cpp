@@ -1,6 +1,7 @@
 #include "account/codes/VerificationCode.h"
 
 #include "account/AccountText.h"
+#include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "account/LoginAnswer.h"
 #include "core/StringUtil.h"
@@ -76,7 +77,7 @@ void VerificationCode::answered(const Json& result)
         return;
     }
     setButtonEnabled(true);
-    ToastChannel::show(json::text(result, "failInfo"));
+    ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
 }
 
 void VerificationCode::failed()

@@ -71,7 +71,8 @@ public:
     // Makes a new code for the address, disables the button and sends the request.
     void request(const std::string& address);
     // The code request's answer: with "result" 0 the countdown starts; otherwise the button works
-    // again and "failInfo" shows. The code stays either way.
+    // again and "failInfo" shows (the network failure text when that says nothing). The code
+    // stays either way.
     void answered(const Json& result);
     // The code request did not reach the server: the button works again.
     void failed();

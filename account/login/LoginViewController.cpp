@@ -17,6 +17,7 @@
 #include "core/MD5.h"
 #include "core/NetWork.h"
 #include "core/NetworkActivityIndicator.h"
+#include "core/ResponseEnvelope.h"
 #include "core/SavedAccountEntry.h"
 #include "core/StringUtil.h"
 #include "core/UserInfo.h"
@@ -52,6 +53,7 @@ namespace {
 
 constexpr const char* pageName = "用户登录";
 constexpr const char* networkErrorBanner = "获取数据失败，请检查网络连接";
+constexpr const char* loginFailedBanner = "登录失败，请重试";
 
 using LoginAnswer::isAnswer;
 using LoginAnswer::succeeded;
@@ -532,12 +534,14 @@ void LoginViewController::answerLogin(const Json& result)
         m_aview->stop();
     if (!isAnswer(result)) {
         dismissWelcomePage();
-        showLoginError("登录失败，请重试");
+        showLoginError(loginFailedBanner);
         return;
     }
     if (!succeeded(result)) {
         dismissWelcomePage();
-        showLoginError(format("%@,请重新登录", json::text(result, "failInfo")));
+        // A refusal without a text to read says what an answer that is none says.
+        const std::string said = ResponseEnvelope::refusalText(result, "");
+        showLoginError(said.empty() ? std::string(loginFailedBanner) : format("%@,请重新登录", said));
         return;
     }
     std::string password = pwdTextField ? pwdTextField->text() : originalLoginPassword;
@@ -551,7 +555,7 @@ void LoginViewController::answerSocialLogin(const Json& result)
     if (m_aview)
         m_aview->stop();
     if (!succeeded(result)) {
-        ToastChannel::show(json::text(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkErrorBanner));
         return;
     }
     if (json::boolValue(result, "isLogin")) {

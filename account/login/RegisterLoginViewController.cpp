@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
+#include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
@@ -222,7 +223,7 @@ void RegisterLoginViewController::dataComplete(const Json& result, int tag)
     if (tag != RegisterService::thirdUserTag && tag != RegisterService::phoneRegisterTag)
         return;
     if (!succeeded(result)) {
-        ToastChannel::show(json::description(result, "failInfo"));
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     if (tag == RegisterService::thirdUserTag) {

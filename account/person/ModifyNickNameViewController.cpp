@@ -121,7 +121,7 @@ void ModifyNickNameViewController::dataComplete(const Json& result, int tag)
         return;
     ResponseEnvelope envelope(result);
     if (!envelope.isSuccess()) {
-        ToastChannel::show(envelope.failInfo());
+        ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
     if (auto app = AppDelegate::shared())

@@ -388,7 +388,7 @@ bool UserInfoViewController::requestSucceeded(const Json* answer, const char* lo
     }
     ResponseEnvelope envelope(*answer);
     if (!envelope.isSuccess())
-        ToastChannel::show(envelope.failInfo());
+        ToastChannel::show(ResponseEnvelope::refusalText(*answer, lostToast));
     return envelope.isSuccess();
 }
 

@@ -115,7 +115,8 @@ private:
     void buildPanels();
     void showPanel(const std::shared_ptr<View>& panel);
     void showAvatar();
-    // Stops the loading box and toasts a failure: `lostToast` when no answer came, else "failInfo".
+    // Stops the loading box and toasts a failure: `lostToast` when no answer came, else the
+    // refusal's "failInfo" (`lostToast` again when that says nothing).
     bool requestSucceeded(const Json* answer, const char* lostToast);
     void avatarPathAnswered(const Json* answer, const std::string& path);
     void roleAnswered(const Json* answer, const std::string& code);

@@ -1,6 +1,7 @@
 #include "account/person/VLHeaderReusableView.h"
 
 #include "core/ToastChannel.h"
+#include "account/AccountText.h"
 #include "account/person/PhotoCollectionViewCell.h"
 #include "account/person/VLAddViewCell.h"
 #include "account/person/VLViewCell.h"
@@ -123,7 +124,7 @@ std::shared_ptr<Label> headerMakeLabel(const Rect& frame, double fontSize, const
     return label;
 }
 
-void headerToastFailInfo(const Json& answer) { ToastChannel::show(json::text(answer, "failInfo")); }
+void headerToastFailInfo(const Json& answer) { ToastChannel::show(ResponseEnvelope::refusalText(answer, networkFailedToast)); }
 
 bool headerSucceeded(const Json& answer) { return ResponseEnvelope::hasSuccessResult(answer); }
 
@@ -583,7 +584,7 @@ void VLHeaderReusableView::dataComplete(const Json& result, int tag)
     scoreLB->setText(format("%d", UserInfo::sharedUserInfo()->userScoreAmount));
 }
 
-void VLHeaderReusableView::dataFailed(const Json&, int) { ToastChannel::show("数据获取失败，请检查网络连接"); }
+void VLHeaderReusableView::dataFailed(const Json&, int) { ToastChannel::show(networkFailedToast); }
 
 // ---- Invite code ----
 

@@ -145,8 +145,9 @@ private:
 
     std::shared_ptr<VLHeaderReusableView> self();
     // Posts the path with the parameters on the shared session: `succeeded` gets an answer whose
-    // "result" is 0, any other shows its "failInfo"; `answered` sees every answer first, `failed` a
-    // transport failure. Nothing runs once the header is gone.
+    // "result" is 0, any other shows its "failInfo" (the network failure text when that says
+    // nothing); `answered` sees every answer first, `failed` a transport failure. Nothing runs once
+    // the header is gone.
     // Posts `path`; with a ticket, as that send of the app's ledger (the claims), whose success
     // `recorded` keeps whether or not the header is still there.
     void postRequest(const char* path, const Json& parameters, const AnswerHandler& succeeded, const std::function<void()>& failed = {},

@@ -1,6 +1,7 @@
 #include "account/person/VLPersonCenterController.h"
 
 #include "core/ToastChannel.h"
+#include "account/AccountText.h"
 #include "account/login/LoginService.h"
 #include "account/person/ApplyMessageService.h"
 #include "account/person/moreCollectionViewCell.h"
@@ -332,7 +333,7 @@ void VLPersonCenterController::answerJoinState(const Json& result)
         break;
     }
     default:
-        PopDialogView::showConfirmDialog({ "提示", json::text(result, "failInfo"), "", "确定", [] { } });
+        PopDialogView::showConfirmDialog({ "提示", ResponseEnvelope::refusalText(result, networkFailedToast), "", "确定", [] { } });
         break;
     }
 }
@@ -429,7 +430,7 @@ void VLPersonCenterController::getPersonalInfo()
             if (!screen)
                 return;
             if (!ResponseEnvelope::hasSuccessResult(answer)) {
-                ToastChannel::show(json::text(answer, "failInfo"));
+                ToastChannel::show(ResponseEnvelope::refusalText(answer, networkFailedToast));
                 return;
             }
             screen->m_dictionary = json::member(answer, "resultInfo");
@@ -521,7 +522,7 @@ void VLPersonCenterController::dataComplete(const Json& result, int tag)
 
 void VLPersonCenterController::dataFailed(const Json&, int tag)
 {
-    ToastChannel::show("数据获取失败，请检查网络连接");
+    ToastChannel::show(networkFailedToast);
     if (tag == judgeOnTapTag || tag == judgeForDotTag)
         m_isJudgeThreadRunning = false;
 }

@@ -9,6 +9,7 @@
 #include "core/AccountRequest.h"
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/BaseService.h"
 #include "core/CityAreaService.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
@@ -112,7 +113,7 @@ bool searchIsFailedEnvelope(const ResponseEnvelope& envelope)
 {
     if (envelope.isSuccess())
         return false;
-    ToastChannel::show(envelope.failInfo());
+    ToastChannel::show(ResponseEnvelope::refusalText(envelope.json(), BaseService::networkFailureToast));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "account/school/SchoolForm.h"
 #include "account/school/SchoolService.h"
 #include "core/AccountRequest.h"
+#include "core/BaseService.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -113,7 +114,7 @@ void ApplyClassViewController::dataComplete(const Json& result, int tag)
         return;
     ResponseEnvelope envelope(result);
     if (!envelope.isSuccess()) {
-        ToastChannel::show(envelope.failInfo());
+        ToastChannel::show(ResponseEnvelope::refusalText(result, BaseService::networkFailureToast));
         return;
     }
     const Json& list = envelope.resultInfo();

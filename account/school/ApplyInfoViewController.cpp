@@ -286,7 +286,7 @@ void ApplyInfoViewController::dataComplete(const Json& result, int tag)
         return;
     case SchoolService::applySchoolTag:
         if (!envelope.isSuccess())
-            stopWith(envelope.failInfo());
+            stopWith(ResponseEnvelope::refusalText(result, formSubmitFailedToast));
         else
             applied();
         return;

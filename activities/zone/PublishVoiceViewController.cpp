@@ -27,15 +27,6 @@ namespace vorlo {
 
 namespace {
 
-std::string withoutSlashes(const std::string& path)
-{
-    std::string name;
-    for (char c : path)
-        if (c != '/')
-            name.push_back(c);
-    return name;
-}
-
 std::string withExtension(std::string path, const char* extension)
 {
     const auto dot = path.rfind('.');
@@ -128,7 +119,8 @@ void PublishVoiceViewController::recordButtonTouchDown()
     // A recording not sent is not kept once another begins.
     discardRecording();
     m_wavFileOssPath = StringUtil::createImageOrVideoName("zone", "/zone", 2);
-    m_wavFileLocalPath = AudioUtil::zoneVoiceFilePath() / withoutSlashes(m_wavFileOssPath);
+    // Kept as the post's playable file once sent: under the name the feed plays the AMR post by.
+    m_wavFileLocalPath = AudioUtil::zoneVoiceFilePath() / AudioUtil::voicePlayName(StringUtil::cacheFileName(withExtension(m_wavFileOssPath, ".amr")));
     beginRecordByFileName();
 }
 

@@ -8,6 +8,8 @@
 #include "activities/zone/ZoneItemHeadCell.h"
 #include "tests/support/VoiceSamples.h"
 
+#include "core/AudioUtil.h"
+
 #include "platform/media/AmrCodec.h"
 #include "platform/ui/PopMenuView.h"
 
@@ -109,8 +111,7 @@ TEST_F(ZoneMainRoadTest, AParentRecordsAVoicePostAndPlaysItBack)
     EXPECT_GE(energyShareNear(*reference, 8000, 440), 0.9);
     // The uploaded AMR file went; the recording stays as the post's playable file.
     const auto voiceFolder = Sandbox::documents() / "zoneVoice";
-    std::string playName = "zone" + object.substr(6);
-    playName.replace(playName.size() - 4, 4, ".wav");
+    const std::string playName = AudioUtil::voicePlayName(AudioUtil::voiceDownloadName(object).value_or(""));
     EXPECT_TRUE(std::filesystem::exists(voiceFolder / playName)) << playName;
     for (const auto& name : Sandbox::contentsOfDirectory(voiceFolder))
         EXPECT_FALSE(name.ends_with(".amr")) << name;

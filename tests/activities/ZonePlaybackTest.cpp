@@ -1,10 +1,11 @@
 // Voice posts played in the feed: an AMR post is fetched once (the row loading meanwhile), turned
 // into the WAV that GStreamer's own decoder makes of it, played with its progress each second and
 // back to idle at its end; a tap on the playing post stops it, another post switches; a ".wav" post
-// plays as downloaded; a partial download resumes with "Range"; a failed download and a name that
-// is no plain file name say "获取语音数据失败"; the playing mark follows its post by id; a post tapped
+// plays as downloaded; a partial download resumes with "Range"; a failed download and a path that
+// names no file say "获取语音数据失败"; the playing mark follows its post by id; a post tapped
 // again while loading downloads once; the voice stops when the feed is covered, and a file that
-// comes meanwhile waits; a sound that no longer decodes is logged and its row goes idle.
+// comes meanwhile waits; a sound that no longer decodes is logged and its row goes idle; every path
+// has a file of its own, a path differing only by a "/" and one in other letters than ASCII too.
 #include "tests/activities/ZoneFixture.h"
 
 #include "tests/support/VoiceSamples.h"
@@ -52,7 +53,19 @@ protected:
     {
         return !json::boolValue(shown, "isPlaying") && !json::boolValue(shown, "isLoading") && json::integerValue(shown, "playProgress") == 0;
     }
-    std::filesystem::path voice(const std::string& name) const { return Sandbox::documents() / "zoneVoice" / name; }
+    // The files a voice post's path comes to: as downloaded, partly downloaded and as played.
+    static std::string downloadName(const std::string& path)
+    {
+        const auto name = AudioUtil::voiceDownloadName(path);
+        EXPECT_TRUE(name) << path;
+        return name.value_or("unnamed");
+    }
+    static std::filesystem::path downloaded(const std::string& path) { return Sandbox::documents() / "zoneVoice" / downloadName(path); }
+    static std::filesystem::path partial(const std::string& path) { return Sandbox::documents() / "zoneVoiceTemp" / downloadName(path); }
+    static std::filesystem::path playable(const std::string& path)
+    {
+        return Sandbox::documents() / "zoneVoice" / AudioUtil::voicePlayName(downloadName(path));
+    }
 
     std::vector<std::uint8_t> amr;
 };
@@ -78,8 +91,8 @@ TEST_F(ZonePlaybackTest, AnAmrPostIsFetchedOnceDecodedAndPlayedWithItsProgress)
     EXPECT_TRUE(json::boolValue(post(*zone, 0, 0), "isPlaying"));
 
     // The download became our WAV, the AMR file went; it matches the reference decoder's samples.
-    EXPECT_FALSE(std::filesystem::exists(voice("storagezonezonevoice1.amr")));
-    auto ours = WavFile::read(voice("storagezonezonevoice1.wav"));
+    EXPECT_FALSE(std::filesystem::exists(downloaded(kAmrPath)));
+    auto ours = WavFile::read(playable(kAmrPath));
     ASSERT_TRUE(ours);
     EXPECT_EQ(ours->format, (PcmFormat { 8000, 1, 16 }));
     auto reference = referenceAmrDecode(storage / "zone/zonevoice1.amr", env.root() / "reference.wav");
@@ -116,8 +129,8 @@ TEST_F(ZonePlaybackTest, ATapStopsThePlayingPostAndAnotherSwitchesAWavPlaysAsDow
     // The WAV post downloads and plays under its own name, unconverted.
     tapPlay(*zone, 0, 1);
     ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
-    EXPECT_TRUE(std::filesystem::exists(voice("storagezonezonevoice2.wav")));
-    EXPECT_EQ(fileText(voice("storagezonezonevoice2.wav")), fileText(storage / "zone/zonevoice2.wav"));
+    EXPECT_TRUE(std::filesystem::exists(playable(kWavPath)));
+    EXPECT_EQ(fileText(playable(kWavPath)), fileText(storage / "zone/zonevoice2.wav"));
     EXPECT_DOUBLE_EQ(zone->player()->duration(), 4.0);
     // The playing post tapped: stopped, not started again.
     tapPlay(*zone, 0, 1);
@@ -152,7 +165,7 @@ TEST_F(ZonePlaybackTest, APartialDownloadResumesWithRange)
     scriptFeed();
     constexpr std::size_t kept = 1000;
     std::filesystem::create_directories(Sandbox::documents() / "zoneVoiceTemp");
-    std::ofstream(Sandbox::documents() / "zoneVoiceTemp" / "storagezonezonevoice1.amr", std::ios::binary)
+    std::ofstream(partial(kAmrPath), std::ios::binary)
         .write(reinterpret_cast<const char*>(amr.data()), std::streamsize(kept));
     const std::string rest(amr.begin() + kept, amr.end());
     const std::size_t total = amr.size();
@@ -167,16 +180,16 @@ TEST_F(ZonePlaybackTest, APartialDownloadResumesWithRange)
     const auto requests = gets("storage/zone/zonevoice1.amr");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].headers.value("Range"), "bytes=1000-");
-    auto ours = WavFile::read(voice("storagezonezonevoice1.wav"));
+    auto ours = WavFile::read(playable(kAmrPath));
     ASSERT_TRUE(ours);
     EXPECT_EQ(ours->samples, *AmrCodec::decode(amr));
 }
 
-TEST_F(ZonePlaybackTest, FailedDownloadsAndNamesThatAreNoPlainFileSayTheVoiceFailed)
+TEST_F(ZonePlaybackTest, FailedDownloadsAndPathsThatNameNoFileSayTheVoiceFailed)
 {
-    scriptFeed(Json::array({ zonePost(25, 3, "2026-06-10 08:00:00", { { "info_url", "/zone/a b.amr" } }),
-        zonePost(26, 3, "2026-06-10 07:00:00", { { "info_url", "/../" } }), zonePost(27, 3, "2026-06-10 06:00:00", { { "info_url", "/./" } }),
-        zonePost(28, 3, "2026-06-10 05:00:00", { { "info_url", "/zone/声音.amr" } }) }));
+    scriptFeed(Json::array({ zonePost(25, 3, "2026-06-10 08:00:00", { { "info_url", "/../" } }),
+        zonePost(26, 3, "2026-06-10 07:00:00", { { "info_url", "/zone/./a.amr" } }), zonePost(27, 3, "2026-06-10 06:00:00", { { "info_url", "/zone/" } }),
+        zonePost(28, 3, "2026-06-10 05:00:00", { { "info_url", "/zone/a\tb.amr" } }) }));
     auto zone = openZone();
     tapPlay(*zone, 1, 0);
     ASSERT_TRUE(waitFor([&] { return toasted(MyZoneViewController::kVoiceFailure); }));
@@ -192,6 +205,32 @@ TEST_F(ZonePlaybackTest, FailedDownloadsAndNamesThatAreNoPlainFileSayTheVoiceFai
     }
     EXPECT_EQ(server.requests().size(), before);
     EXPECT_FALSE(zone->isAudioPlaying());
+}
+
+TEST_F(ZonePlaybackTest, EveryPathHasAFileOfItsOwnWhateverItsLetters)
+{
+    std::ofstream(storage / "zone/声音.amr", std::ios::binary).write(reinterpret_cast<const char*>(amr.data()), std::streamsize(amr.size()));
+    scriptFeed(Json::array({ zonePost(25, 3, "2026-06-10 08:00:00", { { "info_url", "/storage/zonezonevoice1.amr" } }),
+        zonePost(26, 3, "2026-06-10 07:00:00", { { "info_url", "/storage/zone/声音.amr" } }) }));
+    auto zone = openZone();
+    tapPlay(*zone, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    tapPlay(*zone, 0, 0);
+    ASSERT_FALSE(zone->isAudioPlaying());
+
+    // A path that differs from the played one only by a "/" is asked for, not played from its file.
+    tapPlay(*zone, 2, 0);
+    ASSERT_TRUE(waitFor([&] { return toasted(MyZoneViewController::kVoiceFailure); }));
+    EXPECT_EQ(gets("storage/zonezonevoice1.amr").size(), 1u);
+    EXPECT_FALSE(zone->isAudioPlaying());
+
+    // A file named in other letters than ASCII is fetched and played like any.
+    tapPlay(*zone, 2, 1);
+    ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
+    EXPECT_EQ(zone->audioIndexPath(), IndexPath::forRow(1, 2));
+    auto ours = WavFile::read(playable("/storage/zone/声音.amr"));
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->samples, *AmrCodec::decode(amr));
 }
 
 TEST_F(ZonePlaybackTest, ThePlayingMarkFollowsItsPostById)
@@ -251,7 +290,7 @@ TEST_F(ZonePlaybackTest, ASecondTapOnAPostStillLoadingDownloadsNothingMore)
     EXPECT_EQ(zone->downloadCount(), 0u);
     EXPECT_EQ(gets("storage/zone/zonevoice1.amr").size(), 1u);
     EXPECT_EQ(zone->audioIndexPath(), IndexPath::forRow(0, 0));
-    EXPECT_TRUE(WavFile::read(voice("storagezonezonevoice1.wav")));
+    EXPECT_TRUE(WavFile::read(playable(kAmrPath)));
 }
 
 TEST_F(ZonePlaybackTest, TheVoiceStopsWhenTheFeedIsCoveredAndItsRowIsIdleOnReturn)
@@ -298,7 +337,7 @@ TEST_F(ZonePlaybackTest, AFileThatLeftTheFeedWhileCoveredDoesNotPlayUnderTheCove
     env.runUntilIdle();
     EXPECT_FALSE(zone->isAudioPlaying());
     EXPECT_TRUE(idle(post(*zone, 0, 0)));
-    EXPECT_TRUE(WavFile::read(voice("storagezonezonevoice1.wav")));
+    EXPECT_TRUE(WavFile::read(playable(kAmrPath)));
 }
 
 TEST_F(ZonePlaybackTest, ASoundThatNoLongerDecodesIsLoggedAndItsRowGoesIdle)
@@ -307,7 +346,7 @@ TEST_F(ZonePlaybackTest, ASoundThatNoLongerDecodesIsLoggedAndItsRowGoesIdle)
     auto zone = openZone();
     tapPlay(*zone, 0, 1);
     ASSERT_TRUE(waitFor([&] { return zone->isAudioPlaying(); }));
-    std::ofstream(voice("storagezonezonevoice2.wav"), std::ios::binary | std::ios::trunc) << "not a sound";
+    std::ofstream(playable(kWavPath), std::ios::binary | std::ios::trunc) << "not a sound";
     env.advanceBy(seconds(5));
     EXPECT_TRUE(std::any_of(env.logLines.begin(), env.logLines.end(), [](const std::string& line) {
         return line.find("audioPlayerDecodeErrorDidOccur: the sound being played no longer decodes") != std::string::npos;

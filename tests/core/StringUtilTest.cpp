@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 using namespace vorlo;
@@ -58,6 +59,36 @@ TEST(StringUtil, Md5IsLowerCaseHex)
     EXPECT_EQ(StringUtil::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(StringUtil::md5("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(StringUtil::md5("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
+}
+
+TEST(StringUtil, CacheFileNamesAreDigestsOfTheWholeAddressWithItsExtension)
+{
+    // The name of one address is fixed: a file cached by an earlier run is found again.
+    EXPECT_EQ(StringUtil::cacheFileName("/zone/shortVideo1.mp4"), "9e28b9b11a87ff7234dc4720a4a15a2b9c43602f164272e3f9869055bb18f596.mp4");
+
+    // Addresses that differ only by where (or whether) a "/" stands name different files.
+    const std::vector<std::string> alike = { "a/bc.mp4", "ab/c.mp4", "abc.mp4", "/abc.mp4", "a//bc.mp4", "abc.mp4/" };
+    std::set<std::string> names;
+    for (const auto& address : alike)
+        names.insert(StringUtil::cacheFileName(address));
+    EXPECT_EQ(names.size(), alike.size());
+
+    // The extension of the last segment stays when it is a short run of ASCII letters and digits.
+    struct Case {
+        std::string address, extension;
+    };
+    for (const Case& c : std::vector<Case> { { "/zone/a.mp4", ".mp4" }, { "/zone/v.MOV", ".MOV" }, { "x/声音.amr", ".amr" }, { "a b.wav", ".wav" },
+             { "/zone.d/file", "" }, { "/zone/file.", "" }, { "/zone/a.mp4?t=1", "" }, { "a.toolongext", "" }, { "a.音频", "" }, { "a.mp/4", "" },
+             { "", "" } }) {
+        const std::string name = StringUtil::cacheFileName(c.address);
+        EXPECT_EQ(name.substr(64), c.extension) << c.address;
+    }
+
+    // Whatever the address, the name is one plain file name in its folder.
+    const std::regex plain("[0-9a-f]{64}(\\.[A-Za-z0-9]{1,8})?");
+    for (const std::string& address : { std::string("/../"), std::string(".."), std::string("."), std::string("/"), std::string("a\\..\\b.amr"),
+             std::string("a\0b.mp4", 8), std::string("../../etc/passwd"), std::string("/zone/\n.amr") })
+        EXPECT_TRUE(std::regex_match(StringUtil::cacheFileName(address), plain)) << address;
 }
 
 TEST(StringUtil, DictionaryReaders)

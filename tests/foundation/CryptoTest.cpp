@@ -80,6 +80,17 @@ TEST(Md5, Rfc1321Suite)
     EXPECT_EQ(md5Hex("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
 }
 
+TEST(Sha256, StandardVectors)
+{
+    const std::map<std::string, std::string> suite = {
+        { "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
+        { "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" },
+        { "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1" },
+    };
+    for (const auto& [input, digest] : suite)
+        EXPECT_EQ(sha256Hex(input), digest) << input;
+}
+
 TEST(Aes128Cbc, NistEncryptionVectorPlusOnePaddingBlock)
 {
     AesResult sealed = Aes128Cbc::encrypt(nistPlain, nistKey, nistIv);

@@ -7,7 +7,7 @@
 #include "video/VideoInstall.h"
 
 #include "core/ImageUtils.h"
-#include "core/MD5.h"
+#include "core/StringUtil.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/Image.h"
 #include "platform/media/VideoAsset.h"
@@ -53,6 +53,9 @@ protected:
     }
 
     std::string videoUrl() const { return m_server.baseUrl() + "zone/video.mp4"; }
+    // Where the player keeps the video of `name`, whole and while it comes.
+    static std::filesystem::path cached(const std::string& name) { return VideoUtil::zoneVideoFilePath() / StringUtil::cacheFileName(name); }
+    static std::filesystem::path partial(const std::string& name) { return VideoUtil::zoneVideoTempFilePath() / StringUtil::cacheFileName(name); }
 
     std::shared_ptr<ViewController> m_root { std::make_shared<ViewController>() };
     std::shared_ptr<Window> m_window;
@@ -60,7 +63,7 @@ protected:
 
 TEST_F(PlayViewFlowTest, ARecordedFileUnderItsKeyPlaysWithoutARequest)
 {
-    writeVideo(VideoUtil::zoneVideoFilePath() / "zoneshortVideo20161220101010123.mp4", 3, 64, 48, true);
+    writeVideo(cached("/zone/shortVideo20161220101010123.mp4"), 3, 64, 48, true);
     auto player = present("/zone/shortVideo20161220101010123.mp4", videoUrl());
     ASSERT_TRUE(waitUntilReady(*player));
     EXPECT_EQ(m_server.requestCount(), 0u);
@@ -88,7 +91,7 @@ TEST_F(PlayViewFlowTest, ADroppedDownloadOffersARetryThatResumesToAnIdenticalFil
     EXPECT_EQ(player->progressLabel->text(), "获取视频数据失败,请重试");
     EXPECT_FALSE(player->progress->isAnimating());
     EXPECT_FALSE(player->isDownloading());
-    const auto temporary = VideoUtil::zoneVideoTempFilePath() / "zonevideo.mp4";
+    const auto temporary = partial("zone/video.mp4");
     const auto kept = std::filesystem::file_size(temporary);
     ASSERT_GT(kept, 0u);
     ASSERT_LT(kept, bytes.size());
@@ -102,7 +105,7 @@ TEST_F(PlayViewFlowTest, ADroppedDownloadOffersARetryThatResumesToAnIdenticalFil
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[0].headers.contains("Range"));
     EXPECT_EQ(requests[1].headers.value("Range"), "bytes=" + std::to_string(kept) + "-");
-    EXPECT_TRUE(sameFiles(source, VideoUtil::zoneVideoFilePath() / "zonevideo.mp4"));
+    EXPECT_TRUE(sameFiles(source, cached("zone/video.mp4")));
     EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
@@ -117,7 +120,7 @@ TEST_F(PlayViewFlowTest, AVideoOpenedAgainWhileItsDownloadRunsJoinsIt)
     // On a poor network the first attempt breaks off and keeps a part.
     auto first = present("zone/video.mp4", videoUrl());
     ASSERT_TRUE(env.runUntil([&] { return !first->retryButton->isHidden(); }, seconds(60)));
-    const auto temporary = VideoUtil::zoneVideoTempFilePath() / "zonevideo.mp4";
+    const auto temporary = partial("zone/video.mp4");
     const auto kept = std::filesystem::file_size(temporary);
     ASSERT_GT(kept, 0u);
     m_window->tapAt(middleOf(*first->backButton()));
@@ -143,7 +146,7 @@ TEST_F(PlayViewFlowTest, AVideoOpenedAgainWhileItsDownloadRunsJoinsIt)
     m_server.releaseStalls();
     ASSERT_TRUE(waitUntilReady(*third));
     EXPECT_EQ(m_server.requestsTo("GET", "zone/video.mp4").size(), 2u) << "the third player asked for nothing";
-    EXPECT_TRUE(sameFiles(source, VideoUtil::zoneVideoFilePath() / "zonevideo.mp4"));
+    EXPECT_TRUE(sameFiles(source, cached("zone/video.mp4")));
     EXPECT_FALSE(std::filesystem::exists(temporary));
     EXPECT_EQ(third->totalTimeLabel->text(), "00:00:04");
     EXPECT_EQ(third->progressLabel->text(), "精彩即将呈现");
@@ -151,7 +154,7 @@ TEST_F(PlayViewFlowTest, AVideoOpenedAgainWhileItsDownloadRunsJoinsIt)
 
 TEST_F(PlayViewFlowTest, TotalTimeIsWholeSecondsWhileTheSliderKeepsTheExactLength)
 {
-    writeVideo(VideoUtil::zoneVideoFilePath() / "long.mp4", 59.6, 32, 24, false);
+    writeVideo(cached("long.mp4"), 59.6, 32, 24, false);
     auto player = present("long.mp4", videoUrl());
     ASSERT_TRUE(waitUntilReady(*player));
     EXPECT_EQ(player->totalTimeLabel->text(), "00:00:59");
@@ -196,7 +199,7 @@ TEST_F(PlayViewFlowTest, TotalTimeIsWholeSecondsWhileTheSliderKeepsTheExactLengt
 
 TEST_F(PlayViewFlowTest, BackDismissesAPresentedPlayerAndPopsAPushedOne)
 {
-    writeVideo(VideoUtil::zoneVideoFilePath() / "a.mp4", 2, 32, 24, true);
+    writeVideo(cached("a.mp4"), 2, 32, 24, true);
     auto player = present("a.mp4", videoUrl());
     ASSERT_TRUE(waitUntilReady(*player));
     m_window->tapAt(middleOf(*player->backButton()));
@@ -217,9 +220,22 @@ TEST_F(PlayViewFlowTest, BackDismissesAPresentedPlayerAndPopsAPushedOne)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+TEST_F(PlayViewFlowTest, AVideoWhosePathDiffersOnlyByASlashIsFetchedNotTakenFromTheOthersFile)
+{
+    writeVideo(cached("/zone/a/bc.mp4"), 2, 32, 24, true);
+    const auto source = env.root() / "source.mp4";
+    writeVideo(source, 3, 64, 48, true);
+    m_server.answer("GET", "zone/video.mp4", Answer::text(Sandbox::readFile(source).value_or(std::string()), "video/mp4"));
+    auto player = present("/zone/ab/c.mp4", videoUrl());
+    ASSERT_TRUE(waitUntilReady(*player));
+    EXPECT_EQ(m_server.requestsTo("GET", "zone/video.mp4").size(), 1u);
+    EXPECT_EQ(player->totalTimeLabel->text(), "00:00:03");
+    EXPECT_TRUE(sameFiles(source, cached("/zone/ab/c.mp4")));
+}
+
 TEST_F(PlayViewFlowTest, ADirectoryUnderTheKeyIsNoCachedFile)
 {
-    std::filesystem::create_directories(VideoUtil::zoneVideoFilePath() / "b.mp4");
+    std::filesystem::create_directories(cached("b.mp4"));
     m_server.answer("GET", "zone/video.mp4", Answer::text("", "text/plain", 404));
     auto player = present("b.mp4", videoUrl());
     ASSERT_TRUE(env.runUntil([&] { return !player->retryButton->isHidden(); }, seconds(60)));
@@ -237,16 +253,14 @@ TEST(PlayViewRules, LoadingPercentIsWholeAndBounded)
         EXPECT_EQ(PlayViewController::loadingPercent(c.received, c.expected), c.percent) << c.received << "/" << c.expected;
 }
 
-TEST(PlayViewRules, TheCacheKeyIsOnePlainFileName)
+TEST(PlayViewRules, TheCacheKeyIsTheNamesOwnAndKeepsTheType)
 {
     const std::string url = "http://oss.example/zone/a.mp4";
-    const std::string digest = MD5::md5(url);
-    struct Case {
-        std::string name, key;
-    };
-    for (const Case& c : std::vector<Case> { { "/zone/shortVideo1.mp4", "zoneshortVideo1.mp4" }, { "plain.mp4", "plain.mp4" }, { "", digest },
-             { "/", digest }, { ".", digest }, { "/../", digest }, { "a\\b.mp4", digest }, { std::string("a\0b", 3), digest } })
-        EXPECT_EQ(PlayViewController::cacheKey(c.name, url), c.key) << c.name;
+    EXPECT_NE(PlayViewController::cacheKey("/zone/a/bc.mp4", url), PlayViewController::cacheKey("/zone/ab/c.mp4", url));
+    EXPECT_TRUE(PlayViewController::cacheKey("/zone/a.mp4", url).ends_with(".mp4"));
+    // A video without a name is kept by its whole URL.
+    EXPECT_TRUE(PlayViewController::cacheKey("", url).ends_with(".mp4"));
+    EXPECT_NE(PlayViewController::cacheKey("", url), PlayViewController::cacheKey("", "http://oss.example/zonea.mp4"));
 }
 
 }

@@ -2,6 +2,7 @@
 #include "tests/widgets/ScreenTestSupport.h"
 
 #include "core/VideoUtil.h"
+#include "video/PlayViewController.h"
 #include "video/capture/CameraPreviewView.h"
 #include "video/capture/SBCaptureToolKit.h"
 #include "video/capture/SBVideoRecorder.h"
@@ -166,9 +167,8 @@ TEST_F(SBVideoRecorderTest, BackAndFrontSegmentsMergeIntoTheRenderSizeOfTheSmall
     EXPECT_TRUE(merged.hasAudio);
     EXPECT_TRUE(events->mergedName.starts_with("/zone/shortVideo"));
     EXPECT_TRUE(events->mergedName.ends_with(".mp4"));
-    std::string plain = events->mergedName;
-    std::erase(plain, '/');
-    EXPECT_EQ(events->mergedFile, VideoUtil::zoneVideoFilePath() / plain);
+    // Where the player looks for the post the name is sent as, so the recorded video plays unfetched.
+    EXPECT_EQ(events->mergedFile, VideoUtil::zoneVideoFilePath() / PlayViewController::cacheKey(events->mergedName, "http://oss.example/v.mp4"));
 }
 
 TEST_F(SBVideoRecorderTest, ASegmentWithoutSoundAddsPictureOnlyAndMergesInOneSecondGetTwoNames)

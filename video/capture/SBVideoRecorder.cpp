@@ -24,12 +24,8 @@ namespace {
 
 constexpr const char* kRecorderLogTag = "SBVideoRecorder";
 
-std::string mergedFileName(const std::string& name)
-{
-    std::string plain;
-    std::copy_if(name.begin(), name.end(), std::back_inserter(plain), [](char c) { return c != '/'; });
-    return plain;
-}
+// The player finds a published video under this name without asking for it.
+std::string mergedFileName(const std::string& name) { return StringUtil::cacheFileName(name); }
 
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vorlo::test {
 
@@ -25,6 +26,19 @@ inline std::string requestValue(const FakeSchoolServer::Request& request, const 
     if (body.is_object() && body.contains(key))
         return json::description(body, key);
     return request.queryValue(key).value_or("");
+}
+
+// Refusals whose "failInfo" gives nothing to read: none, empty, "(null)", blank and a number.
+inline std::vector<Json> refusalsWithoutText()
+{
+    std::vector<Json> refusals;
+    for (const Json& said : { Json(), Json(""), Json("(null)"), Json(" \n"), Json(7) }) {
+        Json refusal = { { "result", 1 } };
+        if (!said.is_null())
+            refusal["failInfo"] = said;
+        refusals.push_back(refusal);
+    }
+    return refusals;
 }
 
 class CodeScreensFixture : public LoginFixture {
@@ -111,7 +125,9 @@ protected:
     // Lets the toasts on the window go.
     void clearToasts()
     {
-        for (auto& view : m_delegate->window()->subviews()) {
+        // A copy: each removal changes the window's list.
+        const auto views = m_delegate->window()->subviews();
+        for (auto& view : views) {
             if (std::dynamic_pointer_cast<ToastPopup>(view))
                 view->removeFromSuperview();
         }

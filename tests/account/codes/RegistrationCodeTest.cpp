@@ -112,6 +112,24 @@ TEST_F(RegistrationCodeTest, TheRegistrationChecksComeInTheirOrder)
     EXPECT_EQ(lastToast(), L("kVorloToastStringValideSecurityCode"));
 }
 
+TEST_F(RegistrationCodeTest, ARefusedCodeRequestWithoutATextSaysTheNetworkFailure)
+{
+    auto screen = openRegister();
+    ASSERT_TRUE(screen);
+    auto window = m_delegate->window();
+    screen->textPhone->setText(number);
+    const auto refusals = refusalsWithoutText();
+    for (std::size_t sent = 1; sent <= refusals.size(); ++sent) {
+        const Json& refusal = refusals[sent - 1];
+        clearToasts();
+        m_server.answer("POST", registerCodePath, FakeSchoolServer::Answer::envelope(refusal));
+        window->tapAt(screen->btnCode->convertPoint(screen->btnCode->bounds().center(), window.get()));
+        ASSERT_TRUE(waitFor([&] { return requestCount("POST", registerCodePath) == sent && !toasts().empty(); })) << refusal.dump();
+        EXPECT_EQ(toasts(), std::vector<std::string> { networkFailedToast }) << refusal.dump();
+        EXPECT_TRUE(screen->btnCode->isEnabled()) << "the button works again";
+    }
+}
+
 TEST_F(RegistrationCodeTest, ThePhoneAndCodeFieldsStopAtTheirLimits)
 {
     auto screen = openRegister();

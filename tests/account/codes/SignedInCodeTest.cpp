@@ -638,6 +638,27 @@ TEST_F(SignedInCodeTest, TheBindPromptOpensThePhoneBindingScreen)
     EXPECT_EQ(screen->actionType(), 4021) << "no phone bound: the bind mode";
 }
 
+// A refused change whose "failInfo" gives nothing to read says the screen's own failure.
+TEST_F(SignedInCodeTest, ARefusedPasswordChangeWithoutATextSaysTheScreensOwnFailure)
+{
+    auto screen = show(ChangePsdViewController::create());
+    auto window = m_delegate->window();
+    screen->oldPwdInput->setText("old1");
+    screen->pwdNewInput->setText("new2");
+    screen->pwdAgainInput->setText("new2");
+    std::vector<Json> refusals = refusalsWithoutText();
+    refusals.push_back({ { "result", 1 }, { "failInfo", "原密码错误" } });
+    for (std::size_t sent = 1; sent <= refusals.size(); ++sent) {
+        const Json& refusal = refusals[sent - 1];
+        const std::string expected = refusal.value("failInfo", Json()) == "原密码错误" ? "原密码错误" : "操作失败";
+        clearToasts();
+        m_server.answer("GET", "member.do?updatePassword", FakeSchoolServer::Answer::envelope(refusal));
+        window->tapAt(screen->confirmButton->convertPoint(screen->confirmButton->bounds().center(), window.get()));
+        EXPECT_TRUE(waitFor([&] { return requestCount("GET", "member.do?updatePassword") == sent && toasted(expected); })) << refusal.dump();
+        EXPECT_EQ(nav()->topViewController(), screen);
+    }
+}
+
 TEST_F(SignedInCodeTest, WithTheKeyboardUpATapClosesOnlyTheKeyboard)
 {
     m_server.answer("POST", researchCardPath, FakeSchoolServer::Answer::envelope({ { "result", 0 },

@@ -161,6 +161,9 @@ TEST_F(LoginCompletionTest, RefusedAndUnreadableAnswersLeaveEverythingAsItWas)
         { "unreadable", FakeSchoolServer::Answer::text("<html>", "text/html"), "获取数据失败，请检查网络连接" },
         { "server down", FakeSchoolServer::Answer::text("down", "text/plain", 503), "获取数据失败，请检查网络连接" },
         { "no result", FakeSchoolServer::Answer::envelope({ { "failInfo", "?" } }), "登录失败，请重试" },
+        { "refused without a text", FakeSchoolServer::Answer::envelope({ { "result", 1 } }), "登录失败，请重试" },
+        { "refused with \"(null)\"", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "(null)" } }), "登录失败，请重试" },
+        { "refused with a number", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", 3 } }), "登录失败，请重试" },
     };
     launchReady(Json { { "result", 1 } });
     for (const auto& c : cases) {

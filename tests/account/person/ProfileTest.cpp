@@ -440,6 +440,17 @@ TEST_F(ProfileTest, SavingTheNicknameChecksItAndSendsOnlyAChangedValidOne)
     ASSERT_TRUE(waitFor([&] { return lastToastIs("昵称已被占用"); }));
     EXPECT_EQ(top(), editor) << "a refused nickname keeps the editor";
     EXPECT_EQ(UserInfo::sharedUserInfo()->userNickName, "小明妈");
+    // A refusal with no text to read (none, empty, "(null)", a number) says the editor's own failure.
+    Json noText = Json::array({ Json::object(), Json { { "failInfo", "" } }, Json { { "failInfo", "(null)" } }, Json { { "failInfo", 5 } } });
+    for (Json refusal : noText) {
+        refusal["result"] = 1;
+        m_toasts.clear();
+        m_server.answer("POST", updatePath, FakeSchoolServer::Answer::envelope(refusal));
+        tap(*editor->saveButton);
+        ASSERT_TRUE(waitFor([&] { return !m_toasts.empty(); })) << refusal.dump();
+        EXPECT_EQ(m_toasts.back(), networkFailedToast) << refusal.dump();
+        EXPECT_EQ(top(), editor);
+    }
 
     m_server.answer("POST", updatePath, dropped());
     tap(*editor->saveButton);
