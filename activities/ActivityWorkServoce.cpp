@@ -1,6 +1,7 @@
 #include "activities/ActivityWorkServoce.h"
 
 #include "activities/ActivityRequest.h"
+#include "core/SendLedger.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,8 @@ void ActivityWorkServoce::getCommentList(const Json& productId, const Json& curr
 {
     sendWith("app/action/productDetailReply", commentListTag, { { "productId", productId }, { "currentPage", currentPage } });
 }
+
+std::string ActivityWorkServoce::commentKey(const Json& productId) { return SendLedger::key("workComment", productId); }
 
 void ActivityWorkServoce::saveComment(const Json& productId, const std::optional<Json>& toUserId, const std::optional<Json>& toUserType,
     const std::string& content, const std::optional<Json>& replyId)

@@ -48,8 +48,6 @@ void OlderPostPublishPage::fillFromRow(const Json& row)
 void OlderPostPublishPage::viewDidLoad()
 {
     PublishViewController::viewDidLoad();
-    if (!m_service)
-        m_service = makeService();
     showDetailImage();
     if (m_kind.titleLimit == 0) {
         // No title: the text and the picture take its place.
@@ -114,7 +112,7 @@ void OlderPostPublishPage::selectEmotionName(const std::string& name)
 
 void OlderPostPublishPage::sendBtnClick()
 {
-    if (isThreadRunning() || !m_service)
+    if (isThreadRunning())
         return;
     PublishViewController::sendBtnClick();
     txtTitle = textViewTitle ? textViewTitle->text() : std::string();
@@ -142,10 +140,19 @@ void OlderPostPublishPage::sendBtnClick()
         return;
     if (activityView)
         activityView->start("正在发布……");
+    // The request holds the service and its delegate, which ends the send whatever this page does.
+    auto delegate = sendDelegate();
+    auto service = makeService(delegate);
     if (actionType == 1)
-        modify(*m_service, files);
+        modify(*service, files);
     else
-        publish(*m_service, files);
+        publish(*service, files);
+}
+
+std::string OlderPostPublishPage::sendKey() const
+{
+    const std::string kind = m_kind.pageName;
+    return actionType == 1 ? SendLedger::key(kind + "Modify", detailId) : SendLedger::key(kind + "Publish", selectClassId);
 }
 
 void OlderPostPublishPage::finished(const char* text)

@@ -45,6 +45,8 @@ public:
     bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
     void selectEmotionName(const std::string& name) override;
     void sendBtnClick() override;
+    // The page's kind published to the class, or the record it modifies.
+    std::string sendKey() const override;
 
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
@@ -52,7 +54,8 @@ public:
 protected:
     // Fills a modify page from a list row.
     void fillFromRow(const Json& row);
-    virtual std::shared_ptr<BaseService> makeService() = 0;
+    // A service of the page's kind answering `delegate`.
+    virtual std::shared_ptr<BaseService> makeService(std::shared_ptr<BaseServiceDelegate> delegate) = 0;
     virtual void publish(BaseService& service, const Files& files) = 0;
     virtual void modify(BaseService& service, const Files& files) = 0;
 
@@ -63,7 +66,6 @@ private:
     void finished(const char* text);
 
     const Kind& m_kind;
-    std::shared_ptr<BaseService> m_service;
 };
 
 }

@@ -8,7 +8,6 @@
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/VLBackgroundTask.h"
-#include "core/VLBaseRequest.h"
 #include "widgets/ActivityView.h"
 #include "widgets/PublishFormSteps.h"
 #include "widgets/VLMediaFormViewController.h"
@@ -95,19 +94,9 @@ bool PostFormSteps::prepare(const PostFormKind& kind, VLMediaFormViewController&
 
 void PostFormSteps::postDirectly(const PostFormKind& kind, VLMediaFormViewController& form, const Json& body, std::function<void()> accepted)
 {
-    std::weak_ptr<VLMediaFormViewController> weak = std::static_pointer_cast<VLMediaFormViewController>(form.shared_from_this());
     const PostFormKind* sent = &kind;
-    VLBaseRequest::requestDictionaryWithPostURL(kind.addPath, PublishFormSteps::requestBody(body),
-        [weak, sent, accepted = std::move(accepted)](const Json& answer) {
-            if (accepted && ResponseEnvelope::hasSuccessResult(answer))
-                accepted();
-            if (auto self = weak.lock())
-                answered(*sent, *self, &answer);
-        },
-        [weak, sent] {
-            if (auto self = weak.lock())
-                answered(*sent, *self, nullptr);
-        });
+    PublishFormSteps::postSend(form, kind.addPath, PublishFormSteps::requestBody(body), std::move(accepted),
+        [sent](VLMediaFormViewController& self, const Json* answer) { answered(*sent, self, answer); });
 }
 
 void PostFormSteps::answered(const PostFormKind& kind, VLMediaFormViewController& form, const Json* answer)
@@ -117,13 +106,6 @@ void PostFormSteps::answered(const PostFormKind& kind, VLMediaFormViewController
         return;
     if (form.activityView)
         form.activityView->stop();
-    // A form already left tells its opener of a done publish and shows nothing.
-    if (!form.navigationController()) {
-        if (accepted)
-            if (auto opener = form.delegate.lock())
-                opener->publishDirectly();
-        return;
-    }
     if (!answer) {
         ToastChannel::show(kNetworkFailure);
         return;

@@ -92,6 +92,7 @@ public:
 
     // The older screens' service; the forms send nothing through it.
     const std::shared_ptr<Service>& dealService() const { return m_dealService; }
+    std::string sendKey() const override { return this->sendKeyOf(m_kind.addPath); }
 
 protected:
     bool prepareSend() { return PostFormSteps::prepare(m_kind, *this); }

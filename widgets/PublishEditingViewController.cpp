@@ -15,6 +15,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vorlo {
 
@@ -49,9 +50,24 @@ void PublishEditingViewController::buildEditing()
     scrollView->setFrame({ 0, 0, screen.width, screen.height - 44 });
 }
 
-bool PublishEditingViewController::startSending() { return m_send.start().has_value(); }
+bool PublishEditingViewController::isThreadRunning() const { return m_send.isRunning() || SendLedger::shared().isBusy(sendKey()); }
 
-bool PublishEditingViewController::finishSending() { return m_send.finishCurrent(); }
+bool PublishEditingViewController::startSending() { return m_send.start(sendKey()); }
+
+bool PublishEditingViewController::finishSending() { return m_send.finish(); }
+
+std::shared_ptr<BaseServiceDelegate> PublishEditingViewController::sendDelegate(std::function<void()> toldWhenGone)
+{
+    if (!m_send.isHeld())
+        return nullptr;
+    auto form = std::dynamic_pointer_cast<BaseServiceDelegate>(shared_from_this());
+    if (!toldWhenGone)
+        toldWhenGone = [opener = delegate, values = contentDic] {
+            if (auto screen = opener.lock())
+                screen->refreshContentList(values);
+        };
+    return m_send.delegateTellingWhenGone(form, std::move(toldWhenGone));
+}
 
 void PublishEditingViewController::configureInputView()
 {

@@ -1,11 +1,11 @@
 // PublishEditingViewController: the text editing that every publish and modify form shares: a
 // title editor (tag 0) and a content editor (any other tag) with hint labels over empty text, the
 // caret memory and emotion insertion of the content, and the 40-point emotion bar that switches
-// between the system keyboard and the emotion keyboard, and the form's one send (SentOnce). The form
-// bases build on it.
+// between the system keyboard and the emotion keyboard, and the form's one send (a send of the app's
+// ledger). The form bases build on it.
 #pragma once
 
-#include "core/SentOnce.h"
+#include "core/HeldSend.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextView.h"
@@ -14,11 +14,14 @@
 #include "widgets/PublishRefreshDelegate.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorlo {
 
+struct BaseServiceDelegate;
 class Button;
 class Label;
 class ScrollView;
@@ -49,13 +52,27 @@ public:
     // The screen that opened the form (not owned: it outlives the form on the navigation stack).
     std::weak_ptr<PublishRefreshDelegate> delegate;
 
-    // The form's send (a post, a notice, homework, a video, a feedback) goes once per tap: it is
-    // busy from the tap to its answer. startSending() is false while the one sent is out;
-    // finishSending() ends it when its answer or failure comes (true), and is false when none is
-    // out, so a stray answer ends nothing.
-    bool isThreadRunning() const { return m_send.isBusy(); }
+    // The form's send (a post, a notice, homework, a video, a feedback) is one send of the app's
+    // ledger under sendKey(), the action and what it publishes to, so a second tap, or another form
+    // of the same target, is refused while it is out. startSending() begins it, false while that key
+    // is out; finishSending() ends this form's send (true), and is false when the form has none, so
+    // a stray answer ends nothing. isThreadRunning() is true while this form's send or its key is out.
+    virtual std::string sendKey() const { return SendLedger::key("publish"); }
+    bool isThreadRunning() const;
     bool startSending();
     bool finishSending();
+    // This form holds a send that it began (until finishSending()).
+    bool hasSend() const { return m_send.isHeld(); }
+    // The form's send, handed to the request that makes the change (posted through
+    // SendLedger::post): that request's answer ends it, even when the form has gone. A form that
+    // goes before it hands its send over ends the send.
+    std::optional<SendLedger::Ticket> handOverSend() { return m_send.handOver(); }
+    // The delegate of the request that makes the change of this form's send (after startSending()):
+    // the request holds it, so its answer ends the send whether or not the form is still there, then
+    // goes on to the form (which must be a BaseServiceDelegate). A success whose form has gone runs
+    // `toldWhenGone` (by default the opener's refreshContentList with the form's values at the send).
+    // A service holds its delegate weakly: keep it in a local until the request is out.
+    std::shared_ptr<BaseServiceDelegate> sendDelegate(std::function<void()> toldWhenGone = {});
 
     // Binds the editors to the screen, shows the initial texts and watches the keyboard.
     virtual void configureInputView();
@@ -121,7 +138,7 @@ protected:
 private:
     bool isContentEditor(const TextView& textView) const { return textView.tag() != 0; }
 
-    SentOnce m_send;
+    HeldSend m_send;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
 };

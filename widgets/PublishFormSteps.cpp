@@ -3,9 +3,12 @@
 #include "core/AppDelegate.h"
 #include "core/HttpRequestData.h"
 #include "core/ImageUtils.h"
+#include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "core/VLBackgroundTaskManager.h"
+#include "widgets/ActivityView.h"
 #include "widgets/VLMediaFormViewController.h"
 
 #include "platform/foundation/JsonReaders.h"
@@ -114,6 +117,34 @@ void PublishFormSteps::queue(VLMediaFormViewController& form, const std::shared_
         opener->publishInBackgroundTassk();
     if (auto navigation = form.navigationController())
         navigation->popViewController(true);
+}
+
+void PublishFormSteps::postSend(VLMediaFormViewController& form, const std::string& path, const Json& body, std::function<void()> accepted,
+    Answered answered)
+{
+    const auto ticket = form.handOverSend();
+    if (!ticket)
+        return;
+    std::weak_ptr<VLMediaFormViewController> weak = std::static_pointer_cast<VLMediaFormViewController>(form.shared_from_this());
+    std::weak_ptr<PublishRefreshDelegate> opener = form.delegate;
+    SendLedger::post(*ticket, path, body, [weak, opener, accepted = std::move(accepted), answered = std::move(answered)](const Json* answer) {
+        const bool success = answer && ResponseEnvelope::hasSuccessResult(*answer);
+        if (accepted && success)
+            accepted();
+        auto self = weak.lock();
+        if (self && !self->hasBeenLeft()) {
+            answered(*self, answer);
+            return;
+        }
+        if (self) {
+            self->finishSending();
+            if (self->activityView)
+                self->activityView->stop();
+        }
+        if (success)
+            if (auto told = opener.lock())
+                told->publishDirectly();
+    });
 }
 
 Json PublishFormSteps::requestBody(const Json& values)

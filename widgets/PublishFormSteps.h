@@ -50,6 +50,15 @@ public:
     // The common parameters with the given ones; null values are left out.
     static Json requestBody(const Json& values);
 
+    // The answer (nullptr for a failure) as the form hears it.
+    using Answered = std::function<void(VLMediaFormViewController& form, const Json* answer)>;
+    // Posts `body` to `path` as the form's send under way (after its startSending()). The request
+    // holds the send: its answer ends it and runs `accepted` on a success whether or not the form is
+    // still there. A form still shown hears `answered`; for one that has gone or been left, a success
+    // is told to its opener (publishDirectly) and the form shows nothing.
+    static void postSend(VLMediaFormViewController& form, const std::string& path, const Json& body, std::function<void()> accepted,
+        Answered answered);
+
     // Closes the form after a direct success. When the score tasks opened it (the application's
     // isPopNewViewController, which this clears) for a class other than the session's, the screen
     // below goes too, provided `isClassChooser` accepts it (no test: any screen).

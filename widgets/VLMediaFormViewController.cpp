@@ -474,4 +474,9 @@ bool VLMediaFormViewController::checkPublishContent() const
     return !txtContent.empty() || !photoArr.empty() || !videoArr.empty() || hasExistingMedia();
 }
 
+std::string VLMediaFormViewController::sendKeyOf(const std::string& action) const
+{
+    return SendLedger::key(action, json::isNull(detailId) ? selectClassId : detailId);
+}
+
 }

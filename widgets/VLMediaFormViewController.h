@@ -59,6 +59,8 @@ public:
     Json detailId;
     Json feedBackId;
     Json selectClassId;
+    // The key of the form's send of `action`: on the record it changes, else the class it goes to.
+    std::string sendKeyOf(const std::string& action) const;
     // The signed-in user's type when the form was built; 1 is a teacher.
     int userType { 0 };
     // The chosen photos in grid order, one thumbnail each, the library URLs among them (no repeats).

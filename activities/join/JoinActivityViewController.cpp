@@ -395,7 +395,7 @@ void JoinActivityViewController::selectEmotionName(const std::string& name)
 void JoinActivityViewController::rightButtonClickAction()
 {
     // One submission per confirmation: a second tap while it is out sends nothing.
-    if (m_submission.isBusy())
+    if (isSubmitting())
         return;
     if (m_activityType == 0)
         commitImages();
@@ -405,10 +405,13 @@ void JoinActivityViewController::rightButtonClickAction()
         commitText({}, {});
 }
 
-void JoinActivityViewController::beginSubmitting()
+bool JoinActivityViewController::beginSubmitting()
 {
-    m_submission.start();
+    // The commit after the uploads goes on with the submission they began.
+    if (!m_submission.isRunning() && !m_submission.start(sendKey()))
+        return false;
     activityView->start("正在提交");
+    return true;
 }
 
 void JoinActivityViewController::commitText(const std::string& videoUrl, const std::string& productUrl)
@@ -417,7 +420,20 @@ void JoinActivityViewController::commitText(const std::string& videoUrl, const s
         ToastChannel::show("提交的内容不能为空");
         return;
     }
-    beginSubmitting();
+    if (!beginSubmitting())
+        return;
+    // The commit holds the submission: its answer ends it and marks the lists that show the works
+    // and activities for a refresh, whether or not this screen is still there.
+    auto delegate = m_submission.delegateFor(std::static_pointer_cast<BaseServiceDelegate>(self()), [](const Json* answer) {
+        auto app = AppDelegate::shared();
+        if (!app || !answer || !ResponseEnvelope::hasSuccessResult(*answer))
+            return;
+        app->flags().workListNeedRefresh = true;
+        app->flags().activityListNeedRefresh = true;
+        app->flags().myActivityListNeedRefresh = true;
+    });
+    if (!delegate)
+        return;
     auto user = UserInfo::sharedUserInfo();
     ActivityService::Work work;
     work.activityId = json::integerValue(m_activityId);
@@ -428,7 +444,7 @@ void JoinActivityViewController::commitText(const std::string& videoUrl, const s
     work.activityProductDes = textViewContent->text();
     work.activityProductUrl = productUrl;
     work.username = user->userNickNameForShow;
-    m_activityServ->commitWorkService(ActivityRequest::deviceDigest(), user->account, work);
+    std::make_shared<ActivityService>(delegate)->commitWorkService(ActivityRequest::deviceDigest(), user->account, work);
 }
 
 void JoinActivityViewController::commitImages()
@@ -441,7 +457,8 @@ void JoinActivityViewController::commitImages()
         commitText({}, {});
         return;
     }
-    beginSubmitting();
+    if (!beginSubmitting())
+        return;
     if (!loadUploadImages())
         return;
     findFirstHorizontalImage();
@@ -465,7 +482,8 @@ void JoinActivityViewController::commitVideo()
         commitText({}, {});
         return;
     }
-    beginSubmitting();
+    if (!beginSubmitting())
+        return;
     m_ossPathArr = { StringUtil::createImageOrVideoName("activityVideoLogo", "/activity", 0) };
     auto user = UserInfo::sharedUserInfo();
     m_ossService->getOssUrl(ActivityRequest::deviceDigest(), user->userId, user->userType,
@@ -511,7 +529,7 @@ bool JoinActivityViewController::isSubmitStep(int tag) const
 
 void JoinActivityViewController::failSubmit(const std::string& toast)
 {
-    m_submission.reset();
+    m_submission.finish();
     activityView->stop();
     ToastChannel::show(toast);
 }
@@ -519,7 +537,7 @@ void JoinActivityViewController::failSubmit(const std::string& toast)
 void JoinActivityViewController::dataComplete(const Json& result, int tag)
 {
     // A step's answer counts only while the submission it belongs to is under way.
-    if (!isSubmitStep(tag) || !m_submission.isBusy())
+    if (!isSubmitStep(tag) || !m_submission.isHeld())
         return;
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         std::string failInfo = json::text(result, "failInfo");
@@ -602,20 +620,15 @@ void JoinActivityViewController::putCover()
 void JoinActivityViewController::finishSave()
 {
     ToastChannel::show("提交成功");
-    m_submission.reset();
+    m_submission.finish();
     activityView->stop();
-    if (auto app = AppDelegate::shared()) {
-        app->flags().workListNeedRefresh = true;
-        app->flags().activityListNeedRefresh = true;
-        app->flags().myActivityListNeedRefresh = true;
-    }
     if (auto navigation = navigationController())
         navigation->popViewController(true);
 }
 
 void JoinActivityViewController::dataFailed(const Json&, int tag)
 {
-    if (!isSubmitStep(tag) || !m_submission.isBusy())
+    if (!isSubmitStep(tag) || !m_submission.isHeld())
         return;
     failSubmit(kNetworkFailure);
 }

@@ -10,7 +10,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/RecordeVideoDelegate.h"
-#include "core/SentOnce.h"
+#include "core/HeldSend.h"
 #include "widgets/PublishViewController.h"
 
 #include <filesystem>
@@ -67,7 +67,10 @@ public:
     const std::vector<std::string>& ossPathArr() const { return m_ossPathArr; }
     const std::filesystem::path& mp4() const { return m_mp4; }
     const std::shared_ptr<ActivityView>& progress() const { return activityView; }
-    bool isSubmitting() const { return m_submission.isBusy(); }
+    // The joining is one send of the app's ledger keyed by the activity, from the tap through its
+    // uploads to the commit's answer: busy also while another join screen of that activity sends.
+    std::string sendKey() const override { return SendLedger::key("joinActivity", m_activityId); }
+    bool isSubmitting() const { return m_submission.isRunning() || SendLedger::shared().isBusy(sendKey()); }
     const std::shared_ptr<Label>& tipLabel() const { return m_tipLabel; }
     const std::shared_ptr<Label>& addType() const { return m_addType; }
     const std::shared_ptr<Button>& againBt() const { return m_againBt; }
@@ -86,7 +89,8 @@ private:
     void commitImages();
     void commitVideo();
     void commitText(const std::string& videoUrl, const std::string& productUrl);
-    void beginSubmitting();
+    // The overlay and the submission; false while a join of the activity is out.
+    bool beginSubmitting();
     void failSubmit(const std::string& toast);
     void signingAnswered(const Json& resultInfo);
     void uploadImageByTurn(std::size_t index);
@@ -108,7 +112,7 @@ private:
     std::string m_videoSignedUrl;
     std::vector<std::string> m_ossPathArr;
     // The submission under way: from the tap to its last answer.
-    SentOnce m_submission;
+    HeldSend m_submission;
     Json m_ossPathDic = Json::object();
     std::size_t m_curUploadIndex { 0 };
     double m_addTop { 0 };

@@ -4,6 +4,7 @@
 #include "activities/messages/ActivityMessageView.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
 
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "widgets/CommentBarSizing.h"
@@ -271,9 +272,14 @@ void ActivityMessageViewController::deleteEmotion()
     textChanged();
 }
 
+bool ActivityMessageViewController::isSending() const
+{
+    return m_curCommentInfo.is_object() && SendLedger::shared().isBusy(ActivityWorkServoce::commentKey(json::member(m_curCommentInfo, "product_id")));
+}
+
 void ActivityMessageViewController::sendBtnClicked()
 {
-    if (m_reply.isBusy())
+    if (isSending())
         return;
     const std::string text = m_inputTextView->textView()->text();
     if (text.empty()) {
@@ -284,11 +290,16 @@ void ActivityMessageViewController::sendBtnClicked()
     // the text stays in the bar.
     if (!m_curCommentInfo.is_object())
         return;
-    if (!m_workService)
-        m_workService = std::make_shared<ActivityWorkServoce>(std::static_pointer_cast<BaseServiceDelegate>(self()));
-    m_reply.start();
-    m_workService->saveComment(json::member(m_curCommentInfo, "product_id"), json::member(m_curCommentInfo, "user_id"),
-        json::member(m_curCommentInfo, "user_type"), text, json::member(m_curCommentInfo, "id"));
+    // One comment on a work at a time, from here or the work's page.
+    const Json& work = json::member(m_curCommentInfo, "product_id");
+    const bool sent = LedgerSendDelegate::send<ActivityWorkServoce>(ActivityWorkServoce::commentKey(work),
+        std::static_pointer_cast<BaseServiceDelegate>(self()),
+        [&](ActivityWorkServoce& service) {
+            service.saveComment(work, json::member(m_curCommentInfo, "user_id"), json::member(m_curCommentInfo, "user_type"), text,
+                json::member(m_curCommentInfo, "id"));
+        });
+    if (!sent)
+        return;
     tapBegin();
 }
 
@@ -296,7 +307,6 @@ void ActivityMessageViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != ActivityWorkServoce::saveCommentTag)
         return;
-    m_reply.reset();
     if (!ResponseEnvelope::hasSuccessResult(result)) {
         ToastChannel::show(json::text(result, "failInfo"));
         return;
@@ -310,7 +320,6 @@ void ActivityMessageViewController::dataFailed(const Json&, int tag)
 {
     if (tag != ActivityWorkServoce::saveCommentTag)
         return;
-    m_reply.reset();
     ToastChannel::show(kNetworkFailure);
 }
 

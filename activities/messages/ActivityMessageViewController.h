@@ -10,7 +10,6 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
-#include "core/SentOnce.h"
 #include "notices/notice/NoticeBrowseRecordViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
 
@@ -24,7 +23,6 @@
 namespace vorlo {
 
 class ActivityMessageView;
-class ActivityWorkServoce;
 class Button;
 class InputTextView;
 
@@ -75,7 +73,8 @@ public:
     const Json& curCommentInfo() const { return m_curCommentInfo; }
     std::int64_t changedTextViewHeight() const { return m_changedTextViewHeight; }
     // A reply is on its way: a second send waits for its answer.
-    bool isSending() const { return m_reply.isBusy(); }
+    // A comment on the chosen comment's work is on its way, from here or another screen.
+    bool isSending() const;
 
 private:
     std::shared_ptr<ActivityMessageViewController> self();
@@ -94,12 +93,10 @@ private:
     std::shared_ptr<ActivityMessageView> m_praiseView;
     std::shared_ptr<InputTextView> m_inputTextView;
     std::shared_ptr<Button> m_tapButton;
-    std::shared_ptr<ActivityWorkServoce> m_workService;
     Json m_curCommentInfo;
     std::string m_placeholder { kHint };
     std::int64_t m_cursorLocation { 0 };
     std::int64_t m_changedTextViewHeight { 0 };
-    SentOnce m_reply;
     ObserverToken m_keyboardShowObserver;
     ObserverToken m_keyboardHideObserver;
 };

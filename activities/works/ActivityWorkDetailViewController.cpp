@@ -13,6 +13,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
@@ -43,12 +44,6 @@ namespace {
 
 constexpr const char* kDetailSentKey = "sentFor";
 constexpr const char* kWorkCommentDateFormat = "yyyy-MM-dd HH:mm:ss";
-
-// The sending of a comment that an answer or a failure ends.
-SentOnce::Ticket commentTicket(const Json& answer)
-{
-    return { {}, static_cast<std::uint64_t>(json::integerValue(json::member(answer, kDetailSentKey), "serial")) };
-}
 
 std::optional<std::string> shareTextGiven(const Json& work, const char* key)
 {
@@ -336,27 +331,42 @@ void ActivityWorkDetailViewController::didSelectRowAtIndexPath(TableView&, const
     textView->becomeFirstResponder();
 }
 
+bool ActivityWorkDetailViewController::isSending() const
+{
+    return SendLedger::shared().isBusy(ActivityWorkServoce::commentKey(json::member(m_workInfo, "activityProductId")));
+}
+
 void ActivityWorkDetailViewController::sendBtnClicked()
 {
-    if (m_comment.isBusy() || !m_workCell)
+    if (!m_workCell)
         return;
+    if (isSending())
+        return;
+    const Json& productId = json::member(m_workInfo, "activityProductId");
     const std::string text = inputTextView()->textView()->text();
     if (text.empty()) {
         ToastChannel::show("亲，说点什么吧");
         return;
     }
-    auto ticket = m_comment.start();
-    if (!ticket)
-        return;
     const bool reply = !m_isAddComment && m_curCommentInfo.is_object();
-    auto sent = carrier({ { "isAddComment", !reply }, { "serial", ticket->serial } });
-    auto service = std::make_shared<ActivityWorkServoce>(sent);
-    const Json& productId = json::member(m_workInfo, "activityProductId");
-    if (reply)
-        service->saveComment(productId, json::member(m_curCommentInfo, "user_id"), json::member(m_curCommentInfo, "user_type"), text,
-            json::member(m_curCommentInfo, "id"));
-    else
-        service->saveComment(productId, std::nullopt, std::nullopt, text, std::nullopt);
+    // The list of works reloads after a comment the server took, whether or not this page is
+    // still there.
+    // One comment on the work at a time, from here or the comment messages.
+    const bool sent = LedgerSendDelegate::send<ActivityWorkServoce>(ActivityWorkServoce::commentKey(productId), std::static_pointer_cast<BaseServiceDelegate>(self()),
+        [&](ActivityWorkServoce& service) {
+            if (reply)
+                service.saveComment(productId, json::member(m_curCommentInfo, "user_id"), json::member(m_curCommentInfo, "user_type"), text,
+                    json::member(m_curCommentInfo, "id"));
+            else
+                service.saveComment(productId, std::nullopt, std::nullopt, text, std::nullopt);
+        },
+        [](const Json* answer) {
+            if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+                WorkMarks::markWorkListForReload();
+        });
+    if (!sent)
+        return;
+    m_sentIsAddComment = !reply;
     tapBegin();
 }
 
@@ -366,8 +376,7 @@ void ActivityWorkDetailViewController::commentSent(const Json& result)
         ToastChannel::show(json::text(result, "failInfo"));
         return;
     }
-    WorkMarks::markWorkListForReload();
-    ToastChannel::show(json::boolValue(json::member(result, kDetailSentKey), "isAddComment") ? "评论成功" : "回复成功");
+    ToastChannel::show(m_sentIsAddComment ? "评论成功" : "回复成功");
     // A screen that has been left asks for no page.
     if (hasBeenLeft())
         return;
@@ -531,8 +540,7 @@ void ActivityWorkDetailViewController::dataComplete(const Json& result, int tag)
             commentPageAnswered(*ask, result);
         return;
     case ActivityWorkServoce::saveCommentTag:
-        if (m_comment.finish(commentTicket(result)))
-            commentSent(result);
+        commentSent(result);
         return;
     case ActivityDealService::praiseTag:
         markAnswered(result, false);
@@ -553,8 +561,6 @@ void ActivityWorkDetailViewController::dataFailed(const Json& error, int tag)
             return;
         m_pager.failed(*ask);
     }
-    if (tag == ActivityWorkServoce::saveCommentTag)
-        m_comment.finish(commentTicket(error));
     if (tag == ActivityDealService::praiseTag || tag == ActivityDealService::collectTag) {
         WorkMarks::undo(m_workInfo, json::member(json::member(error, kDetailSentKey), "undo"));
         refreshHeader();

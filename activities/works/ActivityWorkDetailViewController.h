@@ -12,7 +12,6 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
-#include "core/SentOnce.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
@@ -86,7 +85,8 @@ public:
     bool hasTimeLine() const { return m_hasTimeLine; }
     bool isFromComment() const { return m_isFromComment; }
     bool isCurrentUser() const { return m_isCurrentUser; }
-    bool isSending() const { return m_comment.isBusy(); }
+    // A comment on this work is on its way, from here or another screen.
+    bool isSending() const;
     const ListPager& listPager() const override { return m_pager; }
 
     static bool isTimeLine(const Json& row);
@@ -123,8 +123,8 @@ private:
     bool m_focusOnAppear { false };
     bool m_isActivityOver { false };
     bool m_isAddComment { true };
-    // A comment is on its way: a second send waits for its answer.
-    SentOnce m_comment;
+    // The comment on its way from here was a comment (not a reply).
+    bool m_sentIsAddComment { true };
     std::shared_ptr<Button> m_tapButton;
 };
 

@@ -102,7 +102,8 @@ void PublishImageViewController::rightBtnClick()
         ToastChannel::show("提交的内容或图片不能为空");
         return;
     }
-    startSubmission();
+    if (!startSubmission())
+        return;
     if (!m_isSelectImage) {
         saveSpaceContent(1, "", "");
         return;

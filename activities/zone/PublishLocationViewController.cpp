@@ -30,7 +30,8 @@ void PublishLocationViewController::viewDidLoad()
 
 void PublishLocationViewController::rightBtnClick()
 {
-    startSubmission();
+    if (!startSubmission())
+        return;
     saveSpaceContent(2, "", publishLabel->text());
 }
 

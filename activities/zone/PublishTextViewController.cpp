@@ -226,26 +226,39 @@ void PublishTextViewController::rightBtnClick()
         ToastChannel::show("发布内容不能为空");
         return;
     }
-    startSubmission();
+    if (!startSubmission())
+        return;
     saveSpaceContent(0, "", "");
 }
 
-void PublishTextViewController::startSubmission()
+std::string PublishTextViewController::sendKey() { return SendLedger::key("spaceContentSave", UserInfo::sharedUserInfo()->userId); }
+
+bool PublishTextViewController::startSubmission()
 {
-    m_submission.start();
+    if (!m_submission.start(sendKey()))
+        return false;
     progress->start("正在提交");
+    return true;
 }
 
 void PublishTextViewController::saveSpaceContent(int spaceType, const std::string& videoLogoUrl, const std::string& infoUrl)
 {
+    auto delegate = m_submission.delegateTellingWhenGone(std::static_pointer_cast<BaseServiceDelegate>(selfAs<PublishTextViewController>()),
+        [opener = m_delegate] {
+            if (auto screen = opener.lock())
+                screen->publishComplete();
+        });
+    // A step answered after its submission ended saves nothing.
+    if (!delegate)
+        return;
     auto user = UserInfo::sharedUserInfo();
-    zoneservice->saveSpaceContent(ActivityRequest::deviceDigest(), user->account, user->userId, user->userType, spaceType, videoLogoUrl,
+    std::make_shared<ZoneService>(delegate)->saveSpaceContent(ActivityRequest::deviceDigest(), user->account, user->userId, user->userType, spaceType, videoLogoUrl,
         infoUrl, textPublish->text());
 }
 
 void PublishTextViewController::failSubmission(const std::string& toast)
 {
-    m_submission.reset();
+    m_submission.finish();
     progress->stop();
     ToastChannel::show(toast);
 }
@@ -253,7 +266,7 @@ void PublishTextViewController::failSubmission(const std::string& toast)
 bool PublishTextViewController::refusedOrLeft(const Json& result)
 {
     if (hasBeenLeft()) {
-        m_submission.reset();
+        m_submission.finish();
         progress->stop();
         return true;
     }
@@ -280,7 +293,7 @@ void PublishTextViewController::dataComplete(const Json& result, int tag)
         return;
     }
     ToastChannel::show("提交成功");
-    m_submission.reset();
+    m_submission.finish();
     progress->stop();
     if (auto opener = m_delegate.lock())
         opener->publishComplete();

@@ -10,7 +10,7 @@
 #include "core/ZoneContentPublishDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
-#include "core/SentOnce.h"
+#include "core/HeldSend.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
 
@@ -45,7 +45,10 @@ public:
     // "提交".
     virtual void rightBtnClick();
     // A submission is out: from the tap that started it to its last answer ("提交" sends no other).
-    bool isSubmitting() const { return m_submission.isBusy(); }
+    // The save of the person's space content is one send of the app's ledger, from the tap through
+    // its uploads to the save's answer: busy also while another publish screen's save is out.
+    static std::string sendKey();
+    bool isSubmitting() const { return m_submission.isRunning() || SendLedger::shared().isBusy(sendKey()); }
 
     bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
     void textViewDidChange(TextView& textView) override;
@@ -72,9 +75,10 @@ public:
     int changedTextViewHeight { 0 };
 
 protected:
-    // The overlay "正在提交" and the submission under way.
-    void startSubmission();
-    // The save request with the session's values and the text as content (4400).
+    // The overlay "正在提交" and the submission under way; false, showing nothing, while a save is out.
+    bool startSubmission();
+    // The save request with the session's values and the text as content (4400); it holds the
+    // submission, so its answer ends it and tells the opener even when the screen has gone.
     void saveSpaceContent(int spaceType, const std::string& videoLogoUrl, const std::string& infoUrl);
     // The overlay stops and the toast shows; the screen keeps what it holds.
     void failSubmission(const std::string& toast);
@@ -95,7 +99,7 @@ private:
     void setPlaceholderShown(bool shown);
 
     std::weak_ptr<ZoneContentPublishDelegate> m_delegate;
-    SentOnce m_submission;
+    HeldSend m_submission;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
 };

@@ -85,7 +85,8 @@ void PublishVideoViewController::rightBtnClick()
         ToastChannel::show("提交的内容或视频不能为空");
         return;
     }
-    startSubmission();
+    if (!startSubmission())
+        return;
     view()->endEditing(true);
     if (!m_mp4) {
         saveSpaceContent(4, "", "");

@@ -221,7 +221,8 @@ void PublishVoiceViewController::rightBtnClick()
         ToastChannel::show("提交的内容不能为空！");
         return;
     }
-    startSubmission();
+    if (!startSubmission())
+        return;
     // A retry after a failed upload or save sends the AMR file already made.
     if (m_wavFileLocalPath->extension() == ".wav") {
         const auto amr = std::filesystem::path(*m_wavFileLocalPath).replace_extension(".amr");

@@ -426,7 +426,7 @@ void AddAlbumViewController::saveClickAction()
         ToastChannel::show("请选择可见班级");
         return;
     }
-    if (!m_saving.start())
+    if (!m_saving.start(sendKey()))
         return;
     if (!m_progress)
         m_progress = ActivityView::initWithShow(true);
@@ -439,10 +439,21 @@ void AddAlbumViewController::saveClickAction()
         updateAlbum("");
 }
 
+std::string AddAlbumViewController::sendKey() const
+{
+    return m_initType == 0 ? SendLedger::key("albumAdd", UserInfo::sharedUserInfo()->schoolId) : SendLedger::key("albumUpdate", m_selectId);
+}
+
 void AddAlbumViewController::doAddAlbum()
 {
+    // The add holds the save: its answer ends it, and the album list hears of a new album even
+    // when this form has gone.
+    auto delegate = m_saving.delegateTellingWhenGone(serviceDelegate(), [opener = m_addAlbumDelegate] {
+        if (auto told = opener.lock())
+            told->addComplete();
+    });
     auto user = UserInfo::sharedUserInfo();
-    m_photoService->addAlbum(PhotoService::deviceDigest(), user->userId, user->userType, m_albumNameField->text(), user->schoolId, user->userId,
+    std::make_shared<PhotoService>(delegate)->addAlbum(PhotoService::deviceDigest(), user->userId, user->userType, m_albumNameField->text(), user->schoolId, user->userId,
         user->userName, m_selectClassIds);
 }
 
@@ -465,7 +476,15 @@ void AddAlbumViewController::uploadImageToOSS(const std::string& signedUrl)
 
 void AddAlbumViewController::updateAlbum(const std::string& coverUrl)
 {
-    m_photoService->updateAlbum(Json(m_selectId), m_albumNameField->text(), m_selectClassIds, coverUrl, m_selectPhotoId);
+    auto delegate = m_saving.delegateTellingWhenGone(serviceDelegate(),
+        [opener = m_addAlbumDelegate, name = m_albumNameField->text(), classes = m_selectClassIds, cover = m_changedFirstImage] {
+            if (auto told = opener.lock())
+                told->editComplete(name, classes, cover);
+        });
+    // A step answered after its save ended changes nothing.
+    if (!delegate)
+        return;
+    std::make_shared<PhotoService>(delegate)->updateAlbum(Json(m_selectId), m_albumNameField->text(), m_selectClassIds, coverUrl, m_selectPhotoId);
 }
 
 bool AddAlbumViewController::isSaveStep(int tag)
@@ -477,7 +496,7 @@ void AddAlbumViewController::stopSaving()
 {
     if (m_progress)
         m_progress->stop();
-    m_saving.finishCurrent();
+    m_saving.finish();
 }
 
 void AddAlbumViewController::saveFailed(const std::string& toast)
@@ -507,7 +526,7 @@ void AddAlbumViewController::selectComplete(const std::shared_ptr<Image>& image,
 void AddAlbumViewController::dataComplete(const Json& result, int tag)
 {
     // A step's answer counts only while the save it belongs to is under way.
-    if (isSaveStep(tag) && !isThreadRunning())
+    if (isSaveStep(tag) && !m_saving.isHeld())
         return;
     const std::string failInfo = json::description(result, "failInfo");
     switch (tag) {
@@ -568,7 +587,7 @@ void AddAlbumViewController::dataComplete(const Json& result, int tag)
 
 void AddAlbumViewController::dataFailed(const Json&, int tag)
 {
-    if (isSaveStep(tag) && !isThreadRunning())
+    if (isSaveStep(tag) && !m_saving.isHeld())
         return;
     ToastChannel::show(PhotoService::networkFailureToast);
     if (isSaveStep(tag))

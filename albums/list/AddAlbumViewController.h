@@ -13,7 +13,7 @@
 #include "albums/list/AddAlbumDelegate.h"
 #include "albums/photos/SelectFirstPageImageViewController.h"
 #include "core/BaseServiceDelegate.h"
-#include "core/SentOnce.h"
+#include "core/HeldSend.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/UICheckBox.h"
 
@@ -105,8 +105,11 @@ public:
     const Json& classArr() const { return m_classArr; }
     bool changedFirstImage() const { return m_changedFirstImage; }
     const Json& selectPhotoId() const { return m_selectPhotoId; }
-    // The save (SentOnce): busy from the tap to its last step's answer.
-    bool isThreadRunning() const { return m_saving.isBusy(); }
+    // The save is one send of the app's ledger, keyed by the album it changes (a new one by the
+    // school it is added to): busy from the tap to its last step's answer, also on another form of
+    // that album.
+    std::string sendKey() const;
+    bool isThreadRunning() const { return m_saving.isRunning() || SendLedger::shared().isBusy(sendKey()); }
     const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
 
     // The layout's views (null until the view has loaded).
@@ -145,7 +148,7 @@ private:
     Json m_classArr = Json::array();
     bool m_changedFirstImage { false };
     Json m_selectPhotoId = 0;
-    SentOnce m_saving;
+    HeldSend m_saving;
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<PhotoService> m_photoService;
     std::shared_ptr<GetClassListService> m_classService;

@@ -295,6 +295,11 @@ void UploadShortVideoViewController::rightButtonClickAction()
         Json::array({ objectKey(m_videoPathAtOss, videoContentType), objectKey(m_videoLogoPathAtOss, coverContentType) }));
 }
 
+std::string UploadShortVideoViewController::sendKey() const
+{
+    return SendLedger::key("albumVideoSave", m_selectAlbumId);
+}
+
 bool UploadShortVideoViewController::isSubmitStep(int tag) const
 {
     return tag == OssService::signTag || tag == RequestTag::ossPutVideo || tag == RequestTag::ossPutPicture || tag == PhotoService::savePhotoTag;
@@ -323,7 +328,7 @@ void UploadShortVideoViewController::dataComplete(const Json& result, int tag)
         return;
     }
     // A step's answer counts only while the submission it belongs to is under way.
-    if (!isSubmitStep(tag) || !isThreadRunning())
+    if (!isSubmitStep(tag) || !hasSend())
         return;
     if (!ok) {
         const std::string failInfo = json::text(result, "failInfo");
@@ -340,7 +345,7 @@ void UploadShortVideoViewController::dataComplete(const Json& result, int tag)
 
 void UploadShortVideoViewController::dataFailed(const Json&, int tag)
 {
-    if (isSubmitStep(tag) && !isThreadRunning())
+    if (isSubmitStep(tag) && !hasSend())
         return;
     if (isSubmitStep(tag)) {
         failSubmit(PhotoService::networkFailureToast);
@@ -374,7 +379,14 @@ void UploadShortVideoViewController::putCover()
 void UploadShortVideoViewController::saveVideo()
 {
     auto user = UserInfo::sharedUserInfo();
-    m_photoService->postImageNew(PhotoService::deviceDigest(), user->userId, user->userType, m_selectAlbumId, user->schoolId, user->classId,
+    // The save holds the send from here: its answer ends it and tells the opener even when this
+    // screen has gone.
+    auto delegate = sendDelegate([opener = m_delegate] {
+        if (auto screen = opener.lock())
+            screen->publishComplete();
+    });
+    auto save = std::make_shared<PhotoService>(delegate);
+    save->postImageNew(PhotoService::deviceDigest(), user->userId, user->userType, m_selectAlbumId, user->schoolId, user->classId,
         m_videoPathAtOss, m_videoLogoPathAtOss, textViewContent->text(), 1, 0);
 }
 

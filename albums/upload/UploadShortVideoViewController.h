@@ -84,6 +84,8 @@ public:
 
     // Submit.
     void rightButtonClickAction() override;
+    // The video saved into the chosen album.
+    std::string sendKey() const override;
     // Record again.
     void retryButtonClickAction();
     void startRecordVideo();

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
+#include <utility>
 
 namespace vorlo {
 
@@ -35,10 +36,9 @@ std::shared_ptr<PublishCourseViewController> PublishCourseViewController::initWi
     return page;
 }
 
-std::shared_ptr<BaseService> PublishCourseViewController::makeService()
+std::shared_ptr<BaseService> PublishCourseViewController::makeService(std::shared_ptr<BaseServiceDelegate> delegate)
 {
-    return std::make_shared<CourseDealService>(std::static_pointer_cast<BaseServiceDelegate>(
-        std::static_pointer_cast<PublishCourseViewController>(shared_from_this())));
+    return std::make_shared<CourseDealService>(std::move(delegate));
 }
 
 void PublishCourseViewController::publish(BaseService& service, const Files& files)

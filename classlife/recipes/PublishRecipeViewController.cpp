@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
+#include <utility>
 
 namespace vorlo {
 
@@ -33,10 +34,9 @@ std::shared_ptr<PublishRecipeViewController> PublishRecipeViewController::initWi
     return page;
 }
 
-std::shared_ptr<BaseService> PublishRecipeViewController::makeService()
+std::shared_ptr<BaseService> PublishRecipeViewController::makeService(std::shared_ptr<BaseServiceDelegate> delegate)
 {
-    return std::make_shared<RecipeDealService>(std::static_pointer_cast<BaseServiceDelegate>(
-        std::static_pointer_cast<PublishRecipeViewController>(shared_from_this())));
+    return std::make_shared<RecipeDealService>(std::move(delegate));
 }
 
 void PublishRecipeViewController::publish(BaseService& service, const Files& files)

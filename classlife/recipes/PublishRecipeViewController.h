@@ -23,7 +23,7 @@ public:
     PublishRecipeViewController();
 
 protected:
-    std::shared_ptr<BaseService> makeService() override;
+    std::shared_ptr<BaseService> makeService(std::shared_ptr<BaseServiceDelegate> delegate) override;
     void publish(BaseService& service, const Files& files) override;
     void modify(BaseService& service, const Files& files) override;
 };

@@ -269,8 +269,15 @@ void feedbackViewController::send2BtnClick()
     FeedbackService::Files files;
     if (uploadImage)
         files.push_back(uploadImage);
-    feedbackService->getService(NoticeRequest::deviceDigest(), json::integerValue(user->userId), json::integerValue(user->userType), selectType,
+    // The request holds this delegate once it is out; until then it is held here.
+    auto delegate = sendDelegate();
+    std::make_shared<FeedbackService>(delegate)->getService(NoticeRequest::deviceDigest(), json::integerValue(user->userId), json::integerValue(user->userType), selectType,
         content, kContentType, files);
+}
+
+std::string feedbackViewController::sendKey() const
+{
+    return SendLedger::key("feedbackSave", UserInfo::sharedUserInfo()->userId);
 }
 
 void feedbackViewController::hongDian()

@@ -69,6 +69,8 @@ public:
     void addAlertShow();
     void itemClick(Button& sender);
     void send2BtnClick();
+    // The person's feedback.
+    std::string sendKey() const override;
     void hongDian();
 
     // The caption follows the add-picture button.

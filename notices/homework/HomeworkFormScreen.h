@@ -69,6 +69,8 @@ public:
 
     // The older screens' service; the forms send nothing through it.
     const std::shared_ptr<HomeworkDealService>& homeworkDealService() const { return m_homeworkDealService; }
+    // A parent's answer to the homework; a teacher's homework to the class, or the one it changes.
+    std::string sendKey() const override { return this->sendKeyOf(isAnswer() ? "homeworkCommit" : "homeworkAdd"); }
 
 protected:
     // The first steps of a teacher's send; false when it stops there.

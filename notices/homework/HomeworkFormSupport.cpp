@@ -4,7 +4,6 @@
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "core/VLBaseRequest.h"
 #include "widgets/ActivityView.h"
 #include "widgets/VLMediaFormViewController.h"
 
@@ -140,27 +139,8 @@ void HomeworkFormSupport::postDirectly(VLMediaFormViewController& form, bool hom
     if (!form.activityView)
         form.activityView = ActivityView::initWithShow(false);
     form.activityView->start(kSubmitting);
-    std::weak_ptr<VLMediaFormViewController> weak = std::static_pointer_cast<VLMediaFormViewController>(form.shared_from_this());
-    std::weak_ptr<PublishRefreshDelegate> opener = form.delegate;
-    VLBaseRequest::requestDictionaryWithPostURL(homework ? "app/garden/homeworkAdd" : "app/garden/homeworkCommit", body,
-        [weak, opener, homework, accepted](const Json& answer) {
-            if (accepted && ResponseEnvelope::hasSuccessResult(answer))
-                accepted();
-            auto self = weak.lock();
-            if (self && !self->hasBeenLeft()) {
-                answered(*self, homework, &answer);
-                return;
-            }
-            // What the server has published is told to the opener even after the form is left.
-            if (ResponseEnvelope::hasSuccessResult(answer))
-                if (auto told = opener.lock())
-                    told->publishDirectly();
-        },
-        [weak, homework] {
-            auto self = weak.lock();
-            if (self && !self->hasBeenLeft())
-                answered(*self, homework, nullptr);
-        });
+    PublishFormSteps::postSend(form, homework ? "app/garden/homeworkAdd" : "app/garden/homeworkCommit", body, std::move(accepted),
+        [homework](VLMediaFormViewController& self, const Json* answer) { answered(self, homework, answer); });
 }
 
 void HomeworkFormSupport::answered(VLMediaFormViewController& form, bool homework, const Json* answer)

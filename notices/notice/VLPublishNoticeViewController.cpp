@@ -7,13 +7,13 @@
 #include "core/HttpRequestData.h"
 #include "core/ImageUtils.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
 #include "core/VLBackgroundTask.h"
 #include "core/VLBackgroundTaskManager.h"
-#include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
 #include "widgets/EmotionWindow.h"
 #include "widgets/UITool.h"
@@ -33,6 +33,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+
+#include <utility>
 
 namespace vorlo {
 
@@ -390,9 +392,10 @@ void VLPublishNoticeViewController::rightButtonClickAction()
         ToastChannel::show(kCoverTip);
         return;
     }
-    auto ticket = m_publishing.start();
+    auto ticket = SendLedger::shared().start(sendKey());
     if (!ticket)
         return;
+    m_publishing = ticket;
     if (!m_selectPictures.empty()) {
         cancelAllUpload();
         bool allStored = std::all_of(m_selectPictures.begin(), m_selectPictures.end(), [](const ItemPtr& r) { return r->uploadSuccess; });
@@ -410,7 +413,7 @@ void VLPublishNoticeViewController::rightButtonClickAction()
     publishInBackground();
 }
 
-void VLPublishNoticeViewController::publishDirectly(const SentOnce::Ticket& ticket)
+void VLPublishNoticeViewController::publishDirectly(const SendLedger::Ticket& ticket)
 {
     auto user = UserInfo::sharedUserInfo();
     HttpRequestData request;
@@ -432,28 +435,39 @@ void VLPublishNoticeViewController::publishDirectly(const SentOnce::Ticket& tick
         p["isHome"] = isHomeOn() ? 1 : 0;
     if (coverCounts() && m_firstPageCoverImagePath)
         p["infoHomeUrl"] = *m_firstPageCoverImagePath;
-    auto weak = weakSelf();
-    VLBaseRequest::requestDictionaryWithPostURL("app/garden/noticeAdd", p,
-        [weak, ticket](const Json& answer) {
-            if (auto self = weak.lock())
-                self->directAnswered(ticket, &answer);
-        },
-        [weak, ticket] {
-            if (auto self = weak.lock())
-                self->directAnswered(ticket, nullptr);
-        });
+    // The request holds the publish: a success is told to the opener even when this form has gone.
+    SendLedger::post(ticket, "app/garden/noticeAdd", p, [weak = weakSelf(), opener = m_delegate](const Json* answer) {
+        auto self = weak.lock();
+        if (self) {
+            self->directAnswered(answer);
+            return;
+        }
+        if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+            if (auto told = opener.lock())
+                told->publishDirectly();
+    });
 }
 
-void VLPublishNoticeViewController::directAnswered(const SentOnce::Ticket& ticket, const Json* answer)
+void VLPublishNoticeViewController::directAnswered(const Json* answer)
 {
-    if (!m_publishing.finish(ticket))
-        return;
+    m_publishing.reset();
     if (!NoticeRequest::accepted(answer))
         return;
     ToastChannel::show(VLBackgroundTaskManager::publishedToast);
     if (auto d = delegate())
         d->publishDirectly();
     leave();
+}
+
+std::string VLPublishNoticeViewController::sendKey() const
+{
+    return SendLedger::key("noticePublish", m_selectClassIds.value_or(""));
+}
+
+bool VLPublishNoticeViewController::isThreadRunning() const
+{
+    auto& ledger = SendLedger::shared();
+    return m_queued || (m_publishing && ledger.isCurrent(*m_publishing)) || ledger.isBusy(sendKey());
 }
 
 void VLPublishNoticeViewController::publishInBackground()
@@ -489,6 +503,10 @@ void VLPublishNoticeViewController::publishInBackground()
             task->firstImageShowInList = first->picture->image();
     }
     VLBackgroundTaskManager::sharedInstance()->addTaskToQueue(task);
+    // The queue publishes it from here; this form stays busy as it goes.
+    m_queued = true;
+    if (m_publishing)
+        SendLedger::shared().finish(*std::exchange(m_publishing, std::nullopt));
     if (auto d = delegate())
         d->publishInBackgroundTassk();
     leave();

@@ -12,7 +12,7 @@
 #include "core/BaseServiceDelegate.h"
 #include "core/ReleaseNoticeDelegate.h"
 #include "core/SelectPhotoPopDelegrate.h"
-#include "core/SentOnce.h"
+#include "core/SendLedger.h"
 #include "core/VLBackgroundTaskData.h"
 #include "core/VLOssToolDelegate.h"
 #include "widgets/BaseViewController.h"
@@ -138,9 +138,11 @@ public:
     int selectClassCount() const { return m_selectClassCount; }
     const Json& classData() const { return m_classData; }
     const std::optional<std::string>& firstPageCoverImagePath() const { return m_firstPageCoverImagePath; }
-    // The publish (SentOnce): busy from the tap to its answer; one queued in the background
-    // leaves the form busy as it goes.
-    bool isThreadRunning() const { return m_publishing.isBusy(); }
+    // The publish is a send of the app's ledger keyed by the classes it goes to: busy from the tap to
+    // its answer, also on another form to the same classes; one queued in the background leaves the
+    // form busy as it goes.
+    std::string sendKey() const;
+    bool isThreadRunning() const;
     bool isHomeOn() const;
     bool isSignOn() const;
 
@@ -152,9 +154,9 @@ private:
     bool coverCounts() const;
     bool coverPending() const;
     std::string sourceText() const;
-    void publishDirectly(const SentOnce::Ticket& ticket);
+    void publishDirectly(const SendLedger::Ticket& ticket);
     void publishInBackground();
-    void directAnswered(const SentOnce::Ticket& ticket, const Json* answer);
+    void directAnswered(const Json* answer);
     void leave();
     // The editing half's steps.
     void runUploadQueue();
@@ -178,7 +180,8 @@ private:
     std::shared_ptr<Image> m_coverImage;
     bool m_firstPageCoverImageSelected { false };
     std::optional<std::string> m_firstPageCoverImagePath;
-    SentOnce m_publishing;
+    std::optional<SendLedger::Ticket> m_publishing;
+    bool m_queued { false };
 
     std::vector<ItemPtr> m_selectPictures;
     long long m_curUploadIndex { -1 };

@@ -111,7 +111,6 @@ void ReleaseNoticeViewController::viewDidLoad()
     PublishViewController::viewDidLoad();
     auto self = weakRelease().lock();
     m_getClassListService = std::make_shared<GetClassListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-    m_noticeDealService = std::make_shared<NoticeDealService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     isSignIn = 0;
     sourceInput->setText(UserInfo::sharedUserInfo()->schoolName);
     sourceInput->setDelegate(std::shared_ptr<TextViewDelegate>(self, static_cast<TextViewDelegate*>(self.get())));
@@ -241,7 +240,9 @@ void ReleaseNoticeViewController::sendBtnClick()
         return;
     activityView->start("正在发布……");
     NoticeDealService::Notice notice { selectMember, selectTeacher, selectClassIds, txtTitle, txtContent, 1 };
-    m_noticeDealService->publishNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, user->userName, user->userId,
+    // The request holds this delegate once it is out; until then it is held here.
+    auto delegate = sendDelegate();
+    std::make_shared<NoticeDealService>(delegate)->publishNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, user->userName, user->userId,
         user->classId, user->schoolId, notice, source, files);
 }
 

@@ -16,7 +16,6 @@
 namespace vorlo {
 
 class GetClassListService;
-class NoticeDealService;
 
 class ReleaseNoticeViewController : public PublishViewController, public ReleaseNoticeDelegate, public BaseServiceDelegate {
 public:
@@ -43,6 +42,8 @@ public:
     void btnClickAction();
     void btnSignInAction();
     void sendBtnClick() override;
+    // A notice to the chosen classes.
+    std::string sendKey() const override { return SendLedger::key("noticePublish", selectClassIds); }
     void createClassData();
 
     // ReleaseNoticeDelegate
@@ -71,7 +72,6 @@ private:
     void buildTargetRows();
 
     std::shared_ptr<GetClassListService> m_getClassListService;
-    std::shared_ptr<NoticeDealService> m_noticeDealService;
 };
 
 }

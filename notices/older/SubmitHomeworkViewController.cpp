@@ -65,8 +65,6 @@ std::shared_ptr<SubmitHomeworkViewController> SubmitHomeworkViewController::init
 void SubmitHomeworkViewController::viewDidLoad()
 {
     PublishViewController::viewDidLoad();
-    m_homeworkDealService = std::make_shared<HomeworkDealService>(std::static_pointer_cast<BaseServiceDelegate>(
-        std::static_pointer_cast<SubmitHomeworkViewController>(shared_from_this())));
     if (answers()) {
         const Rect content = textViewContent->frame();
         textViewContent->setFrame({ content.x(), content.y(), content.width(), 0 });
@@ -148,6 +146,20 @@ void SubmitHomeworkViewController::selectEmotionName(const std::string& name)
     cutEditedTextAfterEmotion(kContentLimit, kContentLimitToast);
 }
 
+std::string SubmitHomeworkViewController::sendKey() const
+{
+    switch (actionType) {
+    case 0:
+        return SendLedger::key("homeworkPublish", selectClassId);
+    case 1:
+        return SendLedger::key("homeworkSubmit", detailId);
+    case 2:
+        return SendLedger::key("homeworkModify", detailId);
+    default:
+        return SendLedger::key("homeworkFeedbackModify", detailId);
+    }
+}
+
 void SubmitHomeworkViewController::sendBtnClick()
 {
     if (isThreadRunning())
@@ -188,21 +200,24 @@ void SubmitHomeworkViewController::sendBtnClick()
     activityView->start("正在提交");
     auto user = UserInfo::sharedUserInfo();
     const std::string imei = NoticeRequest::deviceDigest();
+    // The request holds the service and its delegate, which ends the send whatever this form does.
+    auto delegate = sendDelegate();
+    auto service = std::make_shared<HomeworkDealService>(delegate);
     switch (actionType) {
     case 0:
-        m_homeworkDealService->publishHomework(imei, user->userId, user->userType, selectClassId, user->schoolId, txtTitle, txtContent,
+        service->publishHomework(imei, user->userId, user->userType, selectClassId, user->schoolId, txtTitle, txtContent,
             user->userId, user->userName, user->logoUrl(), 1, files);
         break;
     case 1:
-        m_homeworkDealService->submitHomework(imei, user->userId, user->userType, user->classId, user->schoolId, user->babyId, Json(detailId),
+        service->submitHomework(imei, user->userId, user->userType, user->classId, user->schoolId, user->babyId, Json(detailId),
             txtTitle, txtTitle, user->babyLogo, user->isVirtualSchoolAccount ? user->userNickNameForShow : user->babyName, 1, files);
         break;
     case 2:
-        m_homeworkDealService->modifyHomework(imei, user->userId, user->userType, user->classId, user->schoolId, Json(detailId), user->userName,
+        service->modifyHomework(imei, user->userId, user->userType, user->classId, user->schoolId, Json(detailId), user->userName,
             txtTitle, txtContent, 1, files);
         break;
     default:
-        m_homeworkDealService->modifyHomeworkFeedback(imei, user->userId, user->userType, Json(detailId), txtTitle, 1, files);
+        service->modifyHomeworkFeedback(imei, user->userId, user->userType, Json(detailId), txtTitle, 1, files);
         break;
     }
 }

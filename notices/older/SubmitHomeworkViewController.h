@@ -13,7 +13,6 @@
 
 namespace vorlo {
 
-class HomeworkDealService;
 
 class SubmitHomeworkViewController : public PublishViewController, public BaseServiceDelegate {
 public:
@@ -37,6 +36,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void sendBtnClick() override;
+    // The homework published to the class, or the homework or answer submitted or modified.
+    std::string sendKey() const override;
 
     bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
     void textViewDidChange(TextView& textView) override;
@@ -48,7 +49,6 @@ public:
 
 private:
     bool answers() const { return actionType == 1 || actionType == 3; }
-    std::shared_ptr<HomeworkDealService> m_homeworkDealService;
 };
 
 }

@@ -20,14 +20,21 @@
 #include "mall/coupons/CouponRoomViewController.h"
 #include "orders/services/CheckServiceOrdderViewController.h"
 #include "widgets/ActivityView.h"
+#include "tests/app/OneSendRoads.h"
 
 #include "albums/PhotoDelPop.h"
 #include "albums/list/AlbumCell.h"
+#include "albums/list/AddAlbumDelegate.h"
+#include "albums/list/AddAlbumViewController.h"
 #include "albums/list/AlbumListViewController.h"
 #include "albums/photos/SchoolPhotoCell.h"
 #include "chat/list/ChatListViewController.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "notices/notice/NoticeDetailViewController.h"
+#include "notices/notice/VLNoticeListViewController.h"
+#include "notices/notice/VLPublishNoticeViewController.h"
+#include "core/ReleaseNoticeDelegate.h"
+#include "platform/ui/TextView.h"
 #include "orders/confirm/CheckOrderViewController.h"
 #include "orders/details/VLRecordDetailViewController.h"
 #include "orders/payment/ChargeViewController.h"
@@ -65,7 +72,6 @@
 #include "mall/coupons/VLCouponController.h"
 #include "orders/OrdersText.h"
 #include "orders/address/AddAndEditAddressViewController.h"
-#include "platform/ui/TextView.h"
 
 #include <gtest/gtest.h>
 
@@ -743,6 +749,146 @@ struct AlbumListRows {
     std::shared_ptr<BaseUINavigationController> navigation;
     std::shared_ptr<Window> window;
     std::shared_ptr<AlbumListViewController> list;
+};
+
+// The publish forms' rows stand on the notice fixture (the teacher signed in, the classes "5" and
+// "6", the receivers chooser a stand-in that remembers its opener).
+struct PublishFormRows : NoticeFixture {
+    PublishFormRows()
+    {
+        AppSeams::shared().screens.registerScreen("SelectClassViewController", [this](const ScreenArgs& args) {
+            chooser = args.opener<ReleaseNoticeDelegate>();
+            chosen = args.values;
+            return std::make_shared<ViewController>();
+        });
+        server.answer("GET", "entrance.do?class", Answer::envelope({ { "result", 0 },
+            { "resultInfo", Json::array({ { { "id", 5 }, { "className", "大一班" } }, { { "id", 6 }, { "className", "大二班" } } }) } }));
+        server.answer("POST", "app/garden/getNoticeList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+    }
+    void TestBody() override { }
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void type(TextView& view, const std::string& text)
+    {
+        if (!view.isEditing())
+            view.tap();
+        view.insertText(text);
+        env.runUntilIdle();
+    }
+    // A notice form from the list, to class 5, with its title and text.
+    std::shared_ptr<VLPublishNoticeViewController> noticeForm(VLNoticeListViewController& list)
+    {
+        tap(*list.rightBtn());
+        auto form = top<VLPublishNoticeViewController>();
+        if (!form)
+            return form;
+        tap(*form->receiversButton());
+        if (auto opener = chooser.lock())
+            opener->returnSelectClassInfo({ { "selectCount", 1 }, { "selectClassData", chosen["data"] }, { "selectClassId", "5" },
+                { "selectTeacher", 0 }, { "isAllMember", 0 } });
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        type(*form->titleView(), "放假通知");
+        type(*form->contentView(), "元旦放假三天");
+        return form;
+    }
+
+    // The teacher publishes, taps again, goes back while it is out and publishes to the same class
+    // from a fresh form; the list hears of the notice the left form published.
+    void publishBackAndPublishAgain()
+    {
+        server.answer("POST", "app/garden/noticeAdd", held({ { "result", 0 } }));
+        auto list = std::make_shared<VLNoticeListViewController>();
+        show(list);
+        ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
+        auto first = noticeForm(*list);
+        ASSERT_TRUE(first);
+        tap(*first->rightBtn());
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/noticeAdd", 1));
+        EXPECT_TRUE(first->isThreadRunning());
+        tap(*first->rightBtn());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = noticeForm(*list);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isThreadRunning()) << "drawn while the notice to that class is out";
+        tap(*again->rightBtn());
+        EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 1u);
+
+        const auto pages = countOf("POST", "app/garden/getNoticeList");
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->isThreadRunning(); }));
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/getNoticeList", pages + 1)) << "the list reloads for the left form's notice";
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 1u);
+        EXPECT_EQ(top<VLPublishNoticeViewController>(), again) << "the left form's answer shows nothing here";
+    }
+
+    std::weak_ptr<ReleaseNoticeDelegate> chooser;
+    Json chosen;
+};
+
+// The album add stands on the class album's fixture (the teacher of school 3, its class table).
+struct AlbumAddRows : SchoolPhotoListFixture {
+    void TestBody() override { }
+    using SchoolPhotoListFixture::SetUp;
+    using SchoolPhotoListFixture::TearDown;
+
+    struct Opener : AddAlbumDelegate {
+        void addComplete() override { ++adds; }
+        int adds { 0 };
+    };
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    std::shared_ptr<AddAlbumViewController> creator()
+    {
+        ScreenArgs args(Json::object());
+        args.setOpener<AddAlbumDelegate>(opener);
+        auto form = std::dynamic_pointer_cast<AddAlbumViewController>(AppSeams::shared().screens.make("AddAlbumViewController", args));
+        if (!form)
+            return form;
+        navigation->pushViewController(form, false);
+        EXPECT_TRUE(env.runUntil([&] { return !form->classArr().empty(); }));
+        auto field = form->albumNameField();
+        field->becomeFirstResponder();
+        field->insertText("春游");
+        env.runUntilIdle();
+        return form;
+    }
+
+    // The teacher saves a new album, taps again, goes back while it is out and saves from a fresh
+    // form; the album list hears of the album the left form added.
+    void addBackAndAddAgain()
+    {
+        server.answer("POST", "app/album/chooseAlbumRights", Answer::envelope({ { "result", 0 },
+            { "resultInfo", Json::array({ { { "firstWord", "小班" }, { "className", Json::array({ { { "id", 3 }, { "class_name", "小一班" } } }) } } }) } }));
+        server.answer("POST", "album.do?save", held({ { "result", 0 } }));
+        auto first = creator();
+        ASSERT_TRUE(first);
+        tap(*first->saveBtn());
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "album.do?save").size() == 1; }));
+        EXPECT_TRUE(first->isThreadRunning());
+        tap(*first->saveBtn());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = creator();
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isThreadRunning()) << "drawn while the school's new album is out";
+        tap(*again->saveBtn());
+        EXPECT_EQ(server.requestsTo("POST", "album.do?save").size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !again->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(server.requestsTo("POST", "album.do?save").size(), 1u);
+        EXPECT_EQ(opener->adds, 1) << "told though the form that added it has gone";
+        EXPECT_EQ(navigation->topViewController(), again);
+    }
+
+    std::shared_ptr<Opener> opener = std::make_shared<Opener>();
 };
 
 // The custom album's submit stands on the custom grid's fixture (the parent who edits album 21,
@@ -1503,6 +1649,13 @@ const SendRow kRows[] = {
     { "couponFetch", "POST app/creditMall/couponFetch", drive(&MallSendRows::claimTwiceBackAndAgain) },
     { "lotteryDraw", "POST app/creditMall/lotteryDraw", drive(&MallSendRows::drawFromTheProductPageAndTheList) },
     { "myAlbumDelete", "POST app/myalbum/delete", driveStaged(&MyAlbumRows::deleteFromTheAlbumAndTheBrowser) },
+    // The publish forms and the activity and album screens.
+    { "noticeAdd", "POST app/garden/noticeAdd", drive(&PublishFormRows::publishBackAndPublishAgain) },
+    { "saveSpaceContent", "POST app/space/saveSpaceContent", zoneSaveTwiceAndFromAFreshScreen },
+    { "saveReply", "POST app/action/saveReply", commentFromTheMessagesAndTheWorkPage },
+    { "saveWorkInfo", "POST app/action/saveWorkInfo", joinTwiceAndFromAFreshScreen },
+    { "saveFeedback", "POST infor.do?saveFeedback", feedbackTwiceAndFromAFreshForm },
+    { "albumSave", "POST album.do?save", driveStaged(&AlbumAddRows::addBackAndAddAgain) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, OneSendTest, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });

@@ -2,11 +2,15 @@
 // answer told to every observer after the key is free, and a stray answer ending nothing.
 #include "core/SendLedger.h"
 
+#include "core/BaseServiceDelegate.h"
+#include "core/HeldSend.h"
+
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace vorlo::test {
@@ -67,6 +71,86 @@ TEST(SendLedgerTest, TheSharedLedgerStartsAfreshWhenTheMainLoopDropsItsTasks)
     EXPECT_FALSE(SendLedger::shared().isBusy("fetchScore"));
     EXPECT_TRUE(SendLedger::shared().start("fetchScore"));
     SendLedger::reset();
+}
+
+// A screen's held send: refused while its key is out from anywhere, ended by the screen while it
+// runs its own steps (also when the screen goes), and, once handed to the request that makes the
+// change, ended only by that request's answer.
+struct Heard : BaseServiceDelegate {
+    void dataComplete(const Json&, int tag) override { completed.push_back(tag); }
+    void dataFailed(const Json&, int tag) override { failed.push_back(tag); }
+    std::vector<int> completed;
+    std::vector<int> failed;
+};
+
+class HeldSendTest : public ::testing::Test {
+protected:
+    void SetUp() override { SendLedger::reset(); }
+    void TearDown() override { SendLedger::reset(); }
+    static bool busy(const std::string& key) { return SendLedger::shared().isBusy(key); }
+    const std::string key = SendLedger::key("albumAdd", Json(3));
+};
+
+TEST_F(HeldSendTest, AKeyOutIsRefusedAndAFinishBeforeTheHandOverFreesIt)
+{
+    HeldSend first;
+    HeldSend other;
+    EXPECT_FALSE(first.finish()) << "nothing held: a stray answer ends nothing";
+    ASSERT_TRUE(first.start(key));
+    EXPECT_FALSE(first.start(key)) << "a second tap";
+    EXPECT_FALSE(other.start(key)) << "another screen of the same record";
+    EXPECT_TRUE(other.start(SendLedger::key("albumAdd", Json(4))));
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_TRUE(first.finish()) << "a failed step of its own";
+    EXPECT_FALSE(busy(key));
+    EXPECT_FALSE(first.isHeld());
+    EXPECT_TRUE(first.start(key));
+}
+
+TEST_F(HeldSendTest, AScreenThatGoesEndsItsSendOnlyBeforeItHandsItOver)
+{
+    {
+        HeldSend uploading;
+        ASSERT_TRUE(uploading.start(key));
+    }
+    EXPECT_FALSE(busy(key)) << "gone while its uploads ran: nobody else would end it";
+
+    auto heard = std::make_shared<Heard>();
+    std::shared_ptr<LedgerSendDelegate> request;
+    bool recorded = false;
+    {
+        HeldSend saving;
+        ASSERT_TRUE(saving.start(key));
+        request = saving.delegateTellingWhenGone(heard, [&] { recorded = true; });
+        ASSERT_TRUE(request);
+    }
+    EXPECT_TRUE(busy(key)) << "the request that makes the change holds it";
+    heard.reset();
+    request->dataComplete({ { "result", 0 } }, 7);
+    EXPECT_FALSE(busy(key));
+    EXPECT_TRUE(recorded) << "a success whose screen has gone is told";
+}
+
+TEST_F(HeldSendTest, TheAnswerGoesOnToAScreenStillThereAndAStrayOneIsDropped)
+{
+    auto heard = std::make_shared<Heard>();
+    HeldSend saving;
+    EXPECT_EQ(saving.delegateFor(heard), nullptr) << "no send held";
+    ASSERT_TRUE(saving.start(key));
+    bool recorded = false;
+    auto request = saving.delegateTellingWhenGone(heard, [&] { recorded = true; });
+    request->dataFailed(nullptr, 9);
+    EXPECT_FALSE(busy(key));
+    EXPECT_FALSE(recorded);
+    EXPECT_EQ(heard->failed, std::vector<int> { 9 });
+    EXPECT_TRUE(saving.isHeld()) << "until the screen finishes it";
+    EXPECT_TRUE(saving.finish());
+
+    ASSERT_TRUE(saving.start(key));
+    auto late = request;
+    late->dataComplete({ { "result", 0 } }, 9);
+    EXPECT_TRUE(busy(key)) << "the earlier request's answer is stray";
+    EXPECT_TRUE(heard->completed.empty());
 }
 
 }

@@ -301,7 +301,7 @@ TEST_F(FeedbackTest, AStalledCheckIsNotTakenForTheSubmissionsAnswer)
 
 // A feedback is sent once per tap: taps while it is out send nothing more; once it is answered a new
 // tap sends it again.
-TEST_F(FeedbackTest, AFeedbackIsSentOncePerTap)
+TEST_F(FeedbackTest, AFeedbackGoesOncePerTapWhileItIsOut)
 {
     auto form = open();
     chooseType(*form, 1);

@@ -539,9 +539,9 @@ TEST_F(ReleaseNoticeFlowTest, ARefusalOrAFailureKeepsTheFormAndTheSignatureCanBe
 }
 
 // The send button sends a notice once per tap: taps while it is out send nothing more; once it is
-// answered a new tap sends again; a form left while its notice is out goes, and the one opened
-// next is not busy.
-TEST_F(ReleaseNoticeFlowTest, ANoticeIsSentOncePerTapAndANewFormIsNotBusy)
+// answered a new tap sends again; a form left while its notice is out goes, and the one opened next
+// for the same classes waits for that notice's answer before it sends.
+TEST_F(ReleaseNoticeFlowTest, ANoticeGoesOncePerTapAndAnotherFormOfItsClassesWaitsForIt)
 {
     auto tapSend = [&](ReleaseNoticeViewController& form) {
         window->tapAt(form.rightBtn()->convertRect(form.rightBtn()->bounds(), nullptr).center());
@@ -568,18 +568,22 @@ TEST_F(ReleaseNoticeFlowTest, ANoticeIsSentOncePerTapAndANewFormIsNotBusy)
     form->navigationController()->popViewController(false);
     form.reset();
     env.runUntilIdle();
+    EXPECT_FALSE(left.lock());
     list->sendBtnClick();
     auto next = top<ReleaseNoticeViewController>();
     ASSERT_TRUE(next);
-    ASSERT_NE(next, left.lock());
     ASSERT_TRUE(waitFor([&] { return next->classData.size() == 2; }));
-    EXPECT_FALSE(next->isThreadRunning());
     chooseTargets(*next, "5", 1, 0);
     write(*next, "通知", "内容");
+    EXPECT_TRUE(next->isThreadRunning()) << "the left form's notice to these classes is out";
+    tapSend(*next);
+    EXPECT_EQ(countOf("POST", "notice.do?save"), 2u);
+
     server.answer("POST", "notice.do?save", Answer::envelope({ { "result", 3 } }));
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !next->isThreadRunning(); }));
     tapSend(*next);
     ASSERT_TRUE(waitForRequests("POST", "notice.do?save", 3));
-    server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return !next->isThreadRunning(); }));
 }
 
