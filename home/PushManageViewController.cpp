@@ -252,7 +252,7 @@ void PushManageViewController::dataComplete(const Json& result, int tag)
     if (tag == ChangePushStatusService::changePushTag) {
         ResponseEnvelope envelope(result);
         changeAnswered(json::intValue(result, changedTypeKey), json::boolValue(result, changedStateKey), envelope.isSuccess(),
-            envelope.failInfo());
+            ResponseEnvelope::refusalText(result, kFailureToast));
     }
     stopProgressWhenIdle();
 }

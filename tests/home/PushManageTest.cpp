@@ -164,6 +164,8 @@ TEST_F(PushManageFlow, ARefusalOrAFailurePutsTheSwitchBack)
     const Case cases[] = {
         { "refused", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "设置失败，请稍后再试" } }), { "设置失败，请稍后再试" } },
         { "signed in elsewhere", FakeSchoolServer::Answer::envelope({ { "result", 5 }, { "failInfo", "请重新登录" } }), { "请重新登录" } },
+        { "refused with nothing to read", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "(null)" } }), { "操作失败" } },
+        { "refused with a number", FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", 7 } }), { "操作失败" } },
         { "transport failure", dropped, { "操作失败" } },
         { "no envelope", FakeSchoolServer::Answer::text("busy", "text/html", 502), { "操作失败" } },
     };
