@@ -2,6 +2,7 @@
 #include "account/login/RegisterLoginViewController.h"
 
 #include "account/login/LoginTool.h"
+#include "account/AccountText.h"
 #include "account/LoginAnswer.h"
 #include "account/RegisterService.h"
 #include "core/AppDelegate.h"

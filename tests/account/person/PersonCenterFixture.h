@@ -28,7 +28,9 @@
 
 namespace vorlo::test {
 
-inline Json ok(Json resultInfo) { return { { "result", 0 }, { "resultInfo", std::move(resultInfo) } }; }
+// An accepted envelope carrying resultInfo (named apart from the activity fixture's ok(), which
+// answers a whole Answer: two inline functions of one name and parameters would be one to the linker).
+inline Json resultOk(Json resultInfo) { return { { "result", 0 }, { "resultInfo", std::move(resultInfo) } }; }
 
 class PersonCenterFixture : public AppDelegateFixture {
 protected:
@@ -63,16 +65,16 @@ protected:
     // Every request of the screen and its header answered plainly.
     void answerDefaults()
     {
-        answer("GET", "member.do?currentScore", ok({ { "scoreNum", 1260 }, { "currentRank", 8 } }));
+        answer("GET", "member.do?currentScore", resultOk({ { "scoreNum", 1260 }, { "currentRank", 8 } }));
         answer("POST", "app/homePage/getPersonalInfo",
-            ok({ { "backUrl", "" }, { "growValue", 460 }, { "levelName", "书香宝宝" }, { "level", 3 }, { "beginValue", 300 }, { "endValue", 700 } }));
-        answer("POST", "app/scoreShop/hasNewTask", ok(0));
-        answer("POST", "app/customServer/authority", ok({ { "hasAuthority", 1 } }));
-        answer("POST", "app/activity/newActivityInfo", ok({ { "latestTime", "2026-03-18 09:30:00" }, { "activityCount", 0 } }));
-        answer("POST", "app/openRegister/teacherRedShow", ok(0));
+            resultOk({ { "backUrl", "" }, { "growValue", 460 }, { "levelName", "书香宝宝" }, { "level", 3 }, { "beginValue", 300 }, { "endValue", 700 } }));
+        answer("POST", "app/scoreShop/hasNewTask", resultOk(0));
+        answer("POST", "app/customServer/authority", resultOk({ { "hasAuthority", 1 } }));
+        answer("POST", "app/activity/newActivityInfo", resultOk({ { "latestTime", "2026-03-18 09:30:00" }, { "activityCount", 0 } }));
+        answer("POST", "app/openRegister/teacherRedShow", resultOk(0));
         answer("POST", "app/openRegister/judgeBeforeApply", { { "result", 1 }, { "failInfo", "暂不可申请" } });
-        answer("POST", "app/homePage/getMyAlbumPhoto", ok(Json::array()));
-        answer("POST", "app/homePage/continueLogin", ok({ { "canFetch", 1 }, { "nextday", 2 }, { "loginDay", 5 }, { "scoreNum", 10 } }));
+        answer("POST", "app/homePage/getMyAlbumPhoto", resultOk(Json::array()));
+        answer("POST", "app/homePage/continueLogin", resultOk({ { "canFetch", 1 }, { "nextday", 2 }, { "loginDay", 5 }, { "scoreNum", 10 } }));
     }
     void answer(const std::string& method, const std::string& target, const Json& value)
     {

@@ -71,7 +71,7 @@ protected:
 TEST_F(PersonCenterHeaderTest, TheAlbumStripShowsTheFirstFourPhotosAndClearsTheRest)
 {
     // Each answer has its own paths, so that the wait sees that very answer handled.
-    answer("POST", "app/homePage/getMyAlbumPhoto", ok(photos(1, 9)));
+    answer("POST", "app/homePage/getMyAlbumPhoto", resultOk(photos(1, 9)));
     auto header = shownHeader();
     ASSERT_TRUE(header);
     ASSERT_TRUE(waitFor([&] { return !header->arrayDataScoure().empty() && header->arrayDataScoure()[0] == photoPath(9, 0); }));
@@ -84,7 +84,7 @@ TEST_F(PersonCenterHeaderTest, TheAlbumStripShowsTheFirstFourPhotosAndClearsTheR
     for (int n = 0; n < static_cast<int>(std::size(cases)); ++n) {
         const Case& c = cases[n];
         SCOPED_TRACE(c.photos);
-        answer("POST", "app/homePage/getMyAlbumPhoto", ok(photos(c.photos, n)));
+        answer("POST", "app/homePage/getMyAlbumPhoto", resultOk(photos(c.photos, n)));
         NotificationCenter::defaultCenter().post("MyAlbumDeletePhotoNotification");
         ASSERT_TRUE(waitFor([&] { return !header->arrayDataScoure().empty() && header->arrayDataScoure()[0] == (c.shown > 0 ? photoPath(n, 0) : ""); }));
         m_env.runUntilIdle();
@@ -215,7 +215,7 @@ TEST_F(PersonCenterHeaderTest, TheEntriesMoveThePagesAndTheMarkerButTheTitleEntr
 
 TEST_F(PersonCenterHeaderTest, TheClaimWorksOnlyWhileTheLastAnswerAllowsIt)
 {
-    FakeSchoolServer::Answer stalled = FakeSchoolServer::Answer::envelope(ok({ { "canFetch", 1 }, { "nextday", 2 }, { "loginDay", 5 }, { "scoreNum", 10 } }));
+    FakeSchoolServer::Answer stalled = FakeSchoolServer::Answer::envelope(resultOk({ { "canFetch", 1 }, { "nextday", 2 }, { "loginDay", 5 }, { "scoreNum", 10 } }));
     stalled.stall = true;
     m_server.answer("POST", "app/homePage/continueLogin", stalled);
     answer("POST", "app/homePage/fetchScore", { { "result", 0 } });
@@ -236,7 +236,7 @@ TEST_F(PersonCenterHeaderTest, TheClaimWorksOnlyWhileTheLastAnswerAllowsIt)
     EXPECT_EQ(countOf("POST", "app/homePage/fetchScore"), 0u);
 
     // Claimable: the days and the score show, and a tap claims the answer's score.
-    answer("POST", "app/homePage/continueLogin", ok({ { "canFetch", 0 }, { "nextday", 3 }, { "loginDay", 6 }, { "scoreNum", 10 } }));
+    answer("POST", "app/homePage/continueLogin", resultOk({ { "canFetch", 0 }, { "nextday", 3 }, { "loginDay", 6 }, { "scoreNum", 10 } }));
     m_server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return header->canFetch() == std::optional<std::string>("1"); }));
     EXPECT_EQ(header->daysLB()->text(), "5");
@@ -368,7 +368,7 @@ TEST_F(PersonCenterHeaderTest, ANewBackgroundIsUploadedUnderADatedNameAndStoredO
         const Json body = request.json();
         for (const auto& key : body["keys"])
             urls[key["name"].get<std::string>()] = base + "oss?name=" + key["name"].get<std::string>();
-        return FakeSchoolServer::Answer::envelope(ok(urls));
+        return FakeSchoolServer::Answer::envelope(resultOk(urls));
     });
     m_server.respond("PUT", "oss", [](const FakeSchoolServer::Request&) { return FakeSchoolServer::Answer::text(""); });
     answer("POST", "app/homePage/photourlUpdate", { { "result", 0 } });

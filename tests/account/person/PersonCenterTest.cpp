@@ -150,10 +150,10 @@ TEST_F(PersonCenterTest, TheAnswersSetTheDotsOfTheBarAndOfTheTabs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        answer("POST", "app/openRegister/teacherRedShow", ok(c.teacherNews));
-        answer("POST", "app/scoreShop/hasNewTask", ok(c.tasks));
+        answer("POST", "app/openRegister/teacherRedShow", resultOk(c.teacherNews));
+        answer("POST", "app/scoreShop/hasNewTask", resultOk(c.tasks));
         answer("POST", "app/openRegister/judgeBeforeApply", { { "result", c.joinResult }, { "failInfo", "x" } });
-        answer("POST", "app/activity/newActivityInfo", ok({ { "latestTime", "2026-03-18 09:30:00" }, { "activityCount", c.tasks } }));
+        answer("POST", "app/activity/newActivityInfo", resultOk({ { "latestTime", "2026-03-18 09:30:00" }, { "activityCount", c.tasks } }));
         m_delegate->flags().showMyTaskRedPoint = true;
         m_server.clearRequests();
         auto centre = showCentre(c.who);
@@ -363,7 +363,7 @@ TEST_F(PersonCenterTest, TheHeaderShowsLevelNameAndScoreAsTheSessionHasThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         answer("POST", "app/homePage/getPersonalInfo",
-            ok({ { "backUrl", "" }, { "growValue", 460 }, { "levelName", c.levelName }, { "level", c.level }, { "beginValue", 300 }, { "endValue", 300 } }));
+            resultOk({ { "backUrl", "" }, { "growValue", 460 }, { "levelName", c.levelName }, { "level", c.level }, { "beginValue", 300 }, { "endValue", 300 } }));
         auto centre = showCentre(Who::Parent);
         ASSERT_TRUE(centre);
         // The score answer may come after the growth answer's reload: the next reload shows it.
@@ -382,7 +382,7 @@ TEST_F(PersonCenterTest, TheHeaderShowsLevelNameAndScoreAsTheSessionHasThem)
 
     // A level with a span: the picture shows over the part reached, a white cover over the rest.
     answer("POST", "app/homePage/getPersonalInfo",
-        ok({ { "growValue", 400 }, { "levelName", "书香宝宝" }, { "level", 3 }, { "beginValue", 300 }, { "endValue", 700 } }));
+        resultOk({ { "growValue", 400 }, { "levelName", "书香宝宝" }, { "level", 3 }, { "beginValue", 300 }, { "endValue", 700 } }));
     auto centre = showCentre(Who::Parent);
     ASSERT_TRUE(centre);
     auto& bars = centre->header()->progressView->subviews();

@@ -53,7 +53,7 @@ TEST_F(CouponMainRoad, FromThePersonCentreToACouponOnAnOrder)
         timeAlbumOpened.push_back(args.values);
         return std::make_shared<ViewController>();
     });
-    answer("POST", "app/creditMall/getCouponPhoto", ok({ { "hallPhoto", "pictures/hall.jpg" }, { "myCouponPhoto", nullptr }, { "addCouponPhoto", "" } }));
+    answer("POST", "app/creditMall/getCouponPhoto", resultOk({ { "hallPhoto", "pictures/hall.jpg" }, { "myCouponPhoto", nullptr }, { "addCouponPhoto", "" } }));
     auto centre = showCentre(Who::Parent);
     ASSERT_TRUE(centre);
 
@@ -66,9 +66,9 @@ TEST_F(CouponMainRoad, FromThePersonCentreToACouponOnAnOrder)
     ASSERT_TRUE(waitFor([&] { return !hub->isThreadRunning() && hub->dataSource().contains("hallPhoto"); }));
 
     // The hall: two pages, and a claim turns its row to "已领取".
-    m_server.enqueue("POST", "app/creditMall/getCouponList", FakeSchoolServer::Answer::envelope(ok({ roadCoupon(1), roadCoupon(2) })));
-    m_server.enqueue("POST", "app/creditMall/getCouponList", FakeSchoolServer::Answer::envelope(ok(Json::array({ roadCoupon(3) }))));
-    answer("POST", "app/creditMall/couponFetch", ok({ { "rate", 30 }, { "alreadyNum", 1 }, { "limitNum", 1 } }));
+    m_server.enqueue("POST", "app/creditMall/getCouponList", FakeSchoolServer::Answer::envelope(resultOk({ roadCoupon(1), roadCoupon(2) })));
+    m_server.enqueue("POST", "app/creditMall/getCouponList", FakeSchoolServer::Answer::envelope(resultOk(Json::array({ roadCoupon(3) }))));
+    answer("POST", "app/creditMall/couponFetch", resultOk({ { "rate", 30 }, { "alreadyNum", 1 }, { "limitNum", 1 } }));
     m_delegate->window()->layoutIfNeeded();
     tap(*hub->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 0)));
     auto hall = std::dynamic_pointer_cast<CouponRoomViewController>(top());
@@ -87,7 +87,7 @@ TEST_F(CouponMainRoad, FromThePersonCentreToACouponOnAnOrder)
     tap(*hall->backBtn());
     m_env.runUntilIdle();
     ASSERT_EQ(top(), hub);
-    answer("POST", "app/creditMall/couponBind", ok(nullptr));
+    answer("POST", "app/creditMall/couponBind", resultOk(nullptr));
     m_delegate->window()->layoutIfNeeded();
     auto bind = std::dynamic_pointer_cast<AddCouponCell>(hub->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 2)));
     ASSERT_TRUE(bind);
@@ -100,7 +100,7 @@ TEST_F(CouponMainRoad, FromThePersonCentreToACouponOnAnOrder)
 
     // My coupons: a coupon for types 1 and 3 lights online video and time album.
     answer("POST", "app/creditMall/myCouponList",
-        ok(Json::array({ { { "couponName", "时光相册券" }, { "couponPrice", 12 }, { "useType", "1,3" }, { "couponType", 0 },
+        resultOk(Json::array({ { { "couponName", "时光相册券" }, { "couponPrice", 12 }, { "useType", "1,3" }, { "couponType", 0 },
             { "beginTime", "2026-03-01" }, { "endTime", "2026-12-31" } } })));
     tap(*hub->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(0, 1)));
     auto mine = std::dynamic_pointer_cast<VLMyCouponController>(top());
@@ -120,7 +120,7 @@ TEST_F(CouponMainRoad, FromThePersonCentreToACouponOnAnOrder)
     // A confirm-order screen opens the chooser, a coupon is chosen and confirmed, the order gets its id.
     m_server.respond("POST", "app/creditMall/getCanUsedCouponList", [](const FakeSchoolServer::Request& request) {
         const bool usable = request.json()["couponType"] == 0;
-        return FakeSchoolServer::Answer::envelope(ok(Json::array({ { { "id", usable ? 61 : 62 }, { "price", usable ? 10 : 50 },
+        return FakeSchoolServer::Answer::envelope(resultOk(Json::array({ { { "id", usable ? 61 : 62 }, { "price", usable ? 10 : 50 },
             { "couponName", "满减券" }, { "description", "时光相册" }, { "beginTime", "2026-03-01" }, { "endTime", "2026-06-30" } } })));
     });
     auto order = std::make_shared<OrderScreenDouble>();
