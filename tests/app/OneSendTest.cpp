@@ -67,6 +67,13 @@
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "platform/ui/TextView.h"
 
+// The account's and the person's record's rows: the bank card's bind and delete.
+#include "tests/account/codes/CodeScreensFixture.h"
+
+#include "account/codes/BankCardService.h"
+#include "account/codes/BankCardViewController.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1519,6 +1526,147 @@ const SendRow kAuditRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The account screens' rows stand on the code screens' fixture (the launched app, a signed-in
+// teacher with a bound phone, a plain settings screen on the person-centre tab, a server that keeps
+// the codes it sends).
+struct AccountRows : CodeScreensFixture {
+    void TestBody() override { }
+
+    AccountRows()
+    {
+        UserDefaults::standard().setInteger(0, "NeedAutoLogin");
+        signInWithPhone();
+        m_delegate->tabBarController()->setSelectedViewController(nav());
+        nav()->pushViewController(std::make_shared<BaseViewController>(), false);
+        m_env.advanceBy(seconds(1));
+    }
+
+    std::shared_ptr<NavigationController> nav() const { return m_delegate->Nav4(); }
+    void tap(const View& view) { tapMiddle(*m_delegate->window(), view, m_env); }
+    template<class Screen>
+    std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen)
+    {
+        nav()->pushViewController(screen, false);
+        m_env.advanceBy(seconds(1));
+        return screen;
+    }
+    // A finger on a get-code button; the countdown shows once the server has sent the code.
+    void askCode(Button& button, Label& countdown, const std::string& codePath)
+    {
+        tap(button);
+        ASSERT_TRUE(waitFor([&] { return countdown.text() == VerificationCode::countdownText(300); })) << codePath;
+        ASSERT_FALSE(serverCode(codePath).empty());
+    }
+    // Back by a finger on the screen's back button.
+    void leave(BaseViewController& screen)
+    {
+        tap(*screen.backBtn());
+        m_env.advanceBy(seconds(1));
+    }
+};
+
+// The bank card's bind from the entry screen and its delete from the bound card's dialog.
+struct BankCardRows : AccountRows {
+    struct Road {
+        const char* path;
+        const char* codePath;
+        // Whether a card is bound before and after the send.
+        bool boundBefore;
+        const char* doneToast;
+        std::string key;
+    };
+
+    // A screen that sends, filled in with a fresh code, and its send button.
+    struct Form {
+        std::shared_ptr<BaseViewController> screen;
+        std::shared_ptr<Button> send;
+    };
+    Form openEntry()
+    {
+        auto entry = push(ChangeBankCardViewController::create());
+        askCode(*entry->codeButton, *entry->codeLabel, BankCardRows::bindCode);
+        typeText(*entry->nameTextView, "王老师");
+        typeText(*entry->bankCardTextView, "6222020200112233");
+        typeText(*entry->bankNameTextView, "建设银行");
+        typeText(*entry->phoneTextView, serverCode(BankCardRows::bindCode));
+        entry->view()->endEditing(true);
+        return { entry, entry->buttonChangeCard };
+    }
+    Form openBound()
+    {
+        auto bound = push(BindBankCardViewController::create());
+        tap(*bound->buttonDeleteCard);
+        EXPECT_TRUE(bound->isDialogShown());
+        askCode(*bound->codeButton, *bound->codeLabel, BankCardRows::deleteCode);
+        typeText(*bound->codeField, serverCode(BankCardRows::deleteCode));
+        bound->view()->endEditing(true);
+        return { bound, bound->sureButton };
+    }
+
+    // Sent, tapped again, left while it is out, and the same card's screen opened again and tried.
+    void sendBackAndAgain(const Road& road)
+    {
+        UserInfo::sharedUserInfo()->hasBindBankCard = road.boundBefore;
+        m_server.answer("POST", "app/customServer/bankCard/research", FakeSchoolServer::Answer::envelope({ { "result", 0 },
+            { "resultInfo", { { "accountName", "王老师" }, { "bankCard", "6222020200112233" }, { "bankName", "建设银行" } } } }));
+        checkCodes(road.codePath, "authCode", {});
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", road.path, answer);
+        const auto open = [&] { return road.boundBefore ? openBound() : openEntry(); };
+
+        Form first = open();
+        ASSERT_TRUE(first.send->isEnabled());
+        tap(*first.send);
+        ASSERT_TRUE(waitForRequest("POST", road.path));
+        EXPECT_FALSE(first.send->isEnabled());
+        tap(*first.send);
+        leave(*first.screen);
+        ASSERT_NE(nav()->topViewController(), first.screen);
+        first = {};
+
+        Form fresh = open();
+        EXPECT_FALSE(fresh.send->isEnabled()) << "drawn again while the card's change is out";
+        tap(*fresh.send);
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(road.key) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->hasBindBankCard, !road.boundBefore) << "recorded though its screen has gone";
+        EXPECT_TRUE(fresh.send->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh.screen) << "the left screen hands over nothing";
+        EXPECT_FALSE(toasted(L(road.doneToast))) << "the screen that sent it has been left";
+    }
+
+    static constexpr const char* bindCode = "member/bankCardValidator/bind";
+    static constexpr const char* deleteCode = "member/bankCardValidator/delete";
+};
+
+std::function<void()> driveCard(const char* path, bool boundBefore, const char* doneToast, std::string (*key)())
+{
+    return [=] {
+        {
+            BankCardRows rows;
+            rows.sendBackAndAgain({ path, boundBefore ? BankCardRows::deleteCode : BankCardRows::bindCode, boundBefore, doneToast, key() });
+        }
+        // The account fixture lets go of the base address the other rows' fixtures take as set.
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+// The account's sends and the person's record's.
+const SendRow kAccountRows[] = {
+    { "bankCardCreate", "POST app/customServer/bankCard/create",
+        driveCard("app/customServer/bankCard/create", false, "kVorloToastStringBindBankCardSuccess", &BankCardService::createKey) },
+    { "bankCardDelete", "POST app/customServer/bankCard/delete",
+        driveCard("app/customServer/bankCard/delete", true, "kVorloToastStringDeleteSuccess", &BankCardService::deleteKey) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Account, OneSendTest, ::testing::ValuesIn(kAccountRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
