@@ -72,7 +72,14 @@
 
 #include "account/codes/BankCardService.h"
 #include "account/codes/BankCardViewController.h"
+#include "core/VLSessionManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/account/person/SettingsFixture.h"
+
+#include "account/person/UserInfoViewController.h"
+#include "core/MemberDetailService.h"
+#include "core/SelectPhotoPopDelegrate.h"
+#include "platform/ui/ImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -1648,11 +1655,122 @@ struct BankCardRows : AccountRows {
 std::function<void()> driveCard(const char* path, bool boundBefore, const char* doneToast, std::string (*key)())
 {
     return [=] {
+        // The run's callback-style session takes its base address once: the run's server's, not
+        // the account fixture's own.
+        baseUrlServer();
+        VLSessionManager::sharedBusinessSession();
         {
             BankCardRows rows;
             rows.sendBackAndAgain({ path, boundBefore ? BankCardRows::deleteCode : BankCardRows::bindCode, boundBefore, doneToast, key() });
         }
         // The account fixture lets go of the base address the other rows' fixtures take as set.
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+// The person's record's rows stand on the settings fixture (a parent signed in on the person-centre
+// tab, the run's fake school server as the base address, toasts recorded): the profile's change is
+// sent, tried again, the profile left while it is out and a fresh profile tried; the record shows
+// the change on the fresh profile after the answer.
+struct ProfileRows : SettingsFixture {
+    void TestBody() override { }
+
+    struct Road {
+        const char* path;
+        std::string (*key)();
+        const char* doneToast;
+        // A try from the profile, carried through whatever the profile lets it do.
+        void (ProfileRows::*tryIt)(UserInfoViewController&);
+        // What the session record and the profile show once the server has stored the change.
+        void (ProfileRows::*stored)(UserInfoViewController&);
+    };
+
+    ProfileRows()
+    {
+        AppSeams::shared().showSelectPhotoPopWithCrop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                                            int, bool, int) { m_photoPop = std::move(delegate); };
+        AppSeams::shared().dismissSelectPhotoPop = [] { };
+        scriptStorage(200);
+    }
+
+    std::shared_ptr<UserInfoViewController> openProfile()
+    {
+        signInOnPersonTab(0);
+        auto user = UserInfo::sharedUserInfo();
+        user->relation = 1;
+        user->imgBaseUrl = m_server.baseUrl();
+        user->setLogoUrl("logo/77.jpg");
+        return show(UserInfoViewController::create());
+    }
+
+    // The relation row, and the father's row of its pop when it opens.
+    void chooseFather(UserInfoViewController& profile)
+    {
+        tap(*profile.roleRow);
+        if (auto pop = findView<VorloPopView>(window()))
+            tap(*pop->itemArr().at(0));
+    }
+    void fatherStored(UserInfoViewController& profile)
+    {
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->relation), 2);
+        EXPECT_EQ(profile.roleName->text(), "爸爸");
+    }
+    // The avatar, and a picture chosen when the photo pop opens.
+    void chooseAvatar(UserInfoViewController& profile)
+    {
+        m_photoPop.reset();
+        tap(*profile.userLogo);
+        if (auto pop = m_photoPop.lock())
+            pop->selectOk({ Image::imageWithColor(Color::rgb(200, 120, 40)) });
+    }
+    void avatarStored(UserInfoViewController&)
+    {
+        const auto sent = m_server.requestsTo("POST", "app/homePage/photourlUpdate");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), sent[0].json()["url"]);
+    }
+
+    void sendBackAndAgain(const Road& road)
+    {
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", road.path, answer);
+        auto first = openProfile();
+        (this->*road.tryIt)(*first);
+        ASSERT_TRUE(waitFor([&] { return m_server.requestsTo("POST", road.path).size() == 1; }));
+        (this->*road.tryIt)(*first);
+        m_delegate->Nav4()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        first.reset();
+
+        auto fresh = show(UserInfoViewController::create());
+        (this->*road.tryIt)(*fresh);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] {
+            return !SendLedger::shared().isBusy(road.key()) && fresh->checkProgress()->isHidden() && !NetworkActivityIndicator::isVisible();
+        }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(m_server.requestsTo("POST", road.path).size(), 1u);
+        (this->*road.stored)(*fresh);
+        EXPECT_EQ(std::count(m_toasts.begin(), m_toasts.end(), road.doneToast), 0) << "the profile that sent it has been left";
+        // Free again: a change now goes.
+        m_server.answer("POST", road.path, FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
+        (this->*road.tryIt)(*fresh);
+        EXPECT_TRUE(waitFor([&] { return m_server.requestsTo("POST", road.path).size() == 2; }));
+    }
+
+    std::weak_ptr<SelectPhotoPopDelegrate> m_photoPop;
+};
+
+std::function<void()> driveProfile(ProfileRows::Road road)
+{
+    return [=] {
+        {
+            ProfileRows rows;
+            rows.sendBackAndAgain(road);
+        }
         setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
         Settings::reload();
     };
@@ -1664,6 +1782,10 @@ const SendRow kAccountRows[] = {
         driveCard("app/customServer/bankCard/create", false, "kVorloToastStringBindBankCardSuccess", &BankCardService::createKey) },
     { "bankCardDelete", "POST app/customServer/bankCard/delete",
         driveCard("app/customServer/bankCard/delete", true, "kVorloToastStringDeleteSuccess", &BankCardService::deleteKey) },
+    { "updateRole", "POST app/homePage/updateRole",
+        driveProfile({ "app/homePage/updateRole", &MemberDetailService::roleKey, "修改成功", &ProfileRows::chooseFather, &ProfileRows::fatherStored }) },
+    { "photourlUpdate", "POST app/homePage/photourlUpdate",
+        driveProfile({ "app/homePage/photourlUpdate", &MemberDetailService::avatarKey, "上传成功", &ProfileRows::chooseAvatar, &ProfileRows::avatarStored }) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Account, OneSendTest, ::testing::ValuesIn(kAccountRows), [](const auto& info) { return std::string(info.param.name); });
