@@ -2,6 +2,7 @@
 
 #include "account/AccountText.h"
 #include "account/person/ModifyNickNameViewController.h"
+#include "account/person/ProfileSend.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/ImageUtils.h"
@@ -206,7 +207,6 @@ void UserInfoViewController::viewDidLoad()
     area->setText(m_newProvinceName + m_newCityName + m_newAreaName);
 
     buildPanels();
-    m_memberService = std::make_shared<MemberDetailService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     m_checkProgress = ActivityView::initWithShow(false);
     Size screen = Screen::main().size();
     m_checkProgress->setFrame({ 0, 64, screen.width, screen.height - 64 });
@@ -234,6 +234,9 @@ void UserInfoViewController::showBusy()
 {
     const auto& ledger = SendLedger::shared();
     roleRow->setEnabled(!ledger.isBusy(MemberDetailService::roleKey()));
+    const bool profileFree = !ProfileSend::isBusy();
+    for (const auto& row : { genderRow, birthdayRow, areaRow })
+        row->setEnabled(profileFree);
     const bool avatarFree = !ledger.isBusy(MemberDetailService::avatarKey());
     avatarRow->setEnabled(avatarFree);
     userLogo->setUserInteractionEnabled(avatarFree);
@@ -288,6 +291,9 @@ void UserInfoViewController::viewWillAppear(bool animated)
     AnalyticsPageScreen::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
+    // Back from the nickname editor, whose save may be out.
+    if (roleRow)
+        showBusy();
 }
 
 void UserInfoViewController::viewWillDisappear(bool animated)
@@ -503,6 +509,8 @@ void UserInfoViewController::avatarPathAnswered(const Json* answer)
 
 void UserInfoViewController::updateUserInfo()
 {
+    if (ProfileSend::isBusy())
+        return;
     m_checkProgress->start(localText("kVorloToastStringIsSaving"));
     MemberDetailService::Profile profile = MemberDetailService::sessionProfile();
     profile.nickname = m_newNickname;
@@ -511,19 +519,14 @@ void UserInfoViewController::updateUserInfo()
     profile.provinceName = m_newProvinceName;
     profile.cityName = m_newCityName;
     profile.areaName = m_newAreaName;
-    m_memberService->updateUserInfo(profile);
+    ProfileSend::send(profile, std::static_pointer_cast<BaseServiceDelegate>(std::static_pointer_cast<UserInfoViewController>(shared_from_this())));
+    showBusy();
 }
 
 void UserInfoViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != MemberDetailService::updateUserInfoTag || !requestSucceeded(&result, ""))
         return;
-    auto user = UserInfo::sharedUserInfo();
-    user->birthday = m_newBirthday;
-    user->sex = m_newGenderType;
-    user->provinceName = m_newProvinceName;
-    user->cityName = m_newCityName;
-    user->areaName = m_newAreaName;
     ToastChannel::show(localText("kVorloToastStringModifySuccess"));
 }
 

@@ -27,7 +27,6 @@ class Control;
 class DatePicker;
 class ImageView;
 class Label;
-class MemberDetailService;
 class VLOssTool;
 
 class UserInfoViewController : public AnalyticsPageScreen,
@@ -135,7 +134,6 @@ private:
     std::string m_newAreaName;
     std::string m_selectArea;
     std::shared_ptr<ActivityView> m_checkProgress;
-    std::shared_ptr<MemberDetailService> m_memberService;
     std::shared_ptr<VLOssTool> m_ossTool;
     ObserverToken m_sendWatch;
     ObserverToken m_storedWatch;

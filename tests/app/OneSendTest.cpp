@@ -76,6 +76,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/account/person/SettingsFixture.h"
 
+#include "account/person/ModifyNickNameViewController.h"
+#include "account/person/ProfileSend.h"
 #include "account/person/UserInfoViewController.h"
 #include "core/MemberDetailService.h"
 #include "core/SelectPhotoPopDelegrate.h"
@@ -1684,6 +1686,8 @@ struct ProfileRows : SettingsFixture {
         void (ProfileRows::*tryIt)(UserInfoViewController&);
         // What the session record and the profile show once the server has stored the change.
         void (ProfileRows::*stored)(UserInfoViewController&);
+        // The profile's row that sends it.
+        std::shared_ptr<Button> UserInfoViewController::*row;
     };
 
     ProfileRows()
@@ -1699,6 +1703,8 @@ struct ProfileRows : SettingsFixture {
         signInOnPersonTab(0);
         auto user = UserInfo::sharedUserInfo();
         user->relation = 1;
+        user->sex = 2;
+        user->userNickName = "小明妈";
         user->imgBaseUrl = m_server.baseUrl();
         user->setLogoUrl("logo/77.jpg");
         return show(UserInfoViewController::create());
@@ -1715,6 +1721,20 @@ struct ProfileRows : SettingsFixture {
     {
         EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->relation), 2);
         EXPECT_EQ(profile.roleName->text(), "爸爸");
+    }
+    // The sex row, and the male row of its panel when it opens.
+    void chooseMale(UserInfoViewController& profile)
+    {
+        tap(*profile.genderRow);
+        if (profile.genderVIew->superview())
+            tap(*profile.genderButtons.at(0));
+    }
+    void maleStored(UserInfoViewController&)
+    {
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->sex), 1);
+        const auto sent = m_server.requestsTo("POST", "member/baseinfo/update");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["sex"], 1);
     }
     // The avatar, and a picture chosen when the photo pop opens.
     void chooseAvatar(UserInfoViewController& profile)
@@ -1745,6 +1765,7 @@ struct ProfileRows : SettingsFixture {
         first.reset();
 
         auto fresh = show(UserInfoViewController::create());
+        EXPECT_FALSE(((*fresh).*road.row)->isEnabled()) << "drawn again while the change is out";
         (this->*road.tryIt)(*fresh);
 
         m_server.releaseStalls();
@@ -1754,11 +1775,61 @@ struct ProfileRows : SettingsFixture {
         m_env.runUntilIdle();
         EXPECT_EQ(m_server.requestsTo("POST", road.path).size(), 1u);
         (this->*road.stored)(*fresh);
-        EXPECT_EQ(std::count(m_toasts.begin(), m_toasts.end(), road.doneToast), 0) << "the profile that sent it has been left";
-        // Free again: a change now goes.
-        m_server.answer("POST", road.path, FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
-        (this->*road.tryIt)(*fresh);
-        EXPECT_TRUE(waitFor([&] { return m_server.requestsTo("POST", road.path).size() == 2; }));
+        EXPECT_EQ(std::count(m_toasts.begin(), m_toasts.end(), localText(road.doneToast)), 0) << "the profile that sent it has been left";
+        EXPECT_TRUE(((*fresh).*road.row)->isEnabled());
+    }
+
+    std::shared_ptr<ModifyNickNameViewController> openEditor(UserInfoViewController& profile)
+    {
+        tap(*profile.nickNameRow);
+        auto editor = std::dynamic_pointer_cast<ModifyNickNameViewController>(top());
+        EXPECT_TRUE(editor);
+        if (editor) {
+            editor->nickName->becomeFirstResponder();
+            editor->nickName->setText("");
+            editor->nickName->insertText("豆豆妈");
+            editor->nickName->resignFirstResponder();
+        }
+        return editor;
+    }
+
+    // The nickname saved, saved again, the editor left while it is out and opened again; the
+    // profile's own changes wait for it too.
+    void nicknameBackAndAgain()
+    {
+        const char* path = "member/baseinfo/update";
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", path, answer);
+        auto profile = openProfile();
+        auto first = openEditor(*profile);
+        ASSERT_TRUE(first);
+        tap(*first->saveButton);
+        ASSERT_TRUE(waitFor([&] { return m_server.requestsTo("POST", path).size() == 1; }));
+        EXPECT_FALSE(first->saveButton->isEnabled());
+        tap(*first->saveButton);
+        m_delegate->Nav4()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        ASSERT_EQ(top(), profile);
+        first.reset();
+
+        EXPECT_FALSE(profile->genderRow->isEnabled()) << "the profile's change waits for the one out";
+        chooseMale(*profile);
+        auto fresh = openEditor(*profile);
+        ASSERT_TRUE(fresh);
+        EXPECT_FALSE(fresh->saveButton->isEnabled()) << "drawn again while the profile's change is out";
+        tap(*fresh->saveButton);
+        EXPECT_EQ(m_server.requestsTo("POST", path).size(), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !ProfileSend::isBusy() && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(m_server.requestsTo("POST", path).size(), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->userNickName, "豆豆妈") << "recorded though the editor has gone";
+        EXPECT_EQ(profile->nickname->text(), "豆豆妈") << "the profile that opened it hears it";
+        EXPECT_EQ(top(), fresh) << "the left editor closes nothing";
+        EXPECT_TRUE(fresh->saveButton->isEnabled());
+        EXPECT_TRUE(profile->genderRow->isEnabled());
     }
 
     std::weak_ptr<SelectPhotoPopDelegrate> m_photoPop;
@@ -1776,16 +1847,34 @@ std::function<void()> driveProfile(ProfileRows::Road road)
     };
 }
 
+std::function<void()> driveNickname()
+{
+    return [] {
+        {
+            ProfileRows rows;
+            rows.nicknameBackAndAgain();
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
 // The account's sends and the person's record's.
 const SendRow kAccountRows[] = {
     { "bankCardCreate", "POST app/customServer/bankCard/create",
         driveCard("app/customServer/bankCard/create", false, "kVorloToastStringBindBankCardSuccess", &BankCardService::createKey) },
     { "bankCardDelete", "POST app/customServer/bankCard/delete",
         driveCard("app/customServer/bankCard/delete", true, "kVorloToastStringDeleteSuccess", &BankCardService::deleteKey) },
+    { "profileUpdate", "POST member/baseinfo/update",
+        driveProfile({ "member/baseinfo/update", &MemberDetailService::profileKey, "kVorloToastStringModifySuccess", &ProfileRows::chooseMale,
+            &ProfileRows::maleStored, &UserInfoViewController::genderRow }) },
+    { "nicknameUpdate", "POST member/baseinfo/update", driveNickname() },
     { "updateRole", "POST app/homePage/updateRole",
-        driveProfile({ "app/homePage/updateRole", &MemberDetailService::roleKey, "修改成功", &ProfileRows::chooseFather, &ProfileRows::fatherStored }) },
+        driveProfile({ "app/homePage/updateRole", &MemberDetailService::roleKey, "修改成功", &ProfileRows::chooseFather, &ProfileRows::fatherStored,
+            &UserInfoViewController::roleRow }) },
     { "photourlUpdate", "POST app/homePage/photourlUpdate",
-        driveProfile({ "app/homePage/photourlUpdate", &MemberDetailService::avatarKey, "上传成功", &ProfileRows::chooseAvatar, &ProfileRows::avatarStored }) },
+        driveProfile({ "app/homePage/photourlUpdate", &MemberDetailService::avatarKey, "上传成功", &ProfileRows::chooseAvatar, &ProfileRows::avatarStored,
+            &UserInfoViewController::avatarRow }) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Account, OneSendTest, ::testing::ValuesIn(kAccountRows), [](const auto& info) { return std::string(info.param.name); });
