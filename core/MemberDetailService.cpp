@@ -1,6 +1,7 @@
 #include "core/MemberDetailService.h"
 
 #include "core/AccountRequest.h"
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 
@@ -14,6 +15,12 @@ namespace {
 Json numberOrZero(const Json& number) { return number.is_null() ? Json(0) : number; }
 
 }
+
+std::string MemberDetailService::profileKey() { return SendLedger::key("profileUpdate", UserInfo::sharedUserInfo()->userId); }
+
+std::string MemberDetailService::avatarKey() { return SendLedger::key("avatarUpdate", UserInfo::sharedUserInfo()->userId); }
+
+std::string MemberDetailService::roleKey() { return SendLedger::key("roleUpdate", UserInfo::sharedUserInfo()->userId); }
 
 MemberDetailService::Profile MemberDetailService::sessionProfile()
 {

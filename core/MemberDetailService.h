@@ -1,7 +1,8 @@
 // MemberDetailService: the profile requests: the base-information update ("member/baseinfo/update",
 // JSON body, tag 4028) that sends the whole profile at once, and the avatar upload
 // ("member.do?updateLogo", multipart, tag 3117) whose answer's "resultInfo" is the new logo path.
-// The service writes nothing into the session record; its callers do.
+// The service writes nothing into the session record; its callers do. Changes of the signed-in
+// person's record are sends of the app's ledger under the keys below, whichever screen makes them.
 //
 //     auto service = std::make_shared<MemberDetailService>(screen);
 //     service->updateUserInfo(profile);
@@ -37,6 +38,11 @@ public:
     };
 
     using BaseService::BaseService;
+
+    // The ledger's keys of the signed-in person's profile, avatar and relation to the child.
+    static std::string profileKey();
+    static std::string avatarKey();
+    static std::string roleKey();
 
     // The profile as the session record holds it, with the device digest.
     static Profile sessionProfile();

@@ -1,6 +1,7 @@
 #include "account/codes/BankCardService.h"
 
 #include "core/AccountRequest.h"
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,10 @@ Json BankCardService::sessionFields(bool withSchool) const
         body["schoolId"] = user->schoolId;
     return body;
 }
+
+std::string BankCardService::createKey() { return SendLedger::key("bankCardCreate", UserInfo::sharedUserInfo()->userId); }
+
+std::string BankCardService::deleteKey() { return SendLedger::key("bankCardDelete", UserInfo::sharedUserInfo()->userId); }
 
 void BankCardService::researchBankCard()
 {

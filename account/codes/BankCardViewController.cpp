@@ -9,6 +9,7 @@
 #include "account/LoginAnswer.h"
 #include "core/AccountRequest.h"
 #include "core/AppDelegate.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
@@ -116,6 +117,11 @@ void BindBankCardViewController::initUiView()
     m_code->attach(codeButton, codeLabel, self);
 
     std::weak_ptr<BindBankCardViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
     m_keyboardShown = NotificationCenter::defaultCenter().addObserver(Keyboard::DidShowNotification, [weak](const Notification&) {
         if (auto screen = weak.lock())
             screen->m_keyboardIsShow = true;
@@ -223,15 +229,27 @@ void BindBankCardViewController::deleteButtonClickAction(int tag)
         closeDialog();
 }
 
+bool BindBankCardViewController::isDeleting() const { return SendLedger::shared().isBusy(BankCardService::deleteKey()); }
+
+void BindBankCardViewController::showBusy() { sureButton->setEnabled(!isDeleting()); }
+
 void BindBankCardViewController::deleteUserBankCard()
 {
-    if (m_deleting)
+    if (isDeleting())
         return;
     std::string typed = codeField->text();
     if (CodeForm::refusesCode(*m_code, typed, localText("kVorloToastStringAuthCodeIsNull")))
         return;
-    m_deleting = true;
-    m_bankCardService->deleteBankCard(typed);
+    // The card is gone once the server says so, whether or not this screen is still there.
+    const bool sent = LedgerSendDelegate::send<BankCardService>(BankCardService::deleteKey(),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<BindBankCardViewController>(shared_from_this())),
+        [&](BankCardService& service) { service.deleteBankCard(typed); },
+        [](const Json* answer) {
+            if (answer && LoginAnswer::succeeded(*answer))
+                UserInfo::sharedUserInfo()->hasBindBankCard = false;
+        });
+    if (sent)
+        showBusy();
 }
 
 void BindBankCardViewController::showCard(const Json& card)
@@ -257,14 +275,12 @@ void BindBankCardViewController::dataComplete(const Json& result, int tag)
             ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     case BankCardService::deleteTag:
-        m_deleting = false;
         if (!LoginAnswer::succeeded(result)) {
             m_code->changeFailed();
             ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
             return;
         }
         ToastChannel::show(localText("kVorloToastStringDeleteSuccess"));
-        UserInfo::sharedUserInfo()->hasBindBankCard = false;
         closeDialog();
         handOverCard(shared_from_this(), ChangeBankCardViewController::create());
         return;
@@ -279,8 +295,6 @@ void BindBankCardViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
-    if (tag == BankCardService::deleteTag)
-        m_deleting = false;
     ToastChannel::show(networkFailedToast);
 }
 
@@ -340,6 +354,12 @@ void ChangeBankCardViewController::initUiView()
     m_bankWatch = CodeForm::watchText(bankNameTextView, [](TextField& field) { CodeForm::cutToLimit(field, 32, "开户银行最多输入32个字"); });
     CodeForm::tapEndsEditing(view());
     m_oldFrame = view()->frame();
+    std::weak_ptr<ChangeBankCardViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
 
 
@@ -372,10 +392,14 @@ void ChangeBankCardViewController::textFieldDidEndEditing(TextField&) { view()->
 
 void ChangeBankCardViewController::codeButtonClickAction() { m_code->request(UserInfo::sharedUserInfo()->phoneNumber); }
 
+bool ChangeBankCardViewController::isBinding() const { return SendLedger::shared().isBusy(BankCardService::createKey()); }
+
+void ChangeBankCardViewController::showBusy() { buttonChangeCard->setEnabled(!isBinding()); }
+
 void ChangeBankCardViewController::buttonClickAction()
 {
     view()->endEditing(true);
-    if (m_binding)
+    if (isBinding())
         return;
     std::string typed = phoneTextView->text();
     if (nameTextView->text().empty() || typed.empty() || bankCardTextView->text().empty() || bankNameTextView->text().empty()) {
@@ -386,8 +410,18 @@ void ChangeBankCardViewController::buttonClickAction()
         ToastChannel::show(*refusal);
         return;
     }
-    m_binding = true;
-    m_bankCardService->addBankCard(nameTextView->text(), bankCardTextView->text(), bankNameTextView->text(), typed);
+    // The card is bound once the server says so, whether or not this screen is still there.
+    const bool sent = LedgerSendDelegate::send<BankCardService>(BankCardService::createKey(),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<ChangeBankCardViewController>(shared_from_this())),
+        [&](BankCardService& service) {
+            service.addBankCard(nameTextView->text(), bankCardTextView->text(), bankNameTextView->text(), typed);
+        },
+        [](const Json* answer) {
+            if (answer && LoginAnswer::succeeded(*answer))
+                UserInfo::sharedUserInfo()->hasBindBankCard = true;
+        });
+    if (sent)
+        showBusy();
 }
 
 void ChangeBankCardViewController::backClick()
@@ -407,13 +441,11 @@ void ChangeBankCardViewController::dataComplete(const Json& result, int tag)
     }
     if (tag != BankCardService::createTag)
         return;
-    m_binding = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
-    UserInfo::sharedUserInfo()->hasBindBankCard = true;
     ToastChannel::show(localText("kVorloToastStringBindBankCardSuccess"));
     handOverCard(shared_from_this(), BindBankCardViewController::create());
 }
@@ -424,7 +456,6 @@ void ChangeBankCardViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
-    m_binding = false;
     ToastChannel::show(networkFailedToast);
 }
 

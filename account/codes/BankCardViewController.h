@@ -47,7 +47,8 @@ public:
     const std::shared_ptr<VerificationCode>& code() const { return m_code; }
     bool keyboardIsShow() const { return m_keyboardIsShow; }
     bool isDialogShown() const;
-    bool isDeleting() const { return m_deleting; }
+    // The card's delete is out, from this screen or another.
+    bool isDeleting() const;
 
     std::shared_ptr<Label> name;
     std::shared_ptr<Label> bankCard;
@@ -69,11 +70,12 @@ private:
     void buildDialog();
     void closeDialog();
     void showCard(const Json& card);
+    void showBusy();
 
     std::shared_ptr<BankCardService> m_bankCardService;
     std::shared_ptr<VerificationCode> m_code;
     bool m_keyboardIsShow { false };
-    bool m_deleting { false };
+    ObserverToken m_sendWatch;
     ObserverToken m_keyboardShown;
     ObserverToken m_keyboardHidden;
 };
@@ -102,7 +104,8 @@ public:
     void textFieldDidEndEditing(TextField& field) override;
 
     const std::shared_ptr<VerificationCode>& code() const { return m_code; }
-    bool isBinding() const { return m_binding; }
+    // A card's bind is out, from this screen or another.
+    bool isBinding() const;
     const Rect& oldFrame() const { return m_oldFrame; }
 
     std::shared_ptr<TextField> nameTextView;
@@ -116,11 +119,12 @@ public:
 
 private:
     void initUiView();
+    void showBusy();
 
     std::shared_ptr<BankCardService> m_bankCardService;
     std::shared_ptr<VerificationCode> m_code;
     Rect m_oldFrame;
-    bool m_binding { false };
+    ObserverToken m_sendWatch;
     ObserverToken m_nameWatch;
     ObserverToken m_bankWatch;
 };

@@ -1,8 +1,10 @@
 #include "account/person/ModifyNickNameViewController.h"
 
 #include "account/AccountText.h"
+#include "account/person/ProfileSend.h"
 #include "core/AppDelegate.h"
 #include "core/MemberDetailService.h"
+#include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
@@ -19,13 +21,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace vorlo {
-
-namespace {
-
-// The carried value of a save: the nickname it sent.
-constexpr const char* kSentNickName = "sentNickName";
-
-}
 
 std::shared_ptr<ModifyNickNameViewController> ModifyNickNameViewController::initWithNickName(const std::string& nickName)
 {
@@ -67,8 +62,14 @@ void ModifyNickNameViewController::viewDidLoad()
         if (auto screen = weak.lock())
             screen->tapBegin();
     }));
-    m_memberService = std::make_shared<MemberDetailService>(std::static_pointer_cast<BaseServiceDelegate>(self));
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+void ModifyNickNameViewController::showBusy() { saveButton->setEnabled(!ProfileSend::isBusy()); }
 
 void ModifyNickNameViewController::tapBegin() { view()->endEditing(true); }
 
@@ -110,9 +111,24 @@ void ModifyNickNameViewController::updateUserInfo()
 {
     MemberDetailService::Profile profile = MemberDetailService::sessionProfile();
     profile.nickname = nickName->text();
-    // The answer stores the text that was sent, whatever the field holds by then.
-    m_memberService->setParam({ { kSentNickName, profile.nickname } });
-    m_memberService->updateUserInfo(profile);
+    // The text that was sent is stored, whatever the field holds by then, and the opener hears it
+    // though the editor has gone.
+    std::weak_ptr<CommonTransferDataBackDelegate> opener = m_delegate;
+    const bool sent = ProfileSend::send(profile,
+        std::static_pointer_cast<BaseServiceDelegate>(std::static_pointer_cast<ModifyNickNameViewController>(shared_from_this())),
+        [opener, text = profile.nickname] {
+            if (auto app = AppDelegate::shared())
+                app->flags().isUserInfoNeedRefresh = true;
+            auto user = UserInfo::sharedUserInfo();
+            if (!text.empty())
+                user->userNickNameForShow = text;
+            else
+                user->userNickNameForShow = json::integerValue(user->userType) == 1 ? user->userName : GetRelationString::getRelationString();
+            if (auto to = opener.lock())
+                to->putTransferData(Json(text), CommonTransferDataBackDelegate::nicknameAction);
+        });
+    if (sent)
+        showBusy();
 }
 
 void ModifyNickNameViewController::dataComplete(const Json& result, int tag)
@@ -124,17 +140,6 @@ void ModifyNickNameViewController::dataComplete(const Json& result, int tag)
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
-    if (auto app = AppDelegate::shared())
-        app->flags().isUserInfoNeedRefresh = true;
-    auto user = UserInfo::sharedUserInfo();
-    const std::string text = json::text(result, kSentNickName);
-    user->userNickName = text;
-    if (!text.empty())
-        user->userNickNameForShow = text;
-    else
-        user->userNickNameForShow = json::integerValue(user->userType) == 1 ? user->userName : GetRelationString::getRelationString();
-    if (m_delegate)
-        m_delegate->putTransferData(Json(text), CommonTransferDataBackDelegate::nicknameAction);
     if (auto navigation = navigationController())
         navigation->popViewController(true);
 }

@@ -8,6 +8,8 @@
 //     navigation->pushViewController(editor, true);
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include "account/AnalyticsPageScreen.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/CommonTransferDataBackDelegate.h"
@@ -19,7 +21,6 @@
 namespace vorlo {
 
 class Button;
-class MemberDetailService;
 
 class ModifyNickNameViewController : public AnalyticsPageScreen, public BaseServiceDelegate, public TextViewDelegate {
 public:
@@ -55,8 +56,11 @@ public:
 
 private:
     std::string m_nickNameStr;
+    // Save is off while a change of the profile is out, from here or the profile.
+    void showBusy();
+
     std::shared_ptr<CommonTransferDataBackDelegate> m_delegate;
-    std::shared_ptr<MemberDetailService> m_memberService;
+    ObserverToken m_sendWatch;
 };
 
 }

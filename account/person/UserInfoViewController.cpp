@@ -2,15 +2,16 @@
 
 #include "account/AccountText.h"
 #include "account/person/ModifyNickNameViewController.h"
+#include "account/person/ProfileSend.h"
 #include "core/AppSeams.h"
 #include "core/HttpRequestData.h"
 #include "core/ImageUtils.h"
 #include "core/MemberDetailService.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
-#include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
 #include "widgets/ActivityView.h"
 #include "widgets/GetRelationString.h"
@@ -128,6 +129,7 @@ void UserInfoViewController::registerLayout()
         owner.userLogo->setUserInteractionEnabled(true);
         avatar.row->addSubview(owner.userLogo);
         avatar.row->addTarget(&owner, &UserInfoViewController::userLogolickAction, ControlEvent::TouchUpInside);
+        owner.avatarRow = avatar.row;
         y += profileAvatarRowHeight + profileGroupGap;
 
         // The value rows: caption, outlets, tap action (none: the name row), and whether the row ends
@@ -194,22 +196,50 @@ void UserInfoViewController::viewDidLoad()
     if (json::integerValue(user->userType) == 1) {
         name->setText(user->userName);
         nameTip->setText("姓名");
-        roleName->setText(user->roleName);
         arrowheadImage->setHidden(true);
     } else {
         name->setText(user->babyName);
-        roleName->setText(GetRelationString::getRelation(user->relation));
     }
+    showRole();
     nickname->setText(m_newNickname);
     gender->setText(m_newGenderType == 1 ? "男" : "女");
     birthday->setText(m_newBirthday);
     area->setText(m_newProvinceName + m_newCityName + m_newAreaName);
 
     buildPanels();
-    m_memberService = std::make_shared<MemberDetailService>(std::static_pointer_cast<BaseServiceDelegate>(self));
     m_checkProgress = ActivityView::initWithShow(false);
     Size screen = Screen::main().size();
     m_checkProgress->setFrame({ 0, 64, screen.width, screen.height - 64 });
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    // A change sent from another profile shows here too once the server has stored it.
+    m_storedWatch = NotificationCenter::defaultCenter().addObserver(profileStoredNotification, [weak](const Notification&) {
+        if (auto screen = weak.lock()) {
+            screen->showRole();
+            screen->showAvatar();
+        }
+    });
+    showBusy();
+}
+
+void UserInfoViewController::showRole()
+{
+    auto user = UserInfo::sharedUserInfo();
+    roleName->setText(json::integerValue(user->userType) == 1 ? user->roleName : GetRelationString::getRelation(user->relation));
+}
+
+void UserInfoViewController::showBusy()
+{
+    const auto& ledger = SendLedger::shared();
+    roleRow->setEnabled(!ledger.isBusy(MemberDetailService::roleKey()));
+    const bool profileFree = !ProfileSend::isBusy();
+    for (const auto& row : { genderRow, birthdayRow, areaRow })
+        row->setEnabled(profileFree);
+    const bool avatarFree = !ledger.isBusy(MemberDetailService::avatarKey());
+    avatarRow->setEnabled(avatarFree);
+    userLogo->setUserInteractionEnabled(avatarFree);
 }
 
 void UserInfoViewController::buildPanels()
@@ -261,6 +291,9 @@ void UserInfoViewController::viewWillAppear(bool animated)
     AnalyticsPageScreen::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
+    // Back from the nickname editor, whose save may be out.
+    if (roleRow)
+        showBusy();
 }
 
 void UserInfoViewController::viewWillDisappear(bool animated)
@@ -370,13 +403,23 @@ void UserInfoViewController::chooseRelation(int index)
     if (index < 0 || index >= static_cast<int>(std::size(kRelationCodes)))
         return;
     std::string code = kRelationCodes[index];
+    auto ticket = SendLedger::shared().start(MemberDetailService::roleKey());
+    if (!ticket)
+        return;
     m_checkProgress->start();
     HttpRequestData request;
     request.data["role"] = code;
-    auto self = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
-    VLBaseRequest::requestDictionaryWithPostURL("app/homePage/updateRole", request.data,
-        [self, code](const Json& answer) { self->roleAnswered(&answer, code); },
-        [self, code] { self->roleAnswered(nullptr, code); });
+    std::weak_ptr<UserInfoViewController> weak = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
+    // The session record takes the relation the server stored, whether or not the screen is there.
+    SendLedger::post(*ticket, "app/homePage/updateRole", request.data, [weak, code](const Json* answer) {
+        if (answer && ResponseEnvelope(*answer).isSuccess()) {
+            UserInfo::sharedUserInfo()->relation = std::stoi(code);
+            NotificationCenter::defaultCenter().post(profileStoredNotification);
+        }
+        if (auto screen = weak.lock())
+            screen->roleAnswered(answer);
+    });
+    showBusy();
 }
 
 bool UserInfoViewController::requestSucceeded(const Json* answer, const char* lostToast)
@@ -392,13 +435,11 @@ bool UserInfoViewController::requestSucceeded(const Json* answer, const char* lo
     return envelope.isSuccess();
 }
 
-void UserInfoViewController::roleAnswered(const Json* answer, const std::string& code)
+void UserInfoViewController::roleAnswered(const Json* answer)
 {
     if (!requestSucceeded(answer, "修改失败，请稍后重试"))
         return;
-    Json relation = std::stoi(code);
-    UserInfo::sharedUserInfo()->relation = relation;
-    roleName->setText(GetRelationString::getRelation(relation));
+    showRole();
     ToastChannel::show("修改成功");
 }
 
@@ -436,27 +477,40 @@ void UserInfoViewController::uploadSuccess(const std::vector<std::string>& fileN
         uploadFailed();
         return;
     }
+    auto ticket = SendLedger::shared().start(MemberDetailService::avatarKey());
+    if (!ticket) {
+        m_checkProgress->stop();
+        return;
+    }
     std::string path = fileNames.front();
     HttpRequestData request;
     request.data["url"] = path;
     request.data["type"] = 1;
-    auto self = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
-    VLBaseRequest::requestDictionaryWithPostURL("app/homePage/photourlUpdate", request.data,
-        [self, path](const Json& answer) { self->avatarPathAnswered(&answer, path); },
-        [self, path] { self->avatarPathAnswered(nullptr, path); });
+    std::weak_ptr<UserInfoViewController> weak = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
+    // The session record takes the stored avatar whether or not the screen is there.
+    SendLedger::post(*ticket, "app/homePage/photourlUpdate", request.data, [weak, path](const Json* answer) {
+        if (answer && ResponseEnvelope(*answer).isSuccess()) {
+            UserInfo::sharedUserInfo()->setLogoUrl(path);
+            NotificationCenter::defaultCenter().post(profileStoredNotification);
+        }
+        if (auto screen = weak.lock())
+            screen->avatarPathAnswered(answer);
+    });
+    showBusy();
 }
 
-void UserInfoViewController::avatarPathAnswered(const Json* answer, const std::string& path)
+void UserInfoViewController::avatarPathAnswered(const Json* answer)
 {
     if (!requestSucceeded(answer, kUploadFailedToast))
         return;
-    UserInfo::sharedUserInfo()->setLogoUrl(path);
     showAvatar();
     ToastChannel::show("上传成功");
 }
 
 void UserInfoViewController::updateUserInfo()
 {
+    if (ProfileSend::isBusy())
+        return;
     m_checkProgress->start(localText("kVorloToastStringIsSaving"));
     MemberDetailService::Profile profile = MemberDetailService::sessionProfile();
     profile.nickname = m_newNickname;
@@ -465,19 +519,14 @@ void UserInfoViewController::updateUserInfo()
     profile.provinceName = m_newProvinceName;
     profile.cityName = m_newCityName;
     profile.areaName = m_newAreaName;
-    m_memberService->updateUserInfo(profile);
+    ProfileSend::send(profile, std::static_pointer_cast<BaseServiceDelegate>(std::static_pointer_cast<UserInfoViewController>(shared_from_this())));
+    showBusy();
 }
 
 void UserInfoViewController::dataComplete(const Json& result, int tag)
 {
     if (tag != MemberDetailService::updateUserInfoTag || !requestSucceeded(&result, ""))
         return;
-    auto user = UserInfo::sharedUserInfo();
-    user->birthday = m_newBirthday;
-    user->sex = m_newGenderType;
-    user->provinceName = m_newProvinceName;
-    user->cityName = m_newCityName;
-    user->areaName = m_newAreaName;
     ToastChannel::show(localText("kVorloToastStringModifySuccess"));
 }
 

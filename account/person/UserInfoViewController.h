@@ -13,6 +13,7 @@
 #include "core/CommonTransferDataBackDelegate.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "core/VLOssToolDelegate.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +27,6 @@ class Control;
 class DatePicker;
 class ImageView;
 class Label;
-class MemberDetailService;
 class VLOssTool;
 
 class UserInfoViewController : public AnalyticsPageScreen,
@@ -40,6 +40,8 @@ public:
     static constexpr const char* kUploadFailedToast = "上传失败，请稍后重试";
     // The relation pop's codes, in the order of its rows (father, mother, other relative).
     static constexpr const char* kRelationCodes[] = { "2", "1", "99" };
+    // Posted once the session record has taken a relation or an avatar the server stored.
+    inline static const std::string profileStoredNotification = "UserProfileStoredNotification";
 
     static std::shared_ptr<UserInfoViewController> create();
     UserInfoViewController();
@@ -97,6 +99,7 @@ public:
     std::shared_ptr<Label> roleName;
     std::shared_ptr<ImageView> userLogo;
     std::shared_ptr<ImageView> arrowheadImage;
+    std::shared_ptr<Button> avatarRow;
     std::shared_ptr<Button> nickNameRow;
     std::shared_ptr<Button> genderRow;
     std::shared_ptr<Button> birthdayRow;
@@ -115,11 +118,14 @@ private:
     void buildPanels();
     void showPanel(const std::shared_ptr<View>& panel);
     void showAvatar();
+    void showRole();
+    // The rows whose change is out, from this screen or another, are off until its answer.
+    void showBusy();
     // Stops the loading box and toasts a failure: `lostToast` when no answer came, else the
     // refusal's "failInfo" (`lostToast` again when that says nothing).
     bool requestSucceeded(const Json* answer, const char* lostToast);
-    void avatarPathAnswered(const Json* answer, const std::string& path);
-    void roleAnswered(const Json* answer, const std::string& code);
+    void avatarPathAnswered(const Json* answer);
+    void roleAnswered(const Json* answer);
 
     std::string m_newNickname;
     int m_newGenderType { 0 };
@@ -129,8 +135,9 @@ private:
     std::string m_newAreaName;
     std::string m_selectArea;
     std::shared_ptr<ActivityView> m_checkProgress;
-    std::shared_ptr<MemberDetailService> m_memberService;
     std::shared_ptr<VLOssTool> m_ossTool;
+    ObserverToken m_sendWatch;
+    ObserverToken m_storedWatch;
 };
 
 }

@@ -73,6 +73,22 @@
 #include "orders/OrdersText.h"
 #include "orders/address/AddAndEditAddressViewController.h"
 
+// The account's and the person's record's rows: the bank card's bind and delete.
+#include "tests/account/codes/CodeScreensFixture.h"
+
+#include "account/codes/BankCardService.h"
+#include "account/codes/BankCardViewController.h"
+#include "core/VLSessionManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/account/person/SettingsFixture.h"
+
+#include "account/person/ModifyNickNameViewController.h"
+#include "account/person/ProfileSend.h"
+#include "account/person/UserInfoViewController.h"
+#include "core/MemberDetailService.h"
+#include "core/SelectPhotoPopDelegrate.h"
+#include "platform/ui/ImageView.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1672,6 +1688,349 @@ const SendRow kAuditRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The account screens' rows stand on the code screens' fixture (the launched app, a signed-in
+// teacher with a bound phone, a plain settings screen on the person-centre tab, a server that keeps
+// the codes it sends).
+struct AccountRows : CodeScreensFixture {
+    void TestBody() override { }
+
+    AccountRows()
+    {
+        UserDefaults::standard().setInteger(0, "NeedAutoLogin");
+        signInWithPhone();
+        m_delegate->tabBarController()->setSelectedViewController(nav());
+        nav()->pushViewController(std::make_shared<BaseViewController>(), false);
+        m_env.advanceBy(seconds(1));
+    }
+
+    std::shared_ptr<NavigationController> nav() const { return m_delegate->Nav4(); }
+    void tap(const View& view) { tapMiddle(*m_delegate->window(), view, m_env); }
+    template<class Screen>
+    std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen)
+    {
+        nav()->pushViewController(screen, false);
+        m_env.advanceBy(seconds(1));
+        return screen;
+    }
+    // A finger on a get-code button; the countdown shows once the server has sent the code.
+    void askCode(Button& button, Label& countdown, const std::string& codePath)
+    {
+        tap(button);
+        ASSERT_TRUE(waitFor([&] { return countdown.text() == VerificationCode::countdownText(300); })) << codePath;
+        ASSERT_FALSE(serverCode(codePath).empty());
+    }
+    // Back by a finger on the screen's back button.
+    void leave(BaseViewController& screen)
+    {
+        tap(*screen.backBtn());
+        m_env.advanceBy(seconds(1));
+    }
+};
+
+// The bank card's bind from the entry screen and its delete from the bound card's dialog.
+struct BankCardRows : AccountRows {
+    struct Road {
+        const char* path;
+        const char* codePath;
+        // Whether a card is bound before and after the send.
+        bool boundBefore;
+        const char* doneToast;
+        std::string key;
+    };
+
+    // A screen that sends, filled in with a fresh code, and its send button.
+    struct Form {
+        std::shared_ptr<BaseViewController> screen;
+        std::shared_ptr<Button> send;
+    };
+    Form openEntry()
+    {
+        auto entry = push(ChangeBankCardViewController::create());
+        askCode(*entry->codeButton, *entry->codeLabel, BankCardRows::bindCode);
+        typeText(*entry->nameTextView, "王老师");
+        typeText(*entry->bankCardTextView, "6222020200112233");
+        typeText(*entry->bankNameTextView, "建设银行");
+        typeText(*entry->phoneTextView, serverCode(BankCardRows::bindCode));
+        entry->view()->endEditing(true);
+        return { entry, entry->buttonChangeCard };
+    }
+    Form openBound()
+    {
+        auto bound = push(BindBankCardViewController::create());
+        tap(*bound->buttonDeleteCard);
+        EXPECT_TRUE(bound->isDialogShown());
+        askCode(*bound->codeButton, *bound->codeLabel, BankCardRows::deleteCode);
+        typeText(*bound->codeField, serverCode(BankCardRows::deleteCode));
+        bound->view()->endEditing(true);
+        return { bound, bound->sureButton };
+    }
+
+    // Sent, tapped again, left while it is out, and the same card's screen opened again and tried.
+    void sendBackAndAgain(const Road& road)
+    {
+        UserInfo::sharedUserInfo()->hasBindBankCard = road.boundBefore;
+        m_server.answer("POST", "app/customServer/bankCard/research", FakeSchoolServer::Answer::envelope({ { "result", 0 },
+            { "resultInfo", { { "accountName", "王老师" }, { "bankCard", "6222020200112233" }, { "bankName", "建设银行" } } } }));
+        checkCodes(road.codePath, "authCode", {});
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", road.path, answer);
+        const auto open = [&] { return road.boundBefore ? openBound() : openEntry(); };
+
+        Form first = open();
+        ASSERT_TRUE(first.send->isEnabled());
+        tap(*first.send);
+        ASSERT_TRUE(waitForRequest("POST", road.path));
+        EXPECT_FALSE(first.send->isEnabled());
+        tap(*first.send);
+        leave(*first.screen);
+        ASSERT_NE(nav()->topViewController(), first.screen);
+        first = {};
+
+        Form fresh = open();
+        EXPECT_FALSE(fresh.send->isEnabled()) << "drawn again while the card's change is out";
+        tap(*fresh.send);
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(road.key) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->hasBindBankCard, !road.boundBefore) << "recorded though its screen has gone";
+        EXPECT_TRUE(fresh.send->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh.screen) << "the left screen hands over nothing";
+        EXPECT_FALSE(toasted(L(road.doneToast))) << "the screen that sent it has been left";
+    }
+
+    static constexpr const char* bindCode = "member/bankCardValidator/bind";
+    static constexpr const char* deleteCode = "member/bankCardValidator/delete";
+};
+
+std::function<void()> driveCard(const char* path, bool boundBefore, const char* doneToast, std::string (*key)())
+{
+    return [=] {
+        // The run's callback-style session takes its base address once: the run's server's, not
+        // the account fixture's own.
+        baseUrlServer();
+        VLSessionManager::sharedBusinessSession();
+        {
+            BankCardRows rows;
+            rows.sendBackAndAgain({ path, boundBefore ? BankCardRows::deleteCode : BankCardRows::bindCode, boundBefore, doneToast, key() });
+        }
+        // The account fixture lets go of the base address the other rows' fixtures take as set.
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+// The person's record's rows stand on the settings fixture (a parent signed in on the person-centre
+// tab, the run's fake school server as the base address, toasts recorded): the profile's change is
+// sent, tried again, the profile left while it is out and a fresh profile tried; the record shows
+// the change on the fresh profile after the answer.
+struct ProfileRows : SettingsFixture {
+    void TestBody() override { }
+
+    struct Road {
+        const char* path;
+        std::string (*key)();
+        const char* doneToast;
+        // A try from the profile, carried through whatever the profile lets it do.
+        void (ProfileRows::*tryIt)(UserInfoViewController&);
+        // What the session record and the profile show once the server has stored the change.
+        void (ProfileRows::*stored)(UserInfoViewController&);
+        // The profile's row that sends it.
+        std::shared_ptr<Button> UserInfoViewController::*row;
+    };
+
+    ProfileRows()
+    {
+        AppSeams::shared().showSelectPhotoPopWithCrop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                                            int, bool, int) { m_photoPop = std::move(delegate); };
+        AppSeams::shared().dismissSelectPhotoPop = [] { };
+        scriptStorage(200);
+    }
+
+    std::shared_ptr<UserInfoViewController> openProfile()
+    {
+        signInOnPersonTab(0);
+        auto user = UserInfo::sharedUserInfo();
+        user->relation = 1;
+        user->sex = 2;
+        user->userNickName = "小明妈";
+        user->imgBaseUrl = m_server.baseUrl();
+        user->setLogoUrl("logo/77.jpg");
+        return show(UserInfoViewController::create());
+    }
+
+    // The relation row, and the father's row of its pop when it opens.
+    void chooseFather(UserInfoViewController& profile)
+    {
+        tap(*profile.roleRow);
+        if (auto pop = findView<VorloPopView>(window()))
+            tap(*pop->itemArr().at(0));
+    }
+    void fatherStored(UserInfoViewController& profile)
+    {
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->relation), 2);
+        EXPECT_EQ(profile.roleName->text(), "爸爸");
+    }
+    // The sex row, and the male row of its panel when it opens.
+    void chooseMale(UserInfoViewController& profile)
+    {
+        tap(*profile.genderRow);
+        if (profile.genderVIew->superview())
+            tap(*profile.genderButtons.at(0));
+    }
+    void maleStored(UserInfoViewController&)
+    {
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->sex), 1);
+        const auto sent = m_server.requestsTo("POST", "member/baseinfo/update");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["sex"], 1);
+    }
+    // The avatar, and a picture chosen when the photo pop opens.
+    void chooseAvatar(UserInfoViewController& profile)
+    {
+        m_photoPop.reset();
+        tap(*profile.userLogo);
+        if (auto pop = m_photoPop.lock())
+            pop->selectOk({ Image::imageWithColor(Color::rgb(200, 120, 40)) });
+    }
+    void avatarStored(UserInfoViewController&)
+    {
+        const auto sent = m_server.requestsTo("POST", "app/homePage/photourlUpdate");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), sent[0].json()["url"]);
+    }
+
+    void sendBackAndAgain(const Road& road)
+    {
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", road.path, answer);
+        auto first = openProfile();
+        (this->*road.tryIt)(*first);
+        ASSERT_TRUE(waitFor([&] { return m_server.requestsTo("POST", road.path).size() == 1; }));
+        (this->*road.tryIt)(*first);
+        m_delegate->Nav4()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        first.reset();
+
+        auto fresh = show(UserInfoViewController::create());
+        EXPECT_FALSE(((*fresh).*road.row)->isEnabled()) << "drawn again while the change is out";
+        (this->*road.tryIt)(*fresh);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] {
+            return !SendLedger::shared().isBusy(road.key()) && fresh->checkProgress()->isHidden() && !NetworkActivityIndicator::isVisible();
+        }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(m_server.requestsTo("POST", road.path).size(), 1u);
+        (this->*road.stored)(*fresh);
+        EXPECT_EQ(std::count(m_toasts.begin(), m_toasts.end(), localText(road.doneToast)), 0) << "the profile that sent it has been left";
+        EXPECT_TRUE(((*fresh).*road.row)->isEnabled());
+    }
+
+    std::shared_ptr<ModifyNickNameViewController> openEditor(UserInfoViewController& profile)
+    {
+        tap(*profile.nickNameRow);
+        auto editor = std::dynamic_pointer_cast<ModifyNickNameViewController>(top());
+        EXPECT_TRUE(editor);
+        if (editor) {
+            editor->nickName->becomeFirstResponder();
+            editor->nickName->setText("");
+            editor->nickName->insertText("豆豆妈");
+            editor->nickName->resignFirstResponder();
+        }
+        return editor;
+    }
+
+    // The nickname saved, saved again, the editor left while it is out and opened again; the
+    // profile's own changes wait for it too.
+    void nicknameBackAndAgain()
+    {
+        const char* path = "member/baseinfo/update";
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", path, answer);
+        auto profile = openProfile();
+        auto first = openEditor(*profile);
+        ASSERT_TRUE(first);
+        tap(*first->saveButton);
+        ASSERT_TRUE(waitFor([&] { return m_server.requestsTo("POST", path).size() == 1; }));
+        EXPECT_FALSE(first->saveButton->isEnabled());
+        tap(*first->saveButton);
+        m_delegate->Nav4()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        ASSERT_EQ(top(), profile);
+        first.reset();
+
+        EXPECT_FALSE(profile->genderRow->isEnabled()) << "the profile's change waits for the one out";
+        chooseMale(*profile);
+        auto fresh = openEditor(*profile);
+        ASSERT_TRUE(fresh);
+        EXPECT_FALSE(fresh->saveButton->isEnabled()) << "drawn again while the profile's change is out";
+        tap(*fresh->saveButton);
+        EXPECT_EQ(m_server.requestsTo("POST", path).size(), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !ProfileSend::isBusy() && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(m_server.requestsTo("POST", path).size(), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->userNickName, "豆豆妈") << "recorded though the editor has gone";
+        EXPECT_EQ(profile->nickname->text(), "豆豆妈") << "the profile that opened it hears it";
+        EXPECT_EQ(top(), fresh) << "the left editor closes nothing";
+        EXPECT_TRUE(fresh->saveButton->isEnabled());
+        EXPECT_TRUE(profile->genderRow->isEnabled());
+    }
+
+    std::weak_ptr<SelectPhotoPopDelegrate> m_photoPop;
+};
+
+std::function<void()> driveProfile(ProfileRows::Road road)
+{
+    return [=] {
+        {
+            ProfileRows rows;
+            rows.sendBackAndAgain(road);
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+std::function<void()> driveNickname()
+{
+    return [] {
+        {
+            ProfileRows rows;
+            rows.nicknameBackAndAgain();
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+// The account's sends and the person's record's.
+const SendRow kAccountRows[] = {
+    { "bankCardCreate", "POST app/customServer/bankCard/create",
+        driveCard("app/customServer/bankCard/create", false, "kVorloToastStringBindBankCardSuccess", &BankCardService::createKey) },
+    { "bankCardDelete", "POST app/customServer/bankCard/delete",
+        driveCard("app/customServer/bankCard/delete", true, "kVorloToastStringDeleteSuccess", &BankCardService::deleteKey) },
+    { "profileUpdate", "POST member/baseinfo/update",
+        driveProfile({ "member/baseinfo/update", &MemberDetailService::profileKey, "kVorloToastStringModifySuccess", &ProfileRows::chooseMale,
+            &ProfileRows::maleStored, &UserInfoViewController::genderRow }) },
+    { "nicknameUpdate", "POST member/baseinfo/update", driveNickname() },
+    { "updateRole", "POST app/homePage/updateRole",
+        driveProfile({ "app/homePage/updateRole", &MemberDetailService::roleKey, "修改成功", &ProfileRows::chooseFather, &ProfileRows::fatherStored,
+            &UserInfoViewController::roleRow }) },
+    { "photourlUpdate", "POST app/homePage/photourlUpdate",
+        driveProfile({ "app/homePage/photourlUpdate", &MemberDetailService::avatarKey, "上传成功", &ProfileRows::chooseAvatar, &ProfileRows::avatarStored,
+            &UserInfoViewController::avatarRow }) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Account, OneSendTest, ::testing::ValuesIn(kAccountRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }

@@ -148,21 +148,6 @@ protected:
         EXPECT_TRUE(done);
         return Image::contentsOfFile(file);
     }
-    // Signs each requested object name with an address on the fake server, whose PUT answers `putStatus`.
-    void scriptStorage(int putStatus, bool signs = true)
-    {
-        std::string base = m_server.baseUrl();
-        m_server.respond("POST", "member.do?ossUrl", [base, signs](const FakeSchoolServer::Request& request) {
-            if (!signs)
-                return FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "签名失败" } });
-            Json urls = Json::object();
-            const Json body = request.json();
-            for (const auto& key : body["keys"])
-                urls[key["name"].get<std::string>()] = base + "oss/put";
-            return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
-        });
-        m_server.answer("PUT", "oss/put", FakeSchoolServer::Answer::text("", "text/plain", putStatus));
-    }
 
     PhotoPopDouble m_pop;
 };
