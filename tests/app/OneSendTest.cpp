@@ -67,6 +67,10 @@
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "platform/ui/TextView.h"
 
+// The media rows: my zone's praise and delete, the activity, album and photo sends.
+#include "activities/zone/MyZoneTableViewCell.h"
+#include "activities/zone/MyZoneViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1519,6 +1523,104 @@ const SendRow kAuditRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
+
+// My zone's rows stand on the course fixture (a signed-in teacher, the app's delegate); the zone's
+// confirmations are confirmed at once.
+struct ZoneDealRows : PostDeleteRows {
+    static constexpr const char* kList = "app/space/querySpaceContent";
+
+    ZoneDealRows()
+    {
+        AppSeams::shared().showPopDialog = [this](const AppSeams::ConfirmDialog& dialog) {
+            ++cards;
+            dialog.rightAction();
+        };
+        show(std::make_shared<ViewController>());
+    }
+
+    static Json post(long long id, const std::string& createTime)
+    {
+        return { { "id", id }, { "info_type", 0 }, { "info_url", "" }, { "content", "第" + std::to_string(id) + "条" }, { "create_time", createTime },
+            { "praise_num", 2 }, { "isPraise", false } };
+    }
+    std::shared_ptr<MyZoneViewController> openZone()
+    {
+        auto zone = std::make_shared<MyZoneViewController>();
+        navigation->pushViewController(zone, false);
+        EXPECT_TRUE(waitFor([&] { return !zone->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return zone;
+    }
+    std::shared_ptr<Button> button(MyZoneViewController& zone, int index, bool deleting)
+    {
+        zone.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<MyZoneTableViewCell>(zone.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+        EXPECT_TRUE(cell);
+        return cell ? (deleting ? cell->btnDel : cell->btnPraise) : std::make_shared<Button>();
+    }
+    static const Json& shown(MyZoneViewController& zone, int index) { return zone.zoneContentArr()[0]["contentList"][std::size_t(index)]; }
+
+    // A post praised or deleted, the zone left while it is out and opened again: that post's button
+    // is off there and takes no tap; once the server answers, the zone opened again shows what it did.
+    void sendBackAndAgain(bool deleting)
+    {
+        const char* path = deleting ? "app/space/deleteSpaceContent" : "app/space/savePraise";
+        server.answer("POST", kList, Answer::envelope({ { "result", 0 },
+            { "resultInfo", { { "spaceList", Json::array({ post(1, "2026-06-12 10:00:00"), post(2, "2026-06-12 09:00:00") }) }, { "totalCount", 2 } } } }));
+        server.answer("POST", path, held({ { "result", 0 } }));
+        auto first = openZone();
+        tap(*button(*first, 0, deleting));
+        ASSERT_TRUE(waitForRequests("POST", path, 1));
+        EXPECT_FALSE(button(*first, 0, deleting)->isEnabled());
+        EXPECT_FALSE(button(*first, 0, !deleting)->isEnabled()) << "the post's other send waits too";
+        tap(*button(*first, 0, deleting));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openZone();
+        ASSERT_EQ(again->zoneContentTempArr().size(), 2u);
+        EXPECT_FALSE(button(*again, 0, deleting)->isEnabled()) << "drawn again while it is out";
+        EXPECT_TRUE(button(*again, 1, deleting)->isEnabled()) << "another post is free";
+        tap(*button(*again, 0, deleting));
+        EXPECT_EQ(countOf("POST", path), 1u);
+        EXPECT_EQ(cards, deleting ? 1 : 0);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->isDealThreadRunning() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_EQ(countOf("POST", path), 1u);
+        EXPECT_EQ(server.requestsTo("POST", path)[0].json()["spaceId"], 1);
+        if (deleting) {
+            ASSERT_EQ(again->zoneContentTempArr().size(), 1u) << "the zone opened again drops the post the left one deleted";
+            EXPECT_EQ(json::integerValue(again->zoneContentTempArr()[0], "id"), 2);
+            EXPECT_EQ(again->allRecord()->text(), "全部记录(1)");
+            EXPECT_FALSE(toasted("删除成功")) << "the zone that sent it has been left";
+        } else {
+            EXPECT_TRUE(json::boolValue(shown(*again, 0), "isPraise"));
+            EXPECT_EQ(shown(*again, 0)["praise_num"], 3);
+        }
+        EXPECT_TRUE(button(*again, 0, deleting)->isEnabled());
+    }
+
+    int cards { 0 };
+};
+
+std::function<void()> driveZone(bool deleting)
+{
+    return [deleting] {
+        ZoneDealRows rows;
+        rows.sendBackAndAgain(deleting);
+    };
+}
+
+// The media sends: my zone, the activities, the albums and their photos.
+const SendRow kMediaRows[] = {
+    { "zonePraise", "POST app/space/savePraise", driveZone(false) },
+    { "zoneDelete", "POST app/space/deleteSpaceContent", driveZone(true) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Media, OneSendTest, ::testing::ValuesIn(kMediaRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
