@@ -68,6 +68,9 @@
 #include "platform/ui/TextView.h"
 
 // The media rows: my zone's praise and delete, the activity, album and photo sends.
+#include "activities/ActivityCacheInfo.h"
+#include "activities/works/ActivityWorkCell.h"
+#include "activities/works/MyActivityWorkViewController.h"
 #include "activities/zone/MyZoneTableViewCell.h"
 #include "activities/zone/MyZoneViewController.h"
 
@@ -1606,6 +1609,95 @@ struct ZoneDealRows : PostDeleteRows {
     int cards { 0 };
 };
 
+// A work's praise or collect from a person's works, the list left while it is out and opened again:
+// the work's button is off there; the server refuses it, and the list opened again shows the mark
+// undone though the list that sent it has gone.
+struct WorkMarkRows : PostDeleteRows {
+    static constexpr const char* kWorks = "app/action/getMyselfWorks";
+
+    WorkMarkRows()
+    {
+        ActivityCacheInfo::sharedInstance().setCacheInfo(Json::object());
+        show(std::make_shared<ViewController>());
+    }
+    ~WorkMarkRows() override { ActivityCacheInfo::sharedInstance().removeCacheInfo(); }
+
+    static Json work(long long id)
+    {
+        return { { "activityProductId", id }, { "activityId", 77 }, { "activityTitle", "我的家乡" }, { "activityUserId", kTeacherId },
+            { "activityUserType", 1 }, { "productNickName", "王老师" }, { "activityType", 2 }, { "activityProductDes", "春天来了" },
+            { "activityUploadTime", "2026-05-04 09:00:00" }, { "activityPraiseNum", 8 }, { "isPraise", 1 }, { "isCollection", 1 },
+            { "replyCount", 0 }, { "reply", Json::array() }, { "activityMakePublic", 0 } };
+    }
+    std::shared_ptr<MyActivityWorkViewController> openWorks()
+    {
+        auto works = std::make_shared<MyActivityWorkViewController>(Json(kTeacherId), Json(1), std::nullopt, true);
+        navigation->pushViewController(works, false);
+        EXPECT_TRUE(waitFor([&] { return !works->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return works;
+    }
+    static std::shared_ptr<Button> button(MyActivityWorkViewController& works, int index, bool collect)
+    {
+        works.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<ActivityWorkCell>(works.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+        EXPECT_TRUE(cell);
+        return cell ? (collect ? cell->collectButton : cell->praiseButton) : std::make_shared<Button>();
+    }
+    // A finger on the work's praise, or on its collect in the row's pop-out.
+    void press(MyActivityWorkViewController& works, int index, bool collect)
+    {
+        works.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<ActivityWorkCell>(works.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+        ASSERT_TRUE(cell);
+        if (collect && cell->moreView->isHidden())
+            tap(*cell->moreButton);
+        tap(*button(works, index, collect));
+    }
+
+    void markBackAndAgain(bool collect)
+    {
+        const char* path = collect ? "static/addCollContent" : "app/activity/savePraiseOrCollection";
+        const char* mark = collect ? "isCollection" : "isPraise";
+        server.answer("POST", kWorks, Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ work(501), work(502) }) } }));
+        server.answer("POST", path, held({ { "result", 1 }, { "failInfo", "稍后再试" } }));
+        auto first = openWorks();
+        ASSERT_EQ(first->workArr().size(), 2u);
+        press(*first, 0, collect);
+        ASSERT_TRUE(waitForRequests("POST", path, 1));
+        EXPECT_FALSE(button(*first, 0, collect)->isEnabled());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openWorks();
+        ASSERT_EQ(again->workArr().size(), 2u);
+        EXPECT_FALSE(button(*again, 0, collect)->isEnabled()) << "drawn again while it is out";
+        EXPECT_TRUE(button(*again, 1, collect)->isEnabled()) << "another work is free";
+        press(*again, 0, collect);
+        EXPECT_EQ(countOf("POST", path), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return button(*again, 0, collect)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", path), 1u);
+        EXPECT_EQ(ActivityCacheInfo::sharedInstance().lookup(std::string("501") + mark), nullptr) << "the refused mark is undone";
+        EXPECT_FALSE(toasted("稍后再试")) << "the list that sent it has been left";
+        // Once it has answered, a tap sends it again.
+        server.answer("POST", path, Answer::envelope({ { "result", 0 } }));
+        press(*again, 0, collect);
+        EXPECT_TRUE(waitForRequests("POST", path, 2));
+    }
+};
+
+std::function<void()> driveWorkMark(bool collect)
+{
+    return [collect] {
+        WorkMarkRows rows;
+        rows.markBackAndAgain(collect);
+    };
+}
+
 std::function<void()> driveZone(bool deleting)
 {
     return [deleting] {
@@ -1618,6 +1710,8 @@ std::function<void()> driveZone(bool deleting)
 const SendRow kMediaRows[] = {
     { "zonePraise", "POST app/space/savePraise", driveZone(false) },
     { "zoneDelete", "POST app/space/deleteSpaceContent", driveZone(true) },
+    { "workPraise", "POST app/activity/savePraiseOrCollection", driveWorkMark(false) },
+    { "workCollect", "POST static/addCollContent", driveWorkMark(true) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Media, OneSendTest, ::testing::ValuesIn(kMediaRows), [](const auto& info) { return std::string(info.param.name); });
