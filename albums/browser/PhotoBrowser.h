@@ -218,6 +218,7 @@ private:
     std::shared_ptr<View> m_emotionHead;
     std::shared_ptr<Button> m_emotionSwitchBtn;
     double m_changedTextViewHeight { 0 };
+    ObserverToken m_praiseWatch;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
     std::shared_ptr<GestureRecognizer> m_longPress;

@@ -69,6 +69,7 @@
 
 // The media rows: my zone's praise and delete, the activity, album and photo sends.
 #include "activities/ActivityCacheInfo.h"
+#include "albums/photos/PhotoHeadView.h"
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/MyActivityWorkViewController.h"
 #include "activities/zone/MyZoneTableViewCell.h"
@@ -1698,6 +1699,42 @@ std::function<void()> driveWorkMark(bool collect)
     };
 }
 
+// The album's cover praised from the class photo list, tapped again, the list left while it is out
+// and opened again: the cover's praise is off there until the answer, which marks the photo
+// praised though the list that sent it has gone.
+struct CoverPraiseRows : SchoolPhotoRows {
+    void praiseBackAndAgain()
+    {
+        server.answer("POST", "album.do?savePraise", held({ { "result", 0 } }));
+        open();
+        env.runUntilIdle();
+        auto first = list;
+        ASSERT_TRUE(first->photoHeadView() && first->photoHeadView()->btnPraise());
+        tap(*first->photoHeadView()->btnPraise());
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "album.do?savePraise").size() == 1; }));
+        EXPECT_FALSE(first->photoHeadView()->btnPraise()->isEnabled());
+        tap(*first->photoHeadView()->btnPraise());
+        tap(*first->backBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_NE(navigation->topViewController(), first);
+        first.reset();
+
+        open();
+        env.runUntilIdle();
+        EXPECT_FALSE(list->photoHeadView()->btnPraise()->isEnabled()) << "drawn again while the cover's praise is out";
+        tap(*list->photoHeadView()->btnPraise());
+        EXPECT_EQ(server.requestsTo("POST", "album.do?savePraise").size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return list->photoHeadView()->btnPraise()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("POST", "album.do?savePraise");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["photoId"], 9);
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->photoZanDic(), "photo_parise9"), 1) << "recorded though its list has gone";
+    }
+};
+
 std::function<void()> driveZone(bool deleting)
 {
     return [deleting] {
@@ -1712,6 +1749,7 @@ const SendRow kMediaRows[] = {
     { "zoneDelete", "POST app/space/deleteSpaceContent", driveZone(true) },
     { "workPraise", "POST app/activity/savePraiseOrCollection", driveWorkMark(false) },
     { "workCollect", "POST static/addCollContent", driveWorkMark(true) },
+    { "coverPraise", "POST album.do?savePraise", driveStaged(&CoverPraiseRows::praiseBackAndAgain) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Media, OneSendTest, ::testing::ValuesIn(kMediaRows), [](const auto& info) { return std::string(info.param.name); });
