@@ -171,9 +171,7 @@ void PhotoBrowser::viewDidLoad()
     ViewController::viewDidLoad();
     std::weak_ptr<PhotoBrowser> watcher = self();
     m_praiseWatch = SendLedger::shared().observe([watcher](const std::string& key, const Json&) {
-        auto browser = watcher.lock();
-        if (browser && browser->indexInRecords(browser->m_currentPhotoIndex)
-            && key == PhotoService::praiseKey(json::member(browser->record(browser->m_currentPhotoIndex), "id")))
+        if (auto browser = watcher.lock(); browser && browser->isPraiseOfCurrent(key))
             browser->updatePariseState();
     });
     Rect frame = view()->bounds();
@@ -338,6 +336,11 @@ void PhotoBrowser::updatePariseState()
     // The photo's praise is out, from this browser or another screen of the album.
     if (SendLedger::shared().isBusy(PhotoService::praiseKey(id)))
         m_toolbar->showProgress();
+}
+
+bool PhotoBrowser::isPraiseOfCurrent(const std::string& key)
+{
+    return indexInRecords(m_currentPhotoIndex) && key == PhotoService::praiseKey(json::member(record(m_currentPhotoIndex), "id"));
 }
 
 void PhotoBrowser::updateCollectState()

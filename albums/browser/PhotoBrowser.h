@@ -93,6 +93,8 @@ public:
     void showPhotos();
     virtual void updateTollbarState();
     virtual void updatePariseState();
+    // `key` is the ledger's key of the praise of the photo shown.
+    virtual bool isPraiseOfCurrent(const std::string& key);
     virtual void updateCollectState();
     virtual void updateToolbarIfPariseOk(int state, const Json& photoId);
     virtual void updateToolbarIfCollectOk(int state, int index);

@@ -70,6 +70,8 @@
 // The media rows: my zone's praise and delete, the activity, album and photo sends.
 #include "activities/ActivityCacheInfo.h"
 #include "albums/photos/PhotoHeadView.h"
+#include "albums/browser/PrivatePhotoBrowser.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/MyActivityWorkViewController.h"
 #include "activities/zone/MyZoneTableViewCell.h"
@@ -1735,6 +1737,74 @@ struct CoverPraiseRows : SchoolPhotoRows {
     }
 };
 
+// A custom album photo praised by a parent in its browser, tapped again, the browser closed while
+// the praise is out and opened again on it: it shows the praise busy and takes no tap; the photo is
+// marked praised once the server takes it though the browser that sent it has gone.
+struct CustomPraiseRows : PostDeleteRows {
+    static constexpr const char* kSave = "app/customAlbum/praise/save";
+
+    CustomPraiseRows()
+    {
+        auto user = UserInfo::sharedUserInfo();
+        user->userType = 0;
+        user->userId = 9;
+        user->account = "13900000009";
+        show(std::make_shared<ViewController>());
+    }
+    // The browser on the first of two photos, once its praise status has come (`out` other requests
+    // being still out).
+    std::shared_ptr<PrivatePhotoBrowser> openBrowser(std::size_t out = 0)
+    {
+        std::vector<CustomPhotoMode> records;
+        std::vector<BrowserPhoto> pages;
+        for (long long id : { 40, 41 }) {
+            records.emplace_back(Json { { "albumId", 88 }, { "photoId", id }, { "praiseNumber", 3 }, { "isCollection", 1 }, { "browseNumber", 20 },
+                { "logoUrl", "custom/t.jpg" }, { "photoUrl", "custom/p.jpg" }, { "createTime", "2026-05-04 09:00:00" }, { "uploader", 7 } });
+            BrowserPhoto page;
+            page.image = picture(750, 500);
+            pages.push_back(page);
+        }
+        auto browser = std::make_shared<PrivatePhotoBrowser>();
+        browser->setCustomPhotoData(records);
+        browser->setCurrentPhotoIndex(0);
+        browser->setPhotos(pages);
+        browser->setIsShowBars(true);
+        browser->setSelectId("88");
+        browser->show();
+        EXPECT_TRUE(waitFor([out] { return BaseService::sharedClient()->inFlightCount() == out; }));
+        env.runUntilIdle();
+        return browser;
+    }
+    static bool spinning(const PrivatePhotoBrowser& browser) { return browser.toolbar()->progress()->isAnimating(); }
+
+    void praiseCloseAndAgain()
+    {
+        server.answer("POST", "app/customAlbum/praise/info", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "hasPraise", 0 } } } }));
+        server.answer("POST", kSave, held({ { "result", 0 } }));
+        auto first = openBrowser();
+        tap(*first->toolbar()->zanControl());
+        ASSERT_TRUE(waitForRequests("POST", kSave, 1));
+        EXPECT_TRUE(spinning(*first));
+        tap(*first->toolbar()->zanControl());
+        tap(*first->topbar()->backBtn());
+        env.advanceBy(seconds(1));
+        first.reset();
+
+        auto again = openBrowser(1);
+        EXPECT_TRUE(spinning(*again)) << "opened again while the photo's praise is out";
+        tap(*again->toolbar()->zanControl());
+        EXPECT_EQ(countOf("POST", kSave), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !spinning(*again) && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", kSave), 1u);
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->privatePhotoZanDic(), "photo_parise40"), 1) << "recorded though its browser has gone";
+        tap(*again->topbar()->backBtn());
+        env.advanceBy(seconds(1));
+    }
+};
+
 std::function<void()> driveZone(bool deleting)
 {
     return [deleting] {
@@ -1750,6 +1820,7 @@ const SendRow kMediaRows[] = {
     { "workPraise", "POST app/activity/savePraiseOrCollection", driveWorkMark(false) },
     { "workCollect", "POST static/addCollContent", driveWorkMark(true) },
     { "coverPraise", "POST album.do?savePraise", driveStaged(&CoverPraiseRows::praiseBackAndAgain) },
+    { "customPhotoPraise", "POST app/customAlbum/praise/save", drive(&CustomPraiseRows::praiseCloseAndAgain) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Media, OneSendTest, ::testing::ValuesIn(kMediaRows), [](const auto& info) { return std::string(info.param.name); });
