@@ -2,6 +2,7 @@
 
 #include "activities/ActivityRequest.h"
 
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,10 @@
 #include <limits>
 
 namespace vorlo {
+
+std::string ActivityDealService::praiseKey(const Json& productId) { return SendLedger::key("workPraise", productId); }
+
+std::string ActivityDealService::collectKey(const Json& productId) { return SendLedger::key("workCollect", productId); }
 
 void ActivityDealService::praise(const Json& productId, const Json& toUserId, const Json& toUserType)
 {

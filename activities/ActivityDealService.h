@@ -21,6 +21,10 @@ public:
     static constexpr int collectInfoType = 5;
     using BaseService::BaseService;
 
+    // The ledger's keys of a work's praise and collect, whichever screen sends them.
+    static std::string praiseKey(const Json& productId);
+    static std::string collectKey(const Json& productId);
+
     void praise(const Json& productId, const Json& toUserId, const Json& toUserType);
     void collect(const Json& productId);
 

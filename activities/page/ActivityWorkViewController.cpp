@@ -146,6 +146,7 @@ void ActivityWorkViewController::buildTable()
     m_table->setTableHeaderView(m_workHeadView);
     m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     addRefreshControls(*m_table);
+    watchWorkMarks(m_table);
     view()->addSubview(m_table);
 }
 
@@ -542,6 +543,7 @@ std::shared_ptr<TableViewCell> ActivityWorkViewController::cellForRowAtIndexPath
         return slotCell(*work);
     auto cell = dequeueWorkCell(tableView);
     cell->setData(*work, indexPath, false, isMine(*work));
+    showWorkMarksBusy(*cell, *work);
     wireWorkButton(*cell->praiseButton, indexPath.row, &ActivityWorkViewController::praiseAction);
     wireWorkButton(*cell->commentButton, indexPath.row, &ActivityWorkViewController::commentAction);
     wireWorkButton(*cell->collectButton, indexPath.row, &ActivityWorkViewController::collectAction);
@@ -571,7 +573,8 @@ void ActivityWorkViewController::praiseAction(Button& sender)
         ToastChannel::show("活动已结束");
         return;
     }
-    sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); });
+    if (sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); }))
+        m_table->reloadData();
 }
 
 void ActivityWorkViewController::collectAction(Button& sender)
@@ -579,7 +582,8 @@ void ActivityWorkViewController::collectAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); });
+    if (sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); }))
+        m_table->reloadData();
 }
 
 void ActivityWorkViewController::commentAction(Button& sender)

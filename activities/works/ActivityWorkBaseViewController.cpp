@@ -9,6 +9,7 @@
 
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -51,21 +52,64 @@ std::shared_ptr<ActivityWorkCell> ActivityWorkBaseViewController::dequeueWorkCel
     return cell;
 }
 
+namespace {
+
+std::string workMarkKey(const Json& work, bool collect)
+{
+    const Json& productId = json::member(work, "activityProductId");
+    return collect ? ActivityDealService::collectKey(productId) : ActivityDealService::praiseKey(productId);
+}
+
+}
+
 bool ActivityWorkBaseViewController::sendWorkMark(Json& work, bool collect, const Carrier& carrier)
 {
+    const std::string key = workMarkKey(work, collect);
+    if (SendLedger::shared().isBusy(key))
+        return false;
     if (ActivityWorkInfo::isDone(work, collect ? ActivityWorkInfo::isCollectionKey : ActivityWorkInfo::isPraiseKey)) {
         ToastChannel::show(collect ? "您已收藏过啦" : "您已经点过赞啦");
         return false;
     }
     Json undo = collect ? WorkMarks::markCollected(work) : WorkMarks::markPraised(work);
-    // The service holds its delegate weakly: the carrier lives here until the request has it.
-    auto delegate = carrier({ { "undo", undo } });
-    auto service = std::make_shared<ActivityDealService>(delegate);
-    if (collect)
-        service->collect(json::member(work, "activityProductId"));
-    else
-        service->praise(json::member(work, "activityProductId"), json::member(work, "activityUserId"), json::member(work, "activityUserType"));
+    auto screen = carrier({ { "undo", undo } });
+    // The record holds the carrier, which holds the screen weakly, until the answer has come.
+    auto recorded = [screen, undo](const Json* answer) {
+        if (!answer || !ResponseEnvelope::hasSuccessResult(*answer)) {
+            Json none;
+            WorkMarks::undo(none, undo);
+        }
+    };
+    const Json productId = json::member(work, "activityProductId");
+    LedgerSendDelegate::send<ActivityDealService>(key, screen, [&](ActivityDealService& service) {
+        if (collect)
+            service.collect(productId);
+        else
+            service.praise(productId, json::member(work, "activityUserId"), json::member(work, "activityUserType"));
+    }, recorded);
     return true;
+}
+
+void ActivityWorkBaseViewController::showWorkMarksBusy(ActivityWorkCell& cell, const Json& work)
+{
+    cell.praiseButton->setEnabled(!SendLedger::shared().isBusy(workMarkKey(work, false)));
+    cell.collectButton->setEnabled(!SendLedger::shared().isBusy(workMarkKey(work, true)));
+}
+
+void ActivityWorkBaseViewController::watchWorkMarks(const std::shared_ptr<TableView>& table)
+{
+    std::weak_ptr<ActivityWorkBaseViewController> weak = std::static_pointer_cast<ActivityWorkBaseViewController>(shared_from_this());
+    std::weak_ptr<TableView> shown = table;
+    m_markWatch = SendLedger::shared().observe([weak, shown](const std::string& key, const Json&) {
+        auto screen = weak.lock();
+        auto list = shown.lock();
+        if (!screen || !list || !screen->m_workArr.is_array())
+            return;
+        const bool ours = std::any_of(screen->m_workArr.begin(), screen->m_workArr.end(),
+            [&](const Json& work) { return workMarkKey(work, false) == key || workMarkKey(work, true) == key; });
+        if (ours)
+            list->reloadData();
+    });
 }
 
 void ActivityWorkBaseViewController::shareWork(const Json& work, const std::optional<std::string>& title)

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -66,9 +67,15 @@ protected:
                 ((*screen).*action)(static_cast<Button&>(sender));
         }, ControlEvent::TouchUpInside, this);
     }
-    // A praise or a collect: refused with its toast when already done; otherwise marked on the work
-    // and in the cache and asked, the undo travelling with the request. True when asked.
+    // A praise or a collect: refused while the work's one is out (from any screen), with its toast
+    // when already done; otherwise marked on the work and in the cache and asked through the ledger
+    // of sends, the undo travelling with the request. A refusal or a failure undoes the cache's mark
+    // whether or not the screen is still there. True when asked.
     static bool sendWorkMark(Json& work, bool collect, const Carrier& carrier);
+    // The work's praise and collect buttons of `cell`, off while their send is out.
+    static void showWorkMarksBusy(ActivityWorkCell& cell, const Json& work);
+    // Draws `table` again when a praise or collect of one of the rows ends, whichever screen sent it.
+    void watchWorkMarks(const std::shared_ptr<TableView>& table);
     // The work's share page, then the share panel with the work that was tapped (and `title` in
     // place of the work's activity title when given); failures are told while the screen shows.
     void shareWork(const Json& work, const std::optional<std::string>& title);
@@ -77,6 +84,9 @@ protected:
     Json m_workArr = Json::array();
     // The list's pages: what is loading, what the next pull-up asks.
     ListPager m_pager;
+
+private:
+    ObserverToken m_markWatch;
 };
 
 }

@@ -71,6 +71,7 @@ void MyActivityWorkViewController::viewDidLoad()
     m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
     m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
     addRefreshControls(*m_table);
+    watchWorkMarks(m_table);
     view()->addSubview(m_table);
     m_modeCell = ActivityWorkCell::fromNib();
     showLoadingAnimation(true);
@@ -126,6 +127,7 @@ std::shared_ptr<TableViewCell> MyActivityWorkViewController::cellForRowAtIndexPa
     if (!work)
         return cell;
     cell->setMyWorkCellData(*work, indexPath, m_cellShowHeadView);
+    showWorkMarksBusy(*cell, *work);
     wireWorkButton(*cell->praiseButton, indexPath.row, &MyActivityWorkViewController::praiseAction);
     wireWorkButton(*cell->commentButton, indexPath.row, &MyActivityWorkViewController::commentAction);
     wireWorkButton(*cell->collectButton, indexPath.row, &MyActivityWorkViewController::collectAction);
@@ -155,8 +157,10 @@ void MyActivityWorkViewController::praiseAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); }))
+    if (sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); })) {
         WorkMarks::markWorkListForReload();
+        m_table->reloadData();
+    }
 }
 
 void MyActivityWorkViewController::commentAction(Button& sender)
@@ -175,8 +179,10 @@ void MyActivityWorkViewController::collectAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); }))
+    if (sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); })) {
         WorkMarks::markWorkListForReload();
+        m_table->reloadData();
+    }
 }
 
 void MyActivityWorkViewController::shareAction(Button& sender)

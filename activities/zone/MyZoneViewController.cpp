@@ -14,6 +14,7 @@
 #include "core/AppSeams.h"
 #include "core/BaseService.h"
 #include "core/HttpRequestData.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -132,8 +133,12 @@ void MyZoneViewController::viewDidLoad()
     m_zoneItemTextCell = std::make_shared<MyZoneTableViewCell>(ZoneCellStyle::Text, "ZoneItemTextCell");
     m_zoneItemVoiceCell = std::make_shared<MyZoneTableViewCell>(ZoneCellStyle::Voice, "ZoneItemVoice");
     m_curContentType = ZoneContentType::all;
-    m_isDealThreadRunning = false;
+    m_isShareRunning = false;
     m_isAudioPlaying = false;
+    m_dealWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        if (auto zone = weak.lock())
+            zone->dealEnded(key, answer);
+    });
     refresh();
 }
 
@@ -403,6 +408,10 @@ std::shared_ptr<TableViewCell> MyZoneViewController::cellForRowAtIndexPath(Table
         cell->setSmallInforStyleData(post, indexPath);
         break;
     }
+    // Off while the post's praise or delete is out, from here or a zone screen opened before.
+    const bool free = !postBusy(json::member(post, "id"));
+    cell->btnPraise->setEnabled(free);
+    cell->btnDel->setEnabled(free);
     return cell;
 }
 
@@ -462,32 +471,66 @@ void MyZoneViewController::imageTapAction(const IndexPath& indexPath, GestureRec
 
 // Praise, delete and share.
 
+bool MyZoneViewController::postBusy(const Json& postId) const
+{
+    auto& ledger = SendLedger::shared();
+    return ledger.isBusy(ZoneDealService::praiseKey(postId)) || ledger.isBusy(ZoneDealService::deleteKey(postId));
+}
+
+bool MyZoneViewController::isDealThreadRunning() const
+{
+    if (m_isShareRunning)
+        return true;
+    for (const Json& post : m_zoneContentTempArr)
+        if (postBusy(json::member(post, "id")))
+            return true;
+    return false;
+}
+
 void MyZoneViewController::praiseAction(const IndexPath& indexPath)
 {
     const Json* post = ZoneDaySection::post(m_zoneContentArr, indexPath.section, indexPath.row);
-    if (m_isDealThreadRunning || !post)
+    if (!post || postBusy(json::member(*post, "id")))
         return;
     if (json::boolValue(*post, "isPraise")) {
         zoneToast("您已经点过赞了");
         return;
     }
-    m_isDealThreadRunning = true;
+    const Json postId = json::member(*post, "id");
     auto user = UserInfo::sharedUserInfo();
-    auto sent = carrier({ { "spaceId", json::member(*post, "id") } });
-    std::make_shared<ZoneDealService>(sent)->praiseContent(ActivityRequest::deviceDigest(), user->account, user->userId, user->userType,
-        json::member(*post, "id"));
+    LedgerSendDelegate::send<ZoneDealService>(ZoneDealService::praiseKey(postId), std::static_pointer_cast<BaseServiceDelegate>(self()),
+        [&](ZoneDealService& service) {
+            service.praiseContent(ActivityRequest::deviceDigest(), user->account, user->userId, user->userType, postId);
+        });
+    m_table->reloadRowsAtIndexPaths({ indexPath }, TableViewRowAnimation::None);
 }
 
-void MyZoneViewController::praiseAnswered(const Json& result)
+void MyZoneViewController::dealEnded(const std::string& key, const Json& answer)
 {
-    m_isDealThreadRunning = false;
-    if (!ResponseEnvelope::hasSuccessResult(result)) {
-        zoneToast(json::text(result, "failInfo"));
-        markPlayingRow();
-        return;
+    std::optional<Json> praisedId;
+    std::optional<Json> deletedId;
+    for (const Json& post : m_zoneContentTempArr) {
+        const Json& id = json::member(post, "id");
+        if (key == ZoneDealService::praiseKey(id))
+            praisedId = id;
+        else if (key == ZoneDealService::deleteKey(id))
+            deletedId = id;
     }
-    // The post praised is found by the id sent, in the flat list too, so a later page keeps it.
-    const long long id = json::integerValue(json::member(result, kZoneSentKey), "spaceId");
+    if (!praisedId && !deletedId)
+        return;
+    const bool done = ResponseEnvelope::hasSuccessResult(answer);
+    if (done && praisedId)
+        praised(json::integerValue(*praisedId));
+    else if (done && deletedId)
+        deleted(*deletedId);
+    else if (auto row = rowOfPost(praisedId ? *praisedId : *deletedId))
+        m_table->reloadRowsAtIndexPaths({ *row }, TableViewRowAnimation::None);
+    markPlayingRow();
+}
+
+void MyZoneViewController::praised(long long id)
+{
+    // The post praised is found by its id, in the flat list too, so a later page keeps it.
     auto praise = [id](Json& post) {
         if (json::integerValue(post, "id") != id)
             return;
@@ -501,13 +544,12 @@ void MyZoneViewController::praiseAnswered(const Json& result)
             praise(*shown);
         m_table->reloadRowsAtIndexPaths({ *row }, TableViewRowAnimation::None);
     }
-    markPlayingRow();
 }
 
 void MyZoneViewController::deleteAction(const IndexPath& indexPath)
 {
     const Json* post = ZoneDaySection::post(m_zoneContentArr, indexPath.section, indexPath.row);
-    if (m_isDealThreadRunning || !post)
+    if (!post || postBusy(json::member(*post, "id")))
         return;
     const Json postId = json::member(*post, "id");
     std::weak_ptr<MyZoneViewController> weak = self();
@@ -519,25 +561,19 @@ void MyZoneViewController::deleteAction(const IndexPath& indexPath)
 
 void MyZoneViewController::confirmDelete(const Json& postId)
 {
-    if (m_isDealThreadRunning || !rowOfPost(postId))
+    const auto row = rowOfPost(postId);
+    if (!row || postBusy(postId))
         return;
-    if (m_audioIndexPath && m_audioIndexPath == rowOfPost(postId))
+    if (m_audioIndexPath && m_audioIndexPath == row)
         stopAudio();
-    m_isDealThreadRunning = true;
     auto user = UserInfo::sharedUserInfo();
-    auto sent = carrier({ { "spaceId", postId } });
-    std::make_shared<ZoneDealService>(sent)->deleteContent(ActivityRequest::deviceDigest(), user->account, postId);
+    LedgerSendDelegate::send<ZoneDealService>(ZoneDealService::deleteKey(postId), std::static_pointer_cast<BaseServiceDelegate>(self()),
+        [&](ZoneDealService& service) { service.deleteContent(ActivityRequest::deviceDigest(), user->account, postId); });
+    m_table->reloadRowsAtIndexPaths({ *row }, TableViewRowAnimation::None);
 }
 
-void MyZoneViewController::deleteAnswered(const Json& result)
+void MyZoneViewController::deleted(const Json& postId)
 {
-    m_isDealThreadRunning = false;
-    if (!ResponseEnvelope::hasSuccessResult(result)) {
-        zoneToast(json::text(result, "failInfo"));
-        markPlayingRow();
-        return;
-    }
-    const Json& postId = json::member(json::member(result, kZoneSentKey), "spaceId");
     const long long id = json::integerValue(postId);
     Json kept = Json::array();
     for (const Json& post : m_zoneContentTempArr)
@@ -560,19 +596,17 @@ void MyZoneViewController::deleteAnswered(const Json& result)
             section["itemCount"] = list.size();
         }
     }
-    markPlayingRow();
     m_table->reloadData();
     if (m_zoneContentArr.empty())
         showNoDataBackView();
-    zoneToast("删除成功");
 }
 
 void MyZoneViewController::shareAction(const IndexPath& indexPath)
 {
     const Json* post = ZoneDaySection::post(m_zoneContentArr, indexPath.section, indexPath.row);
-    if (!post || m_isDealThreadRunning)
+    if (!post || isDealThreadRunning())
         return;
-    m_isDealThreadRunning = true;
+    m_isShareRunning = true;
     Json parameter = HttpRequestData().data;
     parameter["spaceId"] = json::text(*post, "id");
     parameter["type"] = json::text(*post, "info_type");
@@ -591,7 +625,7 @@ void MyZoneViewController::shareAction(const IndexPath& indexPath)
         auto zone = weak.lock();
         if (!zone)
             return;
-        zone->m_isDealThreadRunning = false;
+        zone->m_isShareRunning = false;
         zoneToast(kNetworkFailure);
         zone->markPlayingRow();
     });
@@ -599,7 +633,7 @@ void MyZoneViewController::shareAction(const IndexPath& indexPath)
 
 void MyZoneViewController::shareAnswered(const Json& answer, const Json& shared)
 {
-    m_isDealThreadRunning = false;
+    m_isShareRunning = false;
     markPlayingRow();
     if (!ResponseEnvelope::hasSuccessResult(answer)) {
         zoneToast(json::text(answer, "failInfo"));
@@ -633,10 +667,12 @@ void MyZoneViewController::dataComplete(const Json& result, int tag)
             listAnswered(*ask, result);
         break;
     case ZoneDealService::praiseTag:
-        praiseAnswered(result);
-        break;
     case ZoneDealService::deleteTag:
-        deleteAnswered(result);
+        // The post itself has changed as the ledger told every zone screen; this one shows how it went.
+        if (!ResponseEnvelope::hasSuccessResult(result))
+            zoneToast(json::text(result, "failInfo"));
+        else if (tag == ZoneDealService::deleteTag)
+            zoneToast("删除成功");
         break;
     default:
         break;
@@ -654,10 +690,6 @@ void MyZoneViewController::dataFailed(const Json& error, int tag)
             m_table->headerEndRefreshing();
             m_table->footerEndRefreshing();
         }
-    }
-    if (tag == ZoneDealService::praiseTag || tag == ZoneDealService::deleteTag) {
-        m_isDealThreadRunning = false;
-        markPlayingRow();
     }
     showLoadingAnimation(false);
     zoneToast(kNetworkFailure);
@@ -953,7 +985,7 @@ void MyZoneViewController::markPlayingRow()
 {
     // The playing post's row, found by its id in the rows shown now; none for a post no longer shown.
     m_audioIndexPath = m_audioPostId.is_null() ? std::nullopt : rowOfPost(m_audioPostId);
-    if (m_isDealThreadRunning)
+    if (isDealThreadRunning())
         return;
     if (auto stale = rowOfPost(m_pendingIdlePostId); stale && stale != m_audioIndexPath) {
         Json* post = ZoneDaySection::post(m_zoneContentArr, stale->section, stale->row);
@@ -987,7 +1019,7 @@ void MyZoneViewController::updatePlayingIndexPath(const Json& postId)
 void MyZoneViewController::endPlayback()
 {
     // A row held by a praise, delete or share in flight returns to idle once that has answered.
-    if (m_isDealThreadRunning)
+    if (isDealThreadRunning())
         m_pendingIdlePostId = m_audioPostId;
     if (m_player)
         m_player->stop();

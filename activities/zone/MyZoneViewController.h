@@ -12,6 +12,8 @@
 #include "core/ZoneContentPublishDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+
+#include "platform/foundation/NotificationCenter.h"
 #include "core/ListPager.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/ScreenTimer.h"
@@ -103,7 +105,9 @@ public:
 
     long long curContentType() const { return m_curContentType; }
     const ListPager& listPager() const override { return m_pager; }
-    bool isDealThreadRunning() const { return m_isDealThreadRunning; }
+    // A share of this screen or a praise or delete of a post it shows is out (from here or another
+    // zone screen): the voice row's state waits for it.
+    bool isDealThreadRunning() const;
     bool isAudioPlaying() const { return m_isAudioPlaying; }
     const std::optional<IndexPath>& audioIndexPath() const { return m_audioIndexPath; }
     const Json& zoneContentTempArr() const { return m_zoneContentTempArr; }
@@ -127,8 +131,12 @@ private:
     void buildHeadView();
     void sendSearch(const ListPager::Ask& ask);
     void listAnswered(const ListPager::Ask& ask, const Json& result);
-    void praiseAnswered(const Json& result);
-    void deleteAnswered(const Json& result);
+    // A post's praise or delete has ended, whichever zone screen sent it.
+    void dealEnded(const std::string& key, const Json& answer);
+    void praised(long long id);
+    void deleted(const Json& postId);
+    // The post's praise or delete is out.
+    bool postBusy(const Json& postId) const;
     void shareAnswered(const Json& answer, const Json& post);
     void turnPublishButton();
     void confirmDelete(const Json& postId);
@@ -151,7 +159,8 @@ private:
     long long m_curContentType { -1 };
     // The page moves on with a page that brought posts.
     ListPager m_pager { 1, ListPager::Advance::OnRows };
-    bool m_isDealThreadRunning { false };
+    bool m_isShareRunning { false };
+    ObserverToken m_dealWatch;
     Json m_zoneContentTempArr = Json::array();
     Json m_zoneContentArr = Json::array();
     long long m_totalCount { 0 };

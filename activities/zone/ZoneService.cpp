@@ -2,6 +2,7 @@
 
 #include "activities/ActivityRequest.h"
 
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,10 @@ void ZoneService::saveSpaceContent(const std::string& imei, const std::string& a
         { "videoLogoUrl", videoLogoUrl }, { "infoUrl", infoUrl }, { "content", content } };
     sendPostHttpByBody(ActivityRequest::url("app/space/saveSpaceContent"), saveTag, body);
 }
+
+std::string ZoneDealService::praiseKey(const Json& spaceId) { return SendLedger::key("zonePraise", spaceId); }
+
+std::string ZoneDealService::deleteKey(const Json& spaceId) { return SendLedger::key("zoneDelete", spaceId); }
 
 void ZoneDealService::praiseContent(const std::string& imei, const std::string& account, const Json& userId, const Json& userType,
     const Json& spaceId)

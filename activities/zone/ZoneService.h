@@ -31,6 +31,10 @@ public:
     static constexpr RequestTagValue deleteTag = 4114;
     using BaseService::BaseService;
 
+    // The ledger's keys of a post's praise and delete, whichever zone screen sends them.
+    static std::string praiseKey(const Json& spaceId);
+    static std::string deleteKey(const Json& spaceId);
+
     void praiseContent(const std::string& imei, const std::string& account, const Json& userId, const Json& userType, const Json& spaceId);
     // Adds "userId" and "userType" of the session record.
     void deleteContent(const std::string& imei, const std::string& account, const Json& spaceId);

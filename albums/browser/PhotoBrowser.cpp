@@ -3,6 +3,7 @@
 #include "albums/requests/PhotoService.h"
 #include "core/AppSeams.h"
 #include "core/CarriedAnswer.h"
+#include "core/SendLedger.h"
 #include "core/DeviceIdTool.h"
 #include "core/InfoDetailService.h"
 #include "core/MD5.h"
@@ -168,6 +169,11 @@ void PhotoBrowser::loadView()
 void PhotoBrowser::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    std::weak_ptr<PhotoBrowser> watcher = self();
+    m_praiseWatch = SendLedger::shared().observe([watcher](const std::string& key, const Json&) {
+        if (auto browser = watcher.lock(); browser && browser->isPraiseOfCurrent(key))
+            browser->updatePariseState();
+    });
     Rect frame = view()->bounds();
     frame.origin.x -= 10;
     frame.size.width += 20;
@@ -327,6 +333,14 @@ void PhotoBrowser::updatePariseState()
     m_toolbar->setPariseState(mark ? json::intValue(*mark) : json::intValue(current, "isPraise"));
     const Json* count = cached(photoZanDic(), PhotoStateKey::praiseNumber(id));
     m_toolbar->setCurrentPhotoIndex(m_currentPhotoIndex, count ? *count : json::member(current, "praiseNumber"));
+    // The photo's praise is out, from this browser or another screen of the album.
+    if (SendLedger::shared().isBusy(PhotoService::praiseKey(id)))
+        m_toolbar->showProgress();
+}
+
+bool PhotoBrowser::isPraiseOfCurrent(const std::string& key)
+{
+    return indexInRecords(m_currentPhotoIndex) && key == PhotoService::praiseKey(json::member(record(m_currentPhotoIndex), "id"));
 }
 
 void PhotoBrowser::updateCollectState()
@@ -460,14 +474,14 @@ void PhotoBrowser::zan(int)
     const Json& current = record(m_currentPhotoIndex);
     const Json& id = json::member(current, "id");
     const Json* mark = cached(photoZanDic(), PhotoStateKey::praised(id));
+    if (SendLedger::shared().isBusy(PhotoService::praiseKey(id)))
+        return;
     if ((mark && json::intValue(*mark) == 1) || json::intValue(current, "isPraise") == 1) {
         ToastChannel::show("已经赞过了");
         return;
     }
-    auto user = UserInfo::sharedUserInfo();
-    auto carrier = std::make_shared<CarriedAnswer>(self(), "localPhotoId", id);
-    auto service = std::make_shared<PhotoService>(carrier);
-    service->savePraise(MD5::md5(DeviceIdTool::UDID16()), user->userId, user->userType, id, user->schoolId, m_selectId, user->classId);
+    if (!PhotoService::sendPraisePhoto(id, m_selectId, self()))
+        return;
     if (m_toolbar)
         m_toolbar->showProgress();
 }

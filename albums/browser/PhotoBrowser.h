@@ -93,6 +93,8 @@ public:
     void showPhotos();
     virtual void updateTollbarState();
     virtual void updatePariseState();
+    // `key` is the ledger's key of the praise of the photo shown.
+    virtual bool isPraiseOfCurrent(const std::string& key);
     virtual void updateCollectState();
     virtual void updateToolbarIfPariseOk(int state, const Json& photoId);
     virtual void updateToolbarIfCollectOk(int state, int index);
@@ -218,6 +220,7 @@ private:
     std::shared_ptr<View> m_emotionHead;
     std::shared_ptr<Button> m_emotionSwitchBtn;
     double m_changedTextViewHeight { 0 };
+    ObserverToken m_praiseWatch;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
     std::shared_ptr<GestureRecognizer> m_longPress;

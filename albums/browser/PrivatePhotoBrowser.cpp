@@ -5,6 +5,8 @@
 #include "core/AppSeams.h"
 #include "core/CarriedAnswer.h"
 #include "core/InfoDetailService.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
@@ -89,6 +91,11 @@ void PrivatePhotoBrowser::updateTollbarState()
     updatePariseState();
 }
 
+bool PrivatePhotoBrowser::isPraiseOfCurrent(const std::string& key)
+{
+    return hasCurrentRecord() && key == praiseKey(m_customPhotoData[std::size_t(currentPhotoIndex())].photoId);
+}
+
 void PrivatePhotoBrowser::updatePariseState()
 {
     if (!toolbar())
@@ -100,6 +107,11 @@ void PrivatePhotoBrowser::updatePariseState()
     if (!hasCurrentRecord())
         return;
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(currentPhotoIndex())];
+    if (SendLedger::shared().isBusy(praiseKey(photo.photoId))) {
+        // Its praise is out, from this browser or one opened before.
+        toolbar()->showProgress();
+        return;
+    }
     if (const Json* state = cached(praiseCache(), PhotoStateKey::praised(photo.photoId))) {
         toolbar()->setPariseState(json::intValue(*state));
         return;
@@ -171,19 +183,34 @@ void PrivatePhotoBrowser::sendPraise(const CustomPhotoMode& photo, int kind)
     // One service per request: the photo travels with it, whatever the composite tag can hold. The
     // service holds its delegate weakly; once sent, the request keeps the carrier alive.
     auto carrier = carrierFor(kind, photo.photoId);
-    auto service = std::make_shared<PrivateAlbumService>(carrier);
     auto user = UserInfo::sharedUserInfo();
     const std::string userId = json::description(user->userId);
     const std::string userType = json::description(user->userType);
     const std::string albumId = std::to_string(photo.albumId);
-    if (kind == PrivateAlbumService::praiseSavePrefix)
-        service->SavePraiseCustomAlbumPhoto(PhotoService::deviceDigest(), user->account, userId, userType, photo.photoId, albumId, "0", userId, userType);
-    else
+    if (kind != PrivateAlbumService::praiseSavePrefix) {
+        auto service = std::make_shared<PrivateAlbumService>(carrier);
         service->PraiseInforCustomAlbumPhoto(PhotoService::deviceDigest(), user->account, userId, userType, photo.photoId, albumId, "0", userId, userType, kind);
+        return;
+    }
+    // The praise itself goes through the ledger: once taken, the photo is marked praised whether or
+    // not this browser is still there (the record holds the carrier until then).
+    const std::int64_t photoId = photo.photoId;
+    LedgerSendDelegate::send<PrivateAlbumService>(praiseKey(photoId), carrier,
+        [&](PrivateAlbumService& service) {
+            service.SavePraiseCustomAlbumPhoto(PhotoService::deviceDigest(), user->account, userId, userType, photoId, albumId, "0", userId, userType);
+        },
+        [photoId, carrier](const Json* answer) {
+            if (answer && customAnswerOk(*answer))
+                praiseCache()[PhotoStateKey::praised(photoId)] = 1;
+        });
 }
+
+std::string PrivatePhotoBrowser::praiseKey(std::int64_t photoId) { return SendLedger::key("customPhotoPraise", std::to_string(photoId)); }
 
 void PrivatePhotoBrowser::praise(const CustomPhotoMode& photo)
 {
+    if (SendLedger::shared().isBusy(praiseKey(photo.photoId)))
+        return;
     const Json* state = cached(praiseCache(), PhotoStateKey::praised(photo.photoId));
     if (state && json::intValue(*state) != 0) {
         ToastChannel::show("已经赞过了");
@@ -199,6 +226,8 @@ void PrivatePhotoBrowser::zan(int)
     if (isTeacher() || !hasCurrentRecord())
         return;
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(currentPhotoIndex())];
+    if (SendLedger::shared().isBusy(praiseKey(photo.photoId)))
+        return;
     if (cached(praiseCache(), PhotoStateKey::praised(photo.photoId))) {
         praise(photo);
         return;

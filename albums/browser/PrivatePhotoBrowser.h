@@ -40,6 +40,7 @@ public:
 
     void updateTollbarState() override;
     void updatePariseState() override;
+    bool isPraiseOfCurrent(const std::string& key) override;
     void updateCollectState() override;
     void updateToolbarIfPariseOk(int state, const Json& photoId) override;
     void updateToolbarIfCollectOk(int state, int index) override;
@@ -71,6 +72,8 @@ private:
     const CustomPhotoMode* recordWithId(std::int64_t photoId) const;
     // Asks the praise status (97 on a tap, 98 for the button) or saves the praise of the photo.
     void sendPraise(const CustomPhotoMode& photo, int kind);
+    // The ledger's key of a custom album photo's praise.
+    static std::string praiseKey(std::int64_t photoId);
     // The praise step for a photo whose status is cached: the toast when praised, else the save.
     void praise(const CustomPhotoMode& photo);
     void praiseStatusAnswered(const Json& result, std::int64_t photoId, bool thenPraise);

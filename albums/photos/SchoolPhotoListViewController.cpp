@@ -5,6 +5,7 @@
 #include "albums/photos/ShortVideoViewController.h"
 #include "albums/requests/AlbumService.h"
 #include "albums/requests/PhotoService.h"
+#include "core/SendLedger.h"
 #include "albums/upload/ImageUploadManager.h"
 #include "albums/upload/UploadPanel.h"
 #include "core/AppDelegate.h"
@@ -103,6 +104,10 @@ void SchoolPhotoListViewController::viewDidLoad()
 
     m_photoHeadView = PhotoHeadView::initWithUserType(json::intValue(user->userType));
     auto weak = weakSelf();
+    m_coverPraiseWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        if (auto screen = weak.lock(); screen && key.starts_with("photoPraise:"))
+            screen->showCoverPraiseBusy();
+    });
     m_photoHeadView->btnPraise()->addTarget([weak](Control&) {
         if (auto screen = weak.lock())
             screen->praiseFirstPageImage();
@@ -137,6 +142,7 @@ void SchoolPhotoListViewController::viewWillAppear(bool animated)
         showUploadButton();
     if (m_firstPagePhotoInfo.is_object()) {
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
+        showCoverPraiseBusy();
         const Json& browse = json::member(UserInfo::sharedUserInfo()->photoCollectDic(), PhotoStateKey::browse(json::member(m_firstPagePhotoInfo, "photoId")));
         if (!browse.is_null())
             m_photoHeadView->updateBrowseAmount(json::intValue(browse));
@@ -386,10 +392,10 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
             m_selectName = json::description(m_firstPagePhotoInfo, "albumName");
         setTitleName(m_uploadPhotoButton && !m_uploadPhotoButton->isHidden());
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
+        showCoverPraiseBusy();
         return;
     }
     case PhotoService::praiseTag: {
-        m_isPraising = false;
         if (!ResponseEnvelope::hasSuccessResult(result)) {
             ToastChannel::show(failInfo(&result));
             return;
@@ -397,6 +403,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
         m_firstPagePhotoInfo["praiseNumber"] = saturating::add(json::integerValue(m_firstPagePhotoInfo, "praiseNumber"), 1);
         m_firstPagePhotoInfo["isPraise"] = 1;
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
+        showCoverPraiseBusy();
         const Json coverId = json::member(m_firstPagePhotoInfo, "photoId");
         UserInfo::sharedUserInfo()->photoZanDic()[PhotoStateKey::praised(coverId)] = 1;
         Json& list = m_albumAllPhotoArray.is_array() && !m_albumAllPhotoArray.empty() ? m_albumAllPhotoArray : m_zoneContentTempArr;
@@ -433,11 +440,9 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
     }
 }
 
-void SchoolPhotoListViewController::dataFailed(const Json&, int tag)
+void SchoolPhotoListViewController::dataFailed(const Json&, int)
 {
-    // The praise's own flag: the loads of the photos keep theirs, and the ledger the delete's.
-    if (tag == PhotoService::praiseTag)
-        m_isPraising = false;
+    // The loads of the photos keep their own marks; the ledger ends the praise and the delete.
     if (m_progress)
         m_progress->stop();
 }
@@ -547,16 +552,22 @@ void SchoolPhotoListViewController::rightButtonClickAction()
 void SchoolPhotoListViewController::praiseFirstPageImage()
 {
     const Json coverId = json::member(m_firstPagePhotoInfo, "photoId");
+    if (SendLedger::shared().isBusy(PhotoService::praiseKey(coverId)))
+        return;
     if (json::integerValue(json::member(UserInfo::sharedUserInfo()->photoZanDic(), PhotoStateKey::praised(coverId))) == 1
         || json::integerValue(m_firstPagePhotoInfo, "isPraise") == 1) {
         ToastChannel::show("已经赞过了");
         return;
     }
-    if (m_isPraising)
-        return;
-    m_isPraising = true;
-    auto user = UserInfo::sharedUserInfo();
-    m_photoService->savePraise(PhotoService::deviceDigest(), user->userId, user->userType, coverId, user->schoolId, Json(m_selectId), user->classId);
+    if (PhotoService::sendPraisePhoto(coverId, Json(m_selectId), serviceDelegate()))
+        showCoverPraiseBusy();
+}
+
+void SchoolPhotoListViewController::showCoverPraiseBusy()
+{
+    if (m_photoHeadView && m_photoHeadView->btnPraise())
+        m_photoHeadView->btnPraise()->setEnabled(
+            !SendLedger::shared().isBusy(PhotoService::praiseKey(json::member(m_firstPagePhotoInfo, "photoId"))));
 }
 
 void SchoolPhotoListViewController::changeFirstPageImage()

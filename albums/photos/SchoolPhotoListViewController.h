@@ -18,6 +18,8 @@
 #include "core/ZoneContentPublishDelegate.h"
 #include "widgets/ActivityFloorSelectDelegate.h"
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <optional>
 #include <set>
 #include <vector>
@@ -87,6 +89,8 @@ public:
 
     // The cover.
     void praiseFirstPageImage();
+    // The cover's praise, off while the cover photo's praise is out, from here or a browser.
+    void showCoverPraiseBusy();
     void changeFirstPageImage();
     void selectOk(const std::vector<std::shared_ptr<Image>>& images) override;
     void uploadSuccess(const std::vector<std::string>& fileNames) override;
@@ -150,7 +154,7 @@ private:
     Json m_lastPhotoId;
     // Every load that counts moves the page on: a pull finds nothing only at the album's ends.
     ListPager m_idPager { 1, ListPager::Advance::OnSuccess };
-    bool m_isPraising { false };
+    ObserverToken m_coverPraiseWatch;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<AlbumService> m_albumService;
     std::shared_ptr<PhotoService> m_selfPhotoService;

@@ -2,6 +2,7 @@
 
 #include "albums/browser/VLMyAlbumPhotoBrowser.h"
 
+#include "core/CarriedAnswer.h"
 #include "core/DeviceIdTool.h"
 #include "core/HttpRequestData.h"
 #include "core/LedgerSendDelegate.h"
@@ -80,6 +81,23 @@ bool PhotoService::sendDeletePhotos(const std::string& photoIds, const Json& alb
     auto user = UserInfo::sharedUserInfo();
     return LedgerSendDelegate::send<PhotoService>(photosKey("deletePhoto", photoIds), std::move(screen),
         [&](PhotoService& service) { service.delPhoto(deviceDigest(), user->userId, user->userType, photoIds, albumId); });
+}
+
+std::string PhotoService::praiseKey(const Json& photoId) { return SendLedger::key("photoPraise", json::description(photoId)); }
+
+bool PhotoService::sendPraisePhoto(const Json& photoId, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen)
+{
+    auto user = UserInfo::sharedUserInfo();
+    // The screen hears the photo sent for, whatever the answer names; the record holds the carrier.
+    auto carrier = std::make_shared<CarriedAnswer>(std::move(screen), "localPhotoId", photoId);
+    return LedgerSendDelegate::send<PhotoService>(praiseKey(photoId), carrier,
+        [&](PhotoService& service) {
+            service.savePraise(deviceDigest(), user->userId, user->userType, photoId, user->schoolId, albumId, user->classId);
+        },
+        [photoId, carrier](const Json* answer) {
+            if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+                UserInfo::sharedUserInfo()->photoZanDic()[PhotoStateKey::praised(photoId)] = 1;
+        });
 }
 
 std::string PhotoService::photosKey(const std::string& action, const std::string& photoIds)

@@ -41,6 +41,12 @@ public:
     // the app's ledger's send photosKey("deletePhoto", photoIds), from whichever screen; false when
     // that delete is out. The answer goes to `screen`'s delegate methods.
     static bool sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
+    // The ledger's key of a class photo's praise, from the browser or the album's cover.
+    static std::string praiseKey(const Json& photoId);
+    // Praises the photo of album `albumId` through the ledger; once the server has taken it, the
+    // session's photo marks hold it praised whether or not `screen` is still there. False while
+    // that praise is out.
+    static bool sendPraisePhoto(const Json& photoId, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
     // The ledger's key of `action` on the photos `photoIds` ("9,4,7"): their ids sorted, so the
     // same photos make the same key whatever order they were chosen or shown in.
     static std::string photosKey(const std::string& action, const std::string& photoIds);

@@ -89,6 +89,16 @@
 #include "core/SelectPhotoPopDelegrate.h"
 #include "platform/ui/ImageView.h"
 
+// The media rows: my zone's praise and delete, the activity, album and photo sends.
+#include "activities/ActivityCacheInfo.h"
+#include "albums/photos/PhotoHeadView.h"
+#include "albums/browser/PrivatePhotoBrowser.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "activities/works/ActivityWorkCell.h"
+#include "activities/works/MyActivityWorkViewController.h"
+#include "activities/zone/MyZoneTableViewCell.h"
+#include "activities/zone/MyZoneViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -2031,6 +2041,301 @@ const SendRow kAccountRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Account, OneSendTest, ::testing::ValuesIn(kAccountRows), [](const auto& info) { return std::string(info.param.name); });
+
+// My zone's rows stand on the course fixture (a signed-in teacher, the app's delegate); the zone's
+// confirmations are confirmed at once.
+struct ZoneDealRows : PostDeleteRows {
+    static constexpr const char* kList = "app/space/querySpaceContent";
+
+    ZoneDealRows()
+    {
+        AppSeams::shared().showPopDialog = [this](const AppSeams::ConfirmDialog& dialog) {
+            ++cards;
+            dialog.rightAction();
+        };
+        show(std::make_shared<ViewController>());
+    }
+
+    static Json post(long long id, const std::string& createTime)
+    {
+        return { { "id", id }, { "info_type", 0 }, { "info_url", "" }, { "content", "第" + std::to_string(id) + "条" }, { "create_time", createTime },
+            { "praise_num", 2 }, { "isPraise", false } };
+    }
+    std::shared_ptr<MyZoneViewController> openZone()
+    {
+        auto zone = std::make_shared<MyZoneViewController>();
+        navigation->pushViewController(zone, false);
+        EXPECT_TRUE(waitFor([&] { return !zone->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return zone;
+    }
+    std::shared_ptr<Button> button(MyZoneViewController& zone, int index, bool deleting)
+    {
+        zone.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<MyZoneTableViewCell>(zone.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+        EXPECT_TRUE(cell);
+        return cell ? (deleting ? cell->btnDel : cell->btnPraise) : std::make_shared<Button>();
+    }
+    static const Json& shown(MyZoneViewController& zone, int index) { return zone.zoneContentArr()[0]["contentList"][std::size_t(index)]; }
+
+    // A post praised or deleted, the zone left while it is out and opened again: that post's button
+    // is off there and takes no tap; once the server answers, the zone opened again shows what it did.
+    void sendBackAndAgain(bool deleting)
+    {
+        const char* path = deleting ? "app/space/deleteSpaceContent" : "app/space/savePraise";
+        server.answer("POST", kList, Answer::envelope({ { "result", 0 },
+            { "resultInfo", { { "spaceList", Json::array({ post(1, "2026-06-12 10:00:00"), post(2, "2026-06-12 09:00:00") }) }, { "totalCount", 2 } } } }));
+        server.answer("POST", path, held({ { "result", 0 } }));
+        auto first = openZone();
+        tap(*button(*first, 0, deleting));
+        ASSERT_TRUE(waitForRequests("POST", path, 1));
+        EXPECT_FALSE(button(*first, 0, deleting)->isEnabled());
+        EXPECT_FALSE(button(*first, 0, !deleting)->isEnabled()) << "the post's other send waits too";
+        tap(*button(*first, 0, deleting));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openZone();
+        ASSERT_EQ(again->zoneContentTempArr().size(), 2u);
+        EXPECT_FALSE(button(*again, 0, deleting)->isEnabled()) << "drawn again while it is out";
+        EXPECT_TRUE(button(*again, 1, deleting)->isEnabled()) << "another post is free";
+        tap(*button(*again, 0, deleting));
+        EXPECT_EQ(countOf("POST", path), 1u);
+        EXPECT_EQ(cards, deleting ? 1 : 0);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->isDealThreadRunning() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_EQ(countOf("POST", path), 1u);
+        EXPECT_EQ(server.requestsTo("POST", path)[0].json()["spaceId"], 1);
+        if (deleting) {
+            ASSERT_EQ(again->zoneContentTempArr().size(), 1u) << "the zone opened again drops the post the left one deleted";
+            EXPECT_EQ(json::integerValue(again->zoneContentTempArr()[0], "id"), 2);
+            EXPECT_EQ(again->allRecord()->text(), "全部记录(1)");
+            EXPECT_FALSE(toasted("删除成功")) << "the zone that sent it has been left";
+        } else {
+            EXPECT_TRUE(json::boolValue(shown(*again, 0), "isPraise"));
+            EXPECT_EQ(shown(*again, 0)["praise_num"], 3);
+        }
+        EXPECT_TRUE(button(*again, 0, deleting)->isEnabled());
+    }
+
+    int cards { 0 };
+};
+
+// A work's praise or collect from a person's works, the list left while it is out and opened again:
+// the work's button is off there; the server refuses it, and the list opened again shows the mark
+// undone though the list that sent it has gone.
+struct WorkMarkRows : PostDeleteRows {
+    static constexpr const char* kWorks = "app/action/getMyselfWorks";
+
+    WorkMarkRows()
+    {
+        ActivityCacheInfo::sharedInstance().setCacheInfo(Json::object());
+        show(std::make_shared<ViewController>());
+    }
+    ~WorkMarkRows() override { ActivityCacheInfo::sharedInstance().removeCacheInfo(); }
+
+    static Json work(long long id)
+    {
+        return { { "activityProductId", id }, { "activityId", 77 }, { "activityTitle", "我的家乡" }, { "activityUserId", kTeacherId },
+            { "activityUserType", 1 }, { "productNickName", "王老师" }, { "activityType", 2 }, { "activityProductDes", "春天来了" },
+            { "activityUploadTime", "2026-05-04 09:00:00" }, { "activityPraiseNum", 8 }, { "isPraise", 1 }, { "isCollection", 1 },
+            { "replyCount", 0 }, { "reply", Json::array() }, { "activityMakePublic", 0 } };
+    }
+    std::shared_ptr<MyActivityWorkViewController> openWorks()
+    {
+        auto works = std::make_shared<MyActivityWorkViewController>(Json(kTeacherId), Json(1), std::nullopt, true);
+        navigation->pushViewController(works, false);
+        EXPECT_TRUE(waitFor([&] { return !works->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return works;
+    }
+    static std::shared_ptr<Button> button(MyActivityWorkViewController& works, int index, bool collect)
+    {
+        works.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<ActivityWorkCell>(works.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+        EXPECT_TRUE(cell);
+        return cell ? (collect ? cell->collectButton : cell->praiseButton) : std::make_shared<Button>();
+    }
+    // A finger on the work's praise, or on its collect in the row's pop-out.
+    void press(MyActivityWorkViewController& works, int index, bool collect)
+    {
+        works.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<ActivityWorkCell>(works.table()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
+        ASSERT_TRUE(cell);
+        if (collect && cell->moreView->isHidden())
+            tap(*cell->moreButton);
+        tap(*button(works, index, collect));
+    }
+
+    void markBackAndAgain(bool collect)
+    {
+        const char* path = collect ? "static/addCollContent" : "app/activity/savePraiseOrCollection";
+        const char* mark = collect ? "isCollection" : "isPraise";
+        server.answer("POST", kWorks, Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ work(501), work(502) }) } }));
+        server.answer("POST", path, held({ { "result", 1 }, { "failInfo", "稍后再试" } }));
+        auto first = openWorks();
+        ASSERT_EQ(first->workArr().size(), 2u);
+        press(*first, 0, collect);
+        ASSERT_TRUE(waitForRequests("POST", path, 1));
+        EXPECT_FALSE(button(*first, 0, collect)->isEnabled());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openWorks();
+        ASSERT_EQ(again->workArr().size(), 2u);
+        EXPECT_FALSE(button(*again, 0, collect)->isEnabled()) << "drawn again while it is out";
+        EXPECT_TRUE(button(*again, 1, collect)->isEnabled()) << "another work is free";
+        press(*again, 0, collect);
+        EXPECT_EQ(countOf("POST", path), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return button(*again, 0, collect)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", path), 1u);
+        EXPECT_EQ(ActivityCacheInfo::sharedInstance().lookup(std::string("501") + mark), nullptr) << "the refused mark is undone";
+        EXPECT_FALSE(toasted("稍后再试")) << "the list that sent it has been left";
+        // Once it has answered, a tap sends it again.
+        server.answer("POST", path, Answer::envelope({ { "result", 0 } }));
+        press(*again, 0, collect);
+        EXPECT_TRUE(waitForRequests("POST", path, 2));
+    }
+};
+
+std::function<void()> driveWorkMark(bool collect)
+{
+    return [collect] {
+        WorkMarkRows rows;
+        rows.markBackAndAgain(collect);
+    };
+}
+
+// The album's cover praised from the class photo list, tapped again, the list left while it is out
+// and opened again: the cover's praise is off there until the answer, which marks the photo
+// praised though the list that sent it has gone.
+struct CoverPraiseRows : SchoolPhotoRows {
+    void praiseBackAndAgain()
+    {
+        server.answer("POST", "album.do?savePraise", held({ { "result", 0 } }));
+        open();
+        env.runUntilIdle();
+        auto first = list;
+        ASSERT_TRUE(first->photoHeadView() && first->photoHeadView()->btnPraise());
+        tap(*first->photoHeadView()->btnPraise());
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", "album.do?savePraise").size() == 1; }));
+        EXPECT_FALSE(first->photoHeadView()->btnPraise()->isEnabled());
+        tap(*first->photoHeadView()->btnPraise());
+        tap(*first->backBtn());
+        env.advanceBy(seconds(1));
+        ASSERT_NE(navigation->topViewController(), first);
+        first.reset();
+
+        open();
+        env.runUntilIdle();
+        EXPECT_FALSE(list->photoHeadView()->btnPraise()->isEnabled()) << "drawn again while the cover's praise is out";
+        tap(*list->photoHeadView()->btnPraise());
+        EXPECT_EQ(server.requestsTo("POST", "album.do?savePraise").size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return list->photoHeadView()->btnPraise()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        const auto sent = server.requestsTo("POST", "album.do?savePraise");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json()["photoId"], 9);
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->photoZanDic(), "photo_parise9"), 1) << "recorded though its list has gone";
+    }
+};
+
+// A custom album photo praised by a parent in its browser, tapped again, the browser closed while
+// the praise is out and opened again on it: it shows the praise busy and takes no tap; the photo is
+// marked praised once the server takes it though the browser that sent it has gone.
+struct CustomPraiseRows : PostDeleteRows {
+    static constexpr const char* kSave = "app/customAlbum/praise/save";
+
+    CustomPraiseRows()
+    {
+        auto user = UserInfo::sharedUserInfo();
+        user->userType = 0;
+        user->userId = 9;
+        user->account = "13900000009";
+        show(std::make_shared<ViewController>());
+    }
+    // The browser on the first of two photos, once its praise status has come (`out` other requests
+    // being still out).
+    std::shared_ptr<PrivatePhotoBrowser> openBrowser(std::size_t out = 0)
+    {
+        std::vector<CustomPhotoMode> records;
+        std::vector<BrowserPhoto> pages;
+        for (long long id : { 40, 41 }) {
+            records.emplace_back(Json { { "albumId", 88 }, { "photoId", id }, { "praiseNumber", 3 }, { "isCollection", 1 }, { "browseNumber", 20 },
+                { "logoUrl", "custom/t.jpg" }, { "photoUrl", "custom/p.jpg" }, { "createTime", "2026-05-04 09:00:00" }, { "uploader", 7 } });
+            BrowserPhoto page;
+            page.image = picture(750, 500);
+            pages.push_back(page);
+        }
+        auto browser = std::make_shared<PrivatePhotoBrowser>();
+        browser->setCustomPhotoData(records);
+        browser->setCurrentPhotoIndex(0);
+        browser->setPhotos(pages);
+        browser->setIsShowBars(true);
+        browser->setSelectId("88");
+        browser->show();
+        EXPECT_TRUE(waitFor([out] { return BaseService::sharedClient()->inFlightCount() == out; }));
+        env.runUntilIdle();
+        return browser;
+    }
+    static bool spinning(const PrivatePhotoBrowser& browser) { return browser.toolbar()->progress()->isAnimating(); }
+
+    void praiseCloseAndAgain()
+    {
+        server.answer("POST", "app/customAlbum/praise/info", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "hasPraise", 0 } } } }));
+        server.answer("POST", kSave, held({ { "result", 0 } }));
+        auto first = openBrowser();
+        tap(*first->toolbar()->zanControl());
+        ASSERT_TRUE(waitForRequests("POST", kSave, 1));
+        EXPECT_TRUE(spinning(*first));
+        tap(*first->toolbar()->zanControl());
+        tap(*first->topbar()->backBtn());
+        env.advanceBy(seconds(1));
+        first.reset();
+
+        auto again = openBrowser(1);
+        EXPECT_TRUE(spinning(*again)) << "opened again while the photo's praise is out";
+        tap(*again->toolbar()->zanControl());
+        EXPECT_EQ(countOf("POST", kSave), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !spinning(*again) && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", kSave), 1u);
+        EXPECT_EQ(json::integerValue(UserInfo::sharedUserInfo()->privatePhotoZanDic(), "photo_parise40"), 1) << "recorded though its browser has gone";
+        tap(*again->topbar()->backBtn());
+        env.advanceBy(seconds(1));
+    }
+};
+
+std::function<void()> driveZone(bool deleting)
+{
+    return [deleting] {
+        ZoneDealRows rows;
+        rows.sendBackAndAgain(deleting);
+    };
+}
+
+// The media sends: my zone, the activities, the albums and their photos.
+const SendRow kMediaRows[] = {
+    { "zonePraise", "POST app/space/savePraise", driveZone(false) },
+    { "zoneDelete", "POST app/space/deleteSpaceContent", driveZone(true) },
+    { "workPraise", "POST app/activity/savePraiseOrCollection", driveWorkMark(false) },
+    { "workCollect", "POST static/addCollContent", driveWorkMark(true) },
+    { "coverPraise", "POST album.do?savePraise", driveStaged(&CoverPraiseRows::praiseBackAndAgain) },
+    { "customPhotoPraise", "POST app/customAlbum/praise/save", drive(&CustomPraiseRows::praiseCloseAndAgain) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Media, OneSendTest, ::testing::ValuesIn(kMediaRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
