@@ -328,7 +328,10 @@ void AlbumListViewController::albumPageAnswered(const ListPager::Ask& ask, const
         return;
     }
     if (page.empty()) {
-        showEmpty(emptyAlbumsText, false);
+        // An empty kindergarten page that comes while the custom tab shows covers nothing: the
+        // kindergarten tab shows its empty view when it is chosen again.
+        if (!m_IsPrivateAlbum)
+            showEmpty(emptyAlbumsText, false);
         m_albumData = Json::array();
     } else {
         auto user = UserInfo::sharedUserInfo();

@@ -698,6 +698,26 @@ TEST_F(AlbumListTest, ACustomAlbumAtTheLargestPhotoCountShowsItsSum)
     }
 }
 
+// The kindergarten albums' empty page that comes once the custom tab shows leaves the custom albums
+// uncovered; the kindergarten tab shows its empty view when it is chosen again.
+TEST_F(AlbumListTest, AnEmptyKindergartenPageThatComesUnderTheCustomTabCoversNothing)
+{
+    answerAlbumPages({ Json::array() }, true);
+    answerCustom(Json::array({ customAlbum(101, 2) }));
+    push();
+    ASSERT_TRUE(env.runUntil([&] { return requests("GET", "album.do?list") == 1 && requests("POST", "app/customAlbum/album/1/query") >= 1; }, seconds(20)));
+    list->titleClick(2);
+    ASSERT_TRUE(env.runUntil([&] { return list->albumList()->numberOfItemsInSection(0) == 1; }, seconds(20)));
+    ASSERT_TRUE(list->albumPager().isLoading());
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return !list->albumPager().isLoading() && idle(); }, seconds(20)));
+    env.runUntilIdle();
+    EXPECT_FALSE(ListEmptyView::current() && ListEmptyView::current()->superview() == list->view()) << "the custom album stays uncovered";
+    list->titleClick(1);
+    ASSERT_TRUE(ListEmptyView::current());
+    EXPECT_EQ(ListEmptyView::current()->superview(), list->view());
+}
+
 TEST_F(AlbumListTest, TeacherAcceptsFromTheCellAndRejectsFromTheOrderCard)
 {
     server.answer("POST", "app/customAlbum/album/update", Answer::envelope(envelope(nullptr, 1)));
