@@ -5,7 +5,9 @@
 // post, which closes the page once the server has done it. Hides, opens and replies show at once
 // and are undone when refused or failed. The kind names the requests, keys and texts. The delete
 // goes through the app's ledger of sends under the kind's key of the post: while it is out, from
-// this page or a list, the page's delete and modify are off.
+// this page or a list, the page's delete and modify are off. So do the comment on the post (the
+// send button off while it is out, its time kept for the 20-second rule whether or not the page
+// is still there) and each comment's hide or open (its button off while it is out).
 #pragma once
 
 #include "classlife/courses/CourseCellDelegate.h"
@@ -144,6 +146,11 @@ private:
     void commentsAnswered(const ListPager::Ask& ask, const Json* answer);
     void endRefreshing();
     void sendAnswered(const Json* answer);
+    // The ledger's keys of the comment on the post and of a comment's hide or open.
+    std::string commentKey() const;
+    std::string shieldKey(const Json& commentId) const;
+    // The send button is off while a comment on the post is out.
+    void showSending();
     void shieldAnswered(const Json& context, const Json* answer);
     void undoReply();
     void closeDeleted();
@@ -170,7 +177,7 @@ private:
     };
     std::optional<PendingReply> m_pendingReply;
     ObserverToken m_taskObserver;
-    ObserverToken m_deleteWatch;
+    ObserverToken m_sendWatch;
 };
 
 }

@@ -67,6 +67,12 @@
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "platform/ui/TextView.h"
 
+// The comment rows: comments, replies, hides and praises.
+#include "classlife/courses/VLCourseDetailController.h"
+#include "classlife/courses/VLCourseListCell.h"
+#include "widgets/InputTextView.h"
+#include "widgets/VorloNoticeBaseViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1445,6 +1451,133 @@ struct OlderCourseDeleteRows : PostDeleteRows {
     }
 };
 
+// A class-life post whose detail carries the comment bar and the comments' hides: the requests as
+// the fake school server sees them, and the detail of the post.
+struct ClassLifePost {
+    const char* detailPath;
+    const char* commentsPath;
+    const char* replyPath;
+    Json record;
+    std::function<std::shared_ptr<VorloNoticeBaseViewController>()> make;
+};
+
+// The post's sender on its detail: a comment sent and a comment hidden, the detail left while the
+// send is out and opened again, where the control shows off until the answer.
+struct PostCommentRows : PostDeleteRows {
+    explicit PostCommentRows(ClassLifePost post)
+        : post(std::move(post))
+    {
+        show(std::make_shared<ViewController>());
+        const Json comment = { { "id", 1 }, { "nickname", "家长" }, { "content", "好" }, { "userId", 3003 }, { "isOpen", 1 } };
+        server.answer("POST", this->post.detailPath, Answer::envelope({ { "result", 0 }, { "resultInfo", this->post.record } }));
+        server.answer("POST", this->post.commentsPath, Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment }) } }));
+    }
+
+    static ClassLifePost coursePost()
+    {
+        return { "app/garden/courseDetail", "app/garden/getCourseCommentList", "app/garden/courseSaveReply", CourseFixture::course(7),
+            [] { return std::make_shared<VLCourseDetailController>(Json(7)); } };
+    }
+
+    static ClassLifePost recipePost()
+    {
+        return { "app/garden/foodDetail", "app/garden/getFoodCommentList", "app/garden/foodSaveReply", RecipeDeleteRows::recipe(601), [] {
+                    auto detail = std::make_shared<CookBookDetailController>();
+                    detail->setRecipeID("601");
+                    return detail;
+                } };
+    }
+
+    std::shared_ptr<VorloNoticeBaseViewController> open()
+    {
+        auto detail = post.make();
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return commentRow(*detail) && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    void leave(std::shared_ptr<VorloNoticeBaseViewController>& detail)
+    {
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        detail.reset();
+    }
+    static std::shared_ptr<VLCourseListCell> commentRow(VorloNoticeBaseViewController& detail)
+    {
+        detail.table()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLCourseListCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 2)));
+    }
+    void send(VorloNoticeBaseViewController& detail, const std::string& text)
+    {
+        detail.inputTextView()->textView()->setText(text);
+        tap(*detail.inputTextView()->sendBtn());
+    }
+    std::size_t replies() const { return countOf("POST", post.replyPath); }
+
+    void commentLeftAndAgain()
+    {
+        server.answer("POST", post.replyPath, held({ { "result", 0 } }));
+        auto first = open();
+        send(*first, "谢谢老师");
+        ASSERT_TRUE(waitForRequests("POST", post.replyPath, 1));
+        EXPECT_FALSE(first->inputTextView()->sendBtn()->isEnabled());
+        send(*first, "再说一次");
+        const std::string tag = first->commentTimeTag();
+        leave(first);
+
+        auto again = open();
+        EXPECT_FALSE(again->inputTextView()->sendBtn()->isEnabled()) << "drawn again while the comment is out";
+        send(*again, "又一次");
+        EXPECT_EQ(replies(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitForCommentTimeNow(tag)) << "the left detail's comment keeps its time";
+        ASSERT_TRUE(waitFor([&] { return again->inputTextView()->sendBtn()->isEnabled(); }));
+        send(*again, "二十秒内");
+        env.runUntilIdle();
+        EXPECT_EQ(replies(), 1u) << "the 20-second rule holds on the detail opened again";
+        EXPECT_EQ(server.requestsTo("POST", post.replyPath)[0].json()["content"], "谢谢老师");
+
+        env.advanceBy(seconds(VorloNoticeBaseViewController::commentInterval + 1));
+        send(*again, "二十秒后");
+        EXPECT_TRUE(waitForRequests("POST", post.replyPath, 2));
+    }
+
+    void hideLeftAndAgain()
+    {
+        server.answer("POST", "app/garden/replyShieldOpen", held({ { "result", 0 } }));
+        auto first = open();
+        tap(*commentRow(*first)->openButton);
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/replyShieldOpen", 1));
+        EXPECT_FALSE(commentRow(*first)->openButton->isEnabled());
+        tap(*commentRow(*first)->openButton);
+        leave(first);
+
+        auto again = open();
+        EXPECT_FALSE(commentRow(*again)->openButton->isEnabled()) << "drawn again while the hide is out";
+        tap(*commentRow(*again)->openButton);
+        EXPECT_EQ(countOf("POST", "app/garden/replyShieldOpen"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return commentRow(*again)->openButton->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/replyShieldOpen"), 1u);
+        const Json body = server.requestsTo("POST", "app/garden/replyShieldOpen")[0].json();
+        EXPECT_EQ(json::text(body, "isOpen"), "0");
+        EXPECT_EQ(json::integerValue(body, "serviceId"), 1);
+    }
+
+    ClassLifePost post;
+};
+
+std::function<void()> drivePost(ClassLifePost (*post)(), void (PostCommentRows::*road)())
+{
+    return [=] {
+        PostCommentRows rows(post());
+        (rows.*road)();
+    };
+}
+
 std::function<void()> driveAddress(RequestTagValue tag, const char* done, int handBack)
 {
     return [=] {
@@ -1519,6 +1652,16 @@ const SendRow kAuditRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Audit, OneSendTest, ::testing::ValuesIn(kAuditRows), [](const auto& info) { return std::string(info.param.name); });
+
+// Comments, replies, hides and praises.
+const SendRow kCommentRows[] = {
+    { "courseSaveReply", "POST app/garden/courseSaveReply", drivePost(&PostCommentRows::coursePost, &PostCommentRows::commentLeftAndAgain) },
+    { "foodSaveReply", "POST app/garden/foodSaveReply", drivePost(&PostCommentRows::recipePost, &PostCommentRows::commentLeftAndAgain) },
+    { "courseReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::coursePost, &PostCommentRows::hideLeftAndAgain) },
+    { "foodReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::recipePost, &PostCommentRows::hideLeftAndAgain) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Comments, OneSendTest, ::testing::ValuesIn(kCommentRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
