@@ -70,6 +70,9 @@
 // The comment rows: comments, replies, hides and praises.
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLCourseListCell.h"
+#include "notices/homework/VLHomeWorkStudentCell.h"
+#include "notices/homework/VLHomeworkDetailViewController.h"
+#include "tests/notices/homework/HomeworkTestSupport.h"
 #include "widgets/InputTextView.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
@@ -1578,6 +1581,100 @@ std::function<void()> drivePost(ClassLifePost (*post)(), void (PostCommentRows::
     };
 }
 
+// The homework's sender on its detail: an answer praised, recommended, hidden or commented on, the
+// detail left while it is out and opened again, where the control shows off until the answer.
+struct HomeworkAnswerRows : NoticeFixture {
+    void TestBody() override { }
+
+    enum class Control { Praise, Recommend, Hide, Comment };
+
+    HomeworkAnswerRows()
+    {
+        signInTeacher("sch:homework:view,sch:homework:edit");
+        show(std::make_shared<ViewController>());
+        server.answer("POST", "app/garden/homeworkDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "title", "画一只小猫" }, { "content", "用彩笔" } } } }));
+        server.answer("GET", "homework.do?detail", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ homeworkAnswer(72) }) } }));
+    }
+
+    std::shared_ptr<VLHomeworkDetailViewController> open()
+    {
+        auto detail = std::make_shared<VLHomeworkDetailViewController>(Json("7001"), kTeacherId, Json(99));
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return detail->homeworkData().size() == 1 && !detail->listPager().isLoading(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    std::shared_ptr<VLHomeWorkStudentCell> answerRow(VLHomeworkDetailViewController& detail)
+    {
+        const IndexPath at = IndexPath::forRow(0, detail.answerSection());
+        detail.homeworkTable()->scrollToRowAtIndexPath(at, TableViewScrollPosition::Top, false);
+        detail.homeworkTable()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLHomeWorkStudentCell>(detail.homeworkTable()->cellForRowAtIndexPath(at));
+    }
+    std::shared_ptr<Button> control(VLHomeworkDetailViewController& detail, Control which)
+    {
+        switch (which) {
+        case Control::Praise:
+            return answerRow(detail)->praiseButton;
+        case Control::Recommend:
+            return answerRow(detail)->recommendButton;
+        case Control::Hide:
+            return answerRow(detail)->screenButton;
+        case Control::Comment:
+            return detail.inputTextView()->sendBtn();
+        }
+        return nullptr;
+    }
+    void act(VLHomeworkDetailViewController& detail, Control which, const std::string& text)
+    {
+        if (which == Control::Comment) {
+            tapMiddle(*window, *answerRow(detail)->commentButton, env);
+            detail.inputTextView()->textView()->insertText(text);
+        }
+        tapMiddle(*window, *control(detail, which), env);
+    }
+
+    void actLeaveAndAgain(Control which, const char* method, const char* target)
+    {
+        server.answer(method, target, held({ { "result", 0 } }));
+        auto first = open();
+        act(*first, which, "画得真好");
+        ASSERT_TRUE(waitForRequests(method, target, 1));
+        EXPECT_FALSE(control(*first, which)->isEnabled());
+        act(*first, which, "再说一次");
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = open();
+        EXPECT_FALSE(control(*again, which)->isEnabled()) << "drawn again while the send is out";
+        act(*again, which, "又一次");
+        EXPECT_EQ(countOf(method, target), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return control(*again, which)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf(method, target), 1u);
+        const auto sent = server.requestsTo(method, target)[0];
+        if (which == Control::Hide)
+            EXPECT_EQ(json::integerValue(sent.json(), "serviceId"), 72);
+        else if (which == Control::Recommend)
+            EXPECT_EQ(sent.queryValue("feedbackId"), "72");
+        else
+            EXPECT_EQ(json::integerValue(sent.json(), "feedbackId"), 72);
+        if (which == Control::Comment)
+            EXPECT_EQ(json::text(sent.json(), "content"), "画得真好");
+    }
+};
+
+std::function<void()> driveHomework(HomeworkAnswerRows::Control which, const char* method, const char* target)
+{
+    return [=] {
+        HomeworkAnswerRows rows;
+        rows.actLeaveAndAgain(which, method, target);
+    };
+}
+
 std::function<void()> driveAddress(RequestTagValue tag, const char* done, int handBack)
 {
     return [=] {
@@ -1659,6 +1756,11 @@ const SendRow kCommentRows[] = {
     { "foodSaveReply", "POST app/garden/foodSaveReply", drivePost(&PostCommentRows::recipePost, &PostCommentRows::commentLeftAndAgain) },
     { "courseReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::coursePost, &PostCommentRows::hideLeftAndAgain) },
     { "foodReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::recipePost, &PostCommentRows::hideLeftAndAgain) },
+    { "homeworkReplyShieldOpen", "POST app/garden/replyShieldOpen",
+        driveHomework(HomeworkAnswerRows::Control::Hide, "POST", "app/garden/replyShieldOpen") },
+    { "homeworkSaveComment", "POST homework.do?saveComment", driveHomework(HomeworkAnswerRows::Control::Comment, "POST", "homework.do?saveComment") },
+    { "homeworkSavePraise", "POST homework.do?savePraise", driveHomework(HomeworkAnswerRows::Control::Praise, "POST", "homework.do?savePraise") },
+    { "homeworkUpdateShare", "GET homework.do?updateShare", driveHomework(HomeworkAnswerRows::Control::Recommend, "GET", "homework.do?updateShare") },
 };
 
 INSTANTIATE_TEST_SUITE_P(Comments, OneSendTest, ::testing::ValuesIn(kCommentRows), [](const auto& info) { return std::string(info.param.name); });
