@@ -76,6 +76,8 @@
 #include "widgets/InputTextView.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
+#include "platform/foundation/PropertyList.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -595,6 +597,52 @@ struct NoticeRows : NoticeFixture {
         EXPECT_TRUE(again->deleteButton()->isHidden()) << "the notice is gone, whichever detail deleted it";
         EXPECT_EQ(navigation->topViewController(), again);
         EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+    }
+
+    void comment(NoticeDetailViewController& detail, const std::string& text)
+    {
+        detail.inputTextView()->textView()->setText(text);
+        tap(*detail.inputTextView()->sendBtn());
+    }
+    std::size_t comments() const { return countOf("POST", "notice.do?saveComment"); }
+
+    // A comment sent, the detail left while it is out and opened again: its send button is off
+    // until the answer, which keeps the comment's time for the 20-second rule.
+    void commentBackAndAgain()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
+        server.answer("POST", "notice.do?saveComment", held({ { "result", 0 } }));
+        auto first = openNotice();
+        comment(*first, "收到");
+        ASSERT_TRUE(waitForRequests("POST", "notice.do?saveComment", 1));
+        EXPECT_FALSE(first->inputTextView()->sendBtn()->isEnabled());
+        comment(*first, "再说一次");
+        const std::string tag = first->commentTimeTag();
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openNotice();
+        EXPECT_FALSE(again->inputTextView()->sendBtn()->isEnabled()) << "drawn again while the comment is out";
+        comment(*again, "又一次");
+        EXPECT_EQ(comments(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->inputTextView()->sendBtn()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        const std::optional<Json> times = PropertyList::read(VorloNoticeBaseViewController::commentTimePath());
+        ASSERT_TRUE(times && times->is_object());
+        EXPECT_EQ(json::integerValue(*times, tag), static_cast<long long>(Clock::current().secondsSince1970()))
+            << "the left detail's comment keeps its time";
+        comment(*again, "二十秒内");
+        env.runUntilIdle();
+        EXPECT_EQ(comments(), 1u) << "the 20-second rule holds on the detail opened again";
+        EXPECT_EQ(json::text(server.requestsTo("POST", "notice.do?saveComment")[0].json(), "content"), "收到");
+        env.advanceBy(seconds(VorloNoticeBaseViewController::commentInterval + 1));
+        comment(*again, "二十秒后");
+        EXPECT_TRUE(waitForRequests("POST", "notice.do?saveComment", 2));
     }
 };
 
@@ -1760,6 +1808,7 @@ const SendRow kCommentRows[] = {
         driveHomework(HomeworkAnswerRows::Control::Hide, "POST", "app/garden/replyShieldOpen") },
     { "homeworkSaveComment", "POST homework.do?saveComment", driveHomework(HomeworkAnswerRows::Control::Comment, "POST", "homework.do?saveComment") },
     { "homeworkSavePraise", "POST homework.do?savePraise", driveHomework(HomeworkAnswerRows::Control::Praise, "POST", "homework.do?savePraise") },
+    { "noticeSaveComment", "POST notice.do?saveComment", drive(&NoticeRows::commentBackAndAgain) },
     { "homeworkUpdateShare", "GET homework.do?updateShare", driveHomework(HomeworkAnswerRows::Control::Recommend, "GET", "homework.do?updateShare") },
 };
 
