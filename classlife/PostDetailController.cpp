@@ -96,6 +96,22 @@ void PostDetailController<Model>::post(const char* path, const Json& values, std
 }
 
 template<class Model>
+bool PostDetailController<Model>::send(const std::string& key, const char* path, const Json& values,
+    std::function<void(PostDetailController&, const Json*)> done)
+{
+    auto ticket = SendLedger::shared().start(key);
+    if (!ticket)
+        return false;
+    ScreenScope scope(this);
+    auto weak = weakSelf();
+    SendLedger::post(*ticket, path, withCommon(values), [weak, done](const Json* answer) {
+        if (auto self = weak.lock())
+            done(*self, answer);
+    });
+    return true;
+}
+
+template<class Model>
 void PostDetailController<Model>::viewDidLoad()
 {
     VorloNoticeBaseViewController::viewDidLoad();
@@ -132,6 +148,7 @@ void PostDetailController<Model>::viewDidLoad()
             s->showSending();
         else if (key.starts_with(SendLedger::key(kShieldAction, std::to_string(s->m_kind.shieldType) + ":")))
             s->reload();
+        s->sendEnded(key);
     });
     table->addHeader([weak] {
         if (auto s = weak.lock())
@@ -403,21 +420,16 @@ void PostDetailController<Model>::commentIsOpenButtonClick(Button& sender)
     if (index >= m_listArray.size())
         return;
     VLCommentListModel& comment = m_listArray[index];
-    // A second flip while the first is out would flip the comment back on the server.
-    auto ticket = SendLedger::shared().start(shieldKey(comment.a_id));
-    if (!ticket)
-        return;
     const std::string previous = comment.isOpen;
-    comment.isOpen = json::integerValue(Json(previous)) == 1 ? "0" : "1";
+    const std::string flipped = json::integerValue(Json(previous)) == 1 ? "0" : "1";
     const Json context = { { "row", index }, { "id", comment.a_id }, { "previous", previous } };
-    ScreenScope scope(this);
-    auto weak = weakSelf();
-    SendLedger::post(*ticket, "app/garden/replyShieldOpen",
-        withCommon({ { "serviceId", comment.a_id }, { "isOpen", comment.isOpen }, { "type", m_kind.shieldType } }),
-        [weak, context](const Json* answer) {
-            if (auto self = weak.lock())
-                self->shieldAnswered(context, answer);
-        });
+    // A second flip while the first is out would flip the comment back on the server.
+    const bool sent = send(shieldKey(comment.a_id), "app/garden/replyShieldOpen",
+        { { "serviceId", comment.a_id }, { "isOpen", flipped }, { "type", m_kind.shieldType } },
+        [context](PostDetailController& self, const Json* answer) { self.shieldAnswered(context, answer); });
+    if (!sent)
+        return;
+    comment.isOpen = flipped;
     table()->reloadSections({ kCommentSection }, TableViewRowAnimation::Automatic);
 }
 

@@ -139,6 +139,11 @@ protected:
     // A request with the common parameters and `values`, its answer (none for a transport
     // failure) handed to `done` while the page lives.
     void post(const char* path, const Json& values, std::function<void(PostDetailController&, const Json*)> done);
+    // The same through the ledger of sends under `key`: false while that send is out, from this
+    // page or another.
+    bool send(const std::string& key, const char* path, const Json& values, std::function<void(PostDetailController&, const Json*)> done);
+    // A send of the ledger has ended, from any screen.
+    virtual void sendEnded(const std::string&) { }
 
 private:
     void detailAnswered(const Json* answer);

@@ -72,6 +72,9 @@
 #include "classlife/courses/VLCourseListCell.h"
 #include "notices/homework/VLHomeWorkStudentCell.h"
 #include "notices/homework/VLHomeworkDetailViewController.h"
+#include "info/articles/VorloInfoDetailViewController.h"
+#include "platform/ui/WebView.h"
+#include "tests/info/InfoFixture.h"
 #include "tests/notices/homework/HomeworkTestSupport.h"
 #include "widgets/InputTextView.h"
 #include "widgets/VorloNoticeBaseViewController.h"
@@ -597,52 +600,6 @@ struct NoticeRows : NoticeFixture {
         EXPECT_TRUE(again->deleteButton()->isHidden()) << "the notice is gone, whichever detail deleted it";
         EXPECT_EQ(navigation->topViewController(), again);
         EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
-    }
-
-    void comment(NoticeDetailViewController& detail, const std::string& text)
-    {
-        detail.inputTextView()->textView()->setText(text);
-        tap(*detail.inputTextView()->sendBtn());
-    }
-    std::size_t comments() const { return countOf("POST", "notice.do?saveComment"); }
-
-    // A comment sent, the detail left while it is out and opened again: its send button is off
-    // until the answer, which keeps the comment's time for the 20-second rule.
-    void commentBackAndAgain()
-    {
-        show(std::make_shared<ViewController>());
-        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
-        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
-        server.answer("POST", "notice.do?saveComment", held({ { "result", 0 } }));
-        auto first = openNotice();
-        comment(*first, "收到");
-        ASSERT_TRUE(waitForRequests("POST", "notice.do?saveComment", 1));
-        EXPECT_FALSE(first->inputTextView()->sendBtn()->isEnabled());
-        comment(*first, "再说一次");
-        const std::string tag = first->commentTimeTag();
-        navigation->popViewController(false);
-        env.runUntilIdle();
-        first.reset();
-
-        auto again = openNotice();
-        EXPECT_FALSE(again->inputTextView()->sendBtn()->isEnabled()) << "drawn again while the comment is out";
-        comment(*again, "又一次");
-        EXPECT_EQ(comments(), 1u);
-
-        server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return again->inputTextView()->sendBtn()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
-        env.runUntilIdle();
-        const std::optional<Json> times = PropertyList::read(VorloNoticeBaseViewController::commentTimePath());
-        ASSERT_TRUE(times && times->is_object());
-        EXPECT_EQ(json::integerValue(*times, tag), static_cast<long long>(Clock::current().secondsSince1970()))
-            << "the left detail's comment keeps its time";
-        comment(*again, "二十秒内");
-        env.runUntilIdle();
-        EXPECT_EQ(comments(), 1u) << "the 20-second rule holds on the detail opened again";
-        EXPECT_EQ(json::text(server.requestsTo("POST", "notice.do?saveComment")[0].json(), "content"), "收到");
-        env.advanceBy(seconds(VorloNoticeBaseViewController::commentInterval + 1));
-        comment(*again, "二十秒后");
-        EXPECT_TRUE(waitForRequests("POST", "notice.do?saveComment", 2));
     }
 };
 
@@ -1502,6 +1459,57 @@ struct OlderCourseDeleteRows : PostDeleteRows {
     }
 };
 
+// A detail's comment bar: a comment sent, the detail left while it is out and opened again, whose
+// send button is off until the answer; the answer keeps the comment's time for the 20-second rule,
+// which the detail opened again holds.
+template<class Fixture>
+struct CommentBarRows : Fixture {
+    void TestBody() override { }
+
+    virtual std::shared_ptr<VorloNoticeBaseViewController> openDetail() = 0;
+
+    void comment(VorloNoticeBaseViewController& detail, const std::string& text)
+    {
+        detail.inputTextView()->textView()->setText(text);
+        tapMiddle(*this->window, *detail.inputTextView()->sendBtn(), this->env);
+    }
+
+    void commentLeftAndAgain(const char* target)
+    {
+        this->server.answer("POST", target, held({ { "result", 0 } }));
+        auto first = openDetail();
+        comment(*first, "谢谢老师");
+        ASSERT_TRUE(this->waitForRequests("POST", target, 1));
+        EXPECT_FALSE(first->inputTextView()->sendBtn()->isEnabled());
+        comment(*first, "再说一次");
+        const std::string tag = first->commentTimeTag();
+        this->navigation->popViewController(false);
+        this->env.runUntilIdle();
+        first.reset();
+
+        auto again = openDetail();
+        EXPECT_FALSE(again->inputTextView()->sendBtn()->isEnabled()) << "drawn again while the comment is out";
+        comment(*again, "又一次");
+        EXPECT_EQ(this->countOf("POST", target), 1u);
+
+        this->server.releaseStalls();
+        ASSERT_TRUE(this->waitFor([&] { return again->inputTextView()->sendBtn()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        this->env.runUntilIdle();
+        const std::optional<Json> times = PropertyList::read(VorloNoticeBaseViewController::commentTimePath());
+        ASSERT_TRUE(times && times->is_object());
+        EXPECT_EQ(json::integerValue(*times, tag), static_cast<long long>(Clock::current().secondsSince1970()))
+            << "the left detail's comment keeps its time";
+        comment(*again, "二十秒内");
+        this->env.runUntilIdle();
+        EXPECT_EQ(this->countOf("POST", target), 1u) << "the 20-second rule holds on the detail opened again";
+        EXPECT_EQ(json::text(this->server.requestsTo("POST", target)[0].json(), "content"), "谢谢老师");
+
+        this->env.advanceBy(seconds(VorloNoticeBaseViewController::commentInterval + 1));
+        comment(*again, "二十秒后");
+        EXPECT_TRUE(this->waitForRequests("POST", target, 2));
+    }
+};
+
 // A class-life post whose detail carries the comment bar and the comments' hides: the requests as
 // the fake school server sees them, and the detail of the post.
 struct ClassLifePost {
@@ -1514,7 +1522,7 @@ struct ClassLifePost {
 
 // The post's sender on its detail: a comment sent and a comment hidden, the detail left while the
 // send is out and opened again, where the control shows off until the answer.
-struct PostCommentRows : PostDeleteRows {
+struct PostCommentRows : CommentBarRows<PostDeleteRows> {
     explicit PostCommentRows(ClassLifePost post)
         : post(std::move(post))
     {
@@ -1539,6 +1547,9 @@ struct PostCommentRows : PostDeleteRows {
                 } };
     }
 
+    std::shared_ptr<VorloNoticeBaseViewController> openDetail() override { return open(); }
+    void commentLeftAndAgain() { CommentBarRows::commentLeftAndAgain(post.replyPath); }
+
     std::shared_ptr<VorloNoticeBaseViewController> open()
     {
         auto detail = post.make();
@@ -1558,40 +1569,34 @@ struct PostCommentRows : PostDeleteRows {
         detail.table()->layoutIfNeeded();
         return std::dynamic_pointer_cast<VLCourseListCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 2)));
     }
-    void send(VorloNoticeBaseViewController& detail, const std::string& text)
+    static std::shared_ptr<Button> praiseButton(VorloNoticeBaseViewController& detail)
     {
-        detail.inputTextView()->textView()->setText(text);
-        tap(*detail.inputTextView()->sendBtn());
+        detail.table()->layoutIfNeeded();
+        auto content = std::dynamic_pointer_cast<VLCourseDetailCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        return content ? content->praiseButton : nullptr;
     }
-    std::size_t replies() const { return countOf("POST", post.replyPath); }
 
-    void commentLeftAndAgain()
+    void praiseLeftAndAgain()
     {
-        server.answer("POST", post.replyPath, held({ { "result", 0 } }));
+        server.answer("POST", "app/garden/foodPraise", held({ { "result", 0 } }));
         auto first = open();
-        send(*first, "谢谢老师");
-        ASSERT_TRUE(waitForRequests("POST", post.replyPath, 1));
-        EXPECT_FALSE(first->inputTextView()->sendBtn()->isEnabled());
-        send(*first, "再说一次");
-        const std::string tag = first->commentTimeTag();
+        ASSERT_TRUE(praiseButton(*first));
+        tap(*praiseButton(*first));
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 1));
+        EXPECT_FALSE(praiseButton(*first)->isEnabled());
+        tap(*praiseButton(*first));
         leave(first);
 
         auto again = open();
-        EXPECT_FALSE(again->inputTextView()->sendBtn()->isEnabled()) << "drawn again while the comment is out";
-        send(*again, "又一次");
-        EXPECT_EQ(replies(), 1u);
+        EXPECT_FALSE(praiseButton(*again)->isEnabled()) << "drawn again while the praise is out";
+        tap(*praiseButton(*again));
+        EXPECT_EQ(countOf("POST", "app/garden/foodPraise"), 1u);
 
         server.releaseStalls();
-        ASSERT_TRUE(waitForCommentTimeNow(tag)) << "the left detail's comment keeps its time";
-        ASSERT_TRUE(waitFor([&] { return again->inputTextView()->sendBtn()->isEnabled(); }));
-        send(*again, "二十秒内");
+        ASSERT_TRUE(waitFor([&] { return praiseButton(*again)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
         env.runUntilIdle();
-        EXPECT_EQ(replies(), 1u) << "the 20-second rule holds on the detail opened again";
-        EXPECT_EQ(server.requestsTo("POST", post.replyPath)[0].json()["content"], "谢谢老师");
-
-        env.advanceBy(seconds(VorloNoticeBaseViewController::commentInterval + 1));
-        send(*again, "二十秒后");
-        EXPECT_TRUE(waitForRequests("POST", post.replyPath, 2));
+        EXPECT_EQ(countOf("POST", "app/garden/foodPraise"), 1u);
+        EXPECT_EQ(json::text(server.requestsTo("POST", "app/garden/foodPraise")[0].json(), "foodId"), "601");
     }
 
     void hideLeftAndAgain()
@@ -1628,6 +1633,68 @@ std::function<void()> drivePost(ClassLifePost (*post)(), void (PostCommentRows::
         (rows.*road)();
     };
 }
+
+// The notice's detail: its comment bar.
+struct NoticeCommentRows : CommentBarRows<NoticeRows> {
+    NoticeCommentRows()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
+    }
+    std::shared_ptr<VorloNoticeBaseViewController> openDetail() override { return openNotice(); }
+    void commentLeftAndAgain() { CommentBarRows::commentLeftAndAgain("notice.do?saveComment"); }
+};
+
+// An article's detail: its comment bar and its collect.
+struct ArticleRows : CommentBarRows<InfoFixture> {
+    ArticleRows()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("GET", "infor.do?inforDetails", Answer::envelope({ { "result", 0 }, { "title", "春游通知" }, { "content", "<p>春天来了</p>" },
+            { "isCollection", 1 }, { "resultInfo", Json::array() } }));
+        server.answer("POST", "infor/extraDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::object() } }));
+        server.answer("GET", "infor.do?list", Answer::envelope({ { "result", 0 }, { "amount", 0 }, { "resultInfo", Json::array() } }));
+    }
+    std::shared_ptr<VorloInfoDetailViewController> open()
+    {
+        auto detail = std::dynamic_pointer_cast<VorloInfoDetailViewController>(
+            AppSeams::shared().screens.make("VorloInfoDetailViewController", Json { { "inforId", 601 }, { "inforLogoUrl", "pic/601.jpg" } }));
+        navigation->pushViewController(detail, false);
+        detail->infoWeb()->setScriptResponder([](const std::string& script) { return script == "document.body.scrollHeight;" ? "300" : ""; });
+        EXPECT_TRUE(waitFor([&] { return !detail->infoDetailDic().empty(); }));
+        env.advanceBy(seconds(1));
+        EXPECT_TRUE(waitFor([&] { return countOf("GET", "infor.do?list") > 0 && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    std::shared_ptr<VorloNoticeBaseViewController> openDetail() override { return open(); }
+    void commentLeftAndAgain() { CommentBarRows::commentLeftAndAgain("infor.do?save"); }
+
+    void collectLeftAndAgain()
+    {
+        server.answer("POST", "static/addCollContent", held({ { "result", 0 } }));
+        auto first = open();
+        ASSERT_TRUE(fingerTap(*first->btnCollect()));
+        ASSERT_TRUE(waitForRequests("POST", "static/addCollContent", 1));
+        EXPECT_FALSE(first->btnCollect()->isEnabled());
+        fingerTap(*first->btnCollect());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = open();
+        EXPECT_FALSE(again->btnCollect()->isEnabled()) << "drawn again while the collect is out";
+        fingerTap(*again->btnCollect());
+        EXPECT_EQ(countOf("POST", "static/addCollContent"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->btnCollect()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "static/addCollContent"), 1u);
+        EXPECT_EQ(json::integerValue(server.requestsTo("POST", "static/addCollContent")[0].json(), "typeId"), 601);
+    }
+};
 
 // The homework's sender on its detail: an answer praised, recommended, hidden or commented on, the
 // detail left while it is out and opened again, where the control shows off until the answer.
@@ -1804,11 +1871,14 @@ const SendRow kCommentRows[] = {
     { "foodSaveReply", "POST app/garden/foodSaveReply", drivePost(&PostCommentRows::recipePost, &PostCommentRows::commentLeftAndAgain) },
     { "courseReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::coursePost, &PostCommentRows::hideLeftAndAgain) },
     { "foodReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::recipePost, &PostCommentRows::hideLeftAndAgain) },
+    { "foodPraise", "POST app/garden/foodPraise", drivePost(&PostCommentRows::recipePost, &PostCommentRows::praiseLeftAndAgain) },
     { "homeworkReplyShieldOpen", "POST app/garden/replyShieldOpen",
         driveHomework(HomeworkAnswerRows::Control::Hide, "POST", "app/garden/replyShieldOpen") },
     { "homeworkSaveComment", "POST homework.do?saveComment", driveHomework(HomeworkAnswerRows::Control::Comment, "POST", "homework.do?saveComment") },
     { "homeworkSavePraise", "POST homework.do?savePraise", driveHomework(HomeworkAnswerRows::Control::Praise, "POST", "homework.do?savePraise") },
-    { "noticeSaveComment", "POST notice.do?saveComment", drive(&NoticeRows::commentBackAndAgain) },
+    { "noticeSaveComment", "POST notice.do?saveComment", drive(&NoticeCommentRows::commentLeftAndAgain) },
+    { "inforSave", "POST infor.do?save", drive(&ArticleRows::commentLeftAndAgain) },
+    { "addCollContent", "POST static/addCollContent", drive(&ArticleRows::collectLeftAndAgain) },
     { "homeworkUpdateShare", "GET homework.do?updateShare", driveHomework(HomeworkAnswerRows::Control::Recommend, "GET", "homework.do?updateShare") },
 };
 
