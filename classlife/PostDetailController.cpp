@@ -41,6 +41,9 @@ namespace vorlo {
 
 namespace {
 
+// The ledger's action of a comment's hide or open.
+constexpr const char* kShieldAction = "replyShieldOpen";
+
 std::string detailText(const char* key) { return Bundle::localizedString(key, key); }
 
 Json withCommon(const Json& values)
@@ -93,6 +96,22 @@ void PostDetailController<Model>::post(const char* path, const Json& values, std
 }
 
 template<class Model>
+bool PostDetailController<Model>::send(const std::string& key, const char* path, const Json& values,
+    std::function<void(PostDetailController&, const Json*)> done)
+{
+    auto ticket = SendLedger::shared().start(key);
+    if (!ticket)
+        return false;
+    ScreenScope scope(this);
+    auto weak = weakSelf();
+    SendLedger::post(*ticket, path, withCommon(values), [weak, done](const Json* answer) {
+        if (auto self = weak.lock())
+            done(*self, answer);
+    });
+    return true;
+}
+
+template<class Model>
 void PostDetailController<Model>::viewDidLoad()
 {
     VorloNoticeBaseViewController::viewDidLoad();
@@ -119,9 +138,17 @@ void PostDetailController<Model>::viewDidLoad()
         if (auto s = weak.lock())
             s->dealbackgroundTaskResultInfo(n.object);
     });
-    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
-        if (auto s = weak.lock(); s && key == s->m_kind.deleteKey(s->m_postId))
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        auto s = weak.lock();
+        if (!s)
+            return;
+        if (key == s->m_kind.deleteKey(s->m_postId))
             s->showDeleting();
+        else if (key == s->commentKey())
+            s->showSending();
+        else if (key.starts_with(SendLedger::key(kShieldAction, std::to_string(s->m_kind.shieldType) + ":")))
+            s->reload();
+        s->sendEnded(key);
     });
     table->addHeader([weak] {
         if (auto s = weak.lock())
@@ -134,6 +161,7 @@ void PostDetailController<Model>::viewDidLoad()
     loadCommentTimeDic();
     auto user = UserInfo::sharedUserInfo();
     setCommentTimeTag(format(m_kind.commentTimeFormat, user->userType, user->userId, m_postId));
+    showSending();
 }
 
 template<class Model>
@@ -265,12 +293,32 @@ std::string PostDetailController<Model>::writerName() const
 }
 
 template<class Model>
+std::string PostDetailController<Model>::commentKey() const
+{
+    return SendLedger::key(m_kind.saveReplyPath, m_postId);
+}
+
+template<class Model>
+std::string PostDetailController<Model>::shieldKey(const Json& commentId) const
+{
+    return SendLedger::key(kShieldAction, std::to_string(m_kind.shieldType) + ":" + json::text(commentId));
+}
+
+template<class Model>
 void PostDetailController<Model>::sendBtnClicked()
 {
+    // One comment on the post at a time, from this page or the post's page opened again; the
+    // times are read afresh, as a comment's answer keeps its time whatever page is there.
+    if (SendLedger::shared().isBusy(commentKey()))
+        return;
+    loadCommentTimeDic();
     if (!commentIntervalElapsed())
         return;
     std::optional<std::string> trimmed = CommentBarSizing::commentToSend(*inputTextView(), kCommentLimit);
     if (!trimmed)
+        return;
+    auto ticket = SendLedger::shared().start(commentKey());
+    if (!ticket)
         return;
     const std::string typed = inputTextView()->textView()->text();
     Json values = { { m_kind.idKey, m_postId }, { "content", typed } };
@@ -282,11 +330,28 @@ void PostDetailController<Model>::sendBtnClicked()
         m_pendingReply = PendingReply { comment.a_id, index, typed };
         comment.reply.insert(comment.reply.begin(), Json { { "content", *trimmed }, { "nickname", writerName() } });
     }
-    post(m_kind.saveReplyPath, values, [](PostDetailController& self, const Json* answer) { self.sendAnswered(answer); });
+    // The request holds the answer, not the page: the comment's time is kept for the 20-second
+    // rule whether or not the page is still there.
+    ScreenScope scope(this);
+    auto weak = weakSelf();
+    SendLedger::post(*ticket, m_kind.saveReplyPath, withCommon(values), [weak, tag = commentTimeTag()](const Json* answer) {
+        if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+            VorloNoticeBaseViewController::rememberCommentTime(tag);
+        if (auto self = weak.lock())
+            self->sendAnswered(answer);
+    });
+    showSending();
     tapBegin();
     inputTextView()->textView()->setText("");
     VorloNoticeBaseViewController::textViewDidChange(*inputTextView()->textView());
     reload();
+}
+
+template<class Model>
+void PostDetailController<Model>::showSending()
+{
+    if (inputTextView())
+        inputTextView()->sendBtn()->setEnabled(!SendLedger::shared().isBusy(commentKey()));
 }
 
 template<class Model>
@@ -311,7 +376,7 @@ void PostDetailController<Model>::sendAnswered(const Json* answer)
 {
     const bool accepted = answer && ResponseEnvelope::hasSuccessResult(*answer);
     if (accepted) {
-        rememberCommentTime();
+        loadCommentTimeDic();
         m_pendingReply.reset();
     }
     if (!isShown())
@@ -356,10 +421,15 @@ void PostDetailController<Model>::commentIsOpenButtonClick(Button& sender)
         return;
     VLCommentListModel& comment = m_listArray[index];
     const std::string previous = comment.isOpen;
-    comment.isOpen = json::integerValue(Json(previous)) == 1 ? "0" : "1";
+    const std::string flipped = json::integerValue(Json(previous)) == 1 ? "0" : "1";
     const Json context = { { "row", index }, { "id", comment.a_id }, { "previous", previous } };
-    post("app/garden/replyShieldOpen", { { "serviceId", comment.a_id }, { "isOpen", comment.isOpen }, { "type", m_kind.shieldType } },
+    // A second flip while the first is out would flip the comment back on the server.
+    const bool sent = send(shieldKey(comment.a_id), "app/garden/replyShieldOpen",
+        { { "serviceId", comment.a_id }, { "isOpen", flipped }, { "type", m_kind.shieldType } },
         [context](PostDetailController& self, const Json* answer) { self.shieldAnswered(context, answer); });
+    if (!sent)
+        return;
+    comment.isOpen = flipped;
     table()->reloadSections({ kCommentSection }, TableViewRowAnimation::Automatic);
 }
 
@@ -577,6 +647,7 @@ std::shared_ptr<TableViewCell> PostDetailController<Model>::cellForRowAtIndexPat
         cell->setData(&m_listArray[row], m_showEditButton);
         cell->setFrame({ 0, 0, Screen::main().size().width, static_cast<double>(cell->cellHeight()) });
         cell->openButton->setTag(indexPath.row);
+        cell->openButton->setEnabled(!SendLedger::shared().isBusy(shieldKey(m_listArray[row].a_id)));
         cell->openButton->removeTarget(nullptr);
         if (m_showEditButton)
             cell->openButton->addTarget(bind(&PostDetailController::commentIsOpenButtonClick), ControlEvent::TouchUpInside);

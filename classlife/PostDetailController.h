@@ -5,7 +5,9 @@
 // post, which closes the page once the server has done it. Hides, opens and replies show at once
 // and are undone when refused or failed. The kind names the requests, keys and texts. The delete
 // goes through the app's ledger of sends under the kind's key of the post: while it is out, from
-// this page or a list, the page's delete and modify are off.
+// this page or a list, the page's delete and modify are off. So do the comment on the post (the
+// send button off while it is out, its time kept for the 20-second rule whether or not the page
+// is still there) and each comment's hide or open (its button off while it is out).
 #pragma once
 
 #include "classlife/courses/CourseCellDelegate.h"
@@ -137,6 +139,11 @@ protected:
     // A request with the common parameters and `values`, its answer (none for a transport
     // failure) handed to `done` while the page lives.
     void post(const char* path, const Json& values, std::function<void(PostDetailController&, const Json*)> done);
+    // The same through the ledger of sends under `key`: false while that send is out, from this
+    // page or another.
+    bool send(const std::string& key, const char* path, const Json& values, std::function<void(PostDetailController&, const Json*)> done);
+    // A send of the ledger has ended, from any screen.
+    virtual void sendEnded(const std::string&) { }
 
 private:
     void detailAnswered(const Json* answer);
@@ -144,6 +151,11 @@ private:
     void commentsAnswered(const ListPager::Ask& ask, const Json* answer);
     void endRefreshing();
     void sendAnswered(const Json* answer);
+    // The ledger's keys of the comment on the post and of a comment's hide or open.
+    std::string commentKey() const;
+    std::string shieldKey(const Json& commentId) const;
+    // The send button is off while a comment on the post is out.
+    void showSending();
     void shieldAnswered(const Json& context, const Json* answer);
     void undoReply();
     void closeDeleted();
@@ -170,7 +182,7 @@ private:
     };
     std::optional<PendingReply> m_pendingReply;
     ObserverToken m_taskObserver;
-    ObserverToken m_deleteWatch;
+    ObserverToken m_sendWatch;
 };
 
 }

@@ -280,4 +280,13 @@ bool VorloNoticeBaseViewController::rememberCommentTime()
     return PropertyList::write(m_commentTimeDic, commentTimePath());
 }
 
+bool VorloNoticeBaseViewController::rememberCommentTime(const std::string& tag)
+{
+    std::optional<Json> times = PropertyList::read(commentTimePath());
+    if (!times || !times->is_object())
+        times = Json::object();
+    (*times)[tag] = static_cast<std::int64_t>(std::floor(Clock::current().secondsSince1970()));
+    return PropertyList::write(*times, commentTimePath());
+}
+
 }

@@ -113,6 +113,9 @@ public:
     // Stores the current time under commentTimeTag and writes commentTimeDic atomically to the
     // file; false when it could not be written.
     bool rememberCommentTime();
+    // Stores the current time under `tag` in the file, with the times it holds, whatever screen
+    // is there; false when it could not be written.
+    static bool rememberCommentTime(const std::string& tag);
 
 private:
     std::shared_ptr<TextView> textView() const;

@@ -6,6 +6,7 @@
 #include "core/NoticeRequest.h"
 
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
 #include "core/UserPermission.h"
@@ -48,8 +49,18 @@ double CookBookDetailController::fillContent(VLCourseDetailCell& cell, const Coo
 
 void CookBookDetailController::fillHeader(VLHeaderViewCell& cell, const CookbookModel& model) { cell.setFoodmodel(model); }
 
+std::string CookBookDetailController::praiseKey() const { return SendLedger::key("foodPraise", postId()); }
+
+void CookBookDetailController::sendEnded(const std::string& key)
+{
+    if (key == praiseKey())
+        reload();
+}
+
 void CookBookDetailController::wireContent(VLCourseDetailCell& cell, const IndexPath&)
 {
+    // Off while the recipe's praise is out, from this page or the recipe's page opened again.
+    cell.praiseButton->setEnabled(!SendLedger::shared().isBusy(praiseKey()));
     std::weak_ptr<CookBookDetailController> weak = std::static_pointer_cast<CookBookDetailController>(shared_from_this());
     cell.praiseButton->addTarget([weak](Control& sender) {
         if (auto self = weak.lock())
@@ -59,17 +70,22 @@ void CookBookDetailController::wireContent(VLCourseDetailCell& cell, const Index
 
 void CookBookDetailController::praiseButtonAction(Button&)
 {
+    const bool shows = !records().empty() && json::integerValue(Json(records().front().isPraise)) != 1;
     Json undo;
-    if (!records().empty() && json::integerValue(Json(records().front().isPraise)) != 1) {
+    if (shows)
+        undo = { { "isPraise", records().front().isPraise }, { "praiseNum", records().front().praiseNum } };
+    // A second praise changes nothing on the page; it is asked all the same, once the first is in.
+    const bool sent = send(praiseKey(), "app/garden/foodPraise", { { "foodId", postId() } }, [undo](PostDetailController& self, const Json* answer) {
+        static_cast<CookBookDetailController&>(self).praiseAnswered(undo, answer);
+    });
+    if (!sent)
+        return;
+    if (shows) {
         CookbookModel& model = records().front();
-        undo = { { "isPraise", model.isPraise }, { "praiseNum", model.praiseNum } };
         model.isPraise = "1";
         model.praiseNum = std::to_string(saturating::add(json::integerValue(Json(model.praiseNum)), 1));
-        reload();
     }
-    // A second praise changes nothing on the page; it is asked all the same.
-    post("app/garden/foodPraise", { { "foodId", postId() } },
-        [undo](PostDetailController& self, const Json* answer) { static_cast<CookBookDetailController&>(self).praiseAnswered(undo, answer); });
+    reload();
 }
 
 void CookBookDetailController::praiseAnswered(const Json& undo, const Json* answer)

@@ -36,8 +36,11 @@ protected:
     std::shared_ptr<BaseService> makeDeleteService(std::shared_ptr<BaseServiceDelegate> delegate) override;
     void sendDelete(BaseService& service) override;
     std::shared_ptr<ViewController> makeModifyForm() override;
+    void sendEnded(const std::string& key) override;
 
 private:
+    // The ledger's key of the recipe's praise.
+    std::string praiseKey() const;
     void praiseAnswered(const Json& undo, const Json* answer);
 
     std::string m_recipeID;

@@ -7,6 +7,7 @@
 
 #include "core/FixWebViewString.h"
 #include "core/HttpRequestData.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/NoticeRequest.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
@@ -113,14 +114,35 @@ void VorloInfoDetailViewController::viewDidLoad()
     auto self = weakSelf().lock();
     auto delegate = std::static_pointer_cast<BaseServiceDelegate>(self);
     m_getInfoDetailService = std::make_shared<GetInfoDetailService>(delegate);
-    m_addInfoCommentService = std::make_shared<AddInfoCommentService>(delegate);
     m_inforDetailService = std::make_shared<InfoDetailService>(delegate);
     buildLayout();
     showLoadingAnimation(true);
     loadCommentTimeDic();
     auto user = UserInfo::sharedUserInfo();
     setCommentTimeTag(format("infoComment%@%@%d", user->userType, user->userId, m_infoId));
+    std::weak_ptr<VorloInfoDetailViewController> weak = weakSelf();
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        if (auto self = weak.lock(); self && (key == self->commentKey() || key == self->collectKey()))
+            self->showSending();
+    });
+    showSending();
     getData();
+}
+
+std::string VorloInfoDetailViewController::commentKey() const { return SendLedger::key("infoComment", std::to_string(m_infoId)); }
+
+std::string VorloInfoDetailViewController::collectKey() const
+{
+    return SendLedger::key("addCollContent", std::to_string(collectInfoType) + ":" + std::to_string(m_infoId));
+}
+
+void VorloInfoDetailViewController::showSending()
+{
+    const auto& ledger = SendLedger::shared();
+    if (inputTextView())
+        inputTextView()->sendBtn()->setEnabled(!ledger.isBusy(commentKey()));
+    if (m_btnCollect)
+        m_btnCollect->setEnabled(!ledger.isBusy(collectKey()));
 }
 
 void VorloInfoDetailViewController::buildLayout()
@@ -641,8 +663,11 @@ std::shared_ptr<TableViewCell> VorloInfoDetailViewController::cellForRowAtIndexP
 
 void VorloInfoDetailViewController::sendBtnClicked()
 {
-    if (isThreadRunning())
+    // One comment on the article at a time, from this detail or the article's detail opened
+    // again; the times are read afresh, as a comment's answer keeps its time whatever detail is there.
+    if (SendLedger::shared().isBusy(commentKey()))
         return;
+    loadCommentTimeDic();
     if (!commentIntervalElapsed())
         return;
     auto textView = inputTextView()->textView();
@@ -651,8 +676,6 @@ void VorloInfoDetailViewController::sendBtnClicked()
         ToastChannel::show(defaultHintText);
         return;
     }
-    m_progress->start("发布中");
-    setIsThreadRunning(true);
     auto user = UserInfo::sharedUserInfo();
     AddInfoCommentService::Comment values;
     values.imei = NoticeRequest::deviceDigest();
@@ -672,7 +695,14 @@ void VorloInfoDetailViewController::sendBtnClicked()
     values.logoUrl = user->logoUrl();
     values.schoolId = user->schoolId;
     values.classId = user->classId;
-    m_addInfoCommentService->getService(values);
+    LedgerSendDelegate::send<AddInfoCommentService>(commentKey(), std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
+        [&](AddInfoCommentService& service) { service.getService(values); },
+        [tag = commentTimeTag()](const Json* answer) {
+            if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+                VorloNoticeBaseViewController::rememberCommentTime(tag);
+        });
+    m_progress->start("发布中");
+    showSending();
     m_sentComment = textView->text();
     textView->setText("");
     VorloNoticeBaseViewController::textViewDidChange(*textView);
@@ -695,10 +725,9 @@ void VorloInfoDetailViewController::restoreComment()
 
 void VorloInfoDetailViewController::commentSaved(const Json* result)
 {
-    setIsThreadRunning(false);
     const bool saved = result && ResponseEnvelope::hasSuccessResult(*result);
     if (saved) {
-        rememberCommentTime();
+        loadCommentTimeDic();
         m_sentComment.reset();
     }
     if (hasBeenLeft())
@@ -722,11 +751,13 @@ void VorloInfoDetailViewController::btnCollectClickAction()
         ToastChannel::show("您已收藏过啦");
         return;
     }
-    if (isThreadRunning())
-        return;
-    setIsThreadRunning(true);
     auto user = UserInfo::sharedUserInfo();
-    m_inforDetailService->collect(NoticeRequest::deviceDigest(), user->userId, user->userType, m_infoId, collectInfoType, collectTag);
+    const bool sent = LedgerSendDelegate::send<InfoDetailService>(collectKey(), std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
+        [&](InfoDetailService& service) {
+            service.collect(NoticeRequest::deviceDigest(), user->userId, user->userType, m_infoId, collectInfoType, collectTag);
+        });
+    if (sent)
+        showSending();
 }
 
 void VorloInfoDetailViewController::collectAnswered(const Json& result)
@@ -762,7 +793,7 @@ void VorloInfoDetailViewController::shareAnswered(const Json& result)
 
 bool VorloInfoDetailViewController::isOwnAction(int tag)
 {
-    return tag == AddInfoCommentService::tag || tag == collectTag || tag == InfoDetailService::shareInfoTag;
+    return tag == InfoDetailService::shareInfoTag;
 }
 
 void VorloInfoDetailViewController::dataComplete(const Json& result, int tag)
@@ -796,7 +827,7 @@ void VorloInfoDetailViewController::dataComplete(const Json& result, int tag)
 
 void VorloInfoDetailViewController::dataFailed(const Json& error, int tag)
 {
-    // The busy flag is that of the comment, the collect and the share: a page failing leaves it.
+    // The busy flag is that of the share: a page failing leaves it.
     if (isOwnAction(tag))
         setIsThreadRunning(false);
     if (tag == AddInfoCommentService::tag)

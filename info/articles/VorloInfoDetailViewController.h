@@ -142,8 +142,14 @@ private:
     // The view under which the comment block starts: the link line when the box was built, else the share bar.
     double commentAnchorBottom() const;
     void restoreComment();
-    // The requests of the busy flag (the comment, the collect, the share).
+    // The request of the busy flag (the share address; the comment and the collect go through the
+    // ledger of sends).
     static bool isOwnAction(int tag);
+    // The ledger's keys of the comment on the article and of its collect; the send button and the
+    // collect button are off while theirs is out, from this detail or another of the article.
+    std::string commentKey() const;
+    std::string collectKey() const;
+    void showSending();
 
     std::int64_t m_infoId { 0 };
     std::string m_inforLogoUrl;
@@ -161,7 +167,6 @@ private:
     bool m_bodyLoaded { false };
 
     std::shared_ptr<GetInfoDetailService> m_getInfoDetailService;
-    std::shared_ptr<AddInfoCommentService> m_addInfoCommentService;
     std::shared_ptr<InfoDetailService> m_inforDetailService;
     std::shared_ptr<Timer> m_boxTimer;
     std::shared_ptr<CommentListCell> m_measuringCell;
@@ -180,6 +185,7 @@ private:
     std::shared_ptr<View> m_holderView;
     std::shared_ptr<Label> m_commentLabel;
     std::shared_ptr<ActivityView> m_progress;
+    ObserverToken m_sendWatch;
 };
 
 }

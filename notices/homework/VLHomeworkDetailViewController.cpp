@@ -11,6 +11,7 @@
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
 #include "core/HttpRequestData.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ImageUtils.h"
 #include "core/ImageUtilsScreen.h"
 #include "core/ResponseEnvelope.h"
@@ -42,6 +43,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
@@ -88,12 +90,41 @@ const std::shared_ptr<GetHomeworkDetailService>& VLHomeworkDetailViewController:
     return m_homeworkDetailService;
 }
 
-// Each action that may be undone has a service of its own, whose answer carries what it changed.
-std::shared_ptr<GetHomeworkDetailService> VLHomeworkDetailViewController::actionService(Json context)
+// Each action that may be undone goes through the ledger of sends under `key`, with a service of
+// its own whose answer carries what it changed; false while that send is out.
+bool VLHomeworkDetailViewController::sendAction(const std::string& key, Json context, const std::function<void(GetHomeworkDetailService&)>& send)
 {
-    auto request = std::make_shared<GetHomeworkDetailService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
-    request->setParam(std::move(context));
-    return request;
+    return LedgerSendDelegate::send<GetHomeworkDetailService>(key, std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
+        [&](GetHomeworkDetailService& service) {
+            service.setParam(std::move(context));
+            send(service);
+        });
+}
+
+std::string VLHomeworkDetailViewController::answerKey(const char* action, const Json& feedbackId)
+{
+    return SendLedger::key(action, feedbackId);
+}
+
+std::string VLHomeworkDetailViewController::shieldKey(const Json& feedbackId) const
+{
+    return SendLedger::key(kShieldAction, std::to_string(m_replyType) + ":" + json::text(feedbackId));
+}
+
+std::string VLHomeworkDetailViewController::commentKey() const
+{
+    return SendLedger::key(kCommentAction, m_homeworkId);
+}
+
+bool VLHomeworkDetailViewController::isCommentSending() const
+{
+    return SendLedger::shared().isBusy(commentKey());
+}
+
+void VLHomeworkDetailViewController::showSending()
+{
+    if (m_inputTextView)
+        m_inputTextView->sendBtn()->setEnabled(!isCommentSending());
 }
 
 void VLHomeworkDetailViewController::viewDidLoad()
@@ -104,6 +135,7 @@ void VLHomeworkDetailViewController::viewDidLoad()
     m_replyType = 2;
     initUiView();
     initInputTextView();
+    showSending();
     initUserTypeView();
     auto weak = weakSelf();
     auto& center = NotificationCenter::defaultCenter();
@@ -124,6 +156,17 @@ void VLHomeworkDetailViewController::viewDidLoad()
             self->m_inputTextView->placeHolderLabel()->setText(self->m_inputTextView->textView()->text().empty() ? kHint : "");
             self->resizeTextViewHeightWhenHide();
         }
+    });
+    // The answers' buttons and the send button come back on when their sends end, whatever
+    // screen sent them.
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (key == self->commentKey())
+            self->showSending();
+        else if (key.starts_with(kPraiseAction) || key.starts_with(kShareAction) || key.starts_with(self->shieldKey("")))
+            self->reloadTable();
     });
     auto taskObserver = [weak](long type) {
         return [weak, type](const Notification& notification) {
@@ -428,8 +471,12 @@ void VLHomeworkDetailViewController::praiseAction(int row)
     Json context = { { "undo", "praise" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
         { "praiseNum", json::member(record, "praiseNum") }, { "isPraise", json::member(record, "isPraise") }, { "comment", mark } };
     auto user = UserInfo::sharedUserInfo();
-    actionService(context)->praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
-        json::member(record, "feedbackId"));
+    const bool sent = sendAction(answerKey(kPraiseAction, json::member(record, "feedbackId")), context, [&](GetHomeworkDetailService& service) {
+        service.praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
+            json::member(record, "feedbackId"));
+    });
+    if (!sent)
+        return;
     record["praiseNum"] = saturating::add(json::integerValue(record, "praiseNum"), 1);
     record["isPraise"] = saturating::add(json::integerValue(record, "isPraise"), 1);
     HomeworkComments::putOnTop(record, mark);
@@ -450,10 +497,16 @@ void VLHomeworkDetailViewController::shareAction(int row)
     const int isShare = json::integerValue(record, "isShare") == 0 ? 1 : 0;
     Json context = { { "undo", "share" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
         { "isShare", json::member(record, "isShare") } };
-    record["isShare"] = isShare;
     auto user = UserInfo::sharedUserInfo();
-    actionService(context)->updateShare(NoticeRequest::deviceDigest(), user->userId, user->userType, json::member(record, "feedbackId"),
-        user->classId, user->schoolId, isShare);
+    // A second flip while the first is out would flip the answer back on the server.
+    const bool sent = sendAction(answerKey(kShareAction, json::member(record, "feedbackId")), context, [&](GetHomeworkDetailService& service) {
+        service.updateShare(NoticeRequest::deviceDigest(), user->userId, user->userType, json::member(record, "feedbackId"), user->classId,
+            user->schoolId, isShare);
+    });
+    if (!sent)
+        return;
+    record["isShare"] = isShare;
+    reloadTable();
 }
 
 void VLHomeworkDetailViewController::screenBtnClick(int row)
@@ -461,6 +514,10 @@ void VLHomeworkDetailViewController::screenBtnClick(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= m_homeworkData.size())
         return;
     Json& record = m_homeworkData[static_cast<std::size_t>(row)];
+    // A second flip while the first is out would flip the answer back on the server.
+    auto ticket = SendLedger::shared().start(shieldKey(json::member(record, "feedbackId")));
+    if (!ticket)
+        return;
     m_isScreen = json::integerValue(record, "isOpen") == 0 ? 1 : 0;
     Json context = { { "undo", "open" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
         { "isOpen", json::member(record, "isOpen") } };
@@ -469,16 +526,13 @@ void VLHomeworkDetailViewController::screenBtnClick(int row)
     request.data["type"] = m_replyType;
     request.data["isOpen"] = m_isScreen;
     request.data["serviceId"] = json::member(record, "feedbackId");
+    ScreenScope scope(this);
     auto weak = weakSelf();
-    VLBaseRequest::requestDictionaryWithPostURL("app/garden/replyShieldOpen", request.data,
-        [weak, context](const Json& answer) {
-            if (auto self = weak.lock())
-                self->shieldAnswered(&answer, context);
-        },
-        [weak, context] {
-            if (auto self = weak.lock())
-                self->shieldAnswered(nullptr, context);
-        });
+    SendLedger::post(*ticket, "app/garden/replyShieldOpen", request.data, [weak, context](const Json* answer) {
+        if (auto self = weak.lock())
+            self->shieldAnswered(answer, context);
+    });
+    reloadTable();
 }
 
 void VLHomeworkDetailViewController::shieldAnswered(const Json* answer, const Json& context)
@@ -571,7 +625,7 @@ void VLHomeworkDetailViewController::undo(const Json& context)
 
 void VLHomeworkDetailViewController::sendBtnClicked()
 {
-    if (m_isCommentSending || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
+    if (isCommentSending() || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
         return;
     std::optional<std::string> text = CommentBarSizing::commentToSend(*m_inputTextView, kCommentLimit);
     if (!text)
@@ -579,8 +633,16 @@ void VLHomeworkDetailViewController::sendBtnClicked()
     auto user = UserInfo::sharedUserInfo();
     HomeworkComments::Sending sending = HomeworkComments::show(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)],
         m_submitCommentIndex, *text, commenterName(), user->logoUrl());
-    m_isCommentSending = true;
-    actionService(sending.undo)->addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
+    // One comment on the homework's answers at a time, from this screen or the homework's screen
+    // opened again.
+    const bool sent = sendAction(commentKey(), sending.undo, [&](GetHomeworkDetailService& service) {
+        service.addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
+    });
+    if (!sent) {
+        HomeworkComments::takeBack(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)], json::member(sending.undo, "comment"));
+        return;
+    }
+    showSending();
     tapBegin();
     auto textView = m_inputTextView->textView();
     textView->setText("");
@@ -589,7 +651,6 @@ void VLHomeworkDetailViewController::sendBtnClicked()
 
 void VLHomeworkDetailViewController::commentAnswered(const Json& answer)
 {
-    m_isCommentSending = false;
     if (!answer.is_object())
         return;
     const long long result = json::integerValue(answer, "result");
@@ -636,8 +697,6 @@ void VLHomeworkDetailViewController::dataFailed(const Json& error, int tag)
         m_homeworkTable->footerEndRefreshing();
     }
     ToastChannel::show(kNetworkFailure);
-    if (tag == GetHomeworkDetailService::commentTag)
-        m_isCommentSending = false;
     if (tag == GetHomeworkDetailService::praiseTag || tag == GetHomeworkDetailService::shareTag || tag == GetHomeworkDetailService::commentTag)
         undo(error);
 }
@@ -844,6 +903,13 @@ void VLHomeworkDetailViewController::wireAnswerRow(VLHomeWorkStudentCell& cell, 
     }
     cell.commentButton->addTarget(bind(&VLHomeworkDetailViewController::commentAction), ControlEvent::TouchUpInside, this);
     cell.recommendButton->addTarget(bind(&VLHomeworkDetailViewController::shareAction), ControlEvent::TouchUpInside, this);
+    // A button whose send is out stays off, also on a row drawn again.
+    const Json& feedbackId = json::member(m_homeworkData[static_cast<std::size_t>(row)], "feedbackId");
+    const auto& ledger = SendLedger::shared();
+    const bool praising = ledger.isBusy(answerKey(kPraiseAction, feedbackId));
+    cell.praiseButton->setEnabled(!praising);
+    cell.recommendButton->setEnabled(!ledger.isBusy(answerKey(kShareAction, feedbackId)) && (userType == kTeacher || !praising));
+    cell.screenButton->setEnabled(userType != kTeacher || !ledger.isBusy(shieldKey(feedbackId)));
     if (userType == kTeacher) {
         cell.praiseButton->addTarget(bind(&VLHomeworkDetailViewController::praiseAction), ControlEvent::TouchUpInside, this);
         cell.screenButton->addTarget(bind(&VLHomeworkDetailViewController::screenBtnClick), ControlEvent::TouchUpInside, this);
@@ -865,6 +931,7 @@ void VLHomeworkDetailViewController::wirePendingRow(VLHomeWorkStudentCell& cell,
     for (const auto& button : { cell.praiseButton, cell.recommendButton, cell.screenButton, cell.commentButton, cell.retryButton }) {
         button->setTag(row);
         button->removeTarget(this);
+        button->setEnabled(true);
     }
     styleHomeworkButton(*cell.screenButton, VLHomeWorkStudentCell::kCommentImage, VLHomeWorkStudentCell::kCommentTitle);
     cell.commentButton->addTarget([weak, row](Control&) {

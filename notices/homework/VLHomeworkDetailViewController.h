@@ -24,6 +24,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextView.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,7 +130,8 @@ public:
     const std::vector<TaskPtr>& localTaskArr() const { return m_localTaskArr; }
     const std::vector<TaskPtr>& localTaskArr1() const { return m_localTaskArr1; }
     long long submitCommentIndex() const { return m_submitCommentIndex; }
-    bool isCommentSending() const { return m_isCommentSending; }
+    // A comment on the homework's answers is out, from this screen or another of the homework.
+    bool isCommentSending() const;
     long long cursorLocation() const { return m_cursorLocation; }
     long long changedTextViewHeight() const { return m_changedTextViewHeight; }
     int replyType() const { return m_replyType; }
@@ -145,7 +147,18 @@ public:
 private:
     std::weak_ptr<VLHomeworkDetailViewController> weakSelf();
     const std::shared_ptr<GetHomeworkDetailService>& service();
-    std::shared_ptr<GetHomeworkDetailService> actionService(Json context);
+    bool sendAction(const std::string& key, Json context, const std::function<void(GetHomeworkDetailService&)>& send);
+    // The ledger's actions and keys of the answers' praise, recommendation, hide or open, and of a
+    // comment on the homework's answers.
+    static constexpr const char* kPraiseAction = "homeworkPraise";
+    static constexpr const char* kShareAction = "homeworkShare";
+    static constexpr const char* kShieldAction = "replyShieldOpen";
+    static constexpr const char* kCommentAction = "homeworkComment";
+    static std::string answerKey(const char* action, const Json& feedbackId);
+    std::string shieldKey(const Json& feedbackId) const;
+    std::string commentKey() const;
+    // The send button is off while a comment on the homework is out.
+    void showSending();
     void requestPost();
     void requestAnswers(const ListPager::Ask& ask);
     void postAnswered(const Json* answer);
@@ -179,7 +192,6 @@ private:
     std::vector<TaskPtr> m_localTaskArr;
     std::vector<TaskPtr> m_localTaskArr1;
     long long m_submitCommentIndex { 0 };
-    bool m_isCommentSending { false };
     long long m_cursorLocation { 0 };
     long long m_changedTextViewHeight { 0 };
     int m_isScreen { 0 };
@@ -197,6 +209,7 @@ private:
     ObserverToken m_keyboardHideObserver;
     ObserverToken m_answerTaskObserver;
     ObserverToken m_homeworkTaskObserver;
+    ObserverToken m_sendWatch;
 };
 
 }

@@ -79,8 +79,10 @@ void NoticeDetailViewController::viewDidLoad()
     m_getNoticeDetailService = std::make_shared<GetNoticeDetailService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
     initUiView();
     auto weak = weakSelf();
-    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
         auto self = weak.lock();
+        if (self && key == self->commentKey())
+            self->showCommentBusy();
         if (!self || key != self->deleteKey())
             return;
         // Deleted from any detail: there is nothing left here to delete.
@@ -89,9 +91,18 @@ void NoticeDetailViewController::viewDidLoad()
         self->showDeleteBusy();
     });
     showDeleteBusy();
+    showCommentBusy();
 }
 
 std::string NoticeDetailViewController::deleteKey() const { return SendLedger::key("deleteNotice", m_noticeId); }
+
+std::string NoticeDetailViewController::commentKey() const { return SendLedger::key("noticeComment", m_noticeId); }
+
+void NoticeDetailViewController::showCommentBusy()
+{
+    if (inputTextView())
+        inputTextView()->sendBtn()->setEnabled(!SendLedger::shared().isBusy(commentKey()));
+}
 
 void NoticeDetailViewController::showDeleteBusy()
 {
@@ -382,7 +393,12 @@ void NoticeDetailViewController::commentPageAnswered(const ListPager::Ask& ask, 
 
 void NoticeDetailViewController::sendBtnClicked()
 {
-    if (!commentIntervalAllows())
+    // One comment on the notice at a time, from this detail or the notice's detail opened again;
+    // the times are read afresh, as a comment's answer keeps its time whatever detail is there.
+    if (SendLedger::shared().isBusy(commentKey()))
+        return;
+    loadCommentTimeDic();
+    if (!commentIntervalElapsed())
         return;
     std::optional<std::string> typed = CommentBarSizing::commentToSend(*inputTextView(), kCommentLimit);
     if (!typed)
@@ -415,8 +431,17 @@ void NoticeDetailViewController::sendBtnClicked()
         comment.firstCommentId = json::member(replied, "id");
         tag = GetNoticeDetailService::replyTag;
     }
-    setIsThreadRunning(true);
-    m_getNoticeDetailService->addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId, comment, tag);
+    // The request holds the ledger's delegate, not the detail: a new comment's time is kept for
+    // the 20-second rule whether or not the detail is still there.
+    LedgerSendDelegate::send<GetNoticeDetailService>(commentKey(), std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
+        [&](GetNoticeDetailService& service) {
+            service.addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId, comment, tag);
+        },
+        [tag, timeTag = commentTimeTag()](const Json* answer) {
+            if (tag == GetNoticeDetailService::commentTag && answer && ResponseEnvelope::hasSuccessResult(*answer))
+                VorloNoticeBaseViewController::rememberCommentTime(timeTag);
+        });
+    showCommentBusy();
     tapBegin();
     inputTextView()->textView()->setText("");
     textViewDidChange(*inputTextView()->textView());
@@ -533,17 +558,15 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
             commentPageAnswered(*ask, result);
         return;
     case GetNoticeDetailService::commentTag:
-        setIsThreadRunning(false);
         if (!ResponseEnvelope::hasSuccessResult(result)) {
             showRefusal(result);
             return;
         }
-        rememberCommentTime();
+        loadCommentTimeDic();
         // The new comment is on the first page: it supersedes a page under way.
         getNoticeComment(m_pager.refresh());
         return;
     case GetNoticeDetailService::replyTag: {
-        setIsThreadRunning(false);
         if (!ResponseEnvelope::hasSuccessResult(result)) {
             showRefusal(result);
             undoReply();
@@ -581,8 +604,6 @@ void NoticeDetailViewController::dataFailed(const Json& error, int tag)
         if (!ask)
             return;
         m_pager.failed(*ask);
-    } else if (tag == GetNoticeDetailService::commentTag || tag == GetNoticeDetailService::replyTag) {
-        setIsThreadRunning(false);
     }
     if (table()) {
         table()->headerEndRefreshing();

@@ -115,6 +115,9 @@ private:
     std::string deleteKey() const;
     // The delete button is off while this notice's delete is out, from this detail or another.
     void showDeleteBusy();
+    // The ledger's key of a comment or reply on this notice; the send button is off while it is out.
+    std::string commentKey() const;
+    void showCommentBusy();
 
     Json m_noticeId;
     long long m_userType { 0 };
@@ -131,7 +134,7 @@ private:
     std::shared_ptr<VLNoticeContentCell> m_modeCell;
     std::shared_ptr<GetNoticeDetailService> m_getNoticeDetailService;
     std::weak_ptr<DeleteNoticeDelegate> m_deleteDelegate;
-    ObserverToken m_deleteWatch;
+    ObserverToken m_sendWatch;
     // A reply shown before its answer: the comment's row and record before it, and the text sent.
     // The replied comment as it stood; it is put back by its id, wherever its row is by then.
     struct PendingReply {

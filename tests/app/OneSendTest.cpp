@@ -99,6 +99,20 @@
 #include "activities/zone/MyZoneTableViewCell.h"
 #include "activities/zone/MyZoneViewController.h"
 
+// The comment rows: comments, replies, hides and praises.
+#include "classlife/courses/VLCourseDetailController.h"
+#include "classlife/courses/VLCourseListCell.h"
+#include "notices/homework/VLHomeWorkStudentCell.h"
+#include "notices/homework/VLHomeworkDetailViewController.h"
+#include "info/articles/VorloInfoDetailViewController.h"
+#include "platform/ui/WebView.h"
+#include "tests/info/InfoFixture.h"
+#include "tests/notices/homework/HomeworkTestSupport.h"
+#include "widgets/InputTextView.h"
+#include "widgets/VorloNoticeBaseViewController.h"
+
+#include "platform/foundation/PropertyList.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1617,6 +1631,337 @@ struct OlderCourseDeleteRows : PostDeleteRows {
     }
 };
 
+// A detail's comment bar: a comment sent, the detail left while it is out and opened again, whose
+// send button is off until the answer; the answer keeps the comment's time for the 20-second rule,
+// which the detail opened again holds.
+template<class Fixture>
+struct CommentBarRows : Fixture {
+    void TestBody() override { }
+
+    virtual std::shared_ptr<VorloNoticeBaseViewController> openDetail() = 0;
+
+    void comment(VorloNoticeBaseViewController& detail, const std::string& text)
+    {
+        detail.inputTextView()->textView()->setText(text);
+        tapMiddle(*this->window, *detail.inputTextView()->sendBtn(), this->env);
+    }
+
+    void commentLeftAndAgain(const char* target)
+    {
+        this->server.answer("POST", target, held({ { "result", 0 } }));
+        auto first = openDetail();
+        comment(*first, "谢谢老师");
+        ASSERT_TRUE(this->waitForRequests("POST", target, 1));
+        EXPECT_FALSE(first->inputTextView()->sendBtn()->isEnabled());
+        comment(*first, "再说一次");
+        const std::string tag = first->commentTimeTag();
+        this->navigation->popViewController(false);
+        this->env.runUntilIdle();
+        first.reset();
+
+        auto again = openDetail();
+        EXPECT_FALSE(again->inputTextView()->sendBtn()->isEnabled()) << "drawn again while the comment is out";
+        comment(*again, "又一次");
+        EXPECT_EQ(this->countOf("POST", target), 1u);
+
+        this->server.releaseStalls();
+        ASSERT_TRUE(this->waitFor([&] { return again->inputTextView()->sendBtn()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        this->env.runUntilIdle();
+        const std::optional<Json> times = PropertyList::read(VorloNoticeBaseViewController::commentTimePath());
+        ASSERT_TRUE(times && times->is_object());
+        EXPECT_EQ(json::integerValue(*times, tag), static_cast<long long>(Clock::current().secondsSince1970()))
+            << "the left detail's comment keeps its time";
+        comment(*again, "二十秒内");
+        this->env.runUntilIdle();
+        EXPECT_EQ(this->countOf("POST", target), 1u) << "the 20-second rule holds on the detail opened again";
+        EXPECT_EQ(json::text(this->server.requestsTo("POST", target)[0].json(), "content"), "谢谢老师");
+
+        this->env.advanceBy(seconds(VorloNoticeBaseViewController::commentInterval + 1));
+        comment(*again, "二十秒后");
+        EXPECT_TRUE(this->waitForRequests("POST", target, 2));
+    }
+};
+
+// A class-life post whose detail carries the comment bar and the comments' hides: the requests as
+// the fake school server sees them, and the detail of the post.
+struct ClassLifePost {
+    const char* detailPath;
+    const char* commentsPath;
+    const char* replyPath;
+    Json record;
+    std::function<std::shared_ptr<VorloNoticeBaseViewController>()> make;
+};
+
+// The post's sender on its detail: a comment sent and a comment hidden, the detail left while the
+// send is out and opened again, where the control shows off until the answer.
+struct PostCommentRows : CommentBarRows<PostDeleteRows> {
+    explicit PostCommentRows(ClassLifePost post)
+        : post(std::move(post))
+    {
+        show(std::make_shared<ViewController>());
+        const Json comment = { { "id", 1 }, { "nickname", "家长" }, { "content", "好" }, { "userId", 3003 }, { "isOpen", 1 } };
+        server.answer("POST", this->post.detailPath, Answer::envelope({ { "result", 0 }, { "resultInfo", this->post.record } }));
+        server.answer("POST", this->post.commentsPath, Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment }) } }));
+    }
+
+    static ClassLifePost coursePost()
+    {
+        return { "app/garden/courseDetail", "app/garden/getCourseCommentList", "app/garden/courseSaveReply", CourseFixture::course(7),
+            [] { return std::make_shared<VLCourseDetailController>(Json(7)); } };
+    }
+
+    static ClassLifePost recipePost()
+    {
+        return { "app/garden/foodDetail", "app/garden/getFoodCommentList", "app/garden/foodSaveReply", RecipeDeleteRows::recipe(601), [] {
+                    auto detail = std::make_shared<CookBookDetailController>();
+                    detail->setRecipeID("601");
+                    return detail;
+                } };
+    }
+
+    std::shared_ptr<VorloNoticeBaseViewController> openDetail() override { return open(); }
+    void commentLeftAndAgain() { CommentBarRows::commentLeftAndAgain(post.replyPath); }
+
+    std::shared_ptr<VorloNoticeBaseViewController> open()
+    {
+        auto detail = post.make();
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return commentRow(*detail) && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    void leave(std::shared_ptr<VorloNoticeBaseViewController>& detail)
+    {
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        detail.reset();
+    }
+    static std::shared_ptr<VLCourseListCell> commentRow(VorloNoticeBaseViewController& detail)
+    {
+        detail.table()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLCourseListCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 2)));
+    }
+    static std::shared_ptr<Button> praiseButton(VorloNoticeBaseViewController& detail)
+    {
+        detail.table()->layoutIfNeeded();
+        auto content = std::dynamic_pointer_cast<VLCourseDetailCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        return content ? content->praiseButton : nullptr;
+    }
+
+    void praiseLeftAndAgain()
+    {
+        server.answer("POST", "app/garden/foodPraise", held({ { "result", 0 } }));
+        auto first = open();
+        ASSERT_TRUE(praiseButton(*first));
+        tap(*praiseButton(*first));
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 1));
+        EXPECT_FALSE(praiseButton(*first)->isEnabled());
+        tap(*praiseButton(*first));
+        leave(first);
+
+        auto again = open();
+        EXPECT_FALSE(praiseButton(*again)->isEnabled()) << "drawn again while the praise is out";
+        tap(*praiseButton(*again));
+        EXPECT_EQ(countOf("POST", "app/garden/foodPraise"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return praiseButton(*again)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/foodPraise"), 1u);
+        EXPECT_EQ(json::text(server.requestsTo("POST", "app/garden/foodPraise")[0].json(), "foodId"), "601");
+    }
+
+    void hideLeftAndAgain()
+    {
+        server.answer("POST", "app/garden/replyShieldOpen", held({ { "result", 0 } }));
+        auto first = open();
+        tap(*commentRow(*first)->openButton);
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/replyShieldOpen", 1));
+        EXPECT_FALSE(commentRow(*first)->openButton->isEnabled());
+        tap(*commentRow(*first)->openButton);
+        leave(first);
+
+        auto again = open();
+        EXPECT_FALSE(commentRow(*again)->openButton->isEnabled()) << "drawn again while the hide is out";
+        tap(*commentRow(*again)->openButton);
+        EXPECT_EQ(countOf("POST", "app/garden/replyShieldOpen"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return commentRow(*again)->openButton->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/replyShieldOpen"), 1u);
+        const Json body = server.requestsTo("POST", "app/garden/replyShieldOpen")[0].json();
+        EXPECT_EQ(json::text(body, "isOpen"), "0");
+        EXPECT_EQ(json::integerValue(body, "serviceId"), 1);
+    }
+
+    ClassLifePost post;
+};
+
+std::function<void()> drivePost(ClassLifePost (*post)(), void (PostCommentRows::*road)())
+{
+    return [=] {
+        PostCommentRows rows(post());
+        (rows.*road)();
+    };
+}
+
+// The notice's detail: its comment bar.
+struct NoticeCommentRows : CommentBarRows<NoticeRows> {
+    NoticeCommentRows()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
+    }
+    std::shared_ptr<VorloNoticeBaseViewController> openDetail() override { return openNotice(); }
+    void commentLeftAndAgain() { CommentBarRows::commentLeftAndAgain("notice.do?saveComment"); }
+};
+
+// An article's detail: its comment bar and its collect.
+struct ArticleRows : CommentBarRows<InfoFixture> {
+    ArticleRows()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("GET", "infor.do?inforDetails", Answer::envelope({ { "result", 0 }, { "title", "春游通知" }, { "content", "<p>春天来了</p>" },
+            { "isCollection", 1 }, { "resultInfo", Json::array() } }));
+        server.answer("POST", "infor/extraDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::object() } }));
+        server.answer("GET", "infor.do?list", Answer::envelope({ { "result", 0 }, { "amount", 0 }, { "resultInfo", Json::array() } }));
+    }
+    std::shared_ptr<VorloInfoDetailViewController> open()
+    {
+        auto detail = std::dynamic_pointer_cast<VorloInfoDetailViewController>(
+            AppSeams::shared().screens.make("VorloInfoDetailViewController", Json { { "inforId", 601 }, { "inforLogoUrl", "pic/601.jpg" } }));
+        navigation->pushViewController(detail, false);
+        detail->infoWeb()->setScriptResponder([](const std::string& script) { return script == "document.body.scrollHeight;" ? "300" : ""; });
+        EXPECT_TRUE(waitFor([&] { return !detail->infoDetailDic().empty(); }));
+        env.advanceBy(seconds(1));
+        EXPECT_TRUE(waitFor([&] { return countOf("GET", "infor.do?list") > 0 && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    std::shared_ptr<VorloNoticeBaseViewController> openDetail() override { return open(); }
+    void commentLeftAndAgain() { CommentBarRows::commentLeftAndAgain("infor.do?save"); }
+
+    void collectLeftAndAgain()
+    {
+        server.answer("POST", "static/addCollContent", held({ { "result", 0 } }));
+        auto first = open();
+        ASSERT_TRUE(fingerTap(*first->btnCollect()));
+        ASSERT_TRUE(waitForRequests("POST", "static/addCollContent", 1));
+        EXPECT_FALSE(first->btnCollect()->isEnabled());
+        fingerTap(*first->btnCollect());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = open();
+        EXPECT_FALSE(again->btnCollect()->isEnabled()) << "drawn again while the collect is out";
+        fingerTap(*again->btnCollect());
+        EXPECT_EQ(countOf("POST", "static/addCollContent"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->btnCollect()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "static/addCollContent"), 1u);
+        EXPECT_EQ(json::integerValue(server.requestsTo("POST", "static/addCollContent")[0].json(), "typeId"), 601);
+    }
+};
+
+// The homework's sender on its detail: an answer praised, recommended, hidden or commented on, the
+// detail left while it is out and opened again, where the control shows off until the answer.
+struct HomeworkAnswerRows : NoticeFixture {
+    void TestBody() override { }
+
+    enum class Control { Praise, Recommend, Hide, Comment };
+
+    HomeworkAnswerRows()
+    {
+        signInTeacher("sch:homework:view,sch:homework:edit");
+        show(std::make_shared<ViewController>());
+        server.answer("POST", "app/garden/homeworkDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "title", "画一只小猫" }, { "content", "用彩笔" } } } }));
+        server.answer("GET", "homework.do?detail", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ homeworkAnswer(72) }) } }));
+    }
+
+    std::shared_ptr<VLHomeworkDetailViewController> open()
+    {
+        auto detail = std::make_shared<VLHomeworkDetailViewController>(Json("7001"), kTeacherId, Json(99));
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return detail->homeworkData().size() == 1 && !detail->listPager().isLoading(); }));
+        env.runUntilIdle();
+        return detail;
+    }
+    std::shared_ptr<VLHomeWorkStudentCell> answerRow(VLHomeworkDetailViewController& detail)
+    {
+        const IndexPath at = IndexPath::forRow(0, detail.answerSection());
+        detail.homeworkTable()->scrollToRowAtIndexPath(at, TableViewScrollPosition::Top, false);
+        detail.homeworkTable()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VLHomeWorkStudentCell>(detail.homeworkTable()->cellForRowAtIndexPath(at));
+    }
+    std::shared_ptr<Button> control(VLHomeworkDetailViewController& detail, Control which)
+    {
+        switch (which) {
+        case Control::Praise:
+            return answerRow(detail)->praiseButton;
+        case Control::Recommend:
+            return answerRow(detail)->recommendButton;
+        case Control::Hide:
+            return answerRow(detail)->screenButton;
+        case Control::Comment:
+            return detail.inputTextView()->sendBtn();
+        }
+        return nullptr;
+    }
+    void act(VLHomeworkDetailViewController& detail, Control which, const std::string& text)
+    {
+        if (which == Control::Comment) {
+            tapMiddle(*window, *answerRow(detail)->commentButton, env);
+            detail.inputTextView()->textView()->insertText(text);
+        }
+        tapMiddle(*window, *control(detail, which), env);
+    }
+
+    void actLeaveAndAgain(Control which, const char* method, const char* target)
+    {
+        server.answer(method, target, held({ { "result", 0 } }));
+        auto first = open();
+        act(*first, which, "画得真好");
+        ASSERT_TRUE(waitForRequests(method, target, 1));
+        EXPECT_FALSE(control(*first, which)->isEnabled());
+        act(*first, which, "再说一次");
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = open();
+        EXPECT_FALSE(control(*again, which)->isEnabled()) << "drawn again while the send is out";
+        act(*again, which, "又一次");
+        EXPECT_EQ(countOf(method, target), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return control(*again, which)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf(method, target), 1u);
+        const auto sent = server.requestsTo(method, target)[0];
+        if (which == Control::Hide)
+            EXPECT_EQ(json::integerValue(sent.json(), "serviceId"), 72);
+        else if (which == Control::Recommend)
+            EXPECT_EQ(sent.queryValue("feedbackId"), "72");
+        else
+            EXPECT_EQ(json::integerValue(sent.json(), "feedbackId"), 72);
+        if (which == Control::Comment)
+            EXPECT_EQ(json::text(sent.json(), "content"), "画得真好");
+    }
+};
+
+std::function<void()> driveHomework(HomeworkAnswerRows::Control which, const char* method, const char* target)
+{
+    return [=] {
+        HomeworkAnswerRows rows;
+        rows.actLeaveAndAgain(which, method, target);
+    };
+}
+
 std::function<void()> driveAddress(RequestTagValue tag, const char* done, int handBack)
 {
     return [=] {
@@ -2336,6 +2681,25 @@ const SendRow kMediaRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Media, OneSendTest, ::testing::ValuesIn(kMediaRows), [](const auto& info) { return std::string(info.param.name); });
+
+// Comments, replies, hides and praises.
+const SendRow kCommentRows[] = {
+    { "courseSaveReply", "POST app/garden/courseSaveReply", drivePost(&PostCommentRows::coursePost, &PostCommentRows::commentLeftAndAgain) },
+    { "foodSaveReply", "POST app/garden/foodSaveReply", drivePost(&PostCommentRows::recipePost, &PostCommentRows::commentLeftAndAgain) },
+    { "courseReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::coursePost, &PostCommentRows::hideLeftAndAgain) },
+    { "foodReplyShieldOpen", "POST app/garden/replyShieldOpen", drivePost(&PostCommentRows::recipePost, &PostCommentRows::hideLeftAndAgain) },
+    { "foodPraise", "POST app/garden/foodPraise", drivePost(&PostCommentRows::recipePost, &PostCommentRows::praiseLeftAndAgain) },
+    { "homeworkReplyShieldOpen", "POST app/garden/replyShieldOpen",
+        driveHomework(HomeworkAnswerRows::Control::Hide, "POST", "app/garden/replyShieldOpen") },
+    { "homeworkSaveComment", "POST homework.do?saveComment", driveHomework(HomeworkAnswerRows::Control::Comment, "POST", "homework.do?saveComment") },
+    { "homeworkSavePraise", "POST homework.do?savePraise", driveHomework(HomeworkAnswerRows::Control::Praise, "POST", "homework.do?savePraise") },
+    { "noticeSaveComment", "POST notice.do?saveComment", drive(&NoticeCommentRows::commentLeftAndAgain) },
+    { "inforSave", "POST infor.do?save", drive(&ArticleRows::commentLeftAndAgain) },
+    { "addCollContent", "POST static/addCollContent", drive(&ArticleRows::collectLeftAndAgain) },
+    { "homeworkUpdateShare", "GET homework.do?updateShare", driveHomework(HomeworkAnswerRows::Control::Recommend, "GET", "homework.do?updateShare") },
+};
+
+INSTANTIATE_TEST_SUITE_P(Comments, OneSendTest, ::testing::ValuesIn(kCommentRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }

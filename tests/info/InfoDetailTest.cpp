@@ -132,7 +132,7 @@ protected:
     {
         const std::size_t saves = countOf("POST", "infor.do?save");
         send(detail, text);
-        ASSERT_TRUE(waitFor([&] { return countOf("POST", "infor.do?save") > saves && !detail.isThreadRunning(); }));
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", "infor.do?save") > saves && detail.inputTextView()->sendBtn()->isEnabled(); }));
         env.runUntilIdle();
         // A saved comment asks page 1 again: the rows shown stay until it comes.
         waitFor([&] { return !detail.listPager().isLoading() || m_comments->saveResult != 0; });
@@ -475,7 +475,7 @@ TEST_F(InfoDetailTest, ARefusedOrFailedCommentComesBackIntoTheEmptyBar)
         ASSERT_TRUE(waitForRequests("POST", "infor.do?save", saves + 1));
         m_comments->holdRefusal = false;
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning() && BaseService::sharedClient()->inFlightCount() == 0; }));
+        ASSERT_TRUE(waitFor([&] { return detail->inputTextView()->sendBtn()->isEnabled() && BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
         EXPECT_TRUE(toasted(c.toast));
         EXPECT_EQ(detail->inputTextView()->textView()->text(), "留言");
@@ -483,7 +483,7 @@ TEST_F(InfoDetailTest, ARefusedOrFailedCommentComesBackIntoTheEmptyBar)
     }
     server.answer("POST", "infor.do?save", Answer::text("", "text/plain", 500));
     send(*detail, "断网");
-    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning() && BaseService::sharedClient()->inFlightCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return detail->inputTextView()->sendBtn()->isEnabled() && BaseService::sharedClient()->inFlightCount() == 0; }));
     env.runUntilIdle();
     EXPECT_EQ(detail->inputTextView()->textView()->text(), "断网");
     EXPECT_TRUE(toasted("获取数据失败，请检查网络连接"));

@@ -96,7 +96,7 @@ TEST_F(NoticeDetailFlowTest, CommentsWaitTwentySecondsAcrossScreensAndRuns)
     server.answer("POST", "notice.do?saveComment", Answer::envelope({ { "result", 0 } }));
     auto first = open(11);
     send(*first, "  收到，谢谢老师  ");
-    ASSERT_TRUE(waitFor([&] { return saved() == 1 && !first->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return saved() == 1 && first->inputTextView()->sendBtn()->isEnabled(); }));
     auto body = server.requestsTo("POST", "notice.do?saveComment")[0].json();
     EXPECT_EQ(body["content"], "收到，谢谢老师");
     EXPECT_EQ(body["accountName"], "小明的妈妈");
@@ -118,7 +118,7 @@ TEST_F(NoticeDetailFlowTest, CommentsWaitTwentySecondsAcrossScreensAndRuns)
     // From 20 seconds on it goes, and the file, read by another program, holds the new time.
     env.advanceBy(seconds(1));
     again->inputTextView()->sendBtn()->sendActions(ControlEvent::TouchUpInside);
-    ASSERT_TRUE(waitFor([&] { return saved() == 2 && !again->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return saved() == 2 && again->inputTextView()->sendBtn()->isEnabled(); }));
     std::string key = "noticeComment0" + std::to_string(3003) + "11";
     std::string script = "import plistlib,sys; print(plistlib.load(open(sys.argv[1],\"rb\"))[sys.argv[2]])";
     bool ok = false;
@@ -143,7 +143,7 @@ TEST_F(NoticeDetailFlowTest, ARefusedReplyAndVisibilitySwitchAreUndone)
     cell->replyBtn->sendActions(ControlEvent::TouchUpInside);
     send(*detail, "好的");
     ASSERT_EQ(detail->commentArr()[0]["replyArr"][0]["content"], "好的");
-    ASSERT_TRUE(waitFor([&] { return saved() == 1 && !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return saved() == 1 && detail->inputTextView()->sendBtn()->isEnabled(); }));
     auto body = server.requestsTo("POST", "notice.do?saveComment")[0].json();
     EXPECT_EQ(body["contentType"], 1);
     EXPECT_EQ(body["firstCommentId"], 501);
@@ -204,7 +204,7 @@ TEST_F(NoticeDetailFlowTest, ARefusedReplyIsUndoneOnItsOwnCommentAfterTheListMov
     detail->headerRereshing(); // a pull to refresh: page 1 again
     ASSERT_TRUE(waitFor([&] { return detail->commentArr().size() == 3; }));
     server.releaseStalls();
-    ASSERT_TRUE(waitFor([&] { return !detail->isThreadRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return detail->inputTextView()->sendBtn()->isEnabled(); }));
     env.runUntilIdle();
     std::vector<long long> shown;
     for (const Json& item : detail->commentArr())
