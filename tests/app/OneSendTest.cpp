@@ -89,6 +89,10 @@
 #include "core/SelectPhotoPopDelegrate.h"
 #include "platform/ui/ImageView.h"
 
+// The code screens' rows: the pay password's first setting and its change.
+#include "account/codes/PayPasswordService.h"
+#include "account/codes/PayPasswordViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -2031,6 +2035,96 @@ const SendRow kAccountRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Account, OneSendTest, ::testing::ValuesIn(kAccountRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The pay password's setting and its change: sent, tapped again, left while it is out, and the
+// other pay-password screen opened and tried; the person has a pay password once the server says so.
+struct PayPasswordRows : AccountRows {
+    struct Road {
+        const char* path;
+        // The screen that sends first, and the other one tried while it is out.
+        bool changeFirst;
+    };
+
+    // A pay-password screen filled in with a fresh code and a new password.
+    std::shared_ptr<PayPasswordForm> open(bool change)
+    {
+        std::shared_ptr<PayPasswordForm> form;
+        if (change)
+            form = push(ChangePayPsdViewController::create());
+        else
+            form = push(SetPayPasswordViewController::create(nullptr));
+        askCode(*form->getCodeButton, *form->getCodeLabel, codePath);
+        typeText(*form->codeTextField, serverCode(codePath));
+        if (form->curPasswordTextField)
+            typeText(*form->curPasswordTextField, "135790");
+        typeText(*form->passwordTextField, "246802");
+        typeText(*form->passwordAgainTextField, "246802");
+        form->view()->endEditing(true);
+        return form;
+    }
+
+    void sendBackAndAgain(const Road& road)
+    {
+        UserInfo::sharedUserInfo()->hasPayPasswd = false;
+        checkCodes(codePath, "authCode", {});
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", road.path, answer);
+
+        auto first = open(road.changeFirst);
+        ASSERT_TRUE(first->submitButton->isEnabled());
+        tap(*first->submitButton);
+        ASSERT_TRUE(waitForRequest("POST", road.path));
+        EXPECT_FALSE(first->submitButton->isEnabled());
+        tap(*first->submitButton);
+        leave(*first);
+        ASSERT_NE(nav()->topViewController(), first);
+        first.reset();
+
+        auto fresh = open(!road.changeFirst);
+        EXPECT_FALSE(fresh->submitButton->isEnabled()) << "drawn again while the pay password's change is out";
+        tap(*fresh->submitButton);
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_EQ(requestCount("POST", otherPath(road.path)), 0u);
+
+        m_server.releaseStalls();
+        const std::string key = PayPasswordService::payPasswordKey();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(key) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_TRUE(UserInfo::sharedUserInfo()->hasPayPasswd) << "recorded though its screen has gone";
+        EXPECT_TRUE(fresh->submitButton->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh) << "the left screen closes nothing";
+        EXPECT_FALSE(toasted(L("kVorloToastStringSetPasswordSuccess"))) << "the screen that sent it has been left";
+    }
+
+    static const char* otherPath(const std::string& path) { return path == savePath ? modifyPath : savePath; }
+
+    static constexpr const char* codePath = "app/scoreShop/getAuthCode";
+    static constexpr const char* savePath = "app/scoreShop/savePayPasswd";
+    static constexpr const char* modifyPath = "app/scoreShop/modifyPayPassword";
+};
+
+std::function<void()> drivePayPassword(PayPasswordRows::Road road)
+{
+    return [=] {
+        baseUrlServer();
+        VLSessionManager::sharedBusinessSession();
+        {
+            PayPasswordRows rows;
+            rows.sendBackAndAgain(road);
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+const SendRow kCodeRows[] = {
+    { "savePayPasswd", "POST app/scoreShop/savePayPasswd", drivePayPassword({ PayPasswordRows::savePath, false }) },
+    { "modifyPayPassword", "POST app/scoreShop/modifyPayPassword", drivePayPassword({ PayPasswordRows::modifyPath, true }) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, OneSendTest, ::testing::ValuesIn(kCodeRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
