@@ -1,6 +1,7 @@
 // FindPasswordService: the login-password requests: the code for finding the password (tag 4116),
 // the new password saved with that code (4117), both JSON bodies, and the change of a signed-in
-// user's password with the old one (GET 3114, both passwords percent-encoded in the query).
+// user's password with the old one (GET 3114, both passwords percent-encoded in the query). The
+// change is a send of the app's ledger under the signed-in person's one key, though it goes as a GET.
 #pragma once
 
 #include "core/BaseService.h"
@@ -15,6 +16,9 @@ public:
     static constexpr RequestTagValue saveTag = 4117;
     static constexpr RequestTagValue changeTag = 3114;
     using BaseService::BaseService;
+
+    // The ledger's key of a change of the signed-in person's login password, from any screen.
+    static std::string changeKey();
 
     void getPasswordCode(const std::string& imei, const std::string& code, const std::string& phone);
     void saveNewPassword(const std::string& imei, const std::string& phone, const std::string& newPwd, const std::string& authCode);

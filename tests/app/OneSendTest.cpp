@@ -89,7 +89,9 @@
 #include "core/SelectPhotoPopDelegrate.h"
 #include "platform/ui/ImageView.h"
 
-// The code screens' rows: the pay password's first setting and its change.
+// The code screens' rows: the pay password's first setting and its change, the login password's change.
+#include "account/codes/ChangePsdViewController.h"
+#include "account/codes/FindPasswordService.h"
 #include "account/codes/PayPasswordService.h"
 #include "account/codes/PayPasswordViewController.h"
 
@@ -2119,9 +2121,75 @@ std::function<void()> drivePayPassword(PayPasswordRows::Road road)
     };
 }
 
+// The login password's change, a GET that changes the server: confirmed, confirmed again, the
+// screen left while it is out (its box covers the back button: the navigation pops it) and opened
+// again; the box comes down with the answer though the screen that started it has gone.
+struct PasswordChangeRows : AccountRows {
+    std::shared_ptr<ChangePsdViewController> open()
+    {
+        auto screen = push(ChangePsdViewController::create());
+        typeText(*screen->oldPwdInput, "abc123");
+        typeText(*screen->pwdNewInput, "xyz789");
+        typeText(*screen->pwdAgainInput, "xyz789");
+        screen->view()->endEditing(true);
+        return screen;
+    }
+
+    void sendBackAndAgain()
+    {
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("GET", path, answer);
+
+        auto first = open();
+        ASSERT_TRUE(first->confirmButton->isEnabled());
+        tap(*first->confirmButton);
+        ASSERT_TRUE(waitForRequest("GET", path));
+        EXPECT_FALSE(first->confirmButton->isEnabled());
+        tap(*first->confirmButton);
+        nav()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        ASSERT_NE(nav()->topViewController(), first);
+        first.reset();
+
+        auto fresh = open();
+        EXPECT_FALSE(fresh->confirmButton->isEnabled()) << "drawn again while the change is out";
+        tap(*fresh->confirmButton);
+        EXPECT_EQ(requestCount("GET", path), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] {
+            return !SendLedger::shared().isBusy(FindPasswordService::changeKey()) && !NetworkActivityIndicator::isVisible();
+        }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("GET", path), 1u);
+        EXPECT_FALSE(findView<ActivityView>(m_delegate->window())) << "the left screen's box is down";
+        EXPECT_TRUE(fresh->confirmButton->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh) << "the left screen closes nothing";
+        EXPECT_FALSE(toasted("操作成功")) << "the screen that sent it has been left";
+    }
+
+    static constexpr const char* path = "member.do?updatePassword";
+};
+
+std::function<void()> drivePasswordChange()
+{
+    return [] {
+        baseUrlServer();
+        VLSessionManager::sharedBusinessSession();
+        {
+            PasswordChangeRows rows;
+            rows.sendBackAndAgain();
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
 const SendRow kCodeRows[] = {
     { "savePayPasswd", "POST app/scoreShop/savePayPasswd", drivePayPassword({ PayPasswordRows::savePath, false }) },
     { "modifyPayPassword", "POST app/scoreShop/modifyPayPassword", drivePayPassword({ PayPasswordRows::modifyPath, true }) },
+    { "updatePassword", "GET member.do?updatePassword", drivePasswordChange() },
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, OneSendTest, ::testing::ValuesIn(kCodeRows), [](const auto& info) { return std::string(info.param.name); });
