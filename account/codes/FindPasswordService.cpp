@@ -12,6 +12,8 @@ namespace vorlo {
 
 std::string FindPasswordService::changeKey() { return SendLedger::key("passwordChange", UserInfo::sharedUserInfo()->userId); }
 
+std::string FindPasswordService::saveKey(const std::string& phone) { return SendLedger::key("passwordSave", phone); }
+
 void FindPasswordService::getPasswordCode(const std::string& imei, const std::string& code, const std::string& phone)
 {
     Json body = { { "imei", imei }, { "authCode", code }, { "phone", phone } };

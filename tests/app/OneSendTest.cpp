@@ -89,9 +89,10 @@
 #include "core/SelectPhotoPopDelegrate.h"
 #include "platform/ui/ImageView.h"
 
-// The code screens' rows: the pay password's first setting and its change, the login password's change.
+// The code screens' rows: the pay password's first setting and its change, the login password's new one and its change.
 #include "account/codes/ChangePsdViewController.h"
 #include "account/codes/FindPasswordService.h"
+#include "account/codes/FindPasswordViewController.h"
 #include "account/codes/PayPasswordService.h"
 #include "account/codes/PayPasswordViewController.h"
 
@@ -2121,75 +2122,111 @@ std::function<void()> drivePayPassword(PayPasswordRows::Road road)
     };
 }
 
-// The login password's change, a GET that changes the server: confirmed, confirmed again, the
-// screen left while it is out (its box covers the back button: the navigation pops it) and opened
-// again; the box comes down with the answer though the screen that started it has gone.
-struct PasswordChangeRows : AccountRows {
-    std::shared_ptr<ChangePsdViewController> open()
+// The login password's sends: the new password saved with a code and the signed-in change (a GET
+// that changes the server): confirmed, confirmed again, the screen left while it is out (its box
+// covers the back button: the navigation pops it) and opened again; the box comes down with the
+// answer though the screen that started it has gone.
+struct PasswordRows : AccountRows {
+    // A screen that sends, filled in, and its send button.
+    struct Form {
+        std::shared_ptr<BaseViewController> screen;
+        std::shared_ptr<Button> send;
+    };
+    struct Road {
+        const char* method;
+        const char* path;
+        std::string key;
+        const char* doneToast;
+        // The screen opened, filled in when `filled`.
+        Form (PasswordRows::*open)(bool filled);
+    };
+
+    Form openChange(bool filled)
     {
         auto screen = push(ChangePsdViewController::create());
+        if (!filled)
+            return { screen, screen->confirmButton };
         typeText(*screen->oldPwdInput, "abc123");
         typeText(*screen->pwdNewInput, "xyz789");
         typeText(*screen->pwdAgainInput, "xyz789");
         screen->view()->endEditing(true);
-        return screen;
+        return { screen, screen->confirmButton };
+    }
+    Form openFind(bool filled)
+    {
+        auto screen = push(FindPasswordViewController::create(phone));
+        if (!filled)
+            return { screen, screen->btnNext };
+        askCode(*screen->btnCode, *screen->labelCode, findCodePath);
+        typeText(*screen->textCode, serverCode(findCodePath));
+        typeText(*screen->textNewPwd, "xyz789");
+        typeText(*screen->textNewPwdAgain, "xyz789");
+        screen->view()->endEditing(true);
+        return { screen, screen->btnNext };
     }
 
-    void sendBackAndAgain()
+    void sendBackAndAgain(const Road& road)
     {
+        checkCodes(findCodePath, "authCode", {});
         auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
         answer.stall = true;
-        m_server.answer("GET", path, answer);
+        m_server.answer(road.method, road.path, answer);
 
-        auto first = open();
-        ASSERT_TRUE(first->confirmButton->isEnabled());
-        tap(*first->confirmButton);
-        ASSERT_TRUE(waitForRequest("GET", path));
-        EXPECT_FALSE(first->confirmButton->isEnabled());
-        tap(*first->confirmButton);
+        Form first = (this->*road.open)(true);
+        ASSERT_TRUE(first.send->isEnabled());
+        tap(*first.send);
+        ASSERT_TRUE(waitForRequest(road.method, road.path));
+        EXPECT_FALSE(first.send->isEnabled());
+        tap(*first.send);
         nav()->popViewController(false);
         m_env.advanceBy(seconds(1));
-        ASSERT_NE(nav()->topViewController(), first);
-        first.reset();
+        ASSERT_NE(nav()->topViewController(), first.screen);
+        first = {};
 
-        auto fresh = open();
-        EXPECT_FALSE(fresh->confirmButton->isEnabled()) << "drawn again while the change is out";
-        tap(*fresh->confirmButton);
-        EXPECT_EQ(requestCount("GET", path), 1u);
+        // The box of the send out covers the fresh screen: a finger cannot fill it in.
+        Form fresh = (this->*road.open)(false);
+        EXPECT_FALSE(fresh.send->isEnabled()) << "drawn again while the password's send is out";
+        tap(*fresh.send);
+        EXPECT_EQ(requestCount(road.method, road.path), 1u);
 
         m_server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] {
-            return !SendLedger::shared().isBusy(FindPasswordService::changeKey()) && !NetworkActivityIndicator::isVisible();
-        }));
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(road.key) && !NetworkActivityIndicator::isVisible(); }));
         m_env.runUntilIdle();
-        EXPECT_EQ(requestCount("GET", path), 1u);
+        EXPECT_EQ(requestCount(road.method, road.path), 1u);
         EXPECT_FALSE(findView<ActivityView>(m_delegate->window())) << "the left screen's box is down";
-        EXPECT_TRUE(fresh->confirmButton->isEnabled());
-        EXPECT_EQ(nav()->topViewController(), fresh) << "the left screen closes nothing";
-        EXPECT_FALSE(toasted("操作成功")) << "the screen that sent it has been left";
+        EXPECT_TRUE(fresh.send->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh.screen) << "the left screen closes nothing";
+        EXPECT_FALSE(toasted(road.doneToast)) << "the screen that sent it has been left";
     }
 
-    static constexpr const char* path = "member.do?updatePassword";
+    static constexpr const char* phone = "13812345678";
+    static constexpr const char* findCodePath = "app/openRegister/getFindPwdCode";
 };
 
-std::function<void()> drivePasswordChange()
+std::function<void()> drivePassword(const char* method, const char* path, std::string (*key)(), const char* doneToast,
+    PasswordRows::Form (PasswordRows::*open)(bool))
 {
-    return [] {
+    return [=] {
         baseUrlServer();
         VLSessionManager::sharedBusinessSession();
         {
-            PasswordChangeRows rows;
-            rows.sendBackAndAgain();
+            PasswordRows rows;
+            rows.sendBackAndAgain({ method, path, key(), doneToast, open });
         }
         setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
         Settings::reload();
     };
 }
 
+std::string findSaveKey() { return FindPasswordService::saveKey(PasswordRows::phone); }
+
 const SendRow kCodeRows[] = {
     { "savePayPasswd", "POST app/scoreShop/savePayPasswd", drivePayPassword({ PayPasswordRows::savePath, false }) },
     { "modifyPayPassword", "POST app/scoreShop/modifyPayPassword", drivePayPassword({ PayPasswordRows::modifyPath, true }) },
-    { "updatePassword", "GET member.do?updatePassword", drivePasswordChange() },
+    { "updatePasswordByPhone", "POST app/openRegister/updatePasswordByPhone",
+        drivePassword("POST", "app/openRegister/updatePasswordByPhone", &findSaveKey, "新密码设置成功", &PasswordRows::openFind) },
+    { "updatePassword", "GET member.do?updatePassword",
+        drivePassword("GET", "member.do?updatePassword", &FindPasswordService::changeKey, "操作成功", &PasswordRows::openChange) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, OneSendTest, ::testing::ValuesIn(kCodeRows), [](const auto& info) { return std::string(info.param.name); });
