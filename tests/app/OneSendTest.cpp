@@ -90,7 +90,9 @@
 #include "platform/ui/ImageView.h"
 
 // The code screens' rows: the pay password's first setting and its change, the login password's new one and its change.
+#include "account/codes/BindAccountService.h"
 #include "account/codes/ChangePsdViewController.h"
+#include "account/codes/UnBindPhoneViewController.h"
 #include "account/codes/FindPasswordService.h"
 #include "account/codes/FindPasswordViewController.h"
 #include "account/codes/PayPasswordService.h"
@@ -2041,7 +2043,7 @@ INSTANTIATE_TEST_SUITE_P(Account, OneSendTest, ::testing::ValuesIn(kAccountRows)
 
 // The pay password's setting and its change: sent, tapped again, left while it is out, and the
 // other pay-password screen opened and tried; the person has a pay password once the server says so.
-struct PayPasswordRows : AccountRows {
+struct PayFormRows : AccountRows {
     struct Road {
         const char* path;
         // The screen that sends first, and the other one tried while it is out.
@@ -2108,13 +2110,13 @@ struct PayPasswordRows : AccountRows {
     static constexpr const char* modifyPath = "app/scoreShop/modifyPayPassword";
 };
 
-std::function<void()> drivePayPassword(PayPasswordRows::Road road)
+std::function<void()> drivePayPassword(PayFormRows::Road road)
 {
     return [=] {
         baseUrlServer();
         VLSessionManager::sharedBusinessSession();
         {
-            PayPasswordRows rows;
+            PayFormRows rows;
             rows.sendBackAndAgain(road);
         }
         setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
@@ -2122,11 +2124,11 @@ std::function<void()> drivePayPassword(PayPasswordRows::Road road)
     };
 }
 
-// The login password's sends: the new password saved with a code and the signed-in change (a GET
-// that changes the server): confirmed, confirmed again, the screen left while it is out (its box
+// The code forms' sends: the new password saved with a code, the signed-in change of the password
+// (a GET that changes the server) and the phone's unbinding: confirmed, confirmed again, the screen left while it is out (its box
 // covers the back button: the navigation pops it) and opened again; the box comes down with the
 // answer though the screen that started it has gone.
-struct PasswordRows : AccountRows {
+struct FormRows : AccountRows {
     // A screen that sends, filled in, and its send button.
     struct Form {
         std::shared_ptr<BaseViewController> screen;
@@ -2138,7 +2140,7 @@ struct PasswordRows : AccountRows {
         std::string key;
         const char* doneToast;
         // The screen opened, filled in when `filled`.
-        Form (PasswordRows::*open)(bool filled);
+        Form (FormRows::*open)(bool filled);
     };
 
     Form openChange(bool filled)
@@ -2164,10 +2166,21 @@ struct PasswordRows : AccountRows {
         screen->view()->endEditing(true);
         return { screen, screen->btnNext };
     }
+    Form openUnbind(bool filled)
+    {
+        auto screen = push(UnBindPhoneViewController::create(phone));
+        if (filled) {
+            askCode(*screen->btnCode, *screen->labelCode, unbindCodePath);
+            typeText(*screen->textCode, serverCode(unbindCodePath));
+            screen->view()->endEditing(true);
+        }
+        return { screen, screen->btnNext };
+    }
 
     void sendBackAndAgain(const Road& road)
     {
         checkCodes(findCodePath, "authCode", {});
+        checkCodes(unbindCodePath, "authCode", {});
         auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
         answer.stall = true;
         m_server.answer(road.method, road.path, answer);
@@ -2201,16 +2214,17 @@ struct PasswordRows : AccountRows {
 
     static constexpr const char* phone = "13812345678";
     static constexpr const char* findCodePath = "app/openRegister/getFindPwdCode";
+    static constexpr const char* unbindCodePath = "app/openRegister/getUnbindPhoneCode";
 };
 
-std::function<void()> drivePassword(const char* method, const char* path, std::string (*key)(), const char* doneToast,
-    PasswordRows::Form (PasswordRows::*open)(bool))
+std::function<void()> driveForm(const char* method, const char* path, std::string (*key)(), const char* doneToast,
+    FormRows::Form (FormRows::*open)(bool))
 {
     return [=] {
         baseUrlServer();
         VLSessionManager::sharedBusinessSession();
         {
-            PasswordRows rows;
+            FormRows rows;
             rows.sendBackAndAgain({ method, path, key(), doneToast, open });
         }
         setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
@@ -2218,15 +2232,18 @@ std::function<void()> drivePassword(const char* method, const char* path, std::s
     };
 }
 
-std::string findSaveKey() { return FindPasswordService::saveKey(PasswordRows::phone); }
+std::string findSaveKey() { return FindPasswordService::saveKey(FormRows::phone); }
+std::string unbindKey() { return BindAccountService::unbindPhoneKey(FormRows::phone); }
 
 const SendRow kCodeRows[] = {
-    { "savePayPasswd", "POST app/scoreShop/savePayPasswd", drivePayPassword({ PayPasswordRows::savePath, false }) },
-    { "modifyPayPassword", "POST app/scoreShop/modifyPayPassword", drivePayPassword({ PayPasswordRows::modifyPath, true }) },
+    { "savePayPasswd", "POST app/scoreShop/savePayPasswd", drivePayPassword({ PayFormRows::savePath, false }) },
+    { "modifyPayPassword", "POST app/scoreShop/modifyPayPassword", drivePayPassword({ PayFormRows::modifyPath, true }) },
     { "updatePasswordByPhone", "POST app/openRegister/updatePasswordByPhone",
-        drivePassword("POST", "app/openRegister/updatePasswordByPhone", &findSaveKey, "新密码设置成功", &PasswordRows::openFind) },
+        driveForm("POST", "app/openRegister/updatePasswordByPhone", &findSaveKey, "新密码设置成功", &FormRows::openFind) },
     { "updatePassword", "GET member.do?updatePassword",
-        drivePassword("GET", "member.do?updatePassword", &FindPasswordService::changeKey, "操作成功", &PasswordRows::openChange) },
+        driveForm("GET", "member.do?updatePassword", &FindPasswordService::changeKey, "操作成功", &FormRows::openChange) },
+    { "saveUnbindPhone", "POST app/openRegister/saveUnbindPhone",
+        driveForm("POST", "app/openRegister/saveUnbindPhone", &unbindKey, "手机解绑成功", &FormRows::openUnbind) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, OneSendTest, ::testing::ValuesIn(kCodeRows), [](const auto& info) { return std::string(info.param.name); });
