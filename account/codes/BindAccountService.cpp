@@ -1,11 +1,14 @@
 #include "account/codes/BindAccountService.h"
 
 #include "core/AccountRequest.h"
+#include "core/SendLedger.h"
 #include "core/UserInfo.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vorlo {
+
+std::string BindAccountService::unbindPhoneKey(const std::string& phone) { return SendLedger::key("phoneUnbind", phone); }
 
 void BindAccountService::sendForm(const char* path, RequestTagValue tag, const Json& form)
 {

@@ -24,6 +24,9 @@ public:
     static constexpr RequestTagValue unbindThirdTag = 4139;
     using BaseService::BaseService;
 
+    // The ledger's key of the unbinding of `phone` from its account.
+    static std::string unbindPhoneKey(const std::string& phone);
+
     // The title is not sent.
     void getAuthCode(const std::string& imei, const std::string& account, const std::string& mobile, const std::string& title,
         const std::string& authCode);

@@ -8,6 +8,7 @@
 #include "account/codes/PayPasswordViewController.h"
 #include "account/LoginAnswer.h"
 #include "core/AccountRequest.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
@@ -37,7 +38,6 @@ void ChangePsdViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     titleLabel()->setText(changePasswordPage);
     auto self = std::static_pointer_cast<ChangePsdViewController>(shared_from_this());
-    m_findPwdService = std::make_shared<FindPasswordService>(self);
     m_progress = ActivityView::initWithShow(false);
     double W = Screen::main().size().width;
     CodeForm::paintBackground(*view());
@@ -53,7 +53,17 @@ void ChangePsdViewController::viewDidLoad()
     for (auto* field : { &oldPwdInput, &pwdNewInput, &pwdAgainInput })
         (*field)->setDelegate(std::static_pointer_cast<TextFieldDelegate>(self));
     CodeForm::tapEndsEditing(view());
+    std::weak_ptr<ChangePsdViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+bool ChangePsdViewController::isChanging() { return SendLedger::shared().isBusy(FindPasswordService::changeKey()); }
+
+void ChangePsdViewController::showBusy() { confirmButton->setEnabled(!isChanging()); }
 
 
 
@@ -70,6 +80,8 @@ bool ChangePsdViewController::textFieldShouldReturn(TextField& field)
 
 void ChangePsdViewController::confirmClick()
 {
+    if (isChanging())
+        return;
     std::string oldPassword = oldPwdInput->text();
     std::string newPassword = pwdNewInput->text();
     if (oldPassword.empty() || newPassword.empty() || pwdAgainInput->text().empty()) {
@@ -84,9 +96,18 @@ void ChangePsdViewController::confirmClick()
         ToastChannel::show("新密码不能与原密码相同");
         return;
     }
-    m_progress->start();
     auto user = UserInfo::sharedUserInfo();
-    m_findPwdService->changePwdWith(AccountRequest::deviceDigest(), user->userId, user->userType, oldPassword, newPassword);
+    // The box comes down when the answer comes, whether or not this screen is still there.
+    const bool sent = LedgerSendDelegate::send<FindPasswordService>(FindPasswordService::changeKey(),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<ChangePsdViewController>(shared_from_this())),
+        [&](FindPasswordService& service) {
+            service.changePwdWith(AccountRequest::deviceDigest(), user->userId, user->userType, oldPassword, newPassword);
+        },
+        [progress = m_progress](const Json*) { progress->stop(); });
+    if (!sent)
+        return;
+    m_progress->start();
+    showBusy();
 }
 
 void ChangePsdViewController::dataComplete(const Json& result, int tag)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"
 
@@ -12,7 +13,6 @@ namespace vorlo {
 
 class ActivityView;
 class Button;
-class FindPasswordService;
 
 class ChangePsdViewController : public AnalyticsPageScreen, public BaseServiceDelegate, public TextFieldDelegate {
 public:
@@ -27,6 +27,9 @@ public:
     bool textFieldShouldReturn(TextField& field) override;
 
     const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
+    // A change of the login password is out, from this screen or another; the confirm button is
+    // off meanwhile.
+    static bool isChanging();
 
     std::shared_ptr<TextField> oldPwdInput;
     std::shared_ptr<TextField> pwdNewInput;
@@ -34,8 +37,10 @@ public:
     std::shared_ptr<Button> confirmButton;
 
 private:
-    std::shared_ptr<FindPasswordService> m_findPwdService;
+    void showBusy();
+
     std::shared_ptr<ActivityView> m_progress;
+    ObserverToken m_sendWatch;
 };
 
 class ManagePwdViewController : public AnalyticsPageScreen {

@@ -1,12 +1,18 @@
 #include "account/codes/FindPasswordService.h"
 
 #include "core/AccountRequest.h"
+#include "core/SendLedger.h"
+#include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Url.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vorlo {
+
+std::string FindPasswordService::changeKey() { return SendLedger::key("passwordChange", UserInfo::sharedUserInfo()->userId); }
+
+std::string FindPasswordService::saveKey(const std::string& phone) { return SendLedger::key("passwordSave", phone); }
 
 void FindPasswordService::getPasswordCode(const std::string& imei, const std::string& code, const std::string& phone)
 {

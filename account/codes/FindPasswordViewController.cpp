@@ -9,6 +9,7 @@
 #include "account/login/LoginViewController.h"
 #include "account/LoginAnswer.h"
 #include "core/AccountRequest.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
@@ -60,7 +61,17 @@ void FindPasswordViewController::viewDidLoad()
     m_newPwdWatch = CodeForm::watchText(textNewPwd, cut);
     m_againWatch = CodeForm::watchText(textNewPwdAgain, cut);
     CodeForm::tapEndsEditing(view());
+    std::weak_ptr<FindPasswordViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+bool FindPasswordViewController::isSaving() const { return SendLedger::shared().isBusy(FindPasswordService::saveKey(m_phone)); }
+
+void FindPasswordViewController::showBusy() { btnNext->setEnabled(!isSaving()); }
 
 void FindPasswordViewController::buildLayout()
 {
@@ -110,11 +121,14 @@ void FindPasswordViewController::btnCodeClickAction()
         return;
     }
     m_phone = number;
+    showBusy();
     m_code->request(number);
 }
 
 void FindPasswordViewController::btnNextClickAction()
 {
+    if (isSaving())
+        return;
     std::string typed = textCode->text();
     std::string password = textNewPwd->text();
     if (StringUtil::checkIfNull(typed) || StringUtil::checkIfNull(password) || StringUtil::checkIfNull(textNewPwdAgain->text())) {
@@ -137,8 +151,16 @@ void FindPasswordViewController::btnNextClickAction()
         ToastChannel::show("两次输入的密码不一致");
         return;
     }
+    const std::string phone = m_code->address();
+    // The box comes down when the answer comes, whether or not this screen is still there.
+    const bool sent = LedgerSendDelegate::send<FindPasswordService>(FindPasswordService::saveKey(phone),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<FindPasswordViewController>(shared_from_this())),
+        [&](FindPasswordService& service) { service.saveNewPassword(AccountRequest::deviceDigest(), phone, password, typed); },
+        [box = m_aview](const Json*) { box->stop(); });
+    if (!sent)
+        return;
     m_aview->start("正在保存密码");
-    m_findPasswordService->saveNewPassword(AccountRequest::deviceDigest(), m_code->address(), password, typed);
+    showBusy();
 }
 
 void FindPasswordViewController::dataComplete(const Json& result, int tag)

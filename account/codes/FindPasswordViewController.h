@@ -55,8 +55,13 @@ public:
     std::shared_ptr<Label> labelTip;
     std::shared_ptr<ScrollView> scrollView;
 
+    // A new password for the account of phone() is out, from this screen or another; the next
+    // button is off meanwhile.
+    bool isSaving() const;
+
 private:
     void buildLayout();
+    void showBusy();
 
     std::string m_phone;
     std::shared_ptr<FindPasswordService> m_findPasswordService;
@@ -64,6 +69,7 @@ private:
     std::shared_ptr<ActivityView> m_aview;
     ObserverToken m_newPwdWatch;
     ObserverToken m_againWatch;
+    ObserverToken m_sendWatch;
 };
 
 }

@@ -1,10 +1,14 @@
 #include "account/codes/PayPasswordService.h"
 
 #include "core/AccountRequest.h"
+#include "core/SendLedger.h"
+#include "core/UserInfo.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vorlo {
+
+std::string PayPasswordService::payPasswordKey() { return SendLedger::key("payPassword", UserInfo::sharedUserInfo()->userId); }
 
 void PayPasswordService::getAuthCode(const std::string& imei, const std::string& account, const std::string& mobile,
     const std::string& title, const std::string& authCode, const std::string& type)

@@ -1,6 +1,7 @@
 // PayPasswordService: the pay-password requests, all POSTs with form parameters: the code
 // (tag 4010, "type" "new" or "modify"), the first pay password (4011) and its change (4019). Pay
-// passwords travel only as the digests that the caller passes.
+// passwords travel only as the digests that the caller passes. The first pay password and its change
+// are sends of the app's ledger under the one key of the signed-in person's pay password.
 #pragma once
 
 #include "core/BaseService.h"
@@ -15,6 +16,9 @@ public:
     static constexpr RequestTagValue saveTag = 4011;
     static constexpr RequestTagValue modifyTag = 4019;
     using BaseService::BaseService;
+
+    // The ledger's key of a change of the signed-in person's pay password, from any screen.
+    static std::string payPasswordKey();
 
     void getAuthCode(const std::string& imei, const std::string& account, const std::string& mobile, const std::string& title,
         const std::string& authCode, const std::string& type);

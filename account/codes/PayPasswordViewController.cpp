@@ -9,6 +9,7 @@
 #include "account/LoginAnswer.h"
 #include "core/AccountRequest.h"
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/MD5.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
@@ -62,7 +63,17 @@ void PayPasswordForm::viewDidLoad()
     m_code->attach(getCodeButton, getCodeLabel, self);
     CodeForm::tapEndsEditing(view());
     m_oldFrame = view()->frame();
+    std::weak_ptr<PayPasswordForm> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+bool PayPasswordForm::isSaving() const { return SendLedger::shared().isBusy(PayPasswordService::payPasswordKey()); }
+
+void PayPasswordForm::showBusy() { submitButton->setEnabled(!isSaving()); }
 
 void PayPasswordForm::buildLayout()
 {
@@ -140,15 +151,24 @@ void PayPasswordForm::getCodeClickAction() { m_code->request(UserInfo::sharedUse
 
 void PayPasswordForm::setPasswordClickAction()
 {
-    if (m_saving)
+    if (isSaving())
         return;
     std::string refused = refusal();
     if (!refused.empty()) {
         ToastChannel::show(refused);
         return;
     }
-    m_saving = true;
-    send(codeTextField->text());
+    const std::string typed = codeTextField->text();
+    // The person has a pay password once the server says so, whether or not this screen is there.
+    const bool sent = LedgerSendDelegate::send<PayPasswordService>(PayPasswordService::payPasswordKey(),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<PayPasswordForm>(shared_from_this())),
+        [&](PayPasswordService& service) { send(service, typed); },
+        [](const Json* answer) {
+            if (answer && LoginAnswer::succeeded(*answer))
+                UserInfo::sharedUserInfo()->hasPayPasswd = true;
+        });
+    if (sent)
+        showBusy();
 }
 
 void PayPasswordForm::dataComplete(const Json& result, int tag)
@@ -159,13 +179,11 @@ void PayPasswordForm::dataComplete(const Json& result, int tag)
     }
     if (tag != PayPasswordService::saveTag && tag != PayPasswordService::modifyTag)
         return;
-    m_saving = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
-    UserInfo::sharedUserInfo()->hasPayPasswd = true;
     ToastChannel::show(localText("kVorloToastStringSetPasswordSuccess"));
     finish();
 }
@@ -176,7 +194,6 @@ void PayPasswordForm::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
-    m_saving = false;
     ToastChannel::show(networkFailedToast);
 }
 
@@ -200,10 +217,10 @@ std::string SetPayPasswordViewController::refusal() const
     return newPasswordRefusal();
 }
 
-void SetPayPasswordViewController::send(const std::string& typedCode)
+void SetPayPasswordViewController::send(PayPasswordService& service, const std::string& typedCode)
 {
     auto user = UserInfo::sharedUserInfo();
-    m_passwordService->savePayPassword(AccountRequest::deviceDigest(), user->account, user->userId, user->userType,
+    service.savePayPassword(AccountRequest::deviceDigest(), user->account, user->userId, user->userType,
         MD5::md5(passwordTextField->text()), typedCode);
 }
 
@@ -242,10 +259,10 @@ std::string ChangePayPsdViewController::refusal() const
     return newPasswordRefusal();
 }
 
-void ChangePayPsdViewController::send(const std::string& typedCode)
+void ChangePayPsdViewController::send(PayPasswordService& service, const std::string& typedCode)
 {
     auto user = UserInfo::sharedUserInfo();
-    m_passwordService->modifyPayPassword(AccountRequest::deviceDigest(), user->account, user->userId, user->userType,
+    service.modifyPayPassword(AccountRequest::deviceDigest(), user->account, user->userId, user->userType,
         MD5::md5(curPasswordTextField->text()), MD5::md5(passwordTextField->text()), typedCode);
 }
 

@@ -11,6 +11,7 @@
 #include "core/BaseServiceDelegate.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 
 #include <nlohmann/json.hpp>
@@ -47,8 +48,9 @@ public:
     void textFieldDidEndEditing(TextField& field) override;
 
     const std::shared_ptr<VerificationCode>& code() const { return m_code; }
-    // A save request is out; a second confirm is ignored meanwhile.
-    bool isSaving() const { return m_saving; }
+    // A change of the pay password is out, from this screen or another; a confirm is ignored
+    // meanwhile and the confirm button is off.
+    bool isSaving() const;
     const Rect& oldFrame() const { return m_oldFrame; }
 
     std::shared_ptr<Label> phoneNumber;
@@ -64,7 +66,8 @@ protected:
     PayPasswordForm(const CodeRule& rule, std::string codeType, std::string pageName, bool asksCurrent);
     // The first failing check's toast; empty when the form may be sent.
     virtual std::string refusal() const = 0;
-    virtual void send(const std::string& typedCode) = 0;
+    // Sends the form through `service`, the send's own.
+    virtual void send(PayPasswordService& service, const std::string& typedCode) = 0;
     // After the save succeeded.
     virtual void finish() = 0;
     // The checks both screens make of the new pay password and its repeat; empty when they pass.
@@ -76,13 +79,15 @@ protected:
 
 private:
     void buildLayout();
+    // The confirm button is off while a change of the pay password is out.
+    void showBusy();
 
     const CodeRule& m_rule;
     std::string m_codeType;
     bool m_asksCurrent;
     std::shared_ptr<VerificationCode> m_code;
     Rect m_oldFrame;
-    bool m_saving { false };
+    ObserverToken m_sendWatch;
 };
 
 class SetPayPasswordViewController : public PayPasswordForm {
@@ -95,7 +100,7 @@ public:
 
 protected:
     std::string refusal() const override;
-    void send(const std::string& typedCode) override;
+    void send(PayPasswordService& service, const std::string& typedCode) override;
     void finish() override;
     int lowerFieldTag() const override { return 2; }
 
@@ -110,7 +115,7 @@ public:
 
 protected:
     std::string refusal() const override;
-    void send(const std::string& typedCode) override;
+    void send(PayPasswordService& service, const std::string& typedCode) override;
     void finish() override;
     int lowerFieldTag() const override { return 2; }
 };

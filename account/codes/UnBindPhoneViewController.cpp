@@ -10,6 +10,7 @@
 #include "account/login/RegisterLoginViewController.h"
 #include "account/LoginAnswer.h"
 #include "core/AccountRequest.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/AppDelegate.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
@@ -77,7 +78,17 @@ void UnBindPhoneViewController::initUiView()
     CodeForm::spaceLines(*labelTip);
     m_code->attach(btnCode, labelCode, self);
     CodeForm::tapEndsEditing(view());
+    std::weak_ptr<UnBindPhoneViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+bool UnBindPhoneViewController::isUnbinding() const { return SendLedger::shared().isBusy(BindAccountService::unbindPhoneKey(m_phone)); }
+
+void UnBindPhoneViewController::showBusy() { btnNext->setEnabled(!isUnbinding()); }
 
 
 
@@ -98,8 +109,12 @@ void UnBindPhoneViewController::btnNextClickAction()
 
 void UnBindPhoneViewController::doUnBind()
 {
-    btnNext->setEnabled(false);
-    m_bindAccountService->unBindPhone(AccountRequest::deviceDigest(), m_phone, textCode->text());
+    const std::string typed = textCode->text();
+    const bool sent = LedgerSendDelegate::send<BindAccountService>(BindAccountService::unbindPhoneKey(m_phone),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<UnBindPhoneViewController>(shared_from_this())),
+        [&](BindAccountService& service) { service.unBindPhone(AccountRequest::deviceDigest(), m_phone, typed); });
+    if (sent)
+        showBusy();
 }
 
 void UnBindPhoneViewController::dataComplete(const Json& result, int tag)
@@ -110,7 +125,6 @@ void UnBindPhoneViewController::dataComplete(const Json& result, int tag)
     }
     if (tag != BindAccountService::unbindPhoneTag)
         return;
-    btnNext->setEnabled(true);
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
@@ -130,7 +144,6 @@ void UnBindPhoneViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
-    btnNext->setEnabled(true);
     ToastChannel::show(networkFailedToast);
 }
 

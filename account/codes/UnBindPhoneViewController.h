@@ -5,6 +5,8 @@
 //     navigation->pushViewController(UnBindPhoneViewController::create("13812345678"), true);
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include "core/BaseServiceDelegate.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"
@@ -44,12 +46,17 @@ public:
     std::shared_ptr<Button> btnNext;
     std::shared_ptr<Label> labelTip;
 
+    // The unbinding of phone() is out, from this screen or another; the next button is off meanwhile.
+    bool isUnbinding() const;
+
 private:
+    void showBusy();
     void initUiView();
 
     std::string m_phone;
     std::shared_ptr<BindAccountService> m_bindAccountService;
     std::shared_ptr<VerificationCode> m_code;
+    ObserverToken m_sendWatch;
 };
 
 }

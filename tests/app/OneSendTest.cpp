@@ -113,6 +113,15 @@
 
 #include "platform/foundation/PropertyList.h"
 
+// The code screens' rows: the pay password's first setting and its change, the login password's new one and its change.
+#include "account/codes/BindAccountService.h"
+#include "account/codes/ChangePsdViewController.h"
+#include "account/codes/UnBindPhoneViewController.h"
+#include "account/codes/FindPasswordService.h"
+#include "account/codes/FindPasswordViewController.h"
+#include "account/codes/PayPasswordService.h"
+#include "account/codes/PayPasswordViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -2700,6 +2709,213 @@ const SendRow kCommentRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Comments, OneSendTest, ::testing::ValuesIn(kCommentRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The pay password's setting and its change: sent, tapped again, left while it is out, and the
+// other pay-password screen opened and tried; the person has a pay password once the server says so.
+struct PayFormRows : AccountRows {
+    struct Road {
+        const char* path;
+        // The screen that sends first, and the other one tried while it is out.
+        bool changeFirst;
+    };
+
+    // A pay-password screen filled in with a fresh code and a new password.
+    std::shared_ptr<PayPasswordForm> open(bool change)
+    {
+        std::shared_ptr<PayPasswordForm> form;
+        if (change)
+            form = push(ChangePayPsdViewController::create());
+        else
+            form = push(SetPayPasswordViewController::create(nullptr));
+        askCode(*form->getCodeButton, *form->getCodeLabel, codePath);
+        typeText(*form->codeTextField, serverCode(codePath));
+        if (form->curPasswordTextField)
+            typeText(*form->curPasswordTextField, "135790");
+        typeText(*form->passwordTextField, "246802");
+        typeText(*form->passwordAgainTextField, "246802");
+        form->view()->endEditing(true);
+        return form;
+    }
+
+    void sendBackAndAgain(const Road& road)
+    {
+        UserInfo::sharedUserInfo()->hasPayPasswd = false;
+        checkCodes(codePath, "authCode", {});
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer("POST", road.path, answer);
+
+        auto first = open(road.changeFirst);
+        ASSERT_TRUE(first->submitButton->isEnabled());
+        tap(*first->submitButton);
+        ASSERT_TRUE(waitForRequest("POST", road.path));
+        EXPECT_FALSE(first->submitButton->isEnabled());
+        tap(*first->submitButton);
+        leave(*first);
+        ASSERT_NE(nav()->topViewController(), first);
+        first.reset();
+
+        auto fresh = open(!road.changeFirst);
+        EXPECT_FALSE(fresh->submitButton->isEnabled()) << "drawn again while the pay password's change is out";
+        tap(*fresh->submitButton);
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_EQ(requestCount("POST", otherPath(road.path)), 0u);
+
+        m_server.releaseStalls();
+        const std::string key = PayPasswordService::payPasswordKey();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(key) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_TRUE(UserInfo::sharedUserInfo()->hasPayPasswd) << "recorded though its screen has gone";
+        EXPECT_TRUE(fresh->submitButton->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh) << "the left screen closes nothing";
+        EXPECT_FALSE(toasted(L("kVorloToastStringSetPasswordSuccess"))) << "the screen that sent it has been left";
+    }
+
+    static const char* otherPath(const std::string& path) { return path == savePath ? modifyPath : savePath; }
+
+    static constexpr const char* codePath = "app/scoreShop/getAuthCode";
+    static constexpr const char* savePath = "app/scoreShop/savePayPasswd";
+    static constexpr const char* modifyPath = "app/scoreShop/modifyPayPassword";
+};
+
+std::function<void()> drivePayPassword(PayFormRows::Road road)
+{
+    return [=] {
+        baseUrlServer();
+        VLSessionManager::sharedBusinessSession();
+        {
+            PayFormRows rows;
+            rows.sendBackAndAgain(road);
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+// The code forms' sends: the new password saved with a code, the signed-in change of the password
+// (a GET that changes the server) and the phone's unbinding: confirmed, confirmed again, the screen left while it is out (its box
+// covers the back button: the navigation pops it) and opened again; the box comes down with the
+// answer though the screen that started it has gone.
+struct FormRows : AccountRows {
+    // A screen that sends, filled in, and its send button.
+    struct Form {
+        std::shared_ptr<BaseViewController> screen;
+        std::shared_ptr<Button> send;
+    };
+    struct Road {
+        const char* method;
+        const char* path;
+        std::string key;
+        const char* doneToast;
+        // The screen opened, filled in when `filled`.
+        Form (FormRows::*open)(bool filled);
+    };
+
+    Form openChange(bool filled)
+    {
+        auto screen = push(ChangePsdViewController::create());
+        if (!filled)
+            return { screen, screen->confirmButton };
+        typeText(*screen->oldPwdInput, "abc123");
+        typeText(*screen->pwdNewInput, "xyz789");
+        typeText(*screen->pwdAgainInput, "xyz789");
+        screen->view()->endEditing(true);
+        return { screen, screen->confirmButton };
+    }
+    Form openFind(bool filled)
+    {
+        auto screen = push(FindPasswordViewController::create(phone));
+        if (!filled)
+            return { screen, screen->btnNext };
+        askCode(*screen->btnCode, *screen->labelCode, findCodePath);
+        typeText(*screen->textCode, serverCode(findCodePath));
+        typeText(*screen->textNewPwd, "xyz789");
+        typeText(*screen->textNewPwdAgain, "xyz789");
+        screen->view()->endEditing(true);
+        return { screen, screen->btnNext };
+    }
+    Form openUnbind(bool filled)
+    {
+        auto screen = push(UnBindPhoneViewController::create(phone));
+        if (filled) {
+            askCode(*screen->btnCode, *screen->labelCode, unbindCodePath);
+            typeText(*screen->textCode, serverCode(unbindCodePath));
+            screen->view()->endEditing(true);
+        }
+        return { screen, screen->btnNext };
+    }
+
+    void sendBackAndAgain(const Road& road)
+    {
+        checkCodes(findCodePath, "authCode", {});
+        checkCodes(unbindCodePath, "authCode", {});
+        auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+        answer.stall = true;
+        m_server.answer(road.method, road.path, answer);
+
+        Form first = (this->*road.open)(true);
+        ASSERT_TRUE(first.send->isEnabled());
+        tap(*first.send);
+        ASSERT_TRUE(waitForRequest(road.method, road.path));
+        EXPECT_FALSE(first.send->isEnabled());
+        tap(*first.send);
+        nav()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        ASSERT_NE(nav()->topViewController(), first.screen);
+        first = {};
+
+        // The box of the send out covers the fresh screen: a finger cannot fill it in.
+        Form fresh = (this->*road.open)(false);
+        EXPECT_FALSE(fresh.send->isEnabled()) << "drawn again while the password's send is out";
+        tap(*fresh.send);
+        EXPECT_EQ(requestCount(road.method, road.path), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(road.key) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount(road.method, road.path), 1u);
+        EXPECT_FALSE(findView<ActivityView>(m_delegate->window())) << "the left screen's box is down";
+        EXPECT_TRUE(fresh.send->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh.screen) << "the left screen closes nothing";
+        EXPECT_FALSE(toasted(road.doneToast)) << "the screen that sent it has been left";
+    }
+
+    static constexpr const char* phone = "13812345678";
+    static constexpr const char* findCodePath = "app/openRegister/getFindPwdCode";
+    static constexpr const char* unbindCodePath = "app/openRegister/getUnbindPhoneCode";
+};
+
+std::function<void()> driveForm(const char* method, const char* path, std::string (*key)(), const char* doneToast,
+    FormRows::Form (FormRows::*open)(bool))
+{
+    return [=] {
+        baseUrlServer();
+        VLSessionManager::sharedBusinessSession();
+        {
+            FormRows rows;
+            rows.sendBackAndAgain({ method, path, key(), doneToast, open });
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+std::string findSaveKey() { return FindPasswordService::saveKey(FormRows::phone); }
+std::string unbindKey() { return BindAccountService::unbindPhoneKey(FormRows::phone); }
+
+const SendRow kCodeRows[] = {
+    { "savePayPasswd", "POST app/scoreShop/savePayPasswd", drivePayPassword({ PayFormRows::savePath, false }) },
+    { "modifyPayPassword", "POST app/scoreShop/modifyPayPassword", drivePayPassword({ PayFormRows::modifyPath, true }) },
+    { "updatePasswordByPhone", "POST app/openRegister/updatePasswordByPhone",
+        driveForm("POST", "app/openRegister/updatePasswordByPhone", &findSaveKey, "新密码设置成功", &FormRows::openFind) },
+    { "updatePassword", "GET member.do?updatePassword",
+        driveForm("GET", "member.do?updatePassword", &FindPasswordService::changeKey, "操作成功", &FormRows::openChange) },
+    { "saveUnbindPhone", "POST app/openRegister/saveUnbindPhone",
+        driveForm("POST", "app/openRegister/saveUnbindPhone", &unbindKey, "手机解绑成功", &FormRows::openUnbind) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, OneSendTest, ::testing::ValuesIn(kCodeRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
