@@ -28,7 +28,9 @@
 #include "albums/list/AddAlbumViewController.h"
 #include "albums/list/AlbumListViewController.h"
 #include "albums/photos/SchoolPhotoCell.h"
+#include "account/school/ApplySchoolViewController.h"
 #include "chat/ChatInstall.h"
+#include "tests/account/school/SchoolScreensFixture.h"
 #include "chat/list/ChatListViewController.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "notices/notice/NoticeDetailViewController.h"
@@ -2138,6 +2140,62 @@ const SendRow kOwnApplicationRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OwnApplication, OneSendTest, ::testing::ValuesIn(kOwnApplicationRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// The request for an unlisted school stands on the school screens' fixture (a signed-in parent of
+// the virtual school, a navigation in a window over its own fake server).
+struct UnlistedSchoolRows : SchoolScreensFixture {
+    void TestBody() override { }
+    using SchoolScreensFixture::SetUp;
+    using SchoolScreensFixture::TearDown;
+
+    std::shared_ptr<ApplySchoolViewController> fill(std::shared_ptr<ApplySchoolViewController> form)
+    {
+        typeText(*form->name(), "新苗幼儿园");
+        typeText(*form->phone(), "15912345678");
+        form->putTransferData("湖北省#武汉市#洪山区", ApplySchoolViewController::kAreaActionType);
+        return form;
+    }
+    void tapSubmit(const ApplySchoolViewController& form) { tapMiddle(*window, *form.btnSubmit(), env); }
+
+    // Submit, submit again while it is out, then back and a fresh form: one request; the answer
+    // frees the fresh form, and the form that sent and was left shows nothing of it.
+    void submitTwiceBackAndAgain()
+    {
+        server.answer("POST", unlistedPath, held({ { "result", 0 } }));
+        auto form = ApplySchoolViewController::create();
+        show(form);
+        fill(form);
+        tapSubmit(*form);
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", unlistedPath).size() == 1; }));
+        EXPECT_FALSE(form->btnSubmit()->isEnabled());
+        tapSubmit(*form);
+
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        auto fresh = ApplySchoolViewController::create();
+        navigation->pushViewController(fresh, false);
+        env.runUntilIdle();
+        fill(fresh);
+        EXPECT_FALSE(fresh->btnSubmit()->isEnabled()) << "drawn busy while the request is out";
+        tapSubmit(*fresh);
+        EXPECT_EQ(server.requestsTo("POST", unlistedPath).size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return fresh->btnSubmit()->isEnabled(); }));
+        ASSERT_TRUE(waitForAnswers(SchoolService::applyUnExistSchoolTag, 1));
+        env.runUntilIdle();
+        EXPECT_EQ(server.requestsTo("POST", unlistedPath).size(), 1u);
+        EXPECT_EQ(toastCount("提交成功"), 0u) << "the form that sent has been left";
+        EXPECT_EQ(navigation->topViewController(), fresh);
+    }
+};
+
+const SendRow kSchoolRows[] = {
+    { "applyUnExistSchool", "POST app/openRegister/applyUnExistSchool", driveStaged(&UnlistedSchoolRows::submitTwiceBackAndAgain) },
+};
+
+INSTANTIATE_TEST_SUITE_P(School, OneSendTest, ::testing::ValuesIn(kSchoolRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
