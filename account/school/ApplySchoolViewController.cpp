@@ -5,6 +5,8 @@
 #include "account/school/SchoolService.h"
 #include "core/AccountRequest.h"
 #include "core/AppSeams.h"
+#include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
@@ -60,8 +62,16 @@ void ApplySchoolViewController::viewDidLoad()
     m_nameWatch = CodeForm::watchText(m_name, [](TextField& field) { SchoolForm::cutToLimit(field, kNameLimit, "幼儿园名称最多16字"); });
     CodeForm::tapEndsEditing(view());
     m_activity = ActivityView::initWithShow(false);
-    m_schoolService = std::make_shared<SchoolService>(self);
+    // The person's request out, from this form or another, keeps the submit off until its answer.
+    std::weak_ptr<ApplySchoolViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        if (auto form = weak.lock(); form && key == sendKey())
+            form->m_btnSubmit->setEnabled(true);
+    });
+    m_btnSubmit->setEnabled(!SendLedger::shared().isBusy(sendKey()));
 }
+
+std::string ApplySchoolViewController::sendKey() { return SendLedger::key("applyUnExistSchool", UserInfo::sharedUserInfo()->account); }
 
 void ApplySchoolViewController::buildForm()
 {
@@ -131,9 +141,16 @@ void ApplySchoolViewController::btnSubmitClickAction()
         ToastChannel::show(*message);
         return;
     }
+    const bool sent = LedgerSendDelegate::send<SchoolService>(sendKey(), std::static_pointer_cast<BaseServiceDelegate>(
+                                                                             std::static_pointer_cast<ApplySchoolViewController>(shared_from_this())),
+        [&](SchoolService& service) {
+            service.applyUnExistSchool(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_name->text(), m_phone->text(),
+                m_provinceName, m_cityName, m_countyName);
+        });
+    if (!sent)
+        return;
+    m_btnSubmit->setEnabled(false);
     m_activity->start("正在提交");
-    m_schoolService->applyUnExistSchool(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->account, m_name->text(),
-        m_phone->text(), m_provinceName, m_cityName, m_countyName);
 }
 
 void ApplySchoolViewController::dataComplete(const Json& result, int tag)

@@ -20,7 +20,6 @@ namespace vorlo {
 class ActivityView;
 class Button;
 class Label;
-class SchoolService;
 
 class ApplySchoolViewController : public AnalyticsPageScreen,
                                   public BaseServiceDelegate,
@@ -63,6 +62,8 @@ public:
     const std::shared_ptr<ActivityView>& activityView() const { return m_activity; }
 
 private:
+    // The ledger's key of the signed-in person's request for an unlisted school.
+    static std::string sendKey();
     void buildForm();
     void showArea();
 
@@ -76,8 +77,8 @@ private:
     std::shared_ptr<Label> m_areaLabel;
     std::shared_ptr<Button> m_btnSubmit;
     std::shared_ptr<ActivityView> m_activity;
-    std::shared_ptr<SchoolService> m_schoolService;
     ObserverToken m_nameWatch;
+    ObserverToken m_sendWatch;
 };
 
 }

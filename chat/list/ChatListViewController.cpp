@@ -107,8 +107,13 @@ void ChatListViewController::viewDidLoad()
     IMBaseViewController::viewDidLoad();
     auto weak = weakSelf();
     m_decisionsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
-        if (auto self = weak.lock(); self && key.starts_with("applyDecision:"))
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (key.starts_with("applyDecision:"))
             self->decisionEnded(answer);
+        else
+            self->ownApplicationSendEnded(key, answer);
     });
     removeEmptyConversationsFromDB();
     titleLabel()->setText("我的消息");
@@ -378,6 +383,28 @@ void ChatListViewController::decisionEnded(const Json& answer)
 
 std::string ChatListViewController::decisionKey(std::int64_t applyId) { return SendLedger::key("applyDecision", std::to_string(applyId)); }
 
+std::string ChatListViewController::ownApplicationKey(const char* action) const
+{
+    return m_applySysAttendModelData ? SendLedger::key(action, m_applySysAttendModelData->idAsReceived()) : std::string {};
+}
+
+void ChatListViewController::ownApplicationSendEnded(const std::string& key, const Json& answer)
+{
+    // Answered, by this list or another: a delete asks the record again (the server says whether
+    // it is gone), a mark-as-seen takes the dot off. A failure changes nothing.
+    if (answer.is_null() || !m_applyattendservice || key.empty())
+        return;
+    if (key.starts_with("applyDelete:")) {
+        if (!hasBeenLeft())
+            requestParentApplication();
+    } else if (key == ownApplicationKey("applySeen")) {
+        m_applySysAttendModelData->setIs_view(1);
+        if (m_parentApplyRecord.is_object())
+            m_parentApplyRecord["is_view"] = 1;
+        m_tableView->reloadData();
+    }
+}
+
 void ChatListViewController::agreeBtClick(Button& button) { answerApplication(button, 1); }
 
 void ChatListViewController::rejectBtClick(Button& button) { answerApplication(button, 0); }
@@ -539,9 +566,14 @@ bool ChatListViewController::isOwnApplicationRow(int row) const
     return m_hasParentApply && row == 0 && !m_dataSource.empty() && std::holds_alternative<std::shared_ptr<ApplyAttendMode>>(m_dataSource.front());
 }
 
-TableViewCellEditingStyle ChatListViewController::editingStyleForRowAtIndexPath(TableView&, const IndexPath&)
+TableViewCellEditingStyle ChatListViewController::editingStyleForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
-    return showsApplications() ? TableViewCellEditingStyle::None : TableViewCellEditingStyle::Delete;
+    if (showsApplications())
+        return TableViewCellEditingStyle::None;
+    // The own application takes no second delete while one is out, from this list or another.
+    if (isOwnApplicationRow(indexPath.row) && SendLedger::shared().isBusy(ownApplicationKey("applyDelete")))
+        return TableViewCellEditingStyle::None;
+    return TableViewCellEditingStyle::Delete;
 }
 
 void ChatListViewController::commitEditingStyle(TableView& tableView, TableViewCellEditingStyle style, const IndexPath& indexPath)
@@ -552,8 +584,12 @@ void ChatListViewController::commitEditingStyle(TableView& tableView, TableViewC
     if (row >= m_dataSource.size())
         return;
     if (isOwnApplicationRow(indexPath.row)) {
-        if (const auto* record = std::get_if<std::shared_ptr<ApplyAttendMode>>(&m_dataSource.front()))
-            m_applyattendservice->applyInfoDelete(UserInfo::sharedUserInfo()->account, (*record)->idAsReceived());
+        const auto* record = std::get_if<std::shared_ptr<ApplyAttendMode>>(&m_dataSource.front());
+        const Json infoId = record ? (*record)->idAsReceived() : Json();
+        if (!record
+            || !LedgerSendDelegate::send<applyAttendService>(ownApplicationKey("applyDelete"), std::weak_ptr<BaseServiceDelegate>(weakSelf().lock()),
+                [&](applyAttendService& service) { service.applyInfoDelete(UserInfo::sharedUserInfo()->account, infoId); }))
+            return;
         // The row is gone until the record is asked again: a delete that never reaches the server
         // leaves the conversations as they are.
         m_hasParentApply = false;
@@ -578,7 +614,10 @@ void ChatListViewController::didSelectRowAtIndexPath(TableView& tableView, const
         const auto* record = std::get_if<std::shared_ptr<ApplyAttendMode>>(&m_dataSource.front());
         if (!record)
             return;
-        m_applyattendservice->applyInfoReset(UserInfo::sharedUserInfo()->account, (*record)->idAsReceived());
+        // Marked seen once while the mark is out; the record opens either way.
+        const Json infoId = (*record)->idAsReceived();
+        LedgerSendDelegate::send<applyAttendService>(ownApplicationKey("applySeen"), std::weak_ptr<BaseServiceDelegate>(weakSelf().lock()),
+            [&](applyAttendService& service) { service.applyInfoReset(UserInfo::sharedUserInfo()->account, infoId); });
         AppSeams::shared().screens.push(*this, "ApplyInforViewController", ScreenArgs(m_parentApplyRecord));
         return;
     }
@@ -626,11 +665,8 @@ void ChatListViewController::dataComplete(const Json& result, int tag)
         takeParentApplication(result);
         return;
     case applyAttendService::applyInfoResetTag:
-        if (m_applySysAttendModelData)
-            m_applySysAttendModelData->setIs_view(1);
-        if (m_parentApplyRecord.is_object())
-            m_parentApplyRecord["is_view"] = 1;
-        m_tableView->reloadData();
+    case applyAttendService::applyInfoDeleteTag:
+        // Every list showing the record takes the answer when the send ends (ownApplicationSendEnded).
         return;
     case applyAttendService::applyInfoTeacherRightsTag:
         if (ResponseEnvelope::hasSuccessResult(result)) {
@@ -642,9 +678,6 @@ void ChatListViewController::dataComplete(const Json& result, int tag)
             ToastChannel::show(json::text(result, "failInfo"));
         }
         InitData();
-        return;
-    case applyAttendService::applyInfoDeleteTag:
-        requestParentApplication();
         return;
     default:
         return;

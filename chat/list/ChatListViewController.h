@@ -110,6 +110,11 @@ private:
     static std::string decisionKey(std::int64_t applyId);
     // A decision on an application has ended (a null answer for a failure).
     void decisionEnded(const Json& answer);
+    // The ledger's key of `action` ("applyDelete", "applySeen") on the own application shown; empty
+    // when none is.
+    std::string ownApplicationKey(const char* action) const;
+    // A delete or mark-as-seen of an own application has ended (a null answer for a failure).
+    void ownApplicationSendEnded(const std::string& key, const Json& answer);
     bool isTeacher() const;
     bool isRightsTeacher() const;
     bool showsApplications() const { return isTeacher() && m_tabIdengtify == ApplicationTab; }

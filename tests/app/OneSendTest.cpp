@@ -28,6 +28,9 @@
 #include "albums/list/AddAlbumViewController.h"
 #include "albums/list/AlbumListViewController.h"
 #include "albums/photos/SchoolPhotoCell.h"
+#include "account/school/ApplySchoolViewController.h"
+#include "chat/ChatInstall.h"
+#include "tests/account/school/SchoolScreensFixture.h"
 #include "chat/list/ChatListViewController.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "notices/notice/NoticeDetailViewController.h"
@@ -2916,6 +2919,168 @@ const SendRow kCodeRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, OneSendTest, ::testing::ValuesIn(kCodeRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// The own join application's rows stand on the chat screens' fixture: a parent of the virtual
+// school whose application 21 is first in the conversation list, its record screen a plain one.
+struct OwnApplicationRows : ChatScreensFixture {
+    void TestBody() override { }
+
+    OwnApplicationRows()
+    {
+        installChatFeature(AppSeams::shared());
+        AppSeams::shared().screens.registerScreen("ApplyInforViewController", [this](const ScreenArgs&) {
+            ++opened;
+            return std::make_shared<ViewController>();
+        });
+        auto user = UserInfo::sharedUserInfo();
+        user->userType = 0;
+        user->isVirtualSchoolAccount = true;
+        server.answer("POST", "app/openRegister/getParentApplyInfo", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ record() }) } }));
+    }
+    static Json record()
+    {
+        return { { "id", "21" }, { "applyTime", "2026-03-20 09:12" }, { "baby_name", "林小雨" }, { "baby_photo", "photo/b.jpg" },
+            { "class_name", "小一班" }, { "school_name", "阳光实验幼儿园" }, { "gaurdian_name", "林妈妈" }, { "gaurdian_phone", "13600136001" },
+            { "image_logo_url", "logo/a.jpg" }, { "is_pass", 0 }, { "type", 0 }, { "is_view", 0 } };
+    }
+    std::shared_ptr<ChatListViewController> openList()
+    {
+        auto list = ChatListViewController::create();
+        push(list);
+        EXPECT_TRUE(waitFor([&] { return list->hasParentApply(); }));
+        list->tableView()->layoutIfNeeded();
+        return list;
+    }
+    static std::shared_ptr<TableViewCell> ownRow(ChatListViewController& list)
+    {
+        list.tableView()->layoutIfNeeded();
+        return list.tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+    }
+    static bool dotShown(const ChatListViewController& list) { return list.redPoint() && list.redPoint()->superview(); }
+    void back()
+    {
+        navigation->popViewController(false);
+        env.runUntilIdle();
+    }
+    std::size_t sent(const char* path) const { return server.requestsTo("POST", path).size(); }
+
+    // A tap marks the record seen and opens it; taps while the mark is out, here and on a list
+    // opened again, open it without marking it again; the answer takes the dot off both lists.
+    void markSeenTwiceAndFromAFreshList()
+    {
+        server.answer("POST", "app/openRegister/applyInfoReset", held({ { "result", 1 } }));
+        auto list = openList();
+        ASSERT_TRUE(ownRow(*list) && tapOn(*ownRow(*list)));
+        ASSERT_TRUE(waitFor([&] { return sent("app/openRegister/applyInfoReset") == 1; }));
+        back();
+        ASSERT_TRUE(tapOn(*ownRow(*list)));
+        back();
+        auto again = openList();
+        EXPECT_TRUE(dotShown(*again));
+        ASSERT_TRUE(tapOn(*ownRow(*again)));
+        back();
+        EXPECT_EQ(opened, 3);
+        EXPECT_EQ(sent("app/openRegister/applyInfoReset"), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !dotShown(*again) && !dotShown(*list); })) << "both lists take the mark, not only the one that sent";
+        const auto marks = server.requestsTo("POST", "app/openRegister/applyInfoReset");
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(marks[0].json()["infoId"], "21");
+    }
+
+    // A delete removes the row; the record shown again on a fresh list while it is out takes no
+    // swipe; the answer has every list ask the record again.
+    void deleteThenFromAFreshList()
+    {
+        server.answer("POST", "app/openRegister/applyInfoDelete", held({ { "result", 0 } }));
+        auto list = openList();
+        ASSERT_TRUE(list->tableView()->swipeToDeleteRowAtIndexPath({ 0, 0 }));
+        list->tableView()->tapDeleteConfirmationButton();
+        ASSERT_TRUE(waitFor([&] { return sent("app/openRegister/applyInfoDelete") == 1; }));
+        EXPECT_FALSE(list->hasParentApply());
+
+        auto again = openList();
+        EXPECT_FALSE(again->tableView()->swipeToDeleteRowAtIndexPath({ 0, 0 })) << "busy while the delete is out";
+        EXPECT_FALSE(again->tableView()->tapDeleteConfirmationButton());
+        EXPECT_EQ(sent("app/openRegister/applyInfoDelete"), 1u);
+
+        server.answer("POST", "app/openRegister/getParentApplyInfo", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        const std::size_t asked = sent("app/openRegister/getParentApplyInfo");
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->hasParentApply(); })) << "the list that did not send asks the record again";
+        EXPECT_GT(sent("app/openRegister/getParentApplyInfo"), asked);
+        const auto deletes = server.requestsTo("POST", "app/openRegister/applyInfoDelete");
+        ASSERT_EQ(deletes.size(), 1u);
+        EXPECT_EQ(deletes[0].json()["infoId"], "21");
+    }
+
+    int opened { 0 };
+};
+
+const SendRow kOwnApplicationRows[] = {
+    { "applyInfoReset", "POST app/openRegister/applyInfoReset", drive(&OwnApplicationRows::markSeenTwiceAndFromAFreshList) },
+    { "applyInfoDelete", "POST app/openRegister/applyInfoDelete", drive(&OwnApplicationRows::deleteThenFromAFreshList) },
+};
+
+INSTANTIATE_TEST_SUITE_P(OwnApplication, OneSendTest, ::testing::ValuesIn(kOwnApplicationRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// The request for an unlisted school stands on the school screens' fixture (a signed-in parent of
+// the virtual school, a navigation in a window over its own fake server).
+struct UnlistedSchoolRows : SchoolScreensFixture {
+    void TestBody() override { }
+    using SchoolScreensFixture::SetUp;
+    using SchoolScreensFixture::TearDown;
+
+    std::shared_ptr<ApplySchoolViewController> fill(std::shared_ptr<ApplySchoolViewController> form)
+    {
+        typeText(*form->name(), "新苗幼儿园");
+        typeText(*form->phone(), "15912345678");
+        form->putTransferData("湖北省#武汉市#洪山区", ApplySchoolViewController::kAreaActionType);
+        return form;
+    }
+    void tapSubmit(const ApplySchoolViewController& form) { tapMiddle(*window, *form.btnSubmit(), env); }
+
+    // Submit, submit again while it is out, then back and a fresh form: one request; the answer
+    // frees the fresh form, and the form that sent and was left shows nothing of it.
+    void submitTwiceBackAndAgain()
+    {
+        server.answer("POST", unlistedPath, held({ { "result", 0 } }));
+        auto form = ApplySchoolViewController::create();
+        show(form);
+        fill(form);
+        tapSubmit(*form);
+        ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("POST", unlistedPath).size() == 1; }));
+        EXPECT_FALSE(form->btnSubmit()->isEnabled());
+        tapSubmit(*form);
+
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        auto fresh = ApplySchoolViewController::create();
+        navigation->pushViewController(fresh, false);
+        env.runUntilIdle();
+        fill(fresh);
+        EXPECT_FALSE(fresh->btnSubmit()->isEnabled()) << "drawn busy while the request is out";
+        tapSubmit(*fresh);
+        EXPECT_EQ(server.requestsTo("POST", unlistedPath).size(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return fresh->btnSubmit()->isEnabled(); }));
+        ASSERT_TRUE(waitForAnswers(SchoolService::applyUnExistSchoolTag, 1));
+        env.runUntilIdle();
+        EXPECT_EQ(server.requestsTo("POST", unlistedPath).size(), 1u);
+        EXPECT_EQ(toastCount("提交成功"), 0u) << "the form that sent has been left";
+        EXPECT_EQ(navigation->topViewController(), fresh);
+    }
+};
+
+const SendRow kSchoolRows[] = {
+    { "applyUnExistSchool", "POST app/openRegister/applyUnExistSchool", driveStaged(&UnlistedSchoolRows::submitTwiceBackAndAgain) },
+};
+
+INSTANTIATE_TEST_SUITE_P(School, OneSendTest, ::testing::ValuesIn(kSchoolRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
