@@ -181,6 +181,13 @@ void AlbumListViewController::titleClick(int tag)
         m_bottomView->setHidden(false);
     if (rightBtn())
         rightBtn()->setHidden(true);
+    showCustomEmptyState();
+    m_albumList->reloadData();
+}
+
+void AlbumListViewController::showCustomEmptyState()
+{
+    const Size screen = Screen::main().size();
     if (!m_customAlbumArr.empty()) {
         if (m_addPhotoButton)
             m_addPhotoButton->removeFromSuperview();
@@ -193,7 +200,6 @@ void AlbumListViewController::titleClick(int tag)
     }
     if (m_bottomView)
         view()->bringSubviewToFront(m_bottomView);
-    m_albumList->reloadData();
 }
 
 // The custom albums shown stay until the first page comes; a page under way is superseded.
@@ -229,6 +235,9 @@ void AlbumListViewController::customAlbumsAnswered(const ListPager::Ask& ask, co
             page.emplace_back(album);
     // An album the server sent without its id reads as 0: such albums are all kept.
     ListPager::appendNew(m_customAlbumArr, std::move(page), [](const CustomAlbumMode& album) { return album.albumId != 0 ? Json(album.albumId) : Json(); });
+    // The custom tab chosen before its albums came shows them, or its empty view, now.
+    if (m_IsPrivateAlbum)
+        showCustomEmptyState();
     m_albumList->reloadData();
     endRefreshing();
 }

@@ -211,6 +211,8 @@ private:
     void addTabButtons();
     void addSummaryBar();
     void showBuyButton();
+    // The custom tab's albums uncovered, or its empty view (and a parent's buy button) when it has none.
+    void showCustomEmptyState();
     void setTabBackgrounds(bool customSelected);
     void layoutKindergartenTab();
     void sendCustomQuery(const ListPager::Ask& ask);

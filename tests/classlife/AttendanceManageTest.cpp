@@ -1,5 +1,6 @@
 // Attendance management on the class screen: the twin sections and their grids, selection and
 // marking under the progress overlay, and the person card with its buttons.
+#include "core/BaseService.h"
 #include "tests/classlife/AttendanceFixture.h"
 #include "tests/support/Drawings.h"
 
@@ -47,6 +48,8 @@ protected:
     {
         EXPECT_TRUE(waitForRequests("GET", "entrance.do?babyKaoqin", loads));
         EXPECT_TRUE(waitFor([&] { return !view.loading && view.in.shown; })) << view.loading << view.in.shown << view.in.data.dump();
+        // The counts come by a request of their own.
+        EXPECT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
     }
     static std::vector<std::shared_ptr<View>> lines(const AttendanceManageView::Section& section)

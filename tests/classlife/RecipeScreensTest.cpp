@@ -2,6 +2,7 @@
 // reports and a refused delete; the publish and modify forms' limits and what they send; the
 // detail's praise, comments, hides, roles and refresh; and the screens drawn with the sample
 // school's recipes.
+#include "core/SendLedger.h"
 #include "tests/classlife/CourseFixture.h"
 #include "tests/support/SamplePosts.h"
 #include "tests/support/SampleSchool.h"
@@ -304,9 +305,13 @@ TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole
     auto asked = server.requestsTo("POST", "app/garden/foodDetail");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front().json()["foodId"], "601");
-    // Two praises: +1 once, two requests; a refused one (on a fresh record) goes back.
+    // Two praises, the second once the first is answered: +1 once, two requests; a refused one (on
+    // a fresh record) goes back.
     auto content = contentRow(*detail);
     ASSERT_TRUE(tapOn(*content->praiseButton));
+    ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 1));
+    ASSERT_TRUE(waitFor([] { return !SendLedger::shared().isBusy(SendLedger::key("foodPraise", std::string("601"))); }));
+    env.runUntilIdle();
     content = contentRow(*detail);
     ASSERT_TRUE(tapOn(*content->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 2));

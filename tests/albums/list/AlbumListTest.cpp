@@ -718,6 +718,21 @@ TEST_F(AlbumListTest, AnEmptyKindergartenPageThatComesUnderTheCustomTabCoversNot
     EXPECT_EQ(ListEmptyView::current()->superview(), list->view());
 }
 
+// The custom tab chosen before its albums come shows its empty view until they come, then the albums.
+TEST_F(AlbumListTest, TheCustomTabChosenBeforeItsAlbumsComeShowsThemWhenTheyCome)
+{
+    Answer held = Answer::envelope(envelope({ { "inProgressNum", 1 }, { "isCompletedNum", 0 }, { "isRejectNum", 0 }, { "albums", Json::array({ customAlbum(101, 2) }) } }));
+    held.stall = true;
+    server.answer("POST", "app/customAlbum/album/1/query", held);
+    open();
+    list->titleClick(2);
+    ASSERT_TRUE(ListEmptyView::current());
+    EXPECT_EQ(ListEmptyView::current()->superview(), list->view()) << "no album yet";
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return list->albumList()->numberOfItemsInSection(0) == 1 && idle(); }, seconds(20)));
+    EXPECT_FALSE(ListEmptyView::current() && ListEmptyView::current()->superview() == list->view()) << "the album that came is uncovered";
+}
+
 TEST_F(AlbumListTest, TeacherAcceptsFromTheCellAndRejectsFromTheOrderCard)
 {
     server.answer("POST", "app/customAlbum/album/update", Answer::envelope(envelope(nullptr, 1)));
