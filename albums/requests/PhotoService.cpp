@@ -83,7 +83,7 @@ bool PhotoService::sendDeletePhotos(const std::string& photoIds, const Json& alb
         [&](PhotoService& service) { service.delPhoto(deviceDigest(), user->userId, user->userType, photoIds, albumId); });
 }
 
-std::string PhotoService::praiseKey(const Json& photoId) { return SendLedger::key("photoPraise", json::description(photoId)); }
+std::string PhotoService::praiseKey(const Json& photoId) { return SendLedger::key("photoPraise", photoId); }
 
 bool PhotoService::sendPraisePhoto(const Json& photoId, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen)
 {
