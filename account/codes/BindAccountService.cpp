@@ -3,12 +3,22 @@
 #include "core/AccountRequest.h"
 #include "core/SendLedger.h"
 #include "core/UserInfo.h"
+#include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vorlo {
 
 std::string BindAccountService::unbindPhoneKey(const std::string& phone) { return SendLedger::key("phoneUnbind", phone); }
+
+std::string BindAccountService::bindPhoneKey() { return SendLedger::key("phoneBind", UserInfo::sharedUserInfo()->userId); }
+
+std::string BindAccountService::bindEmailKey() { return SendLedger::key("emailBind", UserInfo::sharedUserInfo()->userId); }
+
+std::string BindAccountService::socialBindKey(int type)
+{
+    return SendLedger::key("socialBind", json::text(UserInfo::sharedUserInfo()->userId) + "/" + std::to_string(type));
+}
 
 void BindAccountService::sendForm(const char* path, RequestTagValue tag, const Json& form)
 {

@@ -26,6 +26,12 @@ public:
 
     // The ledger's key of the unbinding of `phone` from its account.
     static std::string unbindPhoneKey(const std::string& phone);
+    // The ledger's keys of the signed-in account's phone and e-mail binds (a first bind or a
+    // change of the bound one).
+    static std::string bindPhoneKey();
+    static std::string bindEmailKey();
+    // The ledger's key of the bind or the unbind of the signed-in account's social account of `type`.
+    static std::string socialBindKey(int type);
 
     // The title is not sent.
     void getAuthCode(const std::string& imei, const std::string& account, const std::string& mobile, const std::string& title,

@@ -9,6 +9,7 @@
 #include "account/LoginAnswer.h"
 #include "core/AccountRequest.h"
 #include "core/NetWork.h"
+#include "core/SendLedger.h"
 #include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
@@ -43,6 +44,9 @@ const std::array<BindSocialType, 3> bindSocialTypes { {
     { SharePlatform::sina, &UserInfo::hasBindSina, &UserInfo::sinaNickName },
 } };
 
+// The social types' rows follow the phone's and the e-mail's.
+constexpr std::size_t firstSocialRow = 2;
+
 bool isSocialType(int type) { return type >= 0 && type < static_cast<int>(bindSocialTypes.size()); }
 
 bool hasBoundPhone()
@@ -66,8 +70,12 @@ void BindAccountViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     titleLabel()->setText(localText("kVorloTitleStringBindAccount"));
-    m_bindAccountService = std::make_shared<BindAccountService>(std::static_pointer_cast<BindAccountViewController>(shared_from_this()));
     buildLayout();
+    std::weak_ptr<BindAccountViewController> weak = std::static_pointer_cast<BindAccountViewController>(shared_from_this());
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showSocialRows();
+    });
 }
 
 void BindAccountViewController::buildLayout()
@@ -114,8 +122,19 @@ void BindAccountViewController::viewWillAppear(bool animated)
     Size screen = Screen::main().size();
     m_progress = ActivityView::initWithShow(false);
     m_progress->setFrame({ 0, 0, screen.width, screen.height });
-    for (int type = 0; type < static_cast<int>(bindSocialTypes.size()); ++type)
+    showSocialRows();
+}
+
+bool BindAccountViewController::isSocialSending(int type) { return SendLedger::shared().isBusy(BindAccountService::socialBindKey(type)); }
+
+void BindAccountViewController::showSocialRows()
+{
+    auto user = UserInfo::sharedUserInfo();
+    for (int type = 0; type < static_cast<int>(bindSocialTypes.size()); ++type) {
         updateBindAccountName((*user).*(bindSocialTypes[static_cast<std::size_t>(type)].nickname), type);
+        if (auto& button = rowButtons[firstSocialRow + static_cast<std::size_t>(type)])
+            button->setEnabled(!isSocialSending(type));
+    }
 }
 
 
@@ -191,6 +210,10 @@ void BindAccountViewController::unbind(int type)
 
 void BindAccountViewController::revoke(int type)
 {
+    // The unbind is held from the confirmation over the revoking of the authorization.
+    if (!m_unbinding.start(BindAccountService::socialBindKey(type)))
+        return;
+    showSocialRows();
     m_progress->start("正在解除绑定");
     std::weak_ptr<BindAccountViewController> weak = std::static_pointer_cast<BindAccountViewController>(shared_from_this());
     ShareClient::shared().revokeAuthorization(bindSocialTypes[static_cast<std::size_t>(type)].platform, [weak, type](const ShareResponse& response) {
@@ -201,24 +224,47 @@ void BindAccountViewController::revoke(int type)
             screen->doUnBindAccount(type);
             return;
         }
+        screen->m_unbinding.finish();
         screen->m_progress->stop();
         ToastChannel::show("解除绑定失败，请稍后再试");
     });
 }
 
+LedgerSendDelegate::Recorded BindAccountViewController::recordSocial(const std::string& nickname, int type) const
+{
+    // The box comes down and the session's record learns the binding when the answer comes,
+    // whether or not this screen is still there.
+    return [box = m_progress, nickname, type](const Json* answer) {
+        if (box)
+            box->stop();
+        if (answer && LoginAnswer::succeeded(*answer))
+            updateUserBindInfo(nickname, type);
+    };
+}
+
 void BindAccountViewController::doBindAccount(const SocialAccount& account, int type)
 {
+    auto screen = std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<BindAccountViewController>(shared_from_this()));
+    const bool sent = LedgerSendDelegate::send<BindAccountService>(BindAccountService::socialBindKey(type), screen,
+        [&](BindAccountService& service) {
+            service.bindThirdPlatformAccount(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->userId, account.usid,
+                account.userName, account.iconURL, type);
+        },
+        recordSocial(account.userName, type));
+    if (!sent)
+        return;
     m_curBindType = type;
-    m_curBindNickname = account.userName;
     m_progress->start("正在绑定");
-    m_bindAccountService->bindThirdPlatformAccount(AccountRequest::deviceDigest(), UserInfo::sharedUserInfo()->userId, account.usid,
-        account.userName, account.iconURL, type);
+    showSocialRows();
 }
 
 void BindAccountViewController::doUnBindAccount(int type)
 {
+    auto delegate = m_unbinding.delegateFor(std::static_pointer_cast<BindAccountViewController>(shared_from_this()), recordSocial({}, type));
+    if (!delegate)
+        return;
     m_curBindType = type;
-    m_bindAccountService->unBindThirdPlatformAccount(type);
+    std::make_shared<BindAccountService>(delegate)->unBindThirdPlatformAccount(type);
 }
 
 void BindAccountViewController::updateBindAccountName(const std::string& nickname, int type)
@@ -247,11 +293,8 @@ void BindAccountViewController::dataComplete(const Json& result, int tag)
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
-    bool bound = tag == BindAccountService::bindThirdTag;
-    ToastChannel::show(bound ? "绑定成功" : "解绑成功");
-    std::string nickname = bound ? m_curBindNickname : std::string();
-    updateBindAccountName(nickname, m_curBindType);
-    updateUserBindInfo(nickname, m_curBindType);
+    ToastChannel::show(tag == BindAccountService::bindThirdTag ? "绑定成功" : "解绑成功");
+    showSocialRows();
 }
 
 void BindAccountViewController::dataFailed(const Json&, int)

@@ -7,6 +7,9 @@
 #pragma once
 
 #include "core/BaseServiceDelegate.h"
+#include "core/HeldSend.h"
+#include "core/LedgerSendDelegate.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "account/AnalyticsPageScreen.h"
 
@@ -41,6 +44,8 @@ public:
     static bool canUnbindThirdAccount();
     // The social type's flag set and its nickname not empty.
     static bool isSocialBound(int type);
+    // The bind or unbind of the social type is out, from this screen or another; its row is off meanwhile.
+    static bool isSocialSending(int type);
     void doBindAccount(const SocialAccount& account, int type);
     void doUnBindAccount(int type);
     void updateBindAccountName(const std::string& nickname, int type);
@@ -64,11 +69,14 @@ private:
     void bindSocial(int type);
     void unbind(int type);
     void revoke(int type);
+    // The social rows as the session's record and the ledger show them.
+    void showSocialRows();
+    LedgerSendDelegate::Recorded recordSocial(const std::string& nickname, int type) const;
 
-    std::shared_ptr<BindAccountService> m_bindAccountService;
     std::optional<SocialAccount> m_snsAccount;
     int m_curBindType { 0 };
-    std::string m_curBindNickname;
+    HeldSend m_unbinding;
+    ObserverToken m_sendWatch;
     std::array<std::shared_ptr<Label>, 3> m_arr;
     std::shared_ptr<ActivityView> m_progress;
 };

@@ -8,6 +8,7 @@
 #include "account/codes/VerificationCode.h"
 #include "account/LoginAnswer.h"
 #include "core/AccountRequest.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/StringUtil.h"
 #include "core/UserInfo.h"
 #include "platform/foundation/Format.h"
@@ -47,6 +48,8 @@ struct BindAddressViewController::Address {
     void (*storeBound)(UserInfo&, const std::string&);
     void (*showBound)(Label&, const UserInfo&);
     void (*sendCode)(BindAccountService&, const std::string& address, const std::string& code);
+    // The ledger's key of the bind.
+    std::string (*sendKey)();
 };
 
 namespace {
@@ -80,6 +83,7 @@ const BindingAddress phoneBinding {
     },
     [](Label& label, const UserInfo& user) { label.setText(user.phoneNumberForShow); },
     [](BindAccountService& service, const std::string& address, const std::string& code) { sendBindingCode(false, service, address, code); },
+    &BindAccountService::bindPhoneKey,
 };
 
 const BindingAddress emailBinding {
@@ -106,6 +110,7 @@ const BindingAddress emailBinding {
         label.setAttributedText(text);
     },
     [](BindAccountService& service, const std::string& address, const std::string& code) { sendBindingCode(true, service, address, code); },
+    &BindAccountService::bindEmailKey,
 };
 
 }
@@ -160,7 +165,17 @@ void BindAddressViewController::initUiView()
                 screen->addressChanged(field);
         });
     }
+    std::weak_ptr<BindAddressViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+bool BindAddressViewController::isBinding() const { return SendLedger::shared().isBusy(m_address.sendKey()); }
+
+void BindAddressViewController::showBusy() { submitButton->setEnabled(!isBinding()); }
 
 void BindAddressViewController::buildLayout()
 {
@@ -293,11 +308,25 @@ void BindAddressViewController::clickedButtonAtIndex(AlertView& alert, int butto
 void BindAddressViewController::bind()
 {
     auto user = UserInfo::sharedUserInfo();
-    std::string imei = AccountRequest::deviceDigest();
-    if (m_address.isEmail)
-        m_passwordService->bindEmail(imei, user->account, phone(), user->userType, user->userId, codeTextField->text(), m_actionType);
-    else
-        m_passwordService->bindMobilePhone(imei, user->account, phone(), user->userType, user->userId, codeTextField->text(), m_actionType);
+    const std::string imei = AccountRequest::deviceDigest();
+    const std::string address = phone();
+    const std::string typed = codeTextField->text();
+    // The session's record learns the bound address when the answer comes, whether or not this
+    // screen is still there.
+    const bool sent = LedgerSendDelegate::send<BindAccountService>(m_address.sendKey(),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<BindAddressViewController>(shared_from_this())),
+        [&](BindAccountService& service) {
+            if (m_address.isEmail)
+                service.bindEmail(imei, user->account, address, user->userType, user->userId, typed, m_actionType);
+            else
+                service.bindMobilePhone(imei, user->account, address, user->userType, user->userId, typed, m_actionType);
+        },
+        [store = m_address.storeBound, address](const Json* answer) {
+            if (answer && LoginAnswer::succeeded(*answer))
+                store(*UserInfo::sharedUserInfo(), address);
+        });
+    if (sent)
+        showBusy();
 }
 
 void BindAddressViewController::dataComplete(const Json& result, int tag)
@@ -315,7 +344,6 @@ void BindAddressViewController::dataComplete(const Json& result, int tag)
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
-    m_address.storeBound(*UserInfo::sharedUserInfo(), phone());
     ToastChannel::show(localText(m_address.successKey));
     if (auto navigation = navigationController())
         navigation->popViewController(true);

@@ -53,6 +53,9 @@ public:
     // The address the current code was sent to.
     const std::string& phone() const;
     const std::shared_ptr<VerificationCode>& code() const { return m_code; }
+    // The bind of this kind of address is out, from this screen or another; the submit button is
+    // off meanwhile.
+    bool isBinding() const;
 
     std::shared_ptr<View> haveBindView;
     std::shared_ptr<Label> phoneNumber;
@@ -77,6 +80,7 @@ private:
     void buildLayout();
     void bind();
     void addressChanged(TextField& field);
+    void showBusy();
 
     const Address& m_address;
     int m_actionType { 0 };
@@ -84,6 +88,7 @@ private:
     std::shared_ptr<BindAccountService> m_passwordService;
     std::shared_ptr<VerificationCode> m_code;
     ObserverToken m_addressWatch;
+    ObserverToken m_sendWatch;
 };
 
 class BindPhoneViewController : public BindAddressViewController {
