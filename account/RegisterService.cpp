@@ -1,6 +1,7 @@
 #include "account/RegisterService.h"
 
 #include "core/LoginDeviceFields.h"
+#include "core/SendLedger.h"
 #include "platform/foundation/Settings.h"
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,13 @@ namespace {
 
 std::string url(const char* path) { return Settings::value(SettingKey::baseUrl) + path; }
 
+}
+
+std::string RegisterService::phoneRegisterKey(const std::string& phone) { return SendLedger::key("phoneRegister", phone); }
+
+std::string RegisterService::thirdRegisterKey(const std::string& uid, int type)
+{
+    return SendLedger::key("thirdUserRegister", std::to_string(type) + "/" + uid);
 }
 
 void RegisterService::getRegisterCode(const std::string& imei, const std::string& phone, const std::string& code)

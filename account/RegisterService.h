@@ -17,6 +17,10 @@ public:
     static constexpr RequestTagValue thirdUserTag = RequestTag::socialLogin;
     using BaseService::BaseService;
 
+    // The ledger's keys of the registration of `phone`, and of the social account `uid` of `type`.
+    static std::string phoneRegisterKey(const std::string& phone);
+    static std::string thirdRegisterKey(const std::string& uid, int type);
+
     void getRegisterCode(const std::string& imei, const std::string& phone, const std::string& code);
     // `authCode` is the code the user typed; a registration after unbinding sends none.
     void phoneRegister(const std::string& imei, const std::string& phone, const std::string& nickName,

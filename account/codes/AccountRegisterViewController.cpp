@@ -11,6 +11,7 @@
 #include "core/AccountRequest.h"
 #include "core/AppDelegate.h"
 #include "core/DeviceIdTool.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/ScrollView.h"
 #include "widgets/ActivityView.h"
 #include "widgets/UITool.h"
@@ -86,7 +88,20 @@ void AccountRegisterViewController::viewDidLoad()
     Size screen = Screen::main().size();
     m_progress = ActivityView::initWithShow(false);
     m_progress->setFrame({ 0, 64, screen.width, screen.height });
+    std::weak_ptr<AccountRegisterViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+bool AccountRegisterViewController::isThreadRunning() const
+{
+    return SendLedger::shared().isBusy(RegisterService::phoneRegisterKey(phone()));
+}
+
+void AccountRegisterViewController::showBusy() { btnRegister->setEnabled(!isThreadRunning()); }
 
 void AccountRegisterViewController::buildLayout()
 {
@@ -174,8 +189,6 @@ void AccountRegisterViewController::btnCodeClickAction()
 
 void AccountRegisterViewController::btnRegisterClickAction()
 {
-    if (m_isThreadRunning)
-        return;
     std::string nickName = textNickName->text();
     std::string typed = textCode->text();
     std::string password = textPassword->text();
@@ -211,10 +224,16 @@ void AccountRegisterViewController::btnRegisterClickAction()
         ToastChannel::show("密码支持6-16位大写、小写英文和数字");
         return;
     }
-    m_isThreadRunning = true;
+    // The box comes down when the answer comes, whether or not this screen is still there.
+    const bool sent = LedgerSendDelegate::send<RegisterService>(RegisterService::phoneRegisterKey(phone()),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<AccountRegisterViewController>(shared_from_this())),
+        [&](RegisterService& service) { service.phoneRegister(DeviceIdTool::UDID16(), phone(), nickName, password, typed); },
+        [box = m_progress](const Json*) { box->stop(); });
+    if (!sent)
+        return;
     m_password = password;
     m_progress->start("正在注册");
-    m_registerService->phoneRegister(DeviceIdTool::UDID16(), phone(), nickName, password, typed);
+    showBusy();
 }
 
 void AccountRegisterViewController::clickedButtonAtIndex(AlertView& alert, int buttonIndex)
@@ -249,17 +268,20 @@ void AccountRegisterViewController::dataComplete(const Json& result, int tag)
 {
     if (tag == RegisterService::codeTag) {
         m_code->answered(result);
+        showBusy();
         return;
     }
     if (tag != RegisterService::phoneRegisterTag)
         return;
     m_progress->stop();
-    m_isThreadRunning = false;
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
+    // Signing in goes on to the next screen: a screen that has been left signs nobody in.
+    if (ScreenScope::isLeft())
+        return;
     LoginTool::setPendingPassword(m_password);
     m_password.clear();
     LoginTool::doAfterLoginSucess(result, LoginTool::mobileLogin);
@@ -276,7 +298,6 @@ void AccountRegisterViewController::dataFailed(const Json&, int tag)
         return;
     }
     m_progress->stop();
-    m_isThreadRunning = false;
     ToastChannel::show(networkFailedToast);
 }
 

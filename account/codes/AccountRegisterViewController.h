@@ -52,7 +52,8 @@ public:
     const std::shared_ptr<VerificationCode>& code() const { return m_code; }
     // The number the code was requested for.
     const std::string& phone() const;
-    bool isThreadRunning() const { return m_isThreadRunning; }
+    // The registration of phone() is out, from this screen or another; the register button is off meanwhile.
+    bool isThreadRunning() const;
     const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
 
     std::shared_ptr<TextField> textPhone;
@@ -72,14 +73,15 @@ public:
 private:
     void buildLayout();
     void placeTipLinks();
+    void showBusy();
 
     std::shared_ptr<RegisterService> m_registerService;
     std::shared_ptr<VerificationCode> m_code;
     std::shared_ptr<ActivityView> m_progress;
-    bool m_isThreadRunning { false };
     std::string m_password;
     ObserverToken m_nickNameWatch;
     ObserverToken m_passwordWatch;
+    ObserverToken m_sendWatch;
 };
 
 }

@@ -8,6 +8,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenScope.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "widgets/ActivityView.h"
@@ -87,7 +89,11 @@ void RegisterLoginViewController::viewDidLoad()
     });
     view()->addGestureRecognizer(m_backgroundTap);
 
-    m_registerService = std::make_shared<RegisterService>(self);
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
     if (!StringUtil::checkIfNull(m_registerInfo->nickName)) {
         m_textNickName->setText(m_registerInfo->nickName);
         m_userLogo->setImageWithURL(m_registerInfo->logoUrl, Image::imageNamed("user-logo"));
@@ -188,26 +194,39 @@ void RegisterLoginViewController::btnNextClickAction()
     doRegister();
 }
 
-void RegisterLoginViewController::startProgress(const std::string& text)
+std::string RegisterLoginViewController::sendKey() const
+{
+    const RegisterInfo& info = *m_registerInfo;
+    return m_isRegisterByPhone ? RegisterService::phoneRegisterKey(info.phoneNumber)
+                               : RegisterService::thirdRegisterKey(info.account, info.registerType);
+}
+
+bool RegisterLoginViewController::isRegistering() const { return SendLedger::shared().isBusy(sendKey()); }
+
+void RegisterLoginViewController::showBusy() { m_btnNext->setEnabled(!isRegistering()); }
+
+void RegisterLoginViewController::doRegister()
 {
     if (!m_progress) {
         Size screen = Screen::main().size();
         m_progress = ActivityView::initWithShow(false);
         m_progress->setFrame({ 0, 64, screen.width, screen.height });
     }
-    m_progress->start(text);
-}
-
-void RegisterLoginViewController::doRegister()
-{
     const RegisterInfo& info = *m_registerInfo;
-    if (m_isRegisterByPhone) {
-        startProgress("正在注册");
-        m_registerService->phoneRegister(DeviceIdTool::UDID16(), info.phoneNumber, info.nickName, info.password);
-    } else {
-        startProgress("正在登录");
-        m_registerService->thirdUserRegister(info.account, info.registerType, info.nickName, info.logoUrl, info.password);
-    }
+    // The box comes down when the answer comes, whether or not this screen is still there.
+    const bool sent = LedgerSendDelegate::send<RegisterService>(sendKey(),
+        std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<RegisterLoginViewController>(shared_from_this())),
+        [&](RegisterService& service) {
+            if (m_isRegisterByPhone)
+                service.phoneRegister(DeviceIdTool::UDID16(), info.phoneNumber, info.nickName, info.password);
+            else
+                service.thirdUserRegister(info.account, info.registerType, info.nickName, info.logoUrl, info.password);
+        },
+        [box = m_progress](const Json*) { box->stop(); });
+    if (!sent)
+        return;
+    m_progress->start(m_isRegisterByPhone ? "正在注册" : "正在登录");
+    showBusy();
 }
 
 void RegisterLoginViewController::btnProtocalClickAction()
@@ -227,6 +246,9 @@ void RegisterLoginViewController::dataComplete(const Json& result, int tag)
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
         return;
     }
+    // Signing in goes on to the next screen: a screen that has been left signs nobody in.
+    if (ScreenScope::isLeft())
+        return;
     if (tag == RegisterService::thirdUserTag) {
         LoginTool::doAfterLoginSucess(result, LoginTool::socialLogin);
         if (auto app = AppDelegate::shared())

@@ -20,7 +20,6 @@ class Button;
 class GestureRecognizer;
 class ImageView;
 class Label;
-class RegisterService;
 class TextField;
 
 class RegisterLoginViewController : public BaseViewController, public BaseServiceDelegate {
@@ -39,6 +38,9 @@ public:
     void btnNextClickAction();
     void btnProtocalClickAction();
     void doRegister();
+    // The registration this screen would send is out, from here or another screen; the next button
+    // is off meanwhile.
+    bool isRegistering() const;
     // The text of a field changed: the length limits.
     void textDidChange(TextField& field);
     // The first failing check's toast, or empty when the form may be sent.
@@ -59,11 +61,11 @@ public:
 
 private:
     void buildForm();
-    void startProgress(const std::string& text);
+    std::string sendKey() const;
+    void showBusy();
 
     std::shared_ptr<RegisterInfo> m_registerInfo;
     bool m_isRegisterByPhone { false };
-    std::shared_ptr<RegisterService> m_registerService;
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<ImageView> m_userLogo;
     std::shared_ptr<TextField> m_textNickName;
@@ -74,6 +76,7 @@ private:
     std::shared_ptr<GestureRecognizer> m_backgroundTap;
     ObserverToken m_nickNameWatch;
     ObserverToken m_passwordWatch;
+    ObserverToken m_sendWatch;
 };
 
 }
