@@ -10,6 +10,7 @@
 #include "core/AppSeams.h"
 #include "core/OssService.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UploadService.h"
@@ -107,8 +108,20 @@ void ApplyInfoViewController::viewDidLoad()
     m_activity = ActivityView::initWithShow(false);
     m_ossService = std::make_shared<OssService>(self);
     m_uploadService = std::make_shared<UploadService>(self);
-    m_schoolService = std::make_shared<SchoolService>(self);
+    std::weak_ptr<ApplyInfoViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto screen = weak.lock())
+            screen->showBusy();
+    });
+    showBusy();
 }
+
+bool ApplyInfoViewController::isApplying() const
+{
+    return m_application.isRunning() || SendLedger::shared().isBusy(SchoolService::applySchoolKey(m_applyInfo->classId));
+}
+
+void ApplyInfoViewController::showBusy() { m_btnApply->setEnabled(!isApplying()); }
 
 std::shared_ptr<TextField> ApplyInfoViewController::addRow(double y, const std::string& title, std::shared_ptr<Label>* value)
 {
@@ -242,6 +255,10 @@ void ApplyInfoViewController::btnApplyClickAction()
 
 void ApplyInfoViewController::submit()
 {
+    // The application is held from the tap over the signing and the upload of the photo.
+    if (!m_application.start(SchoolService::applySchoolKey(m_applyInfo->classId)))
+        return;
+    showBusy();
     m_activity->start("正在提交申请");
     m_babyLogoPath = StringUtil::createImageOrVideoName("babyLogo", kPhotoFolder, 0);
     auto user = UserInfo::sharedUserInfo();
@@ -262,14 +279,22 @@ void ApplyInfoViewController::uploadPhoto(const Json& result)
 
 void ApplyInfoViewController::sendApplication()
 {
+    // The box comes down when the answer comes, whether or not this screen is still there.
+    auto delegate = m_application.delegateFor(std::static_pointer_cast<ApplyInfoViewController>(shared_from_this()),
+        [box = m_activity](const Json*) { box->stop(); });
+    if (!delegate)
+        return;
     auto user = UserInfo::sharedUserInfo();
     const ApplyInfo& info = *m_applyInfo;
-    m_schoolService->applySchool(AccountRequest::deviceDigest(), user->account, user->userId, info.schoolName, info.schoolId,
+    std::make_shared<SchoolService>(delegate)->applySchool(AccountRequest::deviceDigest(), user->account, user->userId, info.schoolName, info.schoolId,
         info.className, info.classId, info.babyName, info.parentName, info.phoneNumber, m_babyLogoPath);
 }
 
 void ApplyInfoViewController::dataComplete(const Json& result, int tag)
 {
+    // A step's answer counts only while its application is under way.
+    if ((tag == OssService::signTag || tag == OssService::putTag) && !m_application.isRunning())
+        return;
     ResponseEnvelope envelope(result);
     switch (tag) {
     case OssService::signTag:
@@ -297,6 +322,8 @@ void ApplyInfoViewController::dataComplete(const Json& result, int tag)
 
 void ApplyInfoViewController::dataFailed(const Json&, int tag)
 {
+    if (tag != SchoolService::applySchoolTag)
+        m_application.finish();
     m_activity->stop();
     // The request layer tells of a failed plain request itself; a failed PUT it leaves to the caller.
     if (tag == OssService::putTag)
@@ -305,6 +332,9 @@ void ApplyInfoViewController::dataFailed(const Json&, int tag)
 
 void ApplyInfoViewController::stopWith(const std::string& toast)
 {
+    // A failed step before the application ends the send held here; the application's own answer
+    // has ended it already.
+    m_application.finish();
     m_activity->stop();
     ToastChannel::show(toast);
 }

@@ -9,6 +9,7 @@
 
 #include "account/AnalyticsPageScreen.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/HeldSend.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -69,6 +70,9 @@ public:
     const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<ActivityView>& activityView() const { return m_activity; }
     const std::string& babyLogoPath() const { return m_babyLogoPath; }
+    // This class's application is under way, from its signing to its answer, from this screen or
+    // another; the submit button is off meanwhile.
+    bool isApplying() const;
 
 private:
     void buildForm();
@@ -78,6 +82,7 @@ private:
     void sendApplication();
     void applied();
     void stopWith(const std::string& toast);
+    void showBusy();
 
     std::shared_ptr<ApplyInfo> m_applyInfo;
     std::shared_ptr<TextField> m_babyName;
@@ -96,7 +101,8 @@ private:
     std::string m_babyLogoPath;
     std::shared_ptr<OssService> m_ossService;
     std::shared_ptr<UploadService> m_uploadService;
-    std::shared_ptr<SchoolService> m_schoolService;
+    HeldSend m_application;
+    ObserverToken m_sendWatch;
     ObserverToken m_babyNameWatch;
     ObserverToken m_parentNameWatch;
 };

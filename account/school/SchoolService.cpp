@@ -1,6 +1,8 @@
 #include "account/school/SchoolService.h"
 
 #include "core/AccountRequest.h"
+#include "core/SendLedger.h"
+#include "core/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>
@@ -33,6 +35,11 @@ void SchoolService::searchSchool(const std::string& account, const std::string& 
 {
     Json body = { { "account", account }, { "schoolName", key } };
     sendPostHttpByBody(AccountRequest::url("app/openRegister/searchSchoolByName"), searchSchoolTag, body);
+}
+
+std::string SchoolService::applySchoolKey(const Json& classId)
+{
+    return SendLedger::key("joinSchool", json::text(UserInfo::sharedUserInfo()->userId) + "/" + json::text(classId));
 }
 
 void SchoolService::applySchool(const std::string& imei, const std::string& account, const Json& userId, const std::string& schoolName,

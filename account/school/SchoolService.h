@@ -26,6 +26,9 @@ public:
 
     using BaseService::BaseService;
 
+    // The ledger's key of the signed-in user's application to join the class `classId`.
+    static std::string applySchoolKey(const Json& classId);
+
     // "cityId" and "countyId" go only when they are not 0.
     void getSchoolList(const std::string& imei, const std::string& account, const Json& cityId, const Json& areaId, int curPage);
     void getClassList(const std::string& imei, const std::string& account, const Json& schoolId);
