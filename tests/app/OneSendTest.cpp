@@ -125,6 +125,17 @@
 #include "account/codes/PayPasswordService.h"
 #include "account/codes/PayPasswordViewController.h"
 
+// The binds' and registrations' rows, and the join application's.
+#include "account/RegisterService.h"
+#include "account/codes/AccountRegisterViewController.h"
+#include "account/codes/BindAccountViewController.h"
+#include "account/codes/BindAddressViewController.h"
+#include "account/login/RegisterInfo.h"
+#include "account/login/RegisterLoginViewController.h"
+#include "account/school/ApplyInfoViewController.h"
+#include "core/OssService.h"
+#include "platform/sdk/share/ShareClient.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -3081,6 +3092,377 @@ const SendRow kSchoolRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(School, OneSendTest, ::testing::ValuesIn(kSchoolRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+
+// The account's binds: the phone's or the e-mail's, sent, tapped again while out, the screen left
+// and opened again; the social account's bind and unbind, under the loading box that covers the
+// window while they are out. The session's record learns each answer though its screen has gone.
+struct BindRows : AccountRows {
+    struct Address {
+        const char* codePath;
+        const char* codeKey;
+        const char* path;
+        const char* address;
+        std::string (*key)();
+        std::shared_ptr<BindAddressViewController> (*create)();
+        std::string UserInfo::*bound;
+        const char* doneToastKey;
+    };
+    struct Social {
+        const char* path;
+        bool boundBefore;
+        const char* doneToast;
+    };
+
+    BindRows()
+    {
+        auto user = UserInfo::sharedUserInfo();
+        user->hasBindEmail = false;
+        user->email = "";
+        user->hasBindWeiXin = false;
+        user->weixinNickName = "";
+    }
+
+    // The binding screen, in its change mode when the record has an address bound.
+    std::shared_ptr<BindAddressViewController> openAddress(const Address& road)
+    {
+        auto screen = push(road.create());
+        if (screen->isChangeMode())
+            tap(*screen->changeButton);
+        return screen;
+    }
+
+    void addressTwiceBackAndAgain(const Address& road)
+    {
+        checkCodes(road.codePath, road.codeKey, {});
+        m_server.answer("POST", road.path, held({ { "result", 0 } }));
+        auto first = openAddress(road);
+        typeText(*first->phoneTextField, road.address);
+        askCode(*first->getCodeButton, *first->getCodeLabel, road.codePath);
+        typeText(*first->codeTextField, serverCode(road.codePath));
+        first->view()->endEditing(true);
+        ASSERT_TRUE(first->submitButton->isEnabled());
+        tap(*first->submitButton);
+        ASSERT_TRUE(waitForRequest("POST", road.path));
+        EXPECT_FALSE(first->submitButton->isEnabled());
+        tap(*first->submitButton);
+        leave(*first);
+        ASSERT_NE(nav()->topViewController(), first);
+        first = {};
+
+        auto fresh = openAddress(road);
+        EXPECT_FALSE(fresh->submitButton->isEnabled()) << "drawn again while the bind is out";
+        tap(*fresh->submitButton);
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(road.key()) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_EQ(requestValue(m_server.requestsTo("POST", road.path).at(0), road.codeKey == std::string("ecode") ? "email" : "mobile"), road.address);
+        EXPECT_EQ((*UserInfo::sharedUserInfo()).*road.bound, road.address) << "the record learns the bind";
+        EXPECT_TRUE(fresh->submitButton->isEnabled());
+        EXPECT_EQ(nav()->topViewController(), fresh) << "the left screen closes nothing";
+        EXPECT_FALSE(toasted(localText(road.doneToastKey))) << "the screen that sent it has been left";
+    }
+
+    Button& weixinRow(const BindAccountViewController& screen) const { return *screen.rowButtons[3]; }
+
+    void socialTwiceBackAndAgain(const Social& road)
+    {
+        auto user = UserInfo::sharedUserInfo();
+        user->hasBindWeiXin = road.boundBefore;
+        user->weixinNickName = road.boundBefore ? "微信妈妈" : "";
+        ShareClient::shared().setLoginAccount(SharePlatform::wechatSession, SocialAccount { "微信妈妈", "wx-uid-9", "", "wx-token" });
+        m_server.answer("POST", road.path, held({ { "result", 0 } }));
+
+        auto first = push(BindAccountViewController::create());
+        tap(weixinRow(*first));
+        if (road.boundBefore) {
+            auto card = findView<PopDialogView>(m_delegate->window());
+            ASSERT_TRUE(card);
+            tap(*card->rightBtn());
+        }
+        ASSERT_TRUE(waitForRequest("POST", road.path));
+        EXPECT_FALSE(weixinRow(*first).isEnabled());
+        tap(weixinRow(*first));
+        // The box covers the back button: the navigation pops the screen.
+        nav()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        first = {};
+
+        auto fresh = push(BindAccountViewController::create());
+        EXPECT_FALSE(weixinRow(*fresh).isEnabled()) << "drawn again while the bind is out";
+        tap(weixinRow(*fresh));
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(BindAccountService::socialBindKey(1)) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_EQ(m_server.requestsTo("POST", road.path).at(0).json()["type"], 1);
+        EXPECT_EQ(user->hasBindWeiXin, !road.boundBefore) << "the record learns the answer";
+        EXPECT_EQ(user->weixinNickName, road.boundBefore ? "" : "微信妈妈");
+        EXPECT_EQ(fresh->weixinLabel->text(), road.boundBefore ? "（去绑定）" : "（微信妈妈）") << "the fresh screen shows the record";
+        EXPECT_TRUE(weixinRow(*fresh).isEnabled());
+        EXPECT_FALSE(findView<ActivityView>(m_delegate->window())) << "the left screen's box is down";
+        EXPECT_FALSE(toasted(road.doneToast)) << "the screen that sent it has been left";
+    }
+};
+
+std::shared_ptr<BindAddressViewController> createPhoneBinding() { return BindPhoneViewController::create(); }
+std::shared_ptr<BindAddressViewController> createEmailBinding() { return BindEmailViewController::create(); }
+
+// A row of an account fixture, between the base addresses the other rows' fixtures take as set.
+template<class Rows, class Road>
+std::function<void()> driveAccount(void (Rows::*road)(const Road&), Road row)
+{
+    return [road, row] {
+        baseUrlServer();
+        VLSessionManager::sharedBusinessSession();
+        {
+            Rows rows;
+            (rows.*road)(row);
+        }
+        setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
+        Settings::reload();
+    };
+}
+
+// The registrations: sent from one register screen, tapped again under its box, left (the phone's
+// own screen lives on with its code's countdown) and tried from the register screen of the same
+// number or social account.
+struct RegisterRows : AccountRows {
+    using Form = FormRows::Form;
+    struct Road {
+        const char* path;
+        std::string (*key)();
+        Form (RegisterRows::*first)();
+        Form (RegisterRows::*again)();
+    };
+
+    static constexpr const char* number = "13900001111";
+    static constexpr const char* codePath = "app/openRegister/getPhoneRegisterCode";
+
+    Form openRegisterLogin(std::shared_ptr<RegisterInfo> info)
+    {
+        info->nickName = "小雨妈妈";
+        auto screen = push(RegisterLoginViewController::create(info));
+        typeText(*screen->textPassword(), "abc123");
+        screen->view()->endEditing(true);
+        return { screen, screen->btnNext() };
+    }
+    Form openAfterUnbind()
+    {
+        auto info = std::make_shared<RegisterInfo>();
+        info->phoneNumber = number;
+        info->registerType = RegisterInfo::phoneAfterUnbind;
+        return openRegisterLogin(info);
+    }
+    Form openSocial()
+    {
+        auto info = std::make_shared<RegisterInfo>();
+        info->account = "wx-uid-9";
+        info->registerType = 1;
+        return openRegisterLogin(info);
+    }
+    // The phone registration's own screen, with a code asked for the number.
+    Form openAccountRegister()
+    {
+        auto screen = push(AccountRegisterViewController::create());
+        typeText(*screen->textPhone, number);
+        askCode(*screen->btnCode, *screen->labelCode, codePath);
+        typeText(*screen->textCode, serverCode(codePath));
+        typeText(*screen->textNickName, "小雨妈妈");
+        typeText(*screen->textPassword, "abc123");
+        screen->view()->endEditing(true);
+        return { screen, screen->btnRegister };
+    }
+
+    void registerTwiceBackAndAgain(const Road& road)
+    {
+        checkCodes(codePath, "authCode", {});
+        m_server.answer("POST", road.path, held({ { "result", 0 }, { "resultInfo", { { "userId", 990 }, { "account", "newparent" } } } }));
+        const std::string account = UserInfo::sharedUserInfo()->account;
+
+        Form first = (this->*road.first)();
+        ASSERT_TRUE(first.send->isEnabled());
+        tap(*first.send);
+        ASSERT_TRUE(waitForRequest("POST", road.path));
+        EXPECT_FALSE(first.send->isEnabled());
+        tap(*first.send);
+        nav()->popViewController(false);
+        m_env.advanceBy(seconds(1));
+        ASSERT_NE(nav()->topViewController(), first.screen);
+        first = {};
+
+        Form again = (this->*road.again)();
+        EXPECT_FALSE(again.send->isEnabled()) << "drawn again while the registration is out";
+        tap(*again.send);
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+
+        m_server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(road.key()) && !NetworkActivityIndicator::isVisible(); }));
+        m_env.runUntilIdle();
+        EXPECT_EQ(requestCount("POST", road.path), 1u);
+        EXPECT_TRUE(again.send->isEnabled());
+        EXPECT_FALSE(findView<ActivityView>(m_delegate->window())) << "the left screen's box is down";
+        EXPECT_EQ(nav()->topViewController(), again.screen) << "the left screen opens nothing";
+        EXPECT_EQ(UserInfo::sharedUserInfo()->account, account) << "the left screen signs nobody in";
+    }
+};
+
+std::string phoneRegisterKey() { return RegisterService::phoneRegisterKey(RegisterRows::number); }
+std::string socialRegisterKey() { return RegisterService::thirdRegisterKey("wx-uid-9", 1); }
+
+
+const SendRow kBindRows[] = {
+    { "phoneBindModify", "POST member/phoneBind/modify",
+        driveAccount(&BindRows::addressTwiceBackAndAgain,
+            BindRows::Address { "member/phoneBindAuthCode", "authCode", "member/phoneBind/modify", "13912345678", &BindAccountService::bindPhoneKey,
+                &createPhoneBinding, &UserInfo::phoneNumber, "kVorloToastStringBindPhoneSuccess" }) },
+    { "emailBindInsert", "POST member/emailBind/insert",
+        driveAccount(&BindRows::addressTwiceBackAndAgain,
+            BindRows::Address { "member/emailValidator", "ecode", "member/emailBind/insert", "parent@mail.cn", &BindAccountService::bindEmailKey,
+                &createEmailBinding, &UserInfo::email, "kVorloToastStringBindEmailSuccess" }) },
+    { "bindAccount", "POST app/openRegister/bindAccount",
+        driveAccount(&BindRows::socialTwiceBackAndAgain, BindRows::Social { "app/openRegister/bindAccount", false, "绑定成功" }) },
+    { "thirdAccountUnbind", "POST app/openRegister/thirdAccountUnbind",
+        driveAccount(&BindRows::socialTwiceBackAndAgain, BindRows::Social { "app/openRegister/thirdAccountUnbind", true, "解绑成功" }) },
+    { "savePhoneRegister", "POST app/openRegister/savePhoneRegister",
+        driveAccount(&RegisterRows::registerTwiceBackAndAgain, RegisterRows::Road { "app/openRegister/savePhoneRegister", &phoneRegisterKey, &RegisterRows::openAccountRegister, &RegisterRows::openAfterUnbind }) },
+    { "thirdUserRegister", "POST member/thirdUserRegisterLogin",
+        driveAccount(&RegisterRows::registerTwiceBackAndAgain, RegisterRows::Road { "member/thirdUserRegisterLogin", &socialRegisterKey, &RegisterRows::openSocial, &RegisterRows::openSocial }) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Binds, OneSendTest, ::testing::ValuesIn(kBindRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The join application stands on the school screens' fixture, its photo chosen through the picker's
+// seam and its upload address signed by the fake server. The send is held from the tap over the
+// signing and the upload to the application's answer.
+struct JoinSchoolRows : SchoolScreensFixture {
+    void TestBody() override { }
+    using SchoolScreensFixture::SetUp;
+    using SchoolScreensFixture::TearDown;
+
+    JoinSchoolRows()
+    {
+        AppSeams::shared().showSelectPhotoPop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate, int, int) {
+            picker = delegate;
+        };
+        AppSeams::shared().dismissSelectPhotoPop = [] { };
+        std::string put = server.baseUrl() + "oss/baby";
+        server.respond("POST", OssService::signAction, [put](const FakeSchoolServer::Request& request) {
+            std::string name = json::text(json::at(json::member(request.json(), "keys"), 0), "name");
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", { { name, put } } } });
+        });
+        server.answer("PUT", "oss/baby", Answer::text("", "text/plain", 200));
+    }
+
+    std::shared_ptr<ApplyInfoViewController> open()
+    {
+        auto form = ApplyInfoViewController::initWithApplyInfo(smallClassOne());
+        if (!navigation)
+            show(form);
+        else
+            navigation->pushViewController(form, false);
+        env.runUntilIdle();
+        return form;
+    }
+    void fill(ApplyInfoViewController& form)
+    {
+        typeText(*form.babyName(), "小明");
+        typeText(*form.parentName(), "王芳");
+        form.view()->endEditing(true);
+        tapMiddle(*window, *form.btnAddImage(), env);
+        ASSERT_TRUE(picker.lock());
+        picker.lock()->selectOk({ Image::imageWithColor(Color::rgb(240, 190, 140)) });
+        env.runUntilIdle();
+    }
+    void tapApply(const ApplyInfoViewController& form) { tapMiddle(*window, *form.btnApply(), env); }
+    void back()
+    {
+        navigation->popViewController(false);
+        env.runUntilIdle();
+    }
+    std::size_t count(const char* method, const std::string& path) const { return server.requestsTo(method, path).size(); }
+    static std::string key() { return SchoolService::applySchoolKey(31); }
+
+    // The application out: a second tap, then back and a fresh form, send nothing more; the answer
+    // frees the fresh form, and the form that sent and was left shows nothing of it.
+    void applyTwiceBackAndAgain()
+    {
+        server.answer("POST", applyPath, held({ { "result", 0 } }));
+        auto form = open();
+        fill(*form);
+        tapApply(*form);
+        ASSERT_TRUE(env.runUntil([&] { return count("POST", applyPath) == 1; }));
+        EXPECT_FALSE(form->btnApply()->isEnabled());
+        tapApply(*form);
+        back();
+        form = {};
+
+        auto fresh = open();
+        EXPECT_FALSE(fresh->btnApply()->isEnabled()) << "drawn busy while the application is out";
+        fill(*fresh);
+        tapApply(*fresh);
+        EXPECT_EQ(count("POST", applyPath), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return fresh->btnApply()->isEnabled() && !findView<ActivityView>(window); }));
+        ASSERT_TRUE(waitForAnswers(SchoolService::applySchoolTag, 1));
+        env.runUntilIdle();
+        EXPECT_EQ(count("POST", applyPath), 1u);
+        EXPECT_EQ(count("POST", OssService::signAction), 1u);
+        EXPECT_EQ(toastCount("申请成功，您的信息已经发送到幼儿园，请等待幼儿园审核通过！"), 0u) << "the form that sent has been left";
+        EXPECT_EQ(navigation->topViewController(), fresh);
+    }
+
+    // The photo's upload out: a second tap signs nothing more; the form left while its upload is out
+    // still holds the send, so a fresh form is drawn busy; the upload's answer goes on to the
+    // application, whose answer frees the fresh form.
+    void applyLeftWhileTheUploadIsOut()
+    {
+        Answer upload = Answer::text("", "text/plain", 200);
+        upload.stall = true;
+        server.answer("PUT", "oss/baby", upload);
+        server.answer("POST", applyPath, Answer::envelope({ { "result", 0 } }));
+        auto form = open();
+        fill(*form);
+        tapApply(*form);
+        ASSERT_TRUE(env.runUntil([&] { return count("PUT", "oss/baby") == 1; }));
+        EXPECT_TRUE(SendLedger::shared().isBusy(key())) << "held from the tap";
+        EXPECT_FALSE(form->btnApply()->isEnabled());
+        tapApply(*form);
+        EXPECT_EQ(count("POST", OssService::signAction), 1u);
+        back();
+        form = {};
+
+        auto fresh = open();
+        EXPECT_FALSE(fresh->btnApply()->isEnabled()) << "drawn busy while the upload is out";
+        tapApply(*fresh);
+        EXPECT_EQ(count("POST", OssService::signAction), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !SendLedger::shared().isBusy(key()) && !findView<ActivityView>(window); }));
+        env.runUntilIdle();
+        EXPECT_TRUE(fresh->btnApply()->isEnabled());
+        EXPECT_EQ(count("PUT", "oss/baby"), 1u);
+        EXPECT_EQ(count("POST", applyPath), 1u);
+        EXPECT_EQ(toastCount("申请成功，您的信息已经发送到幼儿园，请等待幼儿园审核通过！"), 0u) << "the form that sent has been left";
+        EXPECT_EQ(navigation->topViewController(), fresh);
+    }
+
+    std::weak_ptr<SelectPhotoPopDelegrate> picker;
+};
+
+const SendRow kJoinSchoolRows[] = {
+    { "saveJoinSchool", "POST app/openRegister/saveJoinSchool", driveStaged(&JoinSchoolRows::applyTwiceBackAndAgain) },
+    { "saveJoinSchoolUpload", "PUT oss/baby", driveStaged(&JoinSchoolRows::applyLeftWhileTheUploadIsOut) },
+};
+
+INSTANTIATE_TEST_SUITE_P(JoinSchool, OneSendTest, ::testing::ValuesIn(kJoinSchoolRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }

@@ -210,13 +210,8 @@ protected:
 
     std::shared_ptr<ApplyInfoViewController> open(const std::string& phone = "13812345678")
     {
-        auto info = std::make_shared<ApplyInfo>();
-        info->schoolName = "阳光幼儿园";
-        info->schoolId = 8;
-        info->className = "小一班";
+        auto info = smallClassOne(phone);
         info->classNickName = "向日葵";
-        info->classId = 31;
-        info->phoneNumber = phone;
         auto form = ApplyInfoViewController::initWithApplyInfo(info);
         show(form);
         return form;
@@ -543,16 +538,7 @@ protected:
             m_popup = delegate;
         };
     }
-    std::shared_ptr<ApplyInfoViewController> form()
-    {
-        auto info = std::make_shared<ApplyInfo>();
-        info->schoolName = "阳光幼儿园";
-        info->schoolId = 8;
-        info->className = "小一班";
-        info->classId = 31;
-        info->phoneNumber = "13812345678";
-        return ApplyInfoViewController::initWithApplyInfo(info);
-    }
+    std::shared_ptr<ApplyInfoViewController> form() { return ApplyInfoViewController::initWithApplyInfo(smallClassOne()); }
     void applyOn(const std::shared_ptr<NavigationController>& navigation, const std::shared_ptr<ApplyInfoViewController>& screen)
     {
         navigation->pushViewController(screen, false);

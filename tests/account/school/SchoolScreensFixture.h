@@ -5,6 +5,7 @@
 
 #include "tests/account/SignedInScreenFixture.h"
 
+#include "account/school/ApplyInfo.h"
 #include "account/school/SchoolService.h"
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
@@ -43,6 +44,18 @@ inline Json counties(int count, int cityId)
     for (int i = 1; i <= count; ++i)
         list.push_back(countyEntry(100 + i, cityId, "区" + std::to_string(i)));
     return list;
+}
+
+// The choice the application form is opened with: class 31 "小一班" of school 8 "阳光幼儿园".
+inline std::shared_ptr<ApplyInfo> smallClassOne(const std::string& phone = "13812345678")
+{
+    auto info = std::make_shared<ApplyInfo>();
+    info->schoolName = "阳光幼儿园";
+    info->schoolId = 8;
+    info->className = "小一班";
+    info->classId = 31;
+    info->phoneNumber = phone;
+    return info;
 }
 
 class SchoolScreensFixture : public SignedInScreenFixture {
