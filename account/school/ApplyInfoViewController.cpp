@@ -290,10 +290,15 @@ void ApplyInfoViewController::sendApplication()
         info.className, info.classId, info.babyName, info.parentName, info.phoneNumber, m_babyLogoPath);
 }
 
+bool ApplyInfoViewController::isStrayStep(int tag) const
+{
+    // The signing's and the upload's answers count only while their application is under way.
+    return (tag == OssService::signTag || tag == OssService::putTag) && !m_application.isRunning();
+}
+
 void ApplyInfoViewController::dataComplete(const Json& result, int tag)
 {
-    // A step's answer counts only while its application is under way.
-    if ((tag == OssService::signTag || tag == OssService::putTag) && !m_application.isRunning())
+    if (isStrayStep(tag))
         return;
     ResponseEnvelope envelope(result);
     switch (tag) {
@@ -322,6 +327,8 @@ void ApplyInfoViewController::dataComplete(const Json& result, int tag)
 
 void ApplyInfoViewController::dataFailed(const Json&, int tag)
 {
+    if (isStrayStep(tag))
+        return;
     if (tag != SchoolService::applySchoolTag)
         m_application.finish();
     m_activity->stop();

@@ -83,6 +83,7 @@ private:
     void applied();
     void stopWith(const std::string& toast);
     void showBusy();
+    bool isStrayStep(int tag) const;
 
     std::shared_ptr<ApplyInfo> m_applyInfo;
     std::shared_ptr<TextField> m_babyName;
