@@ -4,7 +4,6 @@
 #include "albums/requests/PrivateAlbumService.h"
 #include "core/AppSeams.h"
 #include "core/CarriedAnswer.h"
-#include "core/InfoDetailService.h"
 #include "core/LedgerSendDelegate.h"
 #include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
