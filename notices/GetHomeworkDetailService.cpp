@@ -1,12 +1,27 @@
 #include "notices/GetHomeworkDetailService.h"
 
+#include "core/LedgerSendDelegate.h"
 #include "core/NoticeRequest.h"
+#include "core/SendLedger.h"
 
 #include "platform/foundation/Settings.h"
 
 namespace vorlo {
 
 using R = NoticeRequest;
+
+std::string GetHomeworkDetailService::praiseKey(const Json& feedbackId) { return SendLedger::key(praiseAction, feedbackId); }
+
+std::string GetHomeworkDetailService::shareKey(const Json& feedbackId) { return SendLedger::key(shareAction, feedbackId); }
+
+bool GetHomeworkDetailService::sendThroughLedger(const std::string& key, std::weak_ptr<BaseServiceDelegate> screen, Json context,
+    const std::function<void(GetHomeworkDetailService&)>& send)
+{
+    return LedgerSendDelegate::send<GetHomeworkDetailService>(key, std::move(screen), [&](GetHomeworkDetailService& service) {
+        service.setParam(std::move(context));
+        send(service);
+    });
+}
 
 void GetHomeworkDetailService::getService(const std::string& imei, const Json& userId, const Json& userType, const Json& homeworkId,
     const Json& classId, const Json& schoolId)

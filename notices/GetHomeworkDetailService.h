@@ -9,6 +9,8 @@
 
 #include "core/BaseService.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace vorlo {
@@ -32,6 +34,17 @@ public:
         Json replyId = 0;
         std::string replyName;
     };
+
+    // The ledger's actions of an answer's praise and recommendation, and their keys: the same from
+    // every screen of the homework.
+    static constexpr const char* praiseAction = "homeworkPraise";
+    static constexpr const char* shareAction = "homeworkShare";
+    static std::string praiseKey(const Json& feedbackId);
+    static std::string shareKey(const Json& feedbackId);
+    // Sends one change through the ledger of sends under `key`, with a service of its own whose
+    // answer carries `context` back to `screen` (held weakly); false while that send is out.
+    static bool sendThroughLedger(const std::string& key, std::weak_ptr<BaseServiceDelegate> screen, Json context,
+        const std::function<void(GetHomeworkDetailService&)>& send);
 
     using BaseService::BaseService;
 

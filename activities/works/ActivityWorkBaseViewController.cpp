@@ -52,14 +52,10 @@ std::shared_ptr<ActivityWorkCell> ActivityWorkBaseViewController::dequeueWorkCel
     return cell;
 }
 
-namespace {
-
-std::string workMarkKey(const Json& work, bool collect)
+std::string ActivityWorkBaseViewController::workMarkKey(const Json& work, bool collect)
 {
     const Json& productId = json::member(work, "activityProductId");
     return collect ? ActivityDealService::collectKey(productId) : ActivityDealService::praiseKey(productId);
-}
-
 }
 
 bool ActivityWorkBaseViewController::sendWorkMark(Json& work, bool collect, const Carrier& carrier)

@@ -42,13 +42,22 @@ public:
     // The player ("PlayViewController" of the registry), presented by `screen`.
     static void presentPlayer(ViewController& screen, const std::string& videoUrl, const std::string& videoName);
 
+    // A delegate for one request that hands its answer back with what it was sent for.
+    using Carrier = std::function<std::shared_ptr<BaseServiceDelegate>(Json sent)>;
+    // The ledger's key of the work's praise or collect, the same from every screen of the work.
+    static std::string workMarkKey(const Json& work, bool collect);
+    // A praise or a collect: refused while the work's one is out (from any screen), with its toast
+    // when already done; otherwise marked on the work and in the cache and asked through the ledger
+    // of sends, the undo travelling with the request. A refusal or a failure undoes the cache's mark
+    // whether or not the screen is still there. True when asked.
+    static bool sendWorkMark(Json& work, bool collect, const Carrier& carrier);
+    // The work's praise and collect buttons of `cell`, off while their send is out.
+    static void showWorkMarksBusy(ActivityWorkCell& cell, const Json& work);
+
     const Json& workArr() const { return m_workArr; }
     const ListPager& listPager() const override { return m_pager; }
 
 protected:
-    // A delegate for one request that hands its answer back with what it was sent for.
-    using Carrier = std::function<std::shared_ptr<BaseServiceDelegate>(Json sent)>;
-
     // The pull-down and the pull-up of the list.
     virtual void tableHeaderRefresh() { }
     virtual void tableFooterLoad() { }
@@ -67,13 +76,6 @@ protected:
                 ((*screen).*action)(static_cast<Button&>(sender));
         }, ControlEvent::TouchUpInside, this);
     }
-    // A praise or a collect: refused while the work's one is out (from any screen), with its toast
-    // when already done; otherwise marked on the work and in the cache and asked through the ledger
-    // of sends, the undo travelling with the request. A refusal or a failure undoes the cache's mark
-    // whether or not the screen is still there. True when asked.
-    static bool sendWorkMark(Json& work, bool collect, const Carrier& carrier);
-    // The work's praise and collect buttons of `cell`, off while their send is out.
-    static void showWorkMarksBusy(ActivityWorkCell& cell, const Json& work);
     // Draws `table` again when a praise or collect of one of the rows ends, whichever screen sent it.
     void watchWorkMarks(const std::shared_ptr<TableView>& table);
     // The work's share page, then the share panel with the work that was tapped (and `title` in

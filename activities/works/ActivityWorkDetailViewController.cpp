@@ -14,6 +14,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppSeams.h"
 #include "core/LedgerSendDelegate.h"
+#include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
@@ -146,6 +147,14 @@ void ActivityWorkDetailViewController::initWorkHeaderView()
     wire(m_workCell->shareButton, &ActivityWorkDetailViewController::shareAction);
     wire(m_workCell->userButton, &ActivityWorkDetailViewController::userAction);
     m_workCell->setDelegate(std::static_pointer_cast<ActivityImageClickDelegate>(self()));
+    ActivityWorkBaseViewController::showWorkMarksBusy(*m_workCell, m_workInfo);
+    // The praise and collect come back on when their sends end, whatever screen sent them.
+    m_markWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        auto screen = weak.lock();
+        if (screen && (key == ActivityWorkBaseViewController::workMarkKey(screen->m_workInfo, false)
+                          || key == ActivityWorkBaseViewController::workMarkKey(screen->m_workInfo, true)))
+            screen->refreshHeader();
+    });
     table()->setTableHeaderView(m_workCell);
     // Before the screen is in its window the bar cannot take the keyboard: it does on appearing.
     if (m_isFromComment)
@@ -155,8 +164,10 @@ void ActivityWorkDetailViewController::initWorkHeaderView()
 
 void ActivityWorkDetailViewController::refreshHeader()
 {
-    if (m_workCell)
-        m_workCell->updateCellData(m_workInfo, true);
+    if (!m_workCell)
+        return;
+    m_workCell->updateCellData(m_workInfo, true);
+    ActivityWorkBaseViewController::showWorkMarksBusy(*m_workCell, m_workInfo);
 }
 
 void ActivityWorkDetailViewController::tableHeaderRefresh() { loadPhotoData(m_pager.refresh()); }
@@ -397,29 +408,17 @@ void ActivityWorkDetailViewController::praiseAction()
         ToastChannel::show("活动已结束");
         return;
     }
-    if (ActivityWorkInfo::isDone(m_workInfo, ActivityWorkInfo::isPraiseKey)) {
-        ToastChannel::show("您已经点过赞啦");
-        return;
-    }
-    Json undo = WorkMarks::markPraised(m_workInfo);
-    auto sent = carrier({ { "undo", undo } });
-    auto service = std::make_shared<ActivityDealService>(sent);
-    service->praise(json::member(m_workInfo, "activityProductId"), json::member(m_workInfo, "activityUserId"),
-        json::member(m_workInfo, "activityUserType"));
-    WorkMarks::markWorkListForReload();
-    refreshHeader();
+    sendMark(false);
 }
 
-void ActivityWorkDetailViewController::collectAction()
+void ActivityWorkDetailViewController::collectAction() { sendMark(true); }
+
+// The work's praise or collect goes through the ledger under the key the work lists use, so a
+// list and this page refuse each other's second send and show it busy alike.
+void ActivityWorkDetailViewController::sendMark(bool collect)
 {
-    if (ActivityWorkInfo::isDone(m_workInfo, ActivityWorkInfo::isCollectionKey)) {
-        ToastChannel::show("您已收藏过啦");
+    if (!ActivityWorkBaseViewController::sendWorkMark(m_workInfo, collect, [this](Json sent) { return carrier(std::move(sent)); }))
         return;
-    }
-    Json undo = WorkMarks::markCollected(m_workInfo);
-    auto sent = carrier({ { "undo", undo } });
-    auto service = std::make_shared<ActivityDealService>(sent);
-    service->collect(json::member(m_workInfo, "activityProductId"));
     WorkMarks::markWorkListForReload();
     refreshHeader();
 }

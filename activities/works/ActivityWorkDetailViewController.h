@@ -14,6 +14,7 @@
 #include "core/ListPager.h"
 #include "widgets/VorloNoticeBaseViewController.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -101,6 +102,7 @@ private:
     void detailAnswered(const Json& result);
     void commentPageAnswered(const ListPager::Ask& ask, const Json& result);
     void commentSent(const Json& result);
+    void sendMark(bool collect);
     void markAnswered(const Json& result, bool collect);
     void shareAnswered(const Json& result);
     void refreshHeader();
@@ -126,6 +128,7 @@ private:
     // The comment on its way from here was a comment (not a reply).
     bool m_sentIsAddComment { true };
     std::shared_ptr<Button> m_tapButton;
+    ObserverToken m_markWatch;
 };
 
 }

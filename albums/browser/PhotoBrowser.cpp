@@ -4,9 +4,7 @@
 #include "core/AppSeams.h"
 #include "core/CarriedAnswer.h"
 #include "core/SendLedger.h"
-#include "core/DeviceIdTool.h"
 #include "core/InfoDetailService.h"
-#include "core/MD5.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ScreenArgs.h"
 #include "core/ToastChannel.h"
@@ -53,6 +51,8 @@ constexpr double editorHeight = 200;
 constexpr const char* analyticsPage = "照片详情";
 
 std::string idText(const Json& id) { return json::description(id); }
+
+Json& classPhotoCollects() { return UserInfo::sharedUserInfo()->photoCollectDic(); }
 
 std::shared_ptr<AssetsLibrary> savedPhotosLibrary()
 {
@@ -171,8 +171,16 @@ void PhotoBrowser::viewDidLoad()
     ViewController::viewDidLoad();
     std::weak_ptr<PhotoBrowser> watcher = self();
     m_praiseWatch = SendLedger::shared().observe([watcher](const std::string& key, const Json&) {
-        if (auto browser = watcher.lock(); browser && browser->isPraiseOfCurrent(key))
+        auto browser = watcher.lock();
+        if (!browser)
+            return;
+        if (browser->isPraiseOfCurrent(key)) {
             browser->updatePariseState();
+        } else if (browser->isCollectOfCurrent(key)) {
+            // The collect's image ends the bar's spinner, which a praise out may still need.
+            browser->updateCollectState();
+            browser->updatePariseState();
+        }
     });
     Rect frame = view()->bounds();
     frame.origin.x -= 10;
@@ -343,6 +351,11 @@ bool PhotoBrowser::isPraiseOfCurrent(const std::string& key)
     return indexInRecords(m_currentPhotoIndex) && key == PhotoService::praiseKey(json::member(record(m_currentPhotoIndex), "id"));
 }
 
+bool PhotoBrowser::isCollectOfCurrent(const std::string& key)
+{
+    return indexInRecords(m_currentPhotoIndex) && key == collectKey(record(m_currentPhotoIndex));
+}
+
 void PhotoBrowser::updateCollectState()
 {
     if (!m_toolbar)
@@ -497,18 +510,22 @@ void PhotoBrowser::collect(int)
     if (!indexInRecords(m_currentPhotoIndex))
         return;
     const Json& current = record(m_currentPhotoIndex);
+    if (SendLedger::shared().isBusy(collectKey(current)))
+        return;
     if (isCollected(current)) {
         ToastChannel::show("您已经收藏过了");
         return;
     }
-    auto user = UserInfo::sharedUserInfo();
     auto carrier = std::make_shared<CarriedAnswer>(self(), "collectIndex", m_currentPhotoIndex);
-    auto service = std::make_shared<InfoDetailService>(carrier);
-    const int type = json::intValue(current, "type") == 1 ? 4 : 1;
     const long long composite = std::atoll((std::string(collectTagPrefix) + std::to_string(m_currentPhotoIndex)).c_str());
-    service->collect(MD5::md5(DeviceIdTool::UDID16()), user->userId, user->userType, json::member(current, "id"), type,
-        composite <= INT32_MAX ? static_cast<RequestTagValue>(composite) : 30);
+    PhotoService::sendCollectPhoto(json::member(current, "id"), collectInfoType(current),
+        composite <= INT32_MAX ? static_cast<RequestTagValue>(composite) : 30, carrier, &classPhotoCollects);
 }
+
+// A video is filed under its own kind.
+int PhotoBrowser::collectInfoType(const Json& current) { return json::intValue(current, "type") == 1 ? 4 : 1; }
+
+std::string PhotoBrowser::collectKey(const Json& current) { return PhotoService::collectKey(collectInfoType(current), json::member(current, "id")); }
 
 void PhotoBrowser::rotate(int) { rotateImage(); }
 
@@ -535,6 +552,9 @@ void PhotoBrowser::moreAction()
     auto menu = VorloPopView::initWithTitles(titles);
     if (indexInRecords(m_currentPhotoIndex) && isCollected(record(m_currentPhotoIndex)))
         menu->setTitleColor(Color::rgb(250, 80, 116), 1);
+    // The photo's collect is out, from this browser or one opened before: its row takes no tap.
+    if (indexInRecords(m_currentPhotoIndex) && SendLedger::shared().isBusy(collectKey(record(m_currentPhotoIndex))) && menu->itemArr().size() > 1)
+        menu->itemArr()[1]->setEnabled(false);
     std::weak_ptr<PhotoBrowser> weak = self();
     menu->clickBlock = [weak](int index) {
         auto browser = weak.lock();

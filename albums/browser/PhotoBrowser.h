@@ -95,6 +95,8 @@ public:
     virtual void updatePariseState();
     // `key` is the ledger's key of the praise of the photo shown.
     virtual bool isPraiseOfCurrent(const std::string& key);
+    // `key` is the ledger's key of the collect of the photo shown.
+    virtual bool isCollectOfCurrent(const std::string& key);
     virtual void updateCollectState();
     virtual void updateToolbarIfPariseOk(int state, const Json& photoId);
     virtual void updateToolbarIfCollectOk(int state, int index);
@@ -185,6 +187,9 @@ private:
     void addPhotoBrowseNumber(int index);
     std::string savedDescription(const Json& record);
     bool isCollected(const Json& record);
+    // The kind a photo's collect is filed under, and the ledger's key of its collect.
+    static int collectInfoType(const Json& record);
+    static std::string collectKey(const Json& record);
     void createEditView();
     void createEmotionHead();
     void keyboardWillShow(const Notification& notification);

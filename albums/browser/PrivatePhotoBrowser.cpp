@@ -4,7 +4,6 @@
 #include "albums/requests/PrivateAlbumService.h"
 #include "core/AppSeams.h"
 #include "core/CarriedAnswer.h"
-#include "core/InfoDetailService.h"
 #include "core/LedgerSendDelegate.h"
 #include "core/SendLedger.h"
 #include "core/ResponseEnvelope.h"
@@ -14,6 +13,7 @@
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Saturating.h"
+#include "platform/ui/Control.h"
 
 namespace vorlo {
 
@@ -129,6 +129,20 @@ void PrivatePhotoBrowser::updateCollectState()
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(currentPhotoIndex())];
     const Json* state = cached(collectCache(), PhotoStateKey::collected(photo.photoId));
     toolbar()->setCollectState(state ? json::intValue(*state) : photo.isCollection);
+    showCollectBusy(photo.photoId);
+}
+
+// The collect button stays off while the photo's collect is out, from this browser or one opened
+// before.
+void PrivatePhotoBrowser::showCollectBusy(std::int64_t photoId)
+{
+    if (toolbar() && toolbar()->collectControl())
+        toolbar()->collectControl()->setEnabled(!SendLedger::shared().isBusy(collectKey(photoId)));
+}
+
+bool PrivatePhotoBrowser::isCollectOfCurrent(const std::string& key)
+{
+    return hasCurrentRecord() && key == collectKey(m_customPhotoData[std::size_t(currentPhotoIndex())].photoId);
 }
 
 void PrivatePhotoBrowser::updateToolbarIfPariseOk(int state, const Json& photoId)
@@ -243,17 +257,19 @@ void PrivatePhotoBrowser::collect(int)
         return;
     const int index = currentPhotoIndex();
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(index)];
+    if (SendLedger::shared().isBusy(collectKey(photo.photoId)))
+        return;
     const Json* state = cached(collectCache(), PhotoStateKey::collected(photo.photoId));
     if ((state ? json::intValue(*state) : photo.isCollection) == 0) {
         ToastChannel::show("您已经收藏过了");
         return;
     }
-    auto user = UserInfo::sharedUserInfo();
-    auto carrier = carrierFor(collectPrefix, index);
-    auto service = std::make_shared<InfoDetailService>(carrier);
-    service->collect(PhotoService::deviceDigest(), user->userId, user->userType, photo.photoId, customPhotoInfoType,
-        PrivateAlbumService::compositeTag(collectPrefix, index));
+    if (PhotoService::sendCollectPhoto(photo.photoId, customPhotoInfoType, PrivateAlbumService::compositeTag(collectPrefix, index),
+            carrierFor(collectPrefix, index), &collectCache))
+        showCollectBusy(photo.photoId);
 }
+
+std::string PrivatePhotoBrowser::collectKey(std::int64_t photoId) { return PhotoService::collectKey(customPhotoInfoType, photoId); }
 
 void PrivatePhotoBrowser::share(int)
 {

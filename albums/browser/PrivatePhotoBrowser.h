@@ -41,6 +41,7 @@ public:
     void updateTollbarState() override;
     void updatePariseState() override;
     bool isPraiseOfCurrent(const std::string& key) override;
+    bool isCollectOfCurrent(const std::string& key) override;
     void updateCollectState() override;
     void updateToolbarIfPariseOk(int state, const Json& photoId) override;
     void updateToolbarIfCollectOk(int state, int index) override;
@@ -72,8 +73,10 @@ private:
     const CustomPhotoMode* recordWithId(std::int64_t photoId) const;
     // Asks the praise status (97 on a tap, 98 for the button) or saves the praise of the photo.
     void sendPraise(const CustomPhotoMode& photo, int kind);
-    // The ledger's key of a custom album photo's praise.
+    // The ledger's keys of a custom album photo's praise and collect.
     static std::string praiseKey(std::int64_t photoId);
+    static std::string collectKey(std::int64_t photoId);
+    void showCollectBusy(std::int64_t photoId);
     // The praise step for a photo whose status is cached: the toast when praised, else the save.
     void praise(const CustomPhotoMode& photo);
     void praiseStatusAnswered(const Json& result, std::int64_t photoId, bool thenPraise);

@@ -5,6 +5,7 @@
 #include "core/CarriedAnswer.h"
 #include "core/DeviceIdTool.h"
 #include "core/HttpRequestData.h"
+#include "core/InfoDetailService.h"
 #include "core/LedgerSendDelegate.h"
 #include "core/SendLedger.h"
 #include "core/MD5.h"
@@ -97,6 +98,23 @@ bool PhotoService::sendPraisePhoto(const Json& photoId, const Json& albumId, std
         [photoId, carrier](const Json* answer) {
             if (answer && ResponseEnvelope::hasSuccessResult(*answer))
                 UserInfo::sharedUserInfo()->photoZanDic()[PhotoStateKey::praised(photoId)] = 1;
+        });
+}
+
+std::string PhotoService::collectKey(int infoType, const Json& photoId)
+{
+    return SendLedger::key("addCollContent", std::to_string(infoType) + ":" + json::text(photoId));
+}
+
+bool PhotoService::sendCollectPhoto(const Json& photoId, int infoType, RequestTagValue tag, std::shared_ptr<BaseServiceDelegate> carrier,
+    Json& (*marks)())
+{
+    auto user = UserInfo::sharedUserInfo();
+    return LedgerSendDelegate::send<InfoDetailService>(collectKey(infoType, photoId), carrier,
+        [&](InfoDetailService& service) { service.collect(deviceDigest(), user->userId, user->userType, photoId, infoType, tag); },
+        [photoId, carrier, marks](const Json* answer) {
+            if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+                marks()[PhotoStateKey::collected(photoId)] = 0;
         });
 }
 

@@ -94,11 +94,7 @@ const std::shared_ptr<GetHomeworkDetailService>& VLHomeworkDetailViewController:
 // its own whose answer carries what it changed; false while that send is out.
 bool VLHomeworkDetailViewController::sendAction(const std::string& key, Json context, const std::function<void(GetHomeworkDetailService&)>& send)
 {
-    return LedgerSendDelegate::send<GetHomeworkDetailService>(key, std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
-        [&](GetHomeworkDetailService& service) {
-            service.setParam(std::move(context));
-            send(service);
-        });
+    return GetHomeworkDetailService::sendThroughLedger(key, std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()), std::move(context), send);
 }
 
 std::string VLHomeworkDetailViewController::answerKey(const char* action, const Json& feedbackId)

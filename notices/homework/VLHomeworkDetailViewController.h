@@ -11,6 +11,7 @@
 #include "notices/homework/homeWorkCellDelegate.h"
 #include "notices/homework/stuHomeWorkCellDelegate.h"
 #include "notices/homework/VLHomeWorkModel.h"
+#include "notices/GetHomeworkDetailService.h"
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
@@ -33,7 +34,6 @@
 namespace vorlo {
 
 class Button;
-class GetHomeworkDetailService;
 class InputTextView;
 class TableView;
 class VLBackgroundTask;
@@ -150,8 +150,8 @@ private:
     bool sendAction(const std::string& key, Json context, const std::function<void(GetHomeworkDetailService&)>& send);
     // The ledger's actions and keys of the answers' praise, recommendation, hide or open, and of a
     // comment on the homework's answers.
-    static constexpr const char* kPraiseAction = "homeworkPraise";
-    static constexpr const char* kShareAction = "homeworkShare";
+    static constexpr const char* kPraiseAction = GetHomeworkDetailService::praiseAction;
+    static constexpr const char* kShareAction = GetHomeworkDetailService::shareAction;
     static constexpr const char* kShieldAction = "replyShieldOpen";
     static constexpr const char* kCommentAction = "homeworkComment";
     static std::string answerKey(const char* action, const Json& feedbackId);

@@ -9,6 +9,7 @@
 #include "core/AppSeams.h"
 #include "core/BrowserPhoto.h"
 #include "core/ResponseEnvelope.h"
+#include "core/SendLedger.h"
 #include "core/StringUtil.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -48,6 +49,10 @@ constexpr double kOlderTopInset = 64;
 constexpr double kBarHeight = CommentBarSizing::restingBarHeight;
 
 Size olderScreenSize() { return Screen::main().bounds().size; }
+
+std::string praiseKey(const Json& record) { return GetHomeworkDetailService::praiseKey(json::member(record, "feedbackId")); }
+
+std::string shareKey(const Json& record) { return GetHomeworkDetailService::shareKey(json::member(record, "feedbackId")); }
 
 }
 
@@ -99,6 +104,18 @@ void HomeworkDetailViewController::viewDidLoad()
     };
     m_keyboardShow = NotificationCenter::defaultCenter().addObserver(Keyboard::WillShowNotification, forward(&HomeworkDetailViewController::changeKeyBoard));
     m_keyboardHide = NotificationCenter::defaultCenter().addObserver(Keyboard::WillHideNotification, forward(&HomeworkDetailViewController::hideKeyBoard));
+    // An answer's buttons come back on when its praise or recommendation ends, whatever screen sent it.
+    m_markWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        for (std::size_t row = 1; row < self->m_homeworkData.size(); ++row) {
+            if (key == praiseKey(self->m_homeworkData[row]) || key == shareKey(self->m_homeworkData[row])) {
+                self->reloadRow(static_cast<int>(row));
+                return;
+            }
+        }
+    });
     getData();
 }
 
@@ -372,10 +389,15 @@ void HomeworkDetailViewController::shareAction(int row)
         const int isShare = json::integerValue(record, "isShare") == 0 ? 1 : 0;
         Json context = { { "undo", "share" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
             { "isShare", json::member(record, "isShare") } };
-        record["isShare"] = isShare;
         auto user = UserInfo::sharedUserInfo();
-        actionService(context)->updateShare(NoticeRequest::deviceDigest(), user->userId, user->userType, json::member(record, "feedbackId"),
-            user->classId, user->schoolId, isShare);
+        // A second flip while the first is out would flip the answer back on the server.
+        const bool sent = GetHomeworkDetailService::sendThroughLedger(shareKey(record), weakSelf(), context, [&](GetHomeworkDetailService& service) {
+            service.updateShare(NoticeRequest::deviceDigest(), user->userId, user->userType, json::member(record, "feedbackId"), user->classId,
+                user->schoolId, isShare);
+        });
+        if (!sent)
+            return;
+        record["isShare"] = isShare;
     } else {
         auto form = std::make_shared<VLHomeworkModifyViewController>(record);
         form->delegate = std::static_pointer_cast<PublishRefreshDelegate>(weakSelf().lock());
@@ -397,8 +419,12 @@ void HomeworkDetailViewController::praiseAction(int row)
     Json context = { { "undo", "praise" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
         { "praiseNum", json::member(record, "praiseNum") }, { "isPraise", json::member(record, "isPraise") } };
     auto user = UserInfo::sharedUserInfo();
-    actionService(context)->praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
-        json::member(record, "feedbackId"));
+    const bool sent = GetHomeworkDetailService::sendThroughLedger(praiseKey(record), weakSelf(), context, [&](GetHomeworkDetailService& service) {
+        service.praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
+            json::member(record, "feedbackId"));
+    });
+    if (!sent)
+        return;
     record["praiseNum"] = saturating::add(json::integerValue(record, "praiseNum"), 1);
     record["isPraise"] = saturating::add(json::integerValue(record, "isPraise"), 1);
     reloadRow(row);
@@ -551,6 +577,12 @@ void HomeworkDetailViewController::configureCell(HomeworkDetailCell& cell, int r
     cell.setData(m_homeworkData[static_cast<std::size_t>(row)], row, userType);
     if (hideEditButton() && userType == kOlderTeacher)
         cell.shareButton()->setHidden(true);
+    // An answer's praise, and a teacher's recommendation of it, stay off while they are out from any
+    // screen of the answer.
+    const Json& record = m_homeworkData[static_cast<std::size_t>(row)];
+    const auto& ledger = SendLedger::shared();
+    cell.praiseButton()->setEnabled(row == 0 || !ledger.isBusy(praiseKey(record)));
+    cell.shareButton()->setEnabled(row == 0 || userType == 0 || !ledger.isBusy(shareKey(record)));
     const Rect frame = cell.frame();
     cell.setFrame({ frame.x(), frame.y(), m_tableView ? m_tableView->bounds().width() : frame.width(), double(cell.cellHeight()) });
 }

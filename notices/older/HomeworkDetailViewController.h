@@ -150,6 +150,7 @@ private:
     ObserverToken m_resignActive;
     ObserverToken m_keyboardShow;
     ObserverToken m_keyboardHide;
+    ObserverToken m_markWatch;
 };
 
 }

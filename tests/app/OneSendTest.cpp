@@ -136,6 +136,13 @@
 #include "core/OssService.h"
 #include "platform/sdk/share/ShareClient.h"
 
+// The marks' rows: the older homework's praise and recommendation, the photo collects and the work
+// page's praise and collect.
+#include "activities/works/ActivityWorkDetailViewController.h"
+#include "albums/browser/PhotoBrowser.h"
+#include "notices/older/HomeworkDetailCell.h"
+#include "notices/older/HomeworkDetailViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1997,11 +2004,14 @@ template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
     return [road] {
-        Rows rows;
-        rows.SetUp();
-        (rows.*road)();
-        rows.TearDown();
-        // The album stage lets go of the base address the other rows' fixtures take as set.
+        {
+            Rows rows;
+            rows.SetUp();
+            (rows.*road)();
+            rows.TearDown();
+        }
+        // The album stage and the signed-in screens' fixtures let go of the base address the other
+        // rows' fixtures take as set (the latter as they go).
         setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
         Settings::reload();
     };
@@ -3463,6 +3473,310 @@ const SendRow kJoinSchoolRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(JoinSchool, OneSendTest, ::testing::ValuesIn(kJoinSchoolRows), [](const auto& info) { return std::string(info.param.name); });
+
+// An answer's praise or recommendation on the older homework detail, tapped again, the newer
+// detail of the same homework opened while it is out and the older one opened again: the answer's
+// button is off on each and takes no tap; after the answer the older detail that sent it shows the
+// mark the server kept.
+struct OlderHomeworkMarkRows : HomeworkAnswerRows {
+    OlderHomeworkMarkRows()
+    {
+        server.answer("GET", "homework.do?oneHomework", Answer::envelope({ { "result", 0 },
+            { "resultInfo", { { "publishId", kTeacherId }, { "title", "画一只小猫" }, { "content", "用彩笔" }, { "urls", "" } } } }));
+    }
+    std::shared_ptr<HomeworkDetailViewController> openOlder()
+    {
+        auto older = std::make_shared<HomeworkDetailViewController>(Json(7001), kTeacherId);
+        navigation->pushViewController(older, false);
+        EXPECT_TRUE(waitFor([&] { return older->homeworkData().size() == 2 && !older->listPager().isLoading(); }));
+        env.runUntilIdle();
+        return older;
+    }
+    static std::shared_ptr<Button> olderControl(HomeworkDetailViewController& older, bool recommend)
+    {
+        older.tableView()->scrollToRowAtIndexPath(IndexPath { 0, 1 }, TableViewScrollPosition::Top, false);
+        older.tableView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<HomeworkDetailCell>(older.tableView()->cellForRowAtIndexPath(IndexPath { 0, 1 }));
+        EXPECT_TRUE(cell);
+        if (!cell)
+            return std::make_shared<Button>();
+        return recommend ? cell->shareButton() : cell->praiseButton();
+    }
+
+    void markElsewhereAndAgain(bool recommend, bool kept)
+    {
+        const char* method = recommend ? "GET" : "POST";
+        const char* target = recommend ? "homework.do?updateShare" : "homework.do?savePraise";
+        const char* mark = recommend ? "isShare" : "isPraise";
+        const long long before = recommend ? 1 : 0;
+        const long long marked = 1 - before;
+        server.answer(method, target, held({ { "result", kept ? 0 : 1 } }));
+        auto first = openOlder();
+        tapMiddle(*window, *olderControl(*first, recommend), env);
+        ASSERT_TRUE(waitForRequests(method, target, 1));
+        EXPECT_FALSE(olderControl(*first, recommend)->isEnabled());
+        tapMiddle(*window, *olderControl(*first, recommend), env);
+        EXPECT_EQ(json::integerValue(first->homeworkData()[1], mark), marked) << "the second tap flips nothing back";
+
+        auto newer = open();
+        const Control same = recommend ? Control::Recommend : Control::Praise;
+        EXPECT_FALSE(control(*newer, same)->isEnabled()) << "the newer detail of the answer waits too";
+        act(*newer, same, "");
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        newer.reset();
+        auto again = openOlder();
+        EXPECT_FALSE(olderControl(*again, recommend)->isEnabled()) << "drawn again while it is out";
+        tapMiddle(*window, *olderControl(*again, recommend), env);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        again.reset();
+        EXPECT_EQ(countOf(method, target), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return olderControl(*first, recommend)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_EQ(countOf(method, target), 1u);
+        const auto sent = server.requestsTo(method, target)[0];
+        EXPECT_EQ(recommend ? sent.queryValue("feedbackId") : json::text(sent.json(), "feedbackId"), "72");
+        EXPECT_EQ(json::integerValue(first->homeworkData()[1], mark), kept ? marked : before);
+        if (!recommend)
+            EXPECT_EQ(json::integerValue(first->homeworkData()[1], "praiseNum"), kept ? 1 : 0);
+    }
+};
+
+std::function<void()> driveOlderHomeworkMark(bool recommend, bool kept)
+{
+    return [=] {
+        OlderHomeworkMarkRows rows;
+        rows.markElsewhereAndAgain(recommend, kept);
+    };
+}
+
+// A photo collected from its browser, tapped again, the browser closed while it is out and opened
+// again on it: its collect takes no tap there; once the server takes it the photo is marked
+// collected though the browser that sent it has gone.
+struct PhotoCollectRows : CustomPraiseRows {
+    static constexpr const char* kCollect = "static/addCollContent";
+
+    // The class album's browser on the first of two photos, once its browse count has come (`out`
+    // other requests being still out).
+    std::shared_ptr<PhotoBrowser> openClassBrowser(std::size_t out = 0)
+    {
+        Json records = Json::array();
+        std::vector<BrowserPhoto> pages;
+        for (long long id : { 104, 105 }) {
+            records.push_back({ { "id", id }, { "type", 0 }, { "url", "album/p.jpg" }, { "logoUrl", "album/t.jpg" }, { "description", "" },
+                { "createTime", "2026-03-01 10:00:00" }, { "praiseNumber", 10 }, { "isPraise", 0 }, { "isCollection", 1 }, { "browseNumber", 12 } });
+            BrowserPhoto page;
+            page.image = picture(750, 500);
+            pages.push_back(page);
+        }
+        auto browser = PhotoBrowser::create();
+        browser->setPhotoData(records);
+        browser->setCurrentPhotoIndex(0);
+        browser->setPhotos(pages);
+        browser->setIsShowBars(true);
+        browser->setSelectId("44");
+        browser->show();
+        EXPECT_TRUE(waitFor([out] { return BaseService::sharedClient()->inFlightCount() == out; }));
+        env.runUntilIdle();
+        return browser;
+    }
+    // The collect row of the menu that the top bar's more button opens.
+    std::shared_ptr<Button> menuCollectRow(PhotoBrowser& browser)
+    {
+        tap(*browser.topbar()->shareBtn());
+        std::shared_ptr<VorloPopView> menu;
+        for (const auto& view : window->subviews())
+            if (auto found = std::dynamic_pointer_cast<VorloPopView>(view); found && !found->isClosing())
+                menu = found;
+        EXPECT_TRUE(menu && menu->itemArr().size() > 1);
+        if (!menu || menu->itemArr().size() < 2)
+            return std::make_shared<Button>();
+        EXPECT_EQ(menu->itemArr()[1]->currentTitle(), "收藏");
+        return menu->itemArr()[1];
+    }
+    // A finger on the menu's backdrop, away from its panel.
+    void closeMenu()
+    {
+        window->tapAt({ 4, window->bounds().height() - 4 });
+        env.advanceBy(seconds(1));
+    }
+    void close(PhotoBrowser& browser)
+    {
+        tap(*browser.topbar()->backBtn());
+        env.advanceBy(seconds(1));
+    }
+    static const Json* collectMark(const Json& marks, const std::string& key) { return marks.contains(key) ? &marks[key] : nullptr; }
+
+    void classCollectCloseAndAgain()
+    {
+        server.answer("POST", "app/album/addPhotoBrowseNum", Answer::envelope({ { "result", 0 }, { "resultInfo", 13 } }));
+        server.answer("POST", kCollect, held({ { "result", 0 } }));
+        auto first = openClassBrowser();
+        tap(*menuCollectRow(*first));
+        ASSERT_TRUE(waitForRequests("POST", kCollect, 1));
+        env.advanceBy(seconds(1));
+        auto row = menuCollectRow(*first);
+        EXPECT_FALSE(row->isEnabled()) << "the menu's collect waits for the answer";
+        tap(*row);
+        closeMenu();
+        close(*first);
+        first.reset();
+
+        auto again = openClassBrowser(1);
+        row = menuCollectRow(*again);
+        EXPECT_FALSE(row->isEnabled()) << "opened again while the photo's collect is out";
+        tap(*row);
+        closeMenu();
+        EXPECT_EQ(countOf("POST", kCollect), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() == 0 && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_EQ(countOf("POST", kCollect), 1u);
+        EXPECT_EQ(server.requestsTo("POST", kCollect)[0].json()["typeId"], 104);
+        const Json* mark = collectMark(UserInfo::sharedUserInfo()->photoCollectDic(), "photo_collection104");
+        ASSERT_TRUE(mark) << "recorded though its browser has gone";
+        EXPECT_EQ(*mark, 0);
+        EXPECT_FALSE(toasted("成功收藏到个人中心~我的空间")) << "the browser that sent it has gone";
+        row = menuCollectRow(*again);
+        EXPECT_TRUE(row->isEnabled());
+        EXPECT_EQ(row->titleColorForState(ControlState::Normal), Color::rgb(250, 80, 116)) << "the browser opened again shows it collected";
+        tap(*row);
+        env.advanceBy(seconds(1));
+        EXPECT_TRUE(toasted("您已经收藏过了"));
+        EXPECT_EQ(countOf("POST", kCollect), 1u);
+        close(*again);
+    }
+
+    void customCollectCloseAndAgain()
+    {
+        server.answer("POST", "app/customAlbum/praise/info", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "hasPraise", 0 } } } }));
+        server.answer("POST", kCollect, held({ { "result", 0 } }));
+        auto first = openBrowser();
+        ASSERT_TRUE(first->toolbar()->collectControl());
+        tap(*first->toolbar()->collectControl());
+        ASSERT_TRUE(waitForRequests("POST", kCollect, 1));
+        EXPECT_FALSE(first->toolbar()->collectControl()->isEnabled());
+        tap(*first->toolbar()->collectControl());
+        close(*first);
+        first.reset();
+
+        auto again = openBrowser(1);
+        ASSERT_TRUE(again->toolbar()->collectControl());
+        EXPECT_FALSE(again->toolbar()->collectControl()->isEnabled()) << "opened again while the photo's collect is out";
+        tap(*again->toolbar()->collectControl());
+        EXPECT_EQ(countOf("POST", kCollect), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return again->toolbar()->collectControl()->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_EQ(countOf("POST", kCollect), 1u);
+        const Json sent = server.requestsTo("POST", kCollect)[0].json();
+        EXPECT_EQ(sent["typeId"], 40);
+        EXPECT_EQ(sent["infoType"], 7);
+        const Json* mark = collectMark(UserInfo::sharedUserInfo()->privatePhotoCollectDic(), "photo_collection40");
+        ASSERT_TRUE(mark) << "recorded though its browser has gone";
+        EXPECT_EQ(*mark, 0);
+        EXPECT_FALSE(toasted("成功收藏到个人中心~我的空间")) << "the browser that sent it has gone";
+        tap(*again->toolbar()->collectControl());
+        EXPECT_TRUE(toasted("您已经收藏过了")) << "the browser opened again reads it collected";
+        EXPECT_EQ(countOf("POST", kCollect), 1u);
+        close(*again);
+    }
+};
+
+// A work's praise or collect from its page, tapped again, the author's works opened over it while
+// it is out, then the page left and opened again: the work's button is off everywhere; the server
+// refuses it, the mark is undone though the page that sent it has gone, and a tap then sends again.
+struct WorkPageMarkRows : WorkMarkRows {
+    std::shared_ptr<ActivityWorkDetailViewController> openPage()
+    {
+        Json shown = work(501);
+        shown["isOver"] = 0;
+        auto page = std::make_shared<ActivityWorkDetailViewController>(shown);
+        navigation->pushViewController(page, false);
+        EXPECT_TRUE(waitFor([&] { return page->workCell() && !page->listPager().isLoading() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        return page;
+    }
+    static std::shared_ptr<Button> pageButton(ActivityWorkDetailViewController& page, bool collect)
+    {
+        return collect ? page.workCell()->collectButton : page.workCell()->praiseButton;
+    }
+    // A finger on the page's praise, or on its collect in the work's pop-out.
+    void pressOnPage(ActivityWorkDetailViewController& page, bool collect)
+    {
+        if (collect && page.workCell()->moreView->isHidden())
+            tap(*page.workCell()->moreButton);
+        tap(*pageButton(page, collect));
+    }
+
+    void markOnThePageAndTheList(bool collect)
+    {
+        const char* path = collect ? "static/addCollContent" : "app/activity/savePraiseOrCollection";
+        const char* mark = collect ? "isCollection" : "isPraise";
+        server.answer("POST", kWorks, Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ work(501), work(502) }) } }));
+        server.answer("POST", "app/action/productDetailReply", Answer::envelope({ { "result", 0 },
+            { "resultInfo", { { "replyArray", Json::array() }, { "replyCount", 0 }, { "activityEndTime", "2026-05-10 18:00:00" } } } }));
+        server.answer("POST", path, held({ { "result", 1 }, { "failInfo", "稍后再试" } }));
+        auto page = openPage();
+        pressOnPage(*page, collect);
+        ASSERT_TRUE(waitForRequests("POST", path, 1));
+        EXPECT_FALSE(pageButton(*page, collect)->isEnabled());
+        EXPECT_TRUE(pageButton(*page, !collect)->isEnabled()) << "the work's other mark is free";
+        pressOnPage(*page, collect);
+
+        auto works = openWorks();
+        ASSERT_EQ(works->workArr().size(), 2u);
+        EXPECT_FALSE(button(*works, 0, collect)->isEnabled()) << "the works list of the same work waits too";
+        EXPECT_TRUE(button(*works, 1, collect)->isEnabled()) << "another work is free";
+        press(*works, 0, collect);
+        navigation->popViewController(false);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        works.reset();
+        page.reset();
+
+        auto again = openPage();
+        EXPECT_FALSE(pageButton(*again, collect)->isEnabled()) << "drawn again while it is out";
+        pressOnPage(*again, collect);
+        EXPECT_EQ(countOf("POST", path), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return pageButton(*again, collect)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_EQ(countOf("POST", path), 1u);
+        EXPECT_EQ(json::integerValue(server.requestsTo("POST", path)[0].json(), collect ? "typeId" : "productId"), 501);
+        EXPECT_EQ(ActivityCacheInfo::sharedInstance().lookup(std::string("501") + mark), nullptr) << "the refused mark is undone";
+        EXPECT_FALSE(toasted("稍后再试")) << "the page that sent it has been left";
+        // Once it has answered, a tap sends it again.
+        server.answer("POST", path, Answer::envelope({ { "result", 0 } }));
+        pressOnPage(*again, collect);
+        EXPECT_TRUE(waitForRequests("POST", path, 2));
+    }
+};
+
+std::function<void()> driveWorkPageMark(bool collect)
+{
+    return [collect] {
+        WorkPageMarkRows rows;
+        rows.markOnThePageAndTheList(collect);
+    };
+}
+
+const SendRow kMarkRows[] = {
+    { "olderHomeworkSavePraise", "POST homework.do?savePraise", driveOlderHomeworkMark(false, true) },
+    { "olderHomeworkUpdateShare", "GET homework.do?updateShare", driveOlderHomeworkMark(true, false) },
+    { "classPhotoCollect", "POST static/addCollContent", drive(&PhotoCollectRows::classCollectCloseAndAgain) },
+    { "customPhotoCollect", "POST static/addCollContent", drive(&PhotoCollectRows::customCollectCloseAndAgain) },
+    { "workPagePraise", "POST app/activity/savePraiseOrCollection", driveWorkPageMark(false) },
+    { "workPageCollect", "POST static/addCollContent", driveWorkPageMark(true) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Marks, OneSendTest, ::testing::ValuesIn(kMarkRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
