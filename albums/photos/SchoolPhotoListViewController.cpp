@@ -75,7 +75,12 @@ SchoolPhotoListViewController::SchoolPhotoListViewController(std::string albumId
 {
 }
 
-SchoolPhotoListViewController::~SchoolPhotoListViewController() = default;
+SchoolPhotoListViewController::~SchoolPhotoListViewController()
+{
+    // The box of a cover change whose list has gone would stay over the window until its time-out.
+    if (m_progress)
+        m_progress->stop();
+}
 
 std::shared_ptr<SchoolPhotoListViewController> SchoolPhotoListViewController::self()
 {
@@ -99,14 +104,22 @@ void SchoolPhotoListViewController::viewDidLoad()
     m_selectPhotoIds.clear();
     m_delPop->setDelegrate(std::static_pointer_cast<PhotoDelPopDelegrate>(self()));
     m_albumService = std::make_shared<AlbumService>(serviceDelegate());
-    m_selfPhotoService = std::make_shared<PhotoService>(serviceDelegate());
     m_coverService = std::make_shared<CoverService>(serviceDelegate());
 
     m_photoHeadView = PhotoHeadView::initWithUserType(json::intValue(user->userType));
     auto weak = weakSelf();
-    m_coverPraiseWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
-        if (auto screen = weak.lock(); screen && key.starts_with("photoPraise:"))
+    m_coverPraiseWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (key.starts_with("photoPraise:"))
             screen->showCoverPraiseBusy();
+        if (key != coverKey(screen->m_selectId))
+            return;
+        // Every list of the album shows the cover the server now has, whichever list changed it.
+        screen->showCoverChangeBusy();
+        if (ResponseEnvelope::hasSuccessResult(answer))
+            screen->reset();
     });
     m_photoHeadView->btnPraise()->addTarget([weak](Control&) {
         if (auto screen = weak.lock())
@@ -126,6 +139,7 @@ void SchoolPhotoListViewController::viewDidLoad()
         if (auto screen = weak.lock())
             screen->changeFirstPageImage();
     }));
+    showCoverChangeBusy();
     const long long userType = json::integerValue(user->userType);
     if (userType == 1 || UserPermission::hasAlbumAddPermission() || UserPermission::hasAlbumDelPermission())
         addRightButtonWithSourceImage("album-manage");
@@ -427,13 +441,11 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
         ToastChannel::show("删除相片成功");
         return;
     case PhotoService::savePhotoTag:
+        // The ledger's observer has every list of the album load it again after a change.
         if (m_progress)
             m_progress->stop();
-        if (!ResponseEnvelope::hasSuccessResult(result)) {
+        if (!ResponseEnvelope::hasSuccessResult(result))
             ToastChannel::show(failInfo(&result));
-            return;
-        }
-        reset();
         return;
     default:
         return;
@@ -570,8 +582,18 @@ void SchoolPhotoListViewController::showCoverPraiseBusy()
             !SendLedger::shared().isBusy(PhotoService::praiseKey(json::member(m_firstPagePhotoInfo, "photoId"))));
 }
 
+std::string SchoolPhotoListViewController::coverKey(const std::string& albumId) { return SendLedger::key("albumCover", albumId); }
+
+void SchoolPhotoListViewController::showCoverChangeBusy()
+{
+    if (m_photoHeadView && m_photoHeadView->firstPageImage())
+        m_photoHeadView->firstPageImage()->setUserInteractionEnabled(!SendLedger::shared().isBusy(coverKey(m_selectId)));
+}
+
 void SchoolPhotoListViewController::changeFirstPageImage()
 {
+    if (SendLedger::shared().isBusy(coverKey(m_selectId)))
+        return;
     const long long userType = json::integerValue(UserInfo::sharedUserInfo()->userType);
     if (userType == 0
         || !(UserPermission::hasAlbumAddPermission() || (UserPermission::hasAlbumUploadPermission() && currentAlbumIsVisibleToBindClass())))
@@ -586,6 +608,9 @@ void SchoolPhotoListViewController::selectOk(const std::vector<std::shared_ptr<I
         dismiss();
     if (images.empty() || !images.front())
         return;
+    if (!m_coverSend.start(coverKey(m_selectId)))
+        return;
+    showCoverChangeBusy();
     if (!m_progress)
         m_progress = ActivityView::initWithShow(true);
     m_progress->start("正在上传");
@@ -602,13 +627,22 @@ void SchoolPhotoListViewController::uploadSuccess(const std::vector<std::string>
 {
     if (fileNames.size() < 2)
         return uploadFailed();
+    // The save takes the cover change over: its answer ends it and marks the albums for a reload
+    // whether or not this list is still there.
+    auto delegate = m_coverSend.delegateFor(serviceDelegate(), [](const Json* answer) {
+        if (auto app = AppDelegate::shared(); app && succeeded(answer))
+            app->flags().isPhotoNeedRefresh = true;
+    });
+    if (!delegate)
+        return;
     auto user = UserInfo::sharedUserInfo();
-    m_selfPhotoService->postImageNew(PhotoService::deviceDigest(), user->userId, user->userType, Json(m_selectId), user->schoolId, user->classId, fileNames[1],
-        fileNames[0], "", 0, 1);
+    std::make_shared<PhotoService>(delegate)->postImageNew(PhotoService::deviceDigest(), user->userId, user->userType, Json(m_selectId), user->schoolId,
+        user->classId, fileNames[1], fileNames[0], "", 0, 1);
 }
 
 void SchoolPhotoListViewController::uploadFailed()
 {
+    m_coverSend.finish();
     if (m_progress)
         m_progress->stop();
     ToastChannel::show("上传失败，请稍后重试");

@@ -13,6 +13,7 @@
 #include "albums/photos/SchoolPhotoBaseViewController.h"
 #include "albums/upload/UploadPanel.h"
 #include "albums/upload/UploadTaskRecord.h"
+#include "core/HeldSend.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "core/VLOssToolDelegate.h"
 #include "core/ZoneContentPublishDelegate.h"
@@ -92,6 +93,10 @@ public:
     // The cover's praise, off while the cover photo's praise is out, from here or a browser.
     void showCoverPraiseBusy();
     void changeFirstPageImage();
+    // The ledger's key of a cover change of `albumId`, held from the chosen picture's upload to
+    // the save's answer; the cover takes no tap while it is out, from this list or another.
+    static std::string coverKey(const std::string& albumId);
+    void showCoverChangeBusy();
     void selectOk(const std::vector<std::shared_ptr<Image>>& images) override;
     void uploadSuccess(const std::vector<std::string>& fileNames) override;
     void uploadFailed() override;
@@ -157,7 +162,7 @@ private:
     ObserverToken m_coverPraiseWatch;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<AlbumService> m_albumService;
-    std::shared_ptr<PhotoService> m_selfPhotoService;
+    HeldSend m_coverSend;
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<VLOssTool> m_ossTool;
     std::shared_ptr<ActivityFloorView> m_floorView;

@@ -282,6 +282,14 @@ void ImageUploadManager::finishedUpload(bool success, bool isRetry, const std::s
     completionTest(albumId, false);
 }
 
+void ImageUploadManager::removedRowSaved(const std::string& albumId, int taskType)
+{
+    if (auto delegate = uploadDelegate())
+        delegate->finishedUpload(albumId, true);
+    if (taskType == UploadTaskMyAlbum)
+        NotificationCenter::defaultCenter().post(myAlbumNotification);
+}
+
 void ImageUploadManager::completionTest(const std::string& albumId, bool afterSuccess)
 {
     const bool empty = !m_taskArray || m_taskArray->empty();

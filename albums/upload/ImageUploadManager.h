@@ -49,6 +49,7 @@ public:
     void deleteTaskAction(long long photoId);
 
     void finishedUpload(bool success, bool isRetry, const std::string& albumId, long long photoId) override;
+    void removedRowSaved(const std::string& albumId, int taskType) override;
 
     int taskCount() const override { return static_cast<int>(m_taskArray ? m_taskArray->size() : 0); }
     void removeAllTask() override;

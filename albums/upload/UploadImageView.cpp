@@ -2,6 +2,7 @@
 
 #include "albums/requests/PhotoService.h"
 #include "albums/requests/PrivateAlbumService.h"
+#include "albums/upload/UploadPanel.h"
 #include "core/HttpRequestData.h"
 #include "core/ImageUtils.h"
 #include "core/OssService.h"
@@ -31,7 +32,8 @@ namespace {
 
 constexpr double jpegQuality = ImageUtils::uploadJpegQuality;
 constexpr const char* pictureType = "image/jpg";
-
+// The my-album save, answered to the row as its services' answers are.
+constexpr int myAlbumSaveTag = -2;
 
 // The camera file's picture at the given scale factor; one decoding serves both scales of a row.
 std::shared_ptr<Image> withScale(const std::shared_ptr<Image>& image, double scale)
@@ -121,6 +123,20 @@ void UploadImageView::initData(const UploadTaskRecord& record, int taskType)
     m_imageDataToUpload = record.asset;
     m_taskType = taskType;
     m_titleLabel->setText(format("上传照片到《%@》", record.albumName));
+    m_sendKey = saveKey(record.asset, record.albumId, taskType);
+    std::weak_ptr<UploadImageView> weak = std::static_pointer_cast<UploadImageView>(shared_from_this());
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
+        if (auto row = weak.lock(); row && key == row->m_sendKey)
+            row->showRetryBusy();
+    });
+}
+
+std::string UploadImageView::saveKey(const PickedPhoto& photo, const std::string& albumId, int taskType)
+{
+    const auto* asset = std::get_if<std::shared_ptr<Asset>>(&photo);
+    const std::string name = asset ? (*asset ? (*asset)->url() : std::string()) : std::get<std::string>(photo);
+    const char* action = taskType == UploadTaskCustomAlbum ? "customPhotoSave" : taskType == UploadTaskMyAlbum ? "myAlbumPhotoSave" : "albumPhotoSave";
+    return SendLedger::key(action, albumId + "/" + name);
 }
 
 std::shared_ptr<Image> UploadImageView::makePreview(const PickedPhoto& photo)
@@ -177,10 +193,6 @@ void UploadImageView::startUpload()
         m_ossService = std::make_shared<OssService>(self);
     if (!m_uploadService)
         m_uploadService = std::make_shared<UploadService>(self);
-    if (!m_photoService)
-        m_photoService = std::make_shared<PhotoService>(self);
-    if (!m_privateService)
-        m_privateService = std::make_shared<PrivateAlbumService>(self);
     if (imageCount() < 2)
         m_images = makeUploadImages(m_imageDataToUpload, m_taskType);
 
@@ -196,6 +208,13 @@ void UploadImageView::startUpload()
     m_progressView->setProgress(0);
     if (imageCount() < 2) {
         // A photo that gives no picture to send fails here, with the retry button.
+        finishedUploadImage(false);
+        return;
+    }
+    m_send.emplace();
+    if (!m_send->start(m_sendKey)) {
+        // This photo's save into this album is out from another row: this one waits for a retry.
+        ToastChannel::show(UploadPanel::busyToast);
         finishedUploadImage(false);
         return;
     }
@@ -227,6 +246,8 @@ void UploadImageView::btnRetryAction()
 void UploadImageView::cancelUpload()
 {
     m_isRequestTaskCancel = true;
+    // A save under way goes on and is recorded; an attempt still uploading ends its send here.
+    m_send.reset();
     clearResource();
 }
 
@@ -306,6 +327,7 @@ void UploadImageView::dataComplete(const Json& result, int tag)
         return;
     case PhotoService::savePhotoTag:
     case PrivateAlbumService::savePhotoTag:
+    case myAlbumSaveTag:
         if (ok)
             finishedUploadImage(true);
         else
@@ -316,57 +338,72 @@ void UploadImageView::dataComplete(const Json& result, int tag)
     }
 }
 
-void UploadImageView::dataFailed(const Json&, int)
+void UploadImageView::dataFailed(const Json&, int tag)
 {
     if (m_isRequestTaskCancel || !m_isUploading)
         return;
-    ToastChannel::show(PhotoService::networkFailureToast);
+    if (tag != myAlbumSaveTag)
+        ToastChannel::show(PhotoService::networkFailureToast);
     finishedUploadImage(false);
+}
+
+std::shared_ptr<LedgerSendDelegate> UploadImageView::saveDelegate()
+{
+    if (!m_send)
+        return nullptr;
+    std::weak_ptr<UploadImageView> weak = std::static_pointer_cast<UploadImageView>(shared_from_this());
+    return m_send->delegateFor(selfDelegate(), [weak, queue = m_delegate, albumId = m_subjectId, type = m_taskType](const Json* answer) {
+        auto row = weak.lock();
+        if ((!row || row->m_isRequestTaskCancel) && answer && ResponseEnvelope::hasSuccessResult(*answer))
+            savedWithoutRow(queue, albumId, type);
+    });
+}
+
+void UploadImageView::savedWithoutRow(const std::weak_ptr<UploadImageToOSSDelegate>& queue, const std::string& albumId, int taskType)
+{
+    if (auto told = queue.lock())
+        told->removedRowSaved(albumId, taskType);
 }
 
 void UploadImageView::savePhotoRecord()
 {
+    // The save takes the attempt's send over: its answer ends it whatever becomes of the row. A
+    // service holds its delegate weakly until its request is out.
+    auto delegate = saveDelegate();
+    if (!delegate) {
+        finishedUploadImage(false);
+        return;
+    }
     auto user = UserInfo::sharedUserInfo();
     switch (m_taskType) {
     case UploadTaskCustomAlbum:
-        m_privateService->SaveCustomAlbumPhotos(PhotoService::deviceDigest(), user->account, json::integerValue(Json(m_subjectId)), m_imagePath, m_logoPath,
-            json::integerValue(user->userId));
+        std::make_shared<PrivateAlbumService>(delegate)->SaveCustomAlbumPhotos(PhotoService::deviceDigest(), user->account,
+            json::integerValue(Json(m_subjectId)), m_imagePath, m_logoPath, json::integerValue(user->userId));
         return;
     case UploadTaskMyAlbum: {
         HttpRequestData request;
         request.data["photoUrl"] = m_imagePath;
         request.data["logoUrl"] = m_logoPath;
         request.data["description"] = m_photoInfo;
-        std::weak_ptr<UploadImageView> weak = std::static_pointer_cast<UploadImageView>(shared_from_this());
-        const unsigned attempt = m_attempt;
-        auto current = [weak, attempt]() -> std::shared_ptr<UploadImageView> {
-            auto row = weak.lock();
-            return row && row->m_attempt == attempt && !row->m_isRequestTaskCancel && row->m_isUploading ? row : nullptr;
-        };
         VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/upload", request.data,
-            [current](const Json& answer) {
-                if (auto row = current()) {
-                    if (ResponseEnvelope::hasSuccessResult(answer))
-                        row->finishedUploadImage(true);
-                    else
-                        row->failWithToast(answer);
-                }
-            },
-            [current] {
-                if (auto row = current())
-                    row->finishedUploadImage(false);
-            });
+            [delegate](const Json& answer) { delegate->dataComplete(answer, myAlbumSaveTag); },
+            [delegate] { delegate->dataFailed(nullptr, myAlbumSaveTag); });
         return;
     }
     default:
-        m_photoService->postImageNew(PhotoService::deviceDigest(), m_userId, m_userType, Json(m_subjectId), user->schoolId, user->classId, m_imagePath, m_logoPath,
-            m_photoInfo, 0, 0);
+        std::make_shared<PhotoService>(delegate)->postImageNew(PhotoService::deviceDigest(), m_userId, m_userType, Json(m_subjectId), user->schoolId,
+            user->classId, m_imagePath, m_logoPath, m_photoInfo, 0, 0);
         return;
     }
 }
 
+void UploadImageView::showRetryBusy() { m_btnRetry->setEnabled(!SendLedger::shared().isBusy(m_sendKey)); }
+
 void UploadImageView::finishedUploadImage(bool success)
 {
+    // An attempt that ends before its save ends its send; the save's answer has ended it already.
+    if (m_send)
+        m_send->finish();
     m_isUploading = false;
     m_uploadFinished = success;
     m_uploadSuccess = success;
@@ -379,6 +416,7 @@ void UploadImageView::finishedUploadImage(bool success)
     } else {
         m_progressLabel->setHidden(true);
         m_btnRetry->setHidden(false);
+        showRetryBusy();
     }
     if (auto queue = delegate())
         queue->finishedUpload(success, m_isRetry, m_subjectId, m_photoId);

@@ -2,6 +2,9 @@
 // thumbnail and the upload image of its photo, asks signed storage URLs for two new object names,
 // PUTs both pictures with one kilobyte counter, saves the photo record of its kind (class album,
 // custom album, my album) and reports the outcome; a failed row keeps its pictures for a retry.
+// An attempt holds the app's ledger of sends from its start to the save's answer, keyed by the
+// album and the photo, so the same photo of the same album is saved once while a save of it is out
+// (from this row or a row of a later list); the answer is recorded even when the row has gone.
 //
 //     auto row = UploadImageView::create({ 0, 0, width, 80 });
 //     row->initData(record, UploadTaskClassAlbum);   // title; the preview follows with setPreview
@@ -11,8 +14,10 @@
 
 #include "albums/upload/UploadTaskRecord.h"
 #include "core/BaseServiceDelegate.h"
+#include "core/HeldSend.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 
 #include <nlohmann/json.hpp>
@@ -20,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorlo {
@@ -29,8 +35,6 @@ class Image;
 class ImageView;
 class Label;
 class OssService;
-class PhotoService;
-class PrivateAlbumService;
 class ProgressView;
 class UploadService;
 
@@ -52,6 +56,9 @@ public:
     // [thumbnail, upload image] of a photo for a kind, as a row makes them when it starts; either
     // may be null when the photo yields none.
     static std::array<std::shared_ptr<Image>, 2> makeUploadImages(const PickedPhoto& photo, int taskType);
+    // The ledger's key of the save of `photo` into the album of a kind: the same for every row of
+    // that photo and album, whichever list it is in.
+    static std::string saveKey(const PickedPhoto& photo, const std::string& albumId, int taskType);
 
     void startUpload();
     void btnRetryAction();
@@ -73,6 +80,7 @@ public:
     bool isRetry() const { return m_isRetry; }
     bool uploadSuccess() const { return m_uploadSuccess; }
     bool isRequestTaskCancel() const { return m_isRequestTaskCancel; }
+    const std::string& sendKey() const { return m_sendKey; }
     long long photoId() const { return m_photoId; }
     const std::string& subjectId() const { return m_subjectId; }
     const std::string& logoPath() const { return m_logoPath; }
@@ -95,6 +103,11 @@ private:
     void savePhotoRecord();
     void finishedUploadImage(bool success);
     void failWithToast(const Json& answer);
+    // The retry button is off while a save of this photo is out, from here or another row.
+    void showRetryBusy();
+    // What a successful save tells when its row has gone: the queue's album screens reload.
+    static void savedWithoutRow(const std::weak_ptr<UploadImageToOSSDelegate>& queue, const std::string& albumId, int taskType);
+    std::shared_ptr<LedgerSendDelegate> saveDelegate();
 
     std::shared_ptr<ImageView> m_imgSource;
     std::shared_ptr<Label> m_titleLabel;
@@ -126,13 +139,16 @@ private:
     std::weak_ptr<UploadImageToOSSDelegate> m_delegate;
     std::int64_t m_dataSize { 0 };
     std::int64_t m_dataLength { 0 };
-    // Counts the attempts, so that a callback of an earlier one (a saving callback) changes nothing.
+    // Counts the attempts, so that a callback of an earlier one (a progress callback) changes nothing.
     unsigned m_attempt { 0 };
+    std::string m_sendKey;
+    // The attempt's send, from its start to the save's answer; dropped with a cancelled row, which
+    // ends it unless the save is out.
+    std::optional<HeldSend> m_send;
+    ObserverToken m_sendWatch;
 
     std::shared_ptr<OssService> m_ossService;
     std::shared_ptr<UploadService> m_uploadService;
-    std::shared_ptr<PhotoService> m_photoService;
-    std::shared_ptr<PrivateAlbumService> m_privateService;
 };
 
 }

@@ -27,6 +27,9 @@ enum UploadTaskType { UploadTaskClassAlbum = 0, UploadTaskCustomAlbum = 1, Uploa
 struct UploadImageToOSSDelegate {
     virtual ~UploadImageToOSSDelegate() = default;
     virtual void finishedUpload(bool success, bool isRetry, const std::string& albumId, long long photoId) = 0;
+    // A row's photo was saved after the row had left the queue (deleted or cleared while its save
+    // was out): the album learns of it all the same.
+    virtual void removedRowSaved(const std::string& /*albumId*/, int /*taskType*/) { }
 };
 
 // Told by the queue when a batch has ended (needRefresh: at least one photo of it was saved).

@@ -143,6 +143,17 @@
 #include "notices/older/HomeworkDetailCell.h"
 #include "notices/older/HomeworkDetailViewController.h"
 
+// The album uploads' rows: an upload list's photo, the cover change, the short video and the album's edit.
+#include "albums/upload/ImageUploadManager.h"
+#include "albums/upload/UploadImageView.h"
+#include "albums/upload/UploadPanel.h"
+#include "albums/upload/UploadShortVideoViewController.h"
+#include "tests/albums/UploadQueueTestSupport.h"
+#include "tests/support/SampleSchool.h"
+#include "core/RecordeVideoDelegate.h"
+#include "core/ZoneContentPublishDelegate.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -3777,6 +3788,293 @@ const SendRow kMarkRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Marks, OneSendTest, ::testing::ValuesIn(kMarkRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The album uploads' rows stand on the class album's fixture (the teacher of school 3, the list of
+// album 44 in a shown window), whose fake server signs every object name and takes every PUT.
+struct AlbumUploadRows : SchoolPhotoListFixture {
+    void TestBody() override { }
+    using SchoolPhotoListFixture::SetUp;
+    using SchoolPhotoListFixture::TearDown;
+
+    // An upload list's kind: the save that makes the photo's record and the album it goes into.
+    struct Kind {
+        int taskType;
+        const char* save;
+        const char* albumId;
+        const char* uploadPath;
+    };
+
+    void tap(const View& view) { tapMiddle(*window, view, env); }
+    std::size_t sent(const char* path) const { return server.requestsTo("POST", path).size(); }
+    std::size_t signs() const { return sent("member.do?ossUrl"); }
+    PickedPhoto cameraShot()
+    {
+        const auto path = env.root() / "shots" / "shot.jpg";
+        std::filesystem::create_directories(path.parent_path());
+        writeBytes(path, Image::imageWithColor(Color::rgb(90, 160, 220))->jpegData(0.9));
+        return path.string();
+    }
+    // A list of the one photo put on the application's queue as an upload screen puts it, and the
+    // queue's panel slid in over the album by its button.
+    std::shared_ptr<UploadImageView> queueAndShow(const PickedPhoto& photo, const Kind& kind)
+    {
+        auto queue = UploadPanel::queueForBatch();
+        queue->addTaskArray({ { UploadTaskRecord::firstId, photo, "大一班相册", kind.albumId, kind.uploadPath, "" } }, kind.taskType);
+        list->showUploadButton();
+        EXPECT_TRUE(list->uploadPhotoButton() && !list->uploadPhotoButton()->isHidden());
+        if (list->uploadPhotoButton())
+            tap(*list->uploadPhotoButton());
+        env.advanceBy(milliseconds(400));
+        return queue->uploadImageViews() && !queue->uploadImageViews()->empty() ? queue->uploadImageViews()->front() : nullptr;
+    }
+    // A left stroke over the row shows its delete, which a finger then taps.
+    void deleteRow(UploadImageView& row)
+    {
+        for (const auto& recognizer : row.gestureRecognizers())
+            if (auto swipe = std::dynamic_pointer_cast<SwipeGestureRecognizer>(recognizer))
+                swipe->swipe(SwipeDirection::Left, { 100, 40 });
+        ASSERT_FALSE(row.btnDelete()->isHidden());
+        tap(*row.btnDelete());
+    }
+    bool failedWithRetry(const UploadImageView& row) const { return !row.isUploading() && !row.btnRetry()->isHidden(); }
+
+    // A photo's save is out when its row is deleted and the same photo comes on a new list: the new
+    // row sends nothing and its retry stays off until the answer, which the album learns though the
+    // row that sent it has gone. A retry then goes, and goes again after a refused save.
+    void saveOnceWhileOut(const Kind& kind)
+    {
+        UploadServerScript script(server);
+        server.answer("POST", kind.save, held({ { "result", 0 } }));
+        open();
+        const PickedPhoto shot = cameraShot();
+        auto first = queueAndShow(shot, kind);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(env.runUntil([&] { return sent(kind.save) == 1; }));
+        EXPECT_TRUE(SendLedger::shared().isBusy(first->sendKey()));
+        deleteRow(*first);
+        ASSERT_EQ(ImageUploadManager::current()->taskCount(), 0);
+        first.reset();
+
+        auto second = queueAndShow(shot, kind);
+        ASSERT_TRUE(second);
+        ASSERT_TRUE(env.runUntil([&] { return failedWithRetry(*second); }));
+        EXPECT_FALSE(second->btnRetry()->isEnabled()) << "drawn busy while the photo's save is out";
+        tap(*second->btnRetry());
+        EXPECT_EQ(sent(kind.save), 1u);
+        EXPECT_EQ(signs(), 1u) << "the second row uploads nothing";
+
+        app->flags().isPhotoNeedRefresh = false;
+        answerPage(Json::array({ photo(12, "2016-05-04"), photo(9, "2016-05-03"), photo(4, "2016-05-03"), photo(7, "2016-05-02") }));
+        server.answer("POST", kind.save, Answer::envelope({ { "result", 1 }, { "failInfo", "保存失败" } }));
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return second->btnRetry()->isEnabled(); }));
+        ASSERT_TRUE(env.runUntil([&] { return app->flags().isPhotoNeedRefresh; })) << "the album hears of the photo its deleted row saved";
+        if (std::string(kind.albumId) == list->selectId()) {
+            ASSERT_TRUE(env.runUntil([&] { return !list->listPager().isLoading() && list->zoneContentTempArr().size() == 4; }));
+            EXPECT_EQ(json::integerValue(list->zoneContentTempArr()[0], "id"), 12) << "the list shows the saved photo";
+        }
+        EXPECT_EQ(sent(kind.save), 1u);
+
+        // A retry after the answer goes; refused, it can go once more.
+        tap(*second->btnRetry());
+        ASSERT_TRUE(env.runUntil([&] { return sent(kind.save) == 2 && failedWithRetry(*second); }));
+        EXPECT_TRUE(second->btnRetry()->isEnabled());
+        server.answer("POST", kind.save, Answer::envelope({ { "result", 0 } }));
+        tap(*second->btnRetry());
+        ASSERT_TRUE(env.runUntil([&] { return second->uploadFinished(); }));
+        EXPECT_EQ(sent(kind.save), 3u);
+        EXPECT_EQ(signs(), 3u);
+    }
+    void classPhotoSave() { saveOnceWhileOut({ UploadTaskClassAlbum, "album.do?newSavePhoto", "44", "/albumv3" }); }
+    void customPhotoSave() { saveOnceWhileOut({ UploadTaskCustomAlbum, "app/customAlbum/albumPhotos/save", "21", "DD2016060101" }); }
+    void myAlbumUpload() { saveOnceWhileOut({ UploadTaskMyAlbum, "app/myalbum/upload", "", "/albumv3" }); }
+
+    // The cover's picture chosen on the list, chosen again while its upload and save are out, the
+    // list left and the album's list opened again: the cover there takes no tap until the answer,
+    // after which it shows the album again.
+    void coverTwiceBackAndFromAFreshList()
+    {
+        UploadServerScript script(server);
+        server.answer("POST", "album.do?newSavePhoto", held({ { "result", 0 } }));
+        std::weak_ptr<SelectPhotoPopDelegrate> pop;
+        AppSeams::shared().showSelectPhotoPopWithCrop = [&pop](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate, int,
+                                                            bool, int) { pop = std::move(delegate); };
+        AppSeams::shared().dismissSelectPhotoPop = [] { };
+        auto choose = [&] {
+            pop.reset();
+            tap(*list->photoHeadView()->firstPageImage());
+            if (auto chooser = pop.lock())
+                chooser->selectOk({ Image::imageWithColor(Color::rgb(200, 120, 40)) });
+            env.runUntilIdle();
+        };
+        open();
+        choose();
+        ASSERT_TRUE(env.runUntil([&] { return sent("album.do?newSavePhoto") == 1; }));
+        EXPECT_FALSE(list->photoHeadView()->firstPageImage()->isUserInteractionEnabled());
+        choose();
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        list.reset();
+
+        open();
+        EXPECT_FALSE(list->photoHeadView()->firstPageImage()->isUserInteractionEnabled()) << "drawn again while the cover change is out";
+        choose();
+        EXPECT_EQ(sent("album.do?newSavePhoto"), 1u);
+        EXPECT_EQ(signs(), 1u);
+
+        app->flags().isPhotoNeedRefresh = false;
+        const std::size_t asked = pages();
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return list->photoHeadView()->firstPageImage()->isUserInteractionEnabled(); }));
+        ASSERT_TRUE(env.runUntil([&] { return pages() > asked && !list->listPager().isLoading(); })) << "the list opened again shows the album anew";
+        EXPECT_TRUE(app->flags().isPhotoNeedRefresh) << "the albums learn the cover though the list that changed it has gone";
+        const auto saves = server.requestsTo("POST", "album.do?newSavePhoto");
+        ASSERT_EQ(saves.size(), 1u);
+        const std::string form = saves[0].body.substr(saves[0].body.find('{'));
+        EXPECT_EQ(Json::parse(form.substr(0, form.rfind('}') + 1))["isCover"], 1);
+        EXPECT_EQ(navigation->topViewController(), list);
+        choose();
+        ASSERT_TRUE(env.runUntil([&] { return signs() == 2; })) << "after the answer the cover changes again";
+    }
+
+    // The short video's screen of album 44, its recorder a stand-in that hands back the sample video.
+    struct Opener : ZoneContentPublishDelegate {
+        void publishComplete() override { ++published; }
+        int published { 0 };
+    };
+    std::shared_ptr<UploadShortVideoViewController> recordVideo(const std::shared_ptr<Opener>& opener)
+    {
+        std::weak_ptr<RecordeVideoDelegate> recorder;
+        AppSeams::shared().makeCaptureScreen = [&recorder](std::weak_ptr<RecordeVideoDelegate> delegate, double) {
+            recorder = std::move(delegate);
+            return std::make_shared<ViewController>();
+        };
+        ScreenArgs args(Json { { "albumId", "44" } });
+        args.setOpener<ZoneContentPublishDelegate>(opener);
+        auto screen = std::dynamic_pointer_cast<UploadShortVideoViewController>(AppSeams::shared().screens.make("UploadShortVideoViewController", args));
+        if (!screen)
+            return nullptr;
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(env.runUntil([&] { return recorder.lock() != nullptr; }));
+        const auto video = env.root() / "Documents" / "zoneVideo" / "merged.mp4";
+        std::filesystem::create_directories(video.parent_path());
+        std::filesystem::copy_file(SampleSchool::defaultFolder() / "videos" / "sample.mp4", video, std::filesystem::copy_options::overwrite_existing);
+        if (auto delegate = recorder.lock())
+            delegate->didFinishRecorde(video, "/zone/shortVideo20160503.mp4", 5);
+        if (navigation->topViewController() != screen)
+            navigation->popToViewController(screen, false);
+        env.advanceBy(seconds(1));
+        return screen;
+    }
+
+    // Submit, submit again while the save is out, back and a fresh screen of the same album: one
+    // save; the answer tells the album's list though the screen that sent it has gone.
+    void videoTwiceBackAndFromAFreshScreen()
+    {
+        UploadServerScript script(server);
+        server.answer("POST", "album.do?newSavePhoto", held({ { "result", 0 } }));
+        auto opener = std::make_shared<Opener>();
+        auto first = recordVideo(opener);
+        ASSERT_TRUE(first && first->videoLogo()->image());
+        tap(*first->rightBtn());
+        ASSERT_TRUE(env.runUntil([&] { return sent("album.do?newSavePhoto") == 1; }));
+        EXPECT_TRUE(first->isThreadRunning());
+        tap(*first->rightBtn());
+        navigation->popToRootViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = recordVideo(opener);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isThreadRunning()) << "drawn busy while the album's video save is out";
+        tap(*again->rightBtn());
+        EXPECT_EQ(sent("album.do?newSavePhoto"), 1u);
+        EXPECT_EQ(signs(), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !again->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(opener->published, 1) << "told though the screen that saved it has gone";
+        EXPECT_EQ(navigation->topViewController(), again) << "the left screen's answer shows nothing here";
+        const auto saves = server.requestsTo("POST", "album.do?newSavePhoto");
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_NE(saves[0].body.find("\"type\":1"), std::string::npos);
+        tap(*again->rightBtn());
+        ASSERT_TRUE(env.runUntil([&] { return signs() == 2; })) << "after the answer a video goes again";
+    }
+
+    // The cover record of album 44 as the server keeps it, under `name`.
+    void answerCoverNamed(const std::string& name)
+    {
+        server.answer("POST", "app/album/getAlbumCoverInfo", Answer::envelope({ { "result", 0 },
+            { "resultInfo", { { "coverUrl", "album/cover.jpg" }, { "receiverClass", "5,6" }, { "albumName", name }, { "photoId", 9 } } } }));
+    }
+
+    // The album's edit from its list: saved, tapped again, the form left while it is out and a fresh
+    // form of the album tried; the list shows the new name though the form that saved it has gone.
+    void editTwiceBackAndFromAFreshForm()
+    {
+        server.answer("POST", "app/album/chooseAlbumRights", Answer::envelope({ { "result", 0 },
+            { "resultInfo", Json::array({ { { "firstWord", "小班" }, { "className", Json::array({ { { "id", 5 }, { "class_name", "小二班" } },
+                                                                          { { "id", 6 }, { "class_name", "小三班" } } }) } } }) } }));
+        server.answer("POST", "app/album/updateAlbum", held({ { "result", 0 } }));
+        open();
+        auto editor = [&] {
+            ScreenArgs args(Json { { "albumId", "44" }, { "albumName", "大一班相册" }, { "firstPageUrl", "album/cover.jpg" }, { "selectClassIds", "all" } });
+            args.setOpener<AddAlbumDelegate>(std::static_pointer_cast<AddAlbumDelegate>(list));
+            auto form = std::dynamic_pointer_cast<AddAlbumViewController>(AppSeams::shared().screens.make("AddAlbumViewController", args));
+            EXPECT_TRUE(form);
+            if (!form)
+                return form;
+            navigation->pushViewController(form, false);
+            EXPECT_TRUE(env.runUntil([&] { return !form->classArr().empty(); }));
+            auto field = form->albumNameField();
+            field->setText("");
+            field->becomeFirstResponder();
+            field->insertText("秋游相册");
+            env.runUntilIdle();
+            return form;
+        };
+        auto updates = [&] { return sent("app/album/updateAlbum"); };
+        auto first = editor();
+        ASSERT_TRUE(first);
+        tap(*first->saveBtn());
+        ASSERT_TRUE(env.runUntil([&] { return updates() == 1; }));
+        EXPECT_TRUE(first->isThreadRunning());
+        tap(*first->saveBtn());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = editor();
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isThreadRunning()) << "drawn while the album's edit is out";
+        tap(*again->saveBtn());
+        EXPECT_EQ(updates(), 1u);
+
+        answerCoverNamed("秋游相册");
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !again->isThreadRunning(); }));
+        ASSERT_TRUE(env.runUntil([&] { return list->selectName() == "秋游相册"; })) << "the album's list learns the edit of the form that has gone";
+        env.runUntilIdle();
+        EXPECT_EQ(updates(), 1u);
+        EXPECT_EQ(navigation->topViewController(), again);
+        const auto sentEdits = server.requestsTo("POST", "app/album/updateAlbum");
+        EXPECT_EQ(sentEdits[0].json()["albumName"], "秋游相册");
+        EXPECT_EQ(json::text(sentEdits[0].json(), "albumId"), "44");
+    }
+};
+
+const SendRow kAlbumUploadRows[] = {
+    { "classPhotoSave", "POST album.do?newSavePhoto", driveStaged(&AlbumUploadRows::classPhotoSave) },
+    { "customPhotoSave", "POST app/customAlbum/albumPhotos/save", driveStaged(&AlbumUploadRows::customPhotoSave) },
+    { "myAlbumUpload", "POST app/myalbum/upload", driveStaged(&AlbumUploadRows::myAlbumUpload) },
+    { "coverChange", "POST album.do?newSavePhoto", driveStaged(&AlbumUploadRows::coverTwiceBackAndFromAFreshList) },
+    { "videoSave", "POST album.do?newSavePhoto", driveStaged(&AlbumUploadRows::videoTwiceBackAndFromAFreshScreen) },
+    { "updateAlbum", "POST app/album/updateAlbum", driveStaged(&AlbumUploadRows::editTwiceBackAndFromAFreshForm) },
+};
+
+INSTANTIATE_TEST_SUITE_P(AlbumUploads, OneSendTest, ::testing::ValuesIn(kAlbumUploadRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
