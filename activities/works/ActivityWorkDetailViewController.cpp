@@ -188,6 +188,7 @@ void ActivityWorkDetailViewController::detailAnswered(const Json& result)
         return;
     }
     m_workInfo = work;
+    sendBusy().redraw();
     initWorkHeaderView();
     tableHeaderRefresh();
 }
