@@ -144,8 +144,6 @@ void PostDetailController<Model>::viewDidLoad()
             return;
         if (key == s->m_kind.deleteKey(s->m_postId))
             s->showDeleting();
-        else if (key == s->commentKey())
-            s->showSending();
         else if (key.starts_with(SendLedger::key(kShieldAction, std::to_string(s->m_kind.shieldType) + ":")))
             s->reload();
         s->sendEnded(key);
@@ -161,7 +159,6 @@ void PostDetailController<Model>::viewDidLoad()
     loadCommentTimeDic();
     auto user = UserInfo::sharedUserInfo();
     setCommentTimeTag(format(m_kind.commentTimeFormat, user->userType, user->userId, m_postId));
-    showSending();
 }
 
 template<class Model>
@@ -309,7 +306,7 @@ void PostDetailController<Model>::sendBtnClicked()
 {
     // One comment on the post at a time, from this page or the post's page opened again; the
     // times are read afresh, as a comment's answer keeps its time whatever page is there.
-    if (SendLedger::shared().isBusy(commentKey()))
+    if (isSending())
         return;
     loadCommentTimeDic();
     if (!commentIntervalElapsed())
@@ -340,7 +337,6 @@ void PostDetailController<Model>::sendBtnClicked()
         if (auto self = weak.lock())
             self->sendAnswered(answer);
     });
-    showSending();
     tapBegin();
     inputTextView()->textView()->setText("");
     VorloNoticeBaseViewController::textViewDidChange(*inputTextView()->textView());
@@ -348,10 +344,9 @@ void PostDetailController<Model>::sendBtnClicked()
 }
 
 template<class Model>
-void PostDetailController<Model>::showSending()
+bool PostDetailController<Model>::isSending() const
 {
-    if (inputTextView())
-        inputTextView()->sendBtn()->setEnabled(!SendLedger::shared().isBusy(commentKey()));
+    return SendLedger::shared().isBusy(commentKey());
 }
 
 template<class Model>

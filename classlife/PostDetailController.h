@@ -89,6 +89,8 @@ public:
     virtual void tableHeaderRefresh();
     void tableFooterLoad();
     void sendBtnClicked() override;
+    // A comment on the post is out (the send button shows off meanwhile).
+    bool isSending() const override;
     bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text) override;
     void commentReplyButtonClick(Button& sender);
     void commentIsOpenButtonClick(Button& sender);
@@ -132,7 +134,11 @@ protected:
     bool isShown() const;
     void reload();
     const Json& postId() const { return m_postId; }
-    void setPostId(Json postId) { m_postId = std::move(postId); }
+    void setPostId(Json postId)
+    {
+        m_postId = std::move(postId);
+        sendBusy().redraw();
+    }
     // Drops the comment page under way: its answer will not count.
     void dropCommentPage() { m_pager.cancel(); }
     std::vector<Model>& records() { return m_dataSource; }
@@ -154,8 +160,6 @@ private:
     // The ledger's keys of the comment on the post and of a comment's hide or open.
     std::string commentKey() const;
     std::string shieldKey(const Json& commentId) const;
-    // The send button is off while a comment on the post is out.
-    void showSending();
     void shieldAnswered(const Json& context, const Json* answer);
     void undoReply();
     void closeDeleted();

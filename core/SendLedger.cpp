@@ -14,6 +14,7 @@ namespace vorlo {
 namespace {
 
 const std::string kFinished = "SendLedgerFinished";
+const std::string kChanged = "SendLedgerChanged";
 
 struct SharedLedger {
     std::unique_ptr<SendLedger> ledger { std::make_unique<SendLedger>() };
@@ -60,6 +61,8 @@ std::optional<SendLedger::Ticket> SendLedger::start(const std::string& key)
         return std::nullopt;
     Ticket ticket { key, ++m_serial };
     m_running[key] = ticket.serial;
+    auto observers = m_observers;
+    observers->post(kChanged, key);
     return ticket;
 }
 
@@ -76,6 +79,7 @@ bool SendLedger::finish(const Ticket& ticket, const Json& answer)
     m_running.erase(ticket.key);
     // The center is held here: an observer may reset the ledger while it is told.
     auto observers = m_observers;
+    observers->post(kChanged, ticket.key);
     observers->post(kFinished, ticket.key, answer);
     return true;
 }
@@ -84,6 +88,13 @@ ObserverToken SendLedger::observe(Observer observer)
 {
     return m_observers->addObserver(kFinished, [observer = std::move(observer)](const Notification& note) {
         observer(note.object.is_string() ? note.object.get<std::string>() : std::string(), note.userInfo);
+    });
+}
+
+ObserverToken SendLedger::observeSends(std::function<void(const std::string& key)> observer)
+{
+    return m_observers->addObserver(kChanged, [observer = std::move(observer)](const Notification& note) {
+        observer(note.object.is_string() ? note.object.get<std::string>() : std::string());
     });
 }
 

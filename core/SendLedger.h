@@ -4,7 +4,8 @@
 // send of a key under way is refused whichever screen asks, and the ledger outlives every screen:
 // an answer is recorded (a created order's id, a refresh mark) even when its screen has gone.
 // Observers hear each key end with its answer, so a control drawn again (a reused row, a screen
-// opened later) reads isBusy() and shows busy until then. Main loop only.
+// opened later) reads isBusy() and shows busy until then; a control drawn through SendBusyWatch
+// follows every start and end by itself. Main loop only.
 //
 //     auto ticket = SendLedger::shared().start(SendLedger::key("fetchScore"));
 //     if (!ticket) return;                       // the same claim is out, from here or elsewhere
@@ -56,6 +57,9 @@ public:
 
     // Hears every send that ends, after the ledger has let its key go.
     [[nodiscard]] ObserverToken observe(Observer observer);
+    // Hears every send that starts or ends, with its key, after the ledger has taken it in or let it
+    // go (an end is heard here before observe()'s observers hear it).
+    [[nodiscard]] ObserverToken observeSends(std::function<void(const std::string& key)> observer);
 
     // Posts `data` to `path` as the send of `ticket`. The request holds `answered`, so it runs
     // whatever screen has gone, after the ledger has ended the send, in the scope of the screen

@@ -50,6 +50,14 @@ void PublishEditingViewController::buildEditing()
     scrollView->setFrame({ 0, 0, screen.width, screen.height - 44 });
 }
 
+void PublishEditingViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    m_sendBusy.watch(submitControl(), weakSelf<PublishEditingViewController>(), &PublishEditingViewController::isThreadRunning);
+}
+
+std::shared_ptr<Control> PublishEditingViewController::submitControl() const { return rightBtn(); }
+
 bool PublishEditingViewController::isThreadRunning() const { return m_send.isRunning() || SendLedger::shared().isBusy(sendKey()); }
 
 bool PublishEditingViewController::startSending() { return m_send.start(sendKey()); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/HeldSend.h"
+#include "core/SendBusyWatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextView.h"
@@ -23,6 +24,7 @@ namespace vorlo {
 
 struct BaseServiceDelegate;
 class Button;
+class Control;
 class Label;
 class ScrollView;
 
@@ -56,9 +58,13 @@ public:
     // ledger under sendKey(), the action and what it publishes to, so a second tap, or another form
     // of the same target, is refused while it is out. startSending() begins it, false while that key
     // is out; finishSending() ends this form's send (true), and is false when the form has none, so
-    // a stray answer ends nothing. isThreadRunning() is true while this form's send or its key is out.
+    // a stray answer ends nothing. isThreadRunning() is true while this form's send or its key is out;
+    // the submit (submitControl()) shows off meanwhile, drawn again whenever a send of the ledger
+    // starts or ends and when the form appears (a chooser may have changed what it publishes to).
     virtual std::string sendKey() const { return SendLedger::key("publish"); }
     bool isThreadRunning() const;
+    // The control that sends the form: the bar's right button unless the form has a submit of its own.
+    virtual std::shared_ptr<Control> submitControl() const;
     bool startSending();
     bool finishSending();
     // This form holds a send that it began (until finishSending()).
@@ -73,6 +79,8 @@ public:
     // `toldWhenGone` (by default the opener's refreshContentList with the form's values at the send).
     // A service holds its delegate weakly: keep it in a local until the request is out.
     std::shared_ptr<BaseServiceDelegate> sendDelegate(std::function<void()> toldWhenGone = {});
+
+    void viewWillAppear(bool animated) override;
 
     // Binds the editors to the screen, shows the initial texts and watches the keyboard.
     virtual void configureInputView();
@@ -139,6 +147,7 @@ private:
     bool isContentEditor(const TextView& textView) const { return textView.tag() != 0; }
 
     HeldSend m_send;
+    SendBusyWatch m_sendBusy;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
 };

@@ -89,6 +89,10 @@ void VorloNoticeBaseViewController::initInputTextView()
         m_inputTextView->textView()->setDelegate(std::shared_ptr<TextViewDelegate>(screen, static_cast<TextViewDelegate*>(this)));
     m_inputTextView->placeHolderLabel()->setText(m_hintText);
     view()->addSubview(m_inputTextView);
+    m_sendBusy.watch(m_inputTextView->sendBtn(), [self] {
+        auto screen = self();
+        return screen && screen->isSending();
+    });
 }
 
 std::shared_ptr<TextView> VorloNoticeBaseViewController::textView() const

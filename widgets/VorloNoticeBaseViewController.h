@@ -2,13 +2,15 @@
 // comment bar. It owns the typing: the bar and its growth (50, 66, 82 pt) as the text wraps, the bar
 // riding on the keyboard or on the emotion panel, emotion codes inserted and deleted, the length
 // limits with their toasts, the reply-mode state and the shared steps of the 20-second rule between
-// comments. It sends nothing: subclasses override sendBtnClicked.
+// comments. It sends nothing: subclasses override sendBtnClicked, and isSending for the send
+// button, which shows off while it is true (drawn again whenever a send of the ledger starts or ends).
 //
 //     class NoticeDetailViewController : public VorloNoticeBaseViewController {
 //         void sendBtnClicked() override { if (!commentIntervalAllows()) return; ... }
 //     };
 #pragma once
 
+#include "core/SendBusyWatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextView.h"
@@ -53,6 +55,8 @@ public:
     virtual void initInputTextView();
     // Empty here: each detail screen validates and posts its comment.
     virtual void sendBtnClicked() { }
+    // The screen's comment is out in the app's ledger of sends (whichever screen sent it).
+    virtual bool isSending() const { return false; }
 
     // The text view's delegate.
     void textViewDidChangeSelection(TextView& textView) override;
@@ -117,6 +121,10 @@ public:
     // is there; false when it could not be written.
     static bool rememberCommentTime(const std::string& tag);
 
+protected:
+    // The send button and any other send controls the screen adds, drawn busy through the ledger.
+    SendBusyWatch& sendBusy() { return m_sendBusy; }
+
 private:
     std::shared_ptr<TextView> textView() const;
     void watchKeyboard();
@@ -140,6 +148,7 @@ private:
     std::shared_ptr<TableView> m_table;
     ObserverToken m_keyboardShowObserver;
     ObserverToken m_keyboardHideObserver;
+    SendBusyWatch m_sendBusy;
 };
 
 }

@@ -106,6 +106,7 @@ void ActivityMessageViewController::initInputTextView()
     m_inputTextView->textView()->setDelegate(std::static_pointer_cast<TextViewDelegate>(self()));
     m_inputTextView->placeHolderLabel()->setText(kHint);
     view()->addSubview(m_inputTextView);
+    m_sendBusy.watch(m_inputTextView->sendBtn(), weak, &ActivityMessageViewController::isSending);
 }
 
 void ActivityMessageViewController::watchKeyboard()
@@ -206,6 +207,7 @@ void ActivityMessageViewController::resizeWhenHide()
 void ActivityMessageViewController::itemClickAction(const Json& message)
 {
     m_curCommentInfo = message;
+    m_sendBusy.redraw();
     m_placeholder = format("回复%@", json::text(message, "replyNickName"));
     m_inputTextView->placeHolderLabel()->setText(m_inputTextView->textView()->text().empty() ? m_placeholder : "");
     m_inputTextView->textView()->becomeFirstResponder();

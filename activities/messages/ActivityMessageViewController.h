@@ -10,6 +10,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
+#include "core/SendBusyWatch.h"
 #include "notices/notice/NoticeBrowseRecordViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
 
@@ -99,6 +100,8 @@ private:
     std::int64_t m_changedTextViewHeight { 0 };
     ObserverToken m_keyboardShowObserver;
     ObserverToken m_keyboardHideObserver;
+    // The send button, off while a comment on the chosen comment's work is out.
+    SendBusyWatch m_sendBusy;
 };
 
 }

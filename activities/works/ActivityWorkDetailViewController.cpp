@@ -199,6 +199,7 @@ void ActivityWorkDetailViewController::detailAnswered(const Json& result)
         return;
     }
     m_workInfo = work;
+    sendBusy().redraw();
     initWorkHeaderView();
     tableHeaderRefresh();
 }

@@ -87,7 +87,7 @@ public:
     bool isFromComment() const { return m_isFromComment; }
     bool isCurrentUser() const { return m_isCurrentUser; }
     // A comment on this work is on its way, from here or another screen.
-    bool isSending() const;
+    bool isSending() const override;
     const ListPager& listPager() const override { return m_pager; }
 
     static bool isTimeLine(const Json& row);

@@ -120,12 +120,7 @@ void VorloInfoDetailViewController::viewDidLoad()
     loadCommentTimeDic();
     auto user = UserInfo::sharedUserInfo();
     setCommentTimeTag(format("infoComment%@%@%d", user->userType, user->userId, m_infoId));
-    std::weak_ptr<VorloInfoDetailViewController> weak = weakSelf();
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
-        if (auto self = weak.lock(); self && (key == self->commentKey() || key == self->collectKey()))
-            self->showSending();
-    });
-    showSending();
+    sendBusy().watch(m_btnCollect, weakSelf(), &VorloInfoDetailViewController::isCollecting);
     getData();
 }
 
@@ -136,14 +131,9 @@ std::string VorloInfoDetailViewController::collectKey() const
     return SendLedger::key("addCollContent", std::to_string(collectInfoType) + ":" + std::to_string(m_infoId));
 }
 
-void VorloInfoDetailViewController::showSending()
-{
-    const auto& ledger = SendLedger::shared();
-    if (inputTextView())
-        inputTextView()->sendBtn()->setEnabled(!ledger.isBusy(commentKey()));
-    if (m_btnCollect)
-        m_btnCollect->setEnabled(!ledger.isBusy(collectKey()));
-}
+bool VorloInfoDetailViewController::isSending() const { return SendLedger::shared().isBusy(commentKey()); }
+
+bool VorloInfoDetailViewController::isCollecting() const { return SendLedger::shared().isBusy(collectKey()); }
 
 void VorloInfoDetailViewController::buildLayout()
 {
@@ -665,7 +655,7 @@ void VorloInfoDetailViewController::sendBtnClicked()
 {
     // One comment on the article at a time, from this detail or the article's detail opened
     // again; the times are read afresh, as a comment's answer keeps its time whatever detail is there.
-    if (SendLedger::shared().isBusy(commentKey()))
+    if (isSending())
         return;
     loadCommentTimeDic();
     if (!commentIntervalElapsed())
@@ -702,7 +692,6 @@ void VorloInfoDetailViewController::sendBtnClicked()
                 VorloNoticeBaseViewController::rememberCommentTime(tag);
         });
     m_progress->start("发布中");
-    showSending();
     m_sentComment = textView->text();
     textView->setText("");
     VorloNoticeBaseViewController::textViewDidChange(*textView);
@@ -752,12 +741,10 @@ void VorloInfoDetailViewController::btnCollectClickAction()
         return;
     }
     auto user = UserInfo::sharedUserInfo();
-    const bool sent = LedgerSendDelegate::send<InfoDetailService>(collectKey(), std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
+    LedgerSendDelegate::send<InfoDetailService>(collectKey(), std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
         [&](InfoDetailService& service) {
             service.collect(NoticeRequest::deviceDigest(), user->userId, user->userType, m_infoId, collectInfoType, collectTag);
         });
-    if (sent)
-        showSending();
 }
 
 void VorloInfoDetailViewController::collectAnswered(const Json& result)

@@ -78,6 +78,7 @@ public:
     // The link's own text in the article's content after the address, cut at 10 with "......".
     std::string titleForVideoByUrlString(const std::string& url) const;
     void sendBtnClicked() override;
+    bool isSending() const override;
     void btnCollectClickAction();
     void btnShareClickAction();
     void longPress();
@@ -149,7 +150,7 @@ private:
     // collect button are off while theirs is out, from this detail or another of the article.
     std::string commentKey() const;
     std::string collectKey() const;
-    void showSending();
+    bool isCollecting() const;
 
     std::int64_t m_infoId { 0 };
     std::string m_inforLogoUrl;
@@ -185,7 +186,6 @@ private:
     std::shared_ptr<View> m_holderView;
     std::shared_ptr<Label> m_commentLabel;
     std::shared_ptr<ActivityView> m_progress;
-    ObserverToken m_sendWatch;
 };
 
 }

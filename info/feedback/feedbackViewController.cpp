@@ -154,6 +154,8 @@ void feedbackViewController::viewDidLoad()
     view()->addSubview(submitButton);
 }
 
+std::shared_ptr<Control> feedbackViewController::submitControl() const { return submitButton; }
+
 void feedbackViewController::viewWillAppear(bool animated)
 {
     PublishViewController::viewWillAppear(animated);

@@ -63,6 +63,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The submit under the editors (the bar's right button opens the history).
+    std::shared_ptr<Control> submitControl() const override;
 
     void feedbackBtnClick();
     void typeControlAction();

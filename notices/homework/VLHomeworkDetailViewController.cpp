@@ -117,12 +117,6 @@ bool VLHomeworkDetailViewController::isCommentSending() const
     return SendLedger::shared().isBusy(commentKey());
 }
 
-void VLHomeworkDetailViewController::showSending()
-{
-    if (m_inputTextView)
-        m_inputTextView->sendBtn()->setEnabled(!isCommentSending());
-}
-
 void VLHomeworkDetailViewController::viewDidLoad()
 {
     InteractionBaseViewController::viewDidLoad();
@@ -131,7 +125,7 @@ void VLHomeworkDetailViewController::viewDidLoad()
     m_replyType = 2;
     initUiView();
     initInputTextView();
-    showSending();
+    m_sendBusy.watch(m_inputTextView->sendBtn(), weakSelf(), &VLHomeworkDetailViewController::isCommentSending);
     initUserTypeView();
     auto weak = weakSelf();
     auto& center = NotificationCenter::defaultCenter();
@@ -153,15 +147,12 @@ void VLHomeworkDetailViewController::viewDidLoad()
             self->resizeTextViewHeightWhenHide();
         }
     });
-    // The answers' buttons and the send button come back on when their sends end, whatever
-    // screen sent them.
+    // The answers' buttons come back on when their sends end, whatever screen sent them.
     m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         auto self = weak.lock();
         if (!self)
             return;
-        if (key == self->commentKey())
-            self->showSending();
-        else if (key.starts_with(kPraiseAction) || key.starts_with(kShareAction) || key.starts_with(self->shieldKey("")))
+        if (key.starts_with(kPraiseAction) || key.starts_with(kShareAction) || key.starts_with(self->shieldKey("")))
             self->reloadTable();
     });
     auto taskObserver = [weak](long type) {
@@ -638,7 +629,6 @@ void VLHomeworkDetailViewController::sendBtnClicked()
         HomeworkComments::takeBack(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)], json::member(sending.undo, "comment"));
         return;
     }
-    showSending();
     tapBegin();
     auto textView = m_inputTextView->textView();
     textView->setText("");

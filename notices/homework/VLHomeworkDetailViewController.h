@@ -15,6 +15,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
+#include "core/SendBusyWatch.h"
 #include "widgets/EmotionSelectDelegate.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PendingThumbnails.h"
@@ -157,8 +158,6 @@ private:
     static std::string answerKey(const char* action, const Json& feedbackId);
     std::string shieldKey(const Json& feedbackId) const;
     std::string commentKey() const;
-    // The send button is off while a comment on the homework is out.
-    void showSending();
     void requestPost();
     void requestAnswers(const ListPager::Ask& ask);
     void postAnswered(const Json* answer);
@@ -210,6 +209,8 @@ private:
     ObserverToken m_answerTaskObserver;
     ObserverToken m_homeworkTaskObserver;
     ObserverToken m_sendWatch;
+    // The send button, off while a comment on the homework is out.
+    SendBusyWatch m_sendBusy;
 };
 
 }

@@ -81,8 +81,6 @@ void NoticeDetailViewController::viewDidLoad()
     auto weak = weakSelf();
     m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
         auto self = weak.lock();
-        if (self && key == self->commentKey())
-            self->showCommentBusy();
         if (!self || key != self->deleteKey())
             return;
         // Deleted from any detail: there is nothing left here to delete.
@@ -91,18 +89,13 @@ void NoticeDetailViewController::viewDidLoad()
         self->showDeleteBusy();
     });
     showDeleteBusy();
-    showCommentBusy();
 }
 
 std::string NoticeDetailViewController::deleteKey() const { return SendLedger::key("deleteNotice", m_noticeId); }
 
 std::string NoticeDetailViewController::commentKey() const { return SendLedger::key("noticeComment", m_noticeId); }
 
-void NoticeDetailViewController::showCommentBusy()
-{
-    if (inputTextView())
-        inputTextView()->sendBtn()->setEnabled(!SendLedger::shared().isBusy(commentKey()));
-}
+bool NoticeDetailViewController::isSending() const { return SendLedger::shared().isBusy(commentKey()); }
 
 void NoticeDetailViewController::showDeleteBusy()
 {
@@ -395,7 +388,7 @@ void NoticeDetailViewController::sendBtnClicked()
 {
     // One comment on the notice at a time, from this detail or the notice's detail opened again;
     // the times are read afresh, as a comment's answer keeps its time whatever detail is there.
-    if (SendLedger::shared().isBusy(commentKey()))
+    if (isSending())
         return;
     loadCommentTimeDic();
     if (!commentIntervalElapsed())
@@ -441,7 +434,6 @@ void NoticeDetailViewController::sendBtnClicked()
             if (tag == GetNoticeDetailService::commentTag && answer && ResponseEnvelope::hasSuccessResult(*answer))
                 VorloNoticeBaseViewController::rememberCommentTime(timeTag);
         });
-    showCommentBusy();
     tapBegin();
     inputTextView()->textView()->setText("");
     textViewDidChange(*inputTextView()->textView());

@@ -65,6 +65,7 @@ public:
     static Json sortCommentDataByCommentType(const Json& page);
     void updateNoticeComment(const Json& comments, long long amount);
     void sendBtnClicked() override;
+    bool isSending() const override;
     void commentReplyButtonClick(Button& sender);
     void commentEditButtonClick(Button& sender);
     void deleteButtonClickAction();
@@ -117,7 +118,6 @@ private:
     void showDeleteBusy();
     // The ledger's key of a comment or reply on this notice; the send button is off while it is out.
     std::string commentKey() const;
-    void showCommentBusy();
 
     Json m_noticeId;
     long long m_userType { 0 };

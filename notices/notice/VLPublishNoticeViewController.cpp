@@ -116,6 +116,8 @@ void VLPublishNoticeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     AnalyticsClient::shared().beginLogPageView(kPageName);
+    // Drawn again as the form comes back from the receivers' chooser, which changes its key.
+    m_sendBusy.watch(rightBtn(), weakSelf(), &VLPublishNoticeViewController::isThreadRunning);
 }
 
 void VLPublishNoticeViewController::viewWillDisappear(bool animated)

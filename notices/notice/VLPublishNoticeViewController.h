@@ -12,6 +12,7 @@
 #include "core/BaseServiceDelegate.h"
 #include "core/ReleaseNoticeDelegate.h"
 #include "core/SelectPhotoPopDelegrate.h"
+#include "core/SendBusyWatch.h"
 #include "core/SendLedger.h"
 #include "core/VLBackgroundTaskData.h"
 #include "core/VLOssToolDelegate.h"
@@ -182,6 +183,8 @@ private:
     std::optional<std::string> m_firstPageCoverImagePath;
     std::optional<SendLedger::Ticket> m_publishing;
     bool m_queued { false };
+    // The publish button, off while isThreadRunning().
+    SendBusyWatch m_sendBusy;
 
     std::vector<ItemPtr> m_selectPictures;
     long long m_curUploadIndex { -1 };

@@ -111,6 +111,7 @@ struct ActivityRoads : ZoneFixture {
         type(*messages->inputTextView()->textView(), "再说一句");
         tap(*messages->inputTextView()->sendBtn());
         EXPECT_TRUE(messages->isSending());
+        EXPECT_FALSE(messages->inputTextView()->sendBtn()->isEnabled());
 
         // The same work's page: its comment waits for the reply's answer.
         auto page = std::dynamic_pointer_cast<ActivityWorkDetailViewController>(AppSeams::shared().screens.make("ActivityWorkDetailViewController",
@@ -119,6 +120,7 @@ struct ActivityRoads : ZoneFixture {
         push(page);
         ASSERT_TRUE(waitFor([&] { return !page->listPager().isLoading(); }));
         EXPECT_TRUE(page->isSending());
+        EXPECT_FALSE(page->inputTextView()->sendBtn()->isEnabled()) << "the page opened while the reply is out shows its send off";
         type(*page->inputTextView()->textView(), "真棒");
         tap(*page->inputTextView()->sendBtn());
         EXPECT_EQ(posts(kSave).size(), 1u);
@@ -127,6 +129,8 @@ struct ActivityRoads : ZoneFixture {
         server.releaseStalls();
         ASSERT_TRUE(waitFor([&] { return !page->isSending() && !messages->isSending(); }));
         env.runUntilIdle();
+        EXPECT_TRUE(page->inputTextView()->sendBtn()->isEnabled());
+        EXPECT_TRUE(messages->inputTextView()->sendBtn()->isEnabled());
         const auto sent = posts(kSave);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].json()["productId"], 8802);
@@ -153,18 +157,21 @@ struct ActivityRoads : ZoneFixture {
         tap(*first->rightBtn());
         ASSERT_TRUE(waitForPosts(kCommit, 1));
         EXPECT_TRUE(first->isSubmitting());
+        EXPECT_FALSE(first->rightBtn()->isEnabled());
         tap(*first->rightBtn());
         leave();
         first.reset();
 
         auto again = joinScreen();
         EXPECT_TRUE(again->isSubmitting()) << "drawn while the first screen's joining is out";
+        EXPECT_FALSE(again->rightBtn()->isEnabled()) << "the fresh screen's submit is off while it is out";
         tap(*again->rightBtn());
         EXPECT_EQ(posts(kCommit).size(), 1u);
 
         server.releaseStalls();
         ASSERT_TRUE(waitFor([&] { return !again->isSubmitting(); }));
         env.runUntilIdle();
+        EXPECT_TRUE(again->rightBtn()->isEnabled());
         EXPECT_EQ(posts(kCommit).size(), 1u);
         EXPECT_TRUE(app->flags().workListNeedRefresh) << "the works are marked for a refresh though the screen that joined has gone";
         EXPECT_EQ(navigation->topViewController(), again);

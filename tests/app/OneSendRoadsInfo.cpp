@@ -72,6 +72,8 @@ struct FeedbackRoads : InfoFixture {
         auto again = filledForm();
         ASSERT_TRUE(again);
         EXPECT_TRUE(again->isThreadRunning()) << "drawn while the person's feedback is out";
+        EXPECT_FALSE(again->submitButton->isEnabled()) << "the fresh form's submit is off while it is out";
+        EXPECT_TRUE(again->rightBtn()->isEnabled()) << "the history stays open";
         tapWhereItShows(*again->submitButton);
         EXPECT_EQ(saves(), 1u);
 
@@ -79,6 +81,7 @@ struct FeedbackRoads : InfoFixture {
         server.releaseStalls();
         ASSERT_TRUE(waitFor([&] { return !again->isThreadRunning(); }));
         env.runUntilIdle();
+        EXPECT_TRUE(again->submitButton->isEnabled());
         EXPECT_EQ(saves(), 1u);
         EXPECT_EQ(navigation->topViewController(), again) << "the left form's answer shows nothing here";
         tapWhereItShows(*again->submitButton);

@@ -887,6 +887,7 @@ struct PublishFormRows : NoticeFixture {
         tap(*first->rightBtn());
         ASSERT_TRUE(waitForRequests("POST", "app/garden/noticeAdd", 1));
         EXPECT_TRUE(first->isThreadRunning());
+        EXPECT_FALSE(first->rightBtn()->isEnabled());
         tap(*first->rightBtn());
         navigation->popViewController(false);
         env.runUntilIdle();
@@ -895,12 +896,14 @@ struct PublishFormRows : NoticeFixture {
         auto again = noticeForm(*list);
         ASSERT_TRUE(again);
         EXPECT_TRUE(again->isThreadRunning()) << "drawn while the notice to that class is out";
+        EXPECT_FALSE(again->rightBtn()->isEnabled()) << "the publish button of a fresh form is off while it is out";
         tap(*again->rightBtn());
         EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 1u);
 
         const auto pages = countOf("POST", "app/garden/getNoticeList");
         server.releaseStalls();
         ASSERT_TRUE(waitFor([&] { return !again->isThreadRunning(); }));
+        EXPECT_TRUE(again->rightBtn()->isEnabled());
         ASSERT_TRUE(waitForRequests("POST", "app/garden/getNoticeList", pages + 1)) << "the list reloads for the left form's notice";
         env.runUntilIdle();
         EXPECT_EQ(countOf("POST", "app/garden/noticeAdd"), 1u);

@@ -4,8 +4,10 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/HeldSend.h"
+#include "core/SendBusyWatch.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -58,6 +60,34 @@ TEST(SendLedgerTest, ObserversHearTheAnswerOnceTheKeyIsFreeAndAStrayOneIsNotTold
     auto after = ledger.start("x");
     ledger.finish(*after);
     EXPECT_EQ(heard.size(), 2u) << "a removed observer hears nothing";
+}
+
+// A watched control follows its key whichever sender starts or ends it, and a watch that has gone
+// (its screen with it) draws nothing.
+TEST(SendLedgerTest, AWatchedControlIsOffWhileItsKeyIsOutAndAGoneWatchDrawsNothing)
+{
+    SendLedger::reset();
+    auto& ledger = SendLedger::shared();
+    const std::string key = SendLedger::key("noticeComment", Json(7));
+    auto send = std::make_shared<Button>();
+    auto out = ledger.start(key);
+    ASSERT_TRUE(out);
+    {
+        SendBusyWatch watch;
+        watch.watch(send, [&ledger, key] { return ledger.isBusy(key); });
+        EXPECT_FALSE(send->isEnabled()) << "drawn busy when watched while it is out";
+        ledger.finish(*out);
+        EXPECT_TRUE(send->isEnabled());
+        out = ledger.start(key);
+        EXPECT_FALSE(send->isEnabled()) << "a start from another screen is drawn at once";
+        ledger.finish(*ledger.start("infoComment:7"));
+        EXPECT_FALSE(send->isEnabled()) << "another key's end leaves it busy";
+        ledger.finish(*out);
+        EXPECT_TRUE(send->isEnabled());
+    }
+    out = ledger.start(key);
+    EXPECT_TRUE(send->isEnabled()) << "a watch that has gone draws nothing";
+    SendLedger::reset();
 }
 
 // Answers come through the main loop: once its pending tasks are dropped, the shared ledger holds
