@@ -125,6 +125,22 @@
 #include "account/codes/PayPasswordService.h"
 #include "account/codes/PayPasswordViewController.h"
 
+// The score task's avatar, the share score, the notice's share switch and the attendance marks.
+#include "tests/classlife/AttendanceFixture.h"
+#include "tests/mall/score/ScoreScreenFixture.h"
+
+#include "classlife/attendance/AttendanceManViewController.h"
+#include "classlife/attendance/AttendanceManageItem.h"
+#include "classlife/attendance/AttendanceManageView.h"
+#include "classlife/attendance/AttendanceService.h"
+#include "info/share/ShareService.h"
+#include "info/share/ShareView.h"
+#include "mall/tasks/ScoreTaskViewController.h"
+#include "mall/tasks/TaskCell.h"
+#include "widgets/AttendanceUserInfoPop.h"
+#include "widgets/CommentListCell.h"
+#include "widgets/DialogBoxView.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -3081,6 +3097,312 @@ const SendRow kSchoolRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(School, OneSendTest, ::testing::ValuesIn(kSchoolRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// The score task's avatar stands on the score screens' fixture (a signed-in parent, the mall's
+// screens, a shown navigation), its tasks led by the avatar's, and a photo pop that hands back
+// the delegate it was opened for.
+struct AvatarTaskRows : ScoreScreenFixture {
+    void TestBody() override { }
+    static constexpr const char* logoPath = "member.do?updateLogo";
+    static constexpr const char* tasksPath = "app/scoreShop/myScoreInfo";
+
+    AvatarTaskRows()
+    {
+        Application::shared().setDelegate(std::make_shared<AppDelegate>());
+        answerGet("member.do?currentScore", couponOk({ { "scoreNum", 420 }, { "currentRank", 9 } }));
+        answer("app/action/getActivityList", couponOk(Json::array()));
+        const Json avatarTask = { { "id", ScoreTaskViewController::kAvatarTaskId }, { "behavior_name", "上传头像" }, { "obtain_score", 10 }, { "isc", 0 } };
+        answer(tasksPath, couponOk({ { "todaySocreNum", 12 }, { "isScoreTwo", 0 }, { "fisherTaskList", Json::array({ avatarTask }) },
+                              { "dailyTaskList", Json::array() } }));
+        AppSeams::shared().showSelectPhotoPop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate, int,
+                                                    int) { m_pop = std::move(delegate); };
+        AppSeams::shared().dismissSelectPhotoPop = [] { };
+        UserInfo::sharedUserInfo()->setLogoUrl("logo/old-face.jpg");
+    }
+    ~AvatarTaskRows() override
+    {
+        server.releaseStalls();
+        env.runUntilIdle();
+        Application::shared().setDelegate(nullptr);
+    }
+
+    std::shared_ptr<ScoreTaskViewController> open()
+    {
+        auto screen = std::dynamic_pointer_cast<ScoreTaskViewController>(AppSeams::shared().screens.make("ScoreTaskViewController"));
+        EXPECT_TRUE(screen);
+        if (!screen)
+            return nullptr;
+        const std::size_t asked = sent(tasksPath).size();
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(waitFor([&] { return sent(tasksPath).size() > asked && !screen->changeScore()->text().empty(); }));
+        env.runUntilIdle();
+        return screen;
+    }
+    std::shared_ptr<TaskCell> avatarRow(ScoreTaskViewController& screen)
+    {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<TaskCell>(screen.taskTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    }
+    // The avatar's row tapped and a picture chosen when the photo pop opens; whether it opened.
+    bool chooseAvatar(ScoreTaskViewController& screen)
+    {
+        m_pop.reset();
+        auto row = avatarRow(screen);
+        if (!row)
+            return false;
+        tap(*row);
+        env.runUntilIdle();
+        auto pop = m_pop.lock();
+        if (pop)
+            pop->selectOk({ Image::imageWithColor(Color::rgb(200, 30, 30)) });
+        env.runUntilIdle();
+        return pop != nullptr;
+    }
+
+    // An avatar sent, tried again, the screen left while it is out and a fresh one and the profile
+    // opened: one upload; the session takes the stored path and the fresh screen shows it.
+    void avatarTwiceBackAndFromAFreshScreen()
+    {
+        server.answer("POST", logoPath, held(couponOk("logo/new-face.jpg")));
+        show(std::make_shared<ViewController>());
+        auto first = open();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(chooseAvatar(*first));
+        ASSERT_TRUE(waitFor([&] { return sent(logoPath).size() == 1; }));
+        EXPECT_FALSE(avatarRow(*first)->isUserInteractionEnabled());
+        EXPECT_FALSE(chooseAvatar(*first));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto fresh = open();
+        ASSERT_TRUE(fresh);
+        EXPECT_FALSE(avatarRow(*fresh)->isUserInteractionEnabled()) << "drawn again while the avatar is out";
+        EXPECT_FALSE(chooseAvatar(*fresh));
+        auto profile = UserInfoViewController::create();
+        navigation->pushViewController(profile, false);
+        env.runUntilIdle();
+        EXPECT_FALSE(profile->avatarRow->isEnabled()) << "the profile's avatar change waits for the same send";
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        EXPECT_EQ(sent(logoPath).size(), 1u);
+
+        const std::size_t asked = sent(tasksPath).size();
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(MemberDetailService::avatarKey()) && sent(tasksPath).size() > asked; }));
+        env.runUntilIdle();
+        EXPECT_EQ(sent(logoPath).size(), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), "logo/new-face.jpg") << "recorded though the screen that sent it has gone";
+        EXPECT_EQ(fresh->userLogo()->imageUrl(), UserInfo::getImgUrl("logo/new-face.jpg"));
+        EXPECT_TRUE(avatarRow(*fresh)->isUserInteractionEnabled());
+        EXPECT_EQ(findView<ActivityView>(window), nullptr) << "the loading box comes down though its screen has gone";
+        EXPECT_EQ(toastCount("头像上传成功"), 0u) << "the screen that sent it has been left";
+        EXPECT_EQ(top(), fresh);
+    }
+
+    std::weak_ptr<SelectPhotoPopDelegrate> m_pop;
+};
+
+// The share score stands on the information fixture (a signed-in teacher, a shown navigation, the
+// share client's stand-in reporting each share as done).
+struct ShareScoreRows : InfoFixture {
+    void TestBody() override { }
+    static constexpr const char* scorePath = "static/addShareScore";
+
+    void sharePlatform(int tag)
+    {
+        ASSERT_TRUE(fingerTap(*ShareView::instance()->platformButton(tag)));
+        env.runUntilIdle();
+    }
+
+    // A share done, another while its score is out and one of another item from the panel shown
+    // again: the shares go, one score; after its answer a share earns again.
+    void shareTwiceAndFromThePanelShownAgain()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("POST", scorePath, held({ { "result", 0 } }));
+        auto panel = ShareView::instance();
+        panel->setShareData("http://s/1", std::nullopt, std::nullopt, std::nullopt, ShareContentType::photo);
+        panel->show();
+        sharePlatform(1);
+        ASSERT_TRUE(waitForRequests("POST", scorePath, 1));
+        sharePlatform(3);
+        panel->hide();
+        panel->setShareData("http://s/2", std::string("春游"), std::string("去公园"), std::nullopt, ShareContentType::article);
+        panel->show();
+        sharePlatform(2);
+        EXPECT_EQ(sharesMade().size(), 3u) << "sharing itself never waits";
+        EXPECT_EQ(countOf("POST", scorePath), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(ShareService::shareScoreKey()); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", scorePath), 1u);
+        server.answer("POST", scorePath, Answer::envelope({ { "result", 0 } }));
+        sharePlatform(4);
+        EXPECT_TRUE(waitForRequests("POST", scorePath, 2)) << "after the answer a share earns again";
+        panel->hide();
+    }
+};
+
+// The notice's share switch stands on the notice rows: the teacher who sent notice 11 and one
+// comment on it, shown to all.
+struct NoticeShareRows : NoticeRows {
+    static constexpr const char* sharePath = "notice.do?updateShare";
+
+    std::shared_ptr<Button> switchOf(NoticeDetailViewController& detail)
+    {
+        detail.table()->scrollToRowAtIndexPath(IndexPath::forRow(0, 3), TableViewScrollPosition::None, false);
+        detail.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<CommentListCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 3)));
+        return cell ? cell->openBtn : nullptr;
+    }
+    std::shared_ptr<NoticeDetailViewController> openWithComment()
+    {
+        auto detail = openNotice();
+        EXPECT_TRUE(waitFor([&] { return detail->commentArr().size() == 1; }));
+        env.runUntilIdle();
+        return detail;
+    }
+
+    // The switch tapped, tapped again, the detail left while it is out and opened again (the
+    // server still says shown): one request; the answer shows the comment hidden on the new detail.
+    void switchTwiceBackAndAgain()
+    {
+        show(std::make_shared<ViewController>());
+        const Json comment = { { "id", 501 }, { "type", 0 }, { "accountId", 3003 }, { "accountType", 0 }, { "accountName", "小明的妈妈" },
+            { "content", "收到" }, { "isShare", 1 }, { "commentTime", "09:30" } };
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment }) }, { "amount", 1 } }));
+        server.answer("GET", sharePath, held({ { "result", 0 } }));
+        auto first = openWithComment();
+        auto button = switchOf(*first);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->currentTitle(), "公开");
+        tap(*button);
+        ASSERT_TRUE(waitForRequests("GET", sharePath, 1));
+        EXPECT_EQ(first->commentArr()[0]["isShare"], 0) << "shown at once";
+        button = switchOf(*first);
+        EXPECT_FALSE(button->isEnabled());
+        tap(*button);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openWithComment();
+        button = switchOf(*again);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled()) << "drawn again while the switch is out";
+        tap(*button);
+        EXPECT_EQ(countOf("GET", sharePath), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(SendLedger::key("noticeShare", std::string("11:501"))); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("GET", sharePath), 1u);
+        EXPECT_EQ(server.requestsTo("GET", sharePath)[0].queryValue("isShare"), "0");
+        EXPECT_EQ(again->commentArr()[0]["isShare"], 0) << "the server's state, though this detail read the one before";
+        button = switchOf(*again);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->currentTitle(), "隐藏");
+        EXPECT_EQ(navigation->topViewController(), again);
+    }
+};
+
+// The attendance marks stand on the attendance fixture (a teacher with the attendance right, the
+// home tab's navigation, a server that moves the people a marking names when it is asked).
+struct AttendanceRows : AttendanceFixture {
+    void TestBody() override { }
+    static constexpr const char* updatePath = "entrance.do?update";
+
+    AttendanceRows() { signInTeacher("sch:attendance:student"); }
+
+    void waitForLists(AttendanceManageView& view, std::size_t loads)
+    {
+        EXPECT_TRUE(waitForRequests("GET", "entrance.do?babyKaoqin", loads));
+        EXPECT_TRUE(waitFor([&] { return !view.loading && view.in.shown; }));
+        EXPECT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() <= 1; }));
+        env.runUntilIdle();
+    }
+    // The card of the person at `index`, opened by a tap on the person's avatar.
+    std::shared_ptr<AttendanceUserInfoPop> cardOf(AttendanceManageView& view, AttendanceManageView::Section& section, std::size_t index)
+    {
+        EXPECT_TRUE(section.views && index < section.views->size());
+        if (!section.views || index >= section.views->size())
+            return nullptr;
+        tapOn(*(*section.views)[index]->logo);
+        env.runUntilIdle();
+        return view.addView && view.addView->superview() ? view.alertView : nullptr;
+    }
+    void closeCard(AttendanceManageView& view)
+    {
+        if (view.addView)
+            view.addView->close();
+        env.advanceBy(seconds(1));
+    }
+
+    // Child 601 marked in from the card; while it is out (its loading box given up) the card and a
+    // selection holding the child are off, and so is the child's out card on a fresh class screen:
+    // one marking; its answer has the fresh screen load the lists again.
+    void markTwiceBackAndFromAFreshScreen()
+    {
+        setList(0, "notIn", people(601, 2));
+        school->holdUpdate = true;
+        auto first = openOnHomeTab<AttendanceManViewController>(std::make_shared<AttendanceManViewController>(Json(5)));
+        auto& view = *first->studentManageView();
+        waitForLists(view, 1);
+        auto card = cardOf(view, view.in, 0);
+        ASSERT_TRUE(card);
+        tapOn(*card->leftBtn);
+        ASSERT_TRUE(waitForRequests("GET", updatePath, 1));
+        env.advanceBy(seconds(ActivityView::timeOutSeconds));
+        ASSERT_TRUE(view.progress->isHidden());
+
+        card = cardOf(view, view.in, 0);
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->leftBtn->isEnabled()) << "the child's marking is out";
+        tapOn(*card->leftBtn);
+        closeCard(view);
+        tapOn(*view.in.itemAllBtn);
+        EXPECT_FALSE(view.in.itemCancelBtn->isEnabled()) << "the selection holds the child";
+        tapOn(*view.in.itemCancelBtn);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+
+        auto fresh = std::make_shared<AttendanceManViewController>(Json(5));
+        navigation->pushViewController(fresh, false);
+        auto& again = *fresh->studentManageView();
+        waitForLists(again, 2);
+        ASSERT_EQ(again.out.data.size(), 1u);
+        card = cardOf(again, again.out, 0);
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->leftBtn->isEnabled()) << "the child's day is being marked, whichever way";
+        tapOn(*card->leftBtn);
+        EXPECT_EQ(countOf("GET", updatePath), 1u);
+
+        school->holdUpdate = false;
+        const std::size_t asked = countOf("GET", "entrance.do?babyKaoqin");
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(AttendanceService::markKey(0, "2026-03-20", Json(601))); }));
+        waitForLists(again, asked + 1);
+        EXPECT_EQ(countOf("GET", updatePath), 1u);
+        EXPECT_EQ(countOf("GET", "entrance.do?babyKaoqin"), asked + 1) << "the screen in use loads the lists again, the left one not";
+        EXPECT_TRUE(card->leftBtn->isEnabled());
+        EXPECT_TRUE(AppDelegate::shared()->flags().isStuNeedRefresh) << "recorded though the screen that marked has gone";
+        EXPECT_FALSE(toasted("操作成功")) << "the screen that marked has been left";
+        EXPECT_EQ(sent("update", "ids"), std::vector<std::string> { "601" });
+    }
+};
+
+const SendRow kSendMiscRows[] = {
+    { "updateLogo", "POST member.do?updateLogo", drive(&AvatarTaskRows::avatarTwiceBackAndFromAFreshScreen) },
+    { "addShareScore", "POST static/addShareScore", drive(&ShareScoreRows::shareTwiceAndFromThePanelShownAgain) },
+    { "noticeUpdateShare", "GET notice.do?updateShare", drive(&NoticeShareRows::switchTwiceBackAndAgain) },
+    { "entranceUpdate", "GET entrance.do?update", drive(&AttendanceRows::markTwiceBackAndFromAFreshScreen) },
+};
+
+INSTANTIATE_TEST_SUITE_P(SendMisc, OneSendTest, ::testing::ValuesIn(kSendMiscRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
