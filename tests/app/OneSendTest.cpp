@@ -3236,7 +3236,7 @@ struct ShareScoreRows : InfoFixture {
         EXPECT_EQ(countOf("POST", scorePath), 1u);
 
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(ShareService::shareScoreKey()); }));
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(ShareService::shareScoreKey()) && BaseService::sharedClient()->inFlightCount() == 0; }));
         env.runUntilIdle();
         EXPECT_EQ(countOf("POST", scorePath), 1u);
         server.answer("POST", scorePath, Answer::envelope({ { "result", 0 } }));
