@@ -12,7 +12,6 @@
 #include "core/AppSeams.h"
 #include "core/DeviceIdTool.h"
 #include "core/ImageUtils.h"
-#include "core/LedgerSendDelegate.h"
 #include "core/MD5.h"
 #include "core/MemberDetailService.h"
 #include "core/ResponseEnvelope.h"
@@ -543,22 +542,23 @@ void ScoreTaskViewController::selectOk(const std::vector<std::shared_ptr<Image>>
         ToastChannel::show(Bundle::localizedString("kVorloToastStringInvalidePicture", ""));
         return;
     }
+    // The avatar is out from the pick on, here as on the profile: a second pick uploads nothing.
+    if (!m_avatarSend.start(MemberDetailService::avatarKey()))
+        return;
     auto avatar = ImageUtils::scaleImageToLogo(images.front());
     auto user = UserInfo::sharedUserInfo();
-    // The avatar's one send, shared with the profile's avatar change; the session record takes the
-    // stored path and the loading box comes down whether or not this screen is still there.
-    const bool sent = LedgerSendDelegate::send<MemberDetailService>(MemberDetailService::avatarKey(),
+    // The upload stores the avatar: the session record takes the stored path and the loading box
+    // comes down whether or not this screen is still there.
+    auto delegate = m_avatarSend.delegateFor(
         std::static_pointer_cast<BaseServiceDelegate>(std::static_pointer_cast<ScoreTaskViewController>(shared_from_this())),
-        [&](MemberDetailService& service) { service.postLogo(avatar, deviceDigest(), user->userId, user->userType, user->schoolId, user->classId); },
         [progress = m_progress](const Json* answer) {
             progress->stop();
             if (answer && ResponseEnvelope::hasSuccessResult(*answer))
                 storeUserLogo(json::text(*answer, "resultInfo"));
         });
-    if (!sent)
-        return;
     m_progress->start("上传中，请稍后");
     m_taskTable->reloadData();
+    std::make_shared<MemberDetailService>(delegate)->postLogo(avatar, deviceDigest(), user->userId, user->userType, user->schoolId, user->classId);
 }
 
 void ScoreTaskViewController::storeUserLogo(const std::string& path)

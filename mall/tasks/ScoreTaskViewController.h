@@ -10,6 +10,7 @@
 #include "mall/tasks/ActivityClickDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/HeldSend.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "widgets/BaseViewController.h"
 
@@ -146,6 +147,8 @@ private:
     std::shared_ptr<ActivityService> m_activityService;
     std::shared_ptr<MyTaskService> m_taskService;
     std::shared_ptr<ActivityView> m_progress;
+    // The avatar's send, shared with the profile's avatar change.
+    HeldSend m_avatarSend;
     ObserverToken m_sendWatch;
 };
 

@@ -3100,12 +3100,16 @@ INSTANTIATE_TEST_SUITE_P(School, OneSendTest, ::testing::ValuesIn(kSchoolRows), 
 
 
 // The score task's avatar stands on the score screens' fixture (a signed-in parent, the mall's
-// screens, a shown navigation), its tasks led by the avatar's, and a photo pop that hands back
-// the delegate it was opened for.
+// screens, a shown navigation), its tasks led by the avatar's, photo pops (the score task's and
+// the profile's) that hand back the delegate they were opened for, and an object storage that
+// signs every name.
 struct AvatarTaskRows : ScoreScreenFixture {
     void TestBody() override { }
     static constexpr const char* logoPath = "member.do?updateLogo";
     static constexpr const char* tasksPath = "app/scoreShop/myScoreInfo";
+    static constexpr const char* signPath = "member.do?ossUrl";
+    static constexpr const char* putPath = "oss/put";
+    static constexpr const char* storePath = "app/homePage/photourlUpdate";
 
     AvatarTaskRows()
     {
@@ -3117,8 +3121,18 @@ struct AvatarTaskRows : ScoreScreenFixture {
                               { "dailyTaskList", Json::array() } }));
         AppSeams::shared().showSelectPhotoPop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate, int,
                                                     int) { m_pop = std::move(delegate); };
+        AppSeams::shared().showSelectPhotoPopWithCrop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                                            int, bool, int) { m_pop = std::move(delegate); };
         AppSeams::shared().dismissSelectPhotoPop = [] { };
         UserInfo::sharedUserInfo()->setLogoUrl("logo/old-face.jpg");
+        server.respond("POST", signPath, [base = server.baseUrl()](const FakeSchoolServer::Request& request) {
+            Json urls = Json::object();
+            const Json body = request.json();
+            for (const auto& key : body["keys"])
+                urls[key["name"].get<std::string>()] = base + putPath;
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
+        });
+        server.answer("POST", storePath, Answer::envelope({ { "result", 0 } }));
     }
     ~AvatarTaskRows() override
     {
@@ -3144,21 +3158,49 @@ struct AvatarTaskRows : ScoreScreenFixture {
         window->layoutIfNeeded();
         return std::dynamic_pointer_cast<TaskCell>(screen.taskTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     }
+    // A picture chosen from a photo pop that was opened (a second pick while it still shows).
+    void pickFrom(const std::weak_ptr<SelectPhotoPopDelegrate>& opened, Color color)
+    {
+        if (auto pop = opened.lock())
+            pop->selectOk({ Image::imageWithColor(color) });
+        env.runUntilIdle();
+    }
+    // A finger on `where`, and a picture chosen when a photo pop opens; whether one opened.
+    bool pickThrough(const View& where, Color color)
+    {
+        m_pop.reset();
+        tap(where);
+        env.runUntilIdle();
+        const bool opened = !m_pop.expired();
+        pickFrom(m_pop, color);
+        return opened;
+    }
     // The avatar's row tapped and a picture chosen when the photo pop opens; whether it opened.
     bool chooseAvatar(ScoreTaskViewController& screen)
     {
-        m_pop.reset();
         auto row = avatarRow(screen);
-        if (!row)
-            return false;
-        tap(*row);
-        env.runUntilIdle();
-        auto pop = m_pop.lock();
-        if (pop)
-            pop->selectOk({ Image::imageWithColor(Color::rgb(200, 30, 30)) });
-        env.runUntilIdle();
-        return pop != nullptr;
+        return row && pickThrough(*row, Color::rgb(200, 30, 30));
     }
+    bool pickOnProfile(UserInfoViewController& profile) { return pickThrough(*profile.userLogo, Color::rgb(40, 120, 200)); }
+    void pickAgain(const std::weak_ptr<SelectPhotoPopDelegrate>& opened) { pickFrom(opened, Color::rgb(10, 200, 10)); }
+
+    std::shared_ptr<UserInfoViewController> openProfile()
+    {
+        auto profile = UserInfoViewController::create();
+        navigation->pushViewController(profile, false);
+        env.runUntilIdle();
+        return profile;
+    }
+    // What reached the object storage and the server's avatar requests.
+    struct Counts {
+        std::size_t signs, puts, stores, logos;
+        bool operator==(const Counts&) const = default;
+        friend void PrintTo(const Counts& c, std::ostream* out)
+        {
+            *out << c.signs << " signs, " << c.puts << " puts, " << c.stores << " stores, " << c.logos << " logos";
+        }
+    };
+    Counts counts() const { return { sent(signPath).size(), server.requestsTo("PUT", putPath).size(), sent(storePath).size(), sent(logoPath).size() }; }
 
     // An avatar sent, tried again, the screen left while it is out and a fresh one and the profile
     // opened: one upload; the session takes the stored path and the fresh screen shows it.
@@ -3169,9 +3211,11 @@ struct AvatarTaskRows : ScoreScreenFixture {
         auto first = open();
         ASSERT_TRUE(first);
         ASSERT_TRUE(chooseAvatar(*first));
+        const auto opened = m_pop;
         ASSERT_TRUE(waitFor([&] { return sent(logoPath).size() == 1; }));
         EXPECT_FALSE(avatarRow(*first)->isUserInteractionEnabled());
         EXPECT_FALSE(chooseAvatar(*first));
+        pickAgain(opened);
         navigation->popViewController(false);
         env.runUntilIdle();
         first.reset();
@@ -3184,9 +3228,10 @@ struct AvatarTaskRows : ScoreScreenFixture {
         navigation->pushViewController(profile, false);
         env.runUntilIdle();
         EXPECT_FALSE(profile->avatarRow->isEnabled()) << "the profile's avatar change waits for the same send";
+        EXPECT_FALSE(pickOnProfile(*profile));
         navigation->popViewController(false);
         env.runUntilIdle();
-        EXPECT_EQ(sent(logoPath).size(), 1u);
+        EXPECT_EQ(counts(), (Counts { 0, 0, 0, 1 })) << "nothing uploaded a second time";
 
         const std::size_t asked = sent(tasksPath).size();
         server.releaseStalls();
@@ -3199,6 +3244,61 @@ struct AvatarTaskRows : ScoreScreenFixture {
         EXPECT_EQ(findView<ActivityView>(window), nullptr) << "the loading box comes down though its screen has gone";
         EXPECT_EQ(toastCount("头像上传成功"), 0u) << "the screen that sent it has been left";
         EXPECT_EQ(top(), fresh);
+        EXPECT_EQ(counts(), (Counts { 0, 0, 0, 1 }));
+    }
+
+    // The profile's avatar picked and picked again while its picture uploads, then tried from the
+    // score task: one upload and one stored path; the score task's row is off until it is stored.
+    void profileUploadTwiceAndFromTheScoreTask()
+    {
+        server.answer("PUT", putPath, held(Json::object()));
+        show(std::make_shared<ViewController>());
+        auto profile = openProfile();
+        ASSERT_TRUE(pickOnProfile(*profile));
+        const auto opened = m_pop;
+        ASSERT_TRUE(waitFor([&] { return counts().puts == 1; }));
+        EXPECT_FALSE(profile->avatarRow->isEnabled()) << "off from the pick, while the picture uploads";
+        EXPECT_FALSE(pickOnProfile(*profile));
+        pickAgain(opened);
+        auto score = open();
+        ASSERT_TRUE(score);
+        EXPECT_FALSE(avatarRow(*score)->isUserInteractionEnabled()) << "the profile's avatar is out";
+        EXPECT_FALSE(chooseAvatar(*score));
+        EXPECT_EQ(counts(), (Counts { 1, 1, 0, 0 }));
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(MemberDetailService::avatarKey()) && counts().stores == 1; }));
+        env.runUntilIdle();
+        EXPECT_EQ(counts(), (Counts { 1, 1, 1, 0 }));
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), sent(storePath)[0].json()["url"]);
+        EXPECT_TRUE(avatarRow(*score)->isUserInteractionEnabled());
+        EXPECT_TRUE(profile->avatarRow->isEnabled());
+    }
+
+    // The profile left while its picture uploads ends the avatar's send: the score task takes a
+    // pick at once, and the late upload stores nothing.
+    void profileLeftWhileUploading()
+    {
+        server.answer("PUT", putPath, held(Json::object()));
+        server.answer("POST", logoPath, Answer::envelope(couponOk("logo/task-face.jpg")));
+        show(std::make_shared<ViewController>());
+        auto profile = openProfile();
+        ASSERT_TRUE(pickOnProfile(*profile));
+        ASSERT_TRUE(waitFor([&] { return counts().puts == 1; }));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        profile.reset();
+        EXPECT_FALSE(SendLedger::shared().isBusy(MemberDetailService::avatarKey())) << "the profile that went ended its send";
+
+        auto score = open();
+        ASSERT_TRUE(score);
+        ASSERT_TRUE(chooseAvatar(*score));
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(MemberDetailService::avatarKey()) && counts().logos == 1; }));
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() == 0; }));
+        env.runUntilIdle();
+        EXPECT_EQ(counts(), (Counts { 1, 1, 0, 1 })) << "the left profile's upload stores no path";
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), "logo/task-face.jpg");
     }
 
     std::weak_ptr<SelectPhotoPopDelegrate> m_pop;
@@ -3397,6 +3497,8 @@ struct AttendanceRows : AttendanceFixture {
 
 const SendRow kSendMiscRows[] = {
     { "updateLogo", "POST member.do?updateLogo", drive(&AvatarTaskRows::avatarTwiceBackAndFromAFreshScreen) },
+    { "avatarUpload", "PUT oss/put", drive(&AvatarTaskRows::profileUploadTwiceAndFromTheScoreTask) },
+    { "avatarUploadLeft", "PUT oss/put", drive(&AvatarTaskRows::profileLeftWhileUploading) },
     { "addShareScore", "POST static/addShareScore", drive(&ShareScoreRows::shareTwiceAndFromThePanelShownAgain) },
     { "noticeUpdateShare", "GET notice.do?updateShare", drive(&NoticeShareRows::switchTwiceBackAndAgain) },
     { "entranceUpdate", "GET entrance.do?update", drive(&AttendanceRows::markTwiceBackAndFromAFreshScreen) },
