@@ -445,6 +445,8 @@ void UserInfoViewController::roleAnswered(const Json* answer)
 
 void UserInfoViewController::userLogolickAction()
 {
+    if (SendLedger::shared().isBusy(MemberDetailService::avatarKey()))
+        return;
     if (auto& show = AppSeams::shared().showSelectPhotoPopWithCrop) {
         auto self = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
         show(self, std::static_pointer_cast<SelectPhotoPopDelegrate>(self), 1, false, 0);
@@ -457,6 +459,10 @@ void UserInfoViewController::selectOk(const std::vector<std::shared_ptr<Image>>&
         dismiss();
     if (images.empty() || !images.front())
         return;
+    // The avatar is out from the pick on: a second pick, here or on another screen, uploads nothing.
+    if (!m_avatarSend.start(MemberDetailService::avatarKey()))
+        return;
+    showBusy();
     m_checkProgress->start("正在上传");
     auto avatar = ImageUtils::cropLogoByHead(images.front());
     std::string objectName = StringUtil::createImageOrVideoName("logo", "/logov3", 0);
@@ -465,23 +471,32 @@ void UserInfoViewController::selectOk(const std::vector<std::shared_ptr<Image>>&
     m_ossTool->uploadDataToOSS(VLOssTool::File(std::shared_ptr<const Image>(avatar)), objectName, "", "image/jpg");
 }
 
+bool UserInfoViewController::endAvatarUpload()
+{
+    if (!m_avatarSend.isRunning())
+        return false;
+    m_avatarSend.finish();
+    m_checkProgress->stop();
+    showBusy();
+    return true;
+}
+
 void UserInfoViewController::uploadFailed()
 {
-    m_checkProgress->stop();
-    ToastChannel::show(kUploadFailedToast);
+    if (endAvatarUpload())
+        ToastChannel::show(kUploadFailedToast);
 }
 
 void UserInfoViewController::uploadSuccess(const std::vector<std::string>& fileNames)
 {
-    if (fileNames.empty()) {
+    // A profile left while its picture was uploading stores nothing.
+    if (fileNames.empty() || hasBeenLeft()) {
         uploadFailed();
         return;
     }
-    auto ticket = SendLedger::shared().start(MemberDetailService::avatarKey());
-    if (!ticket) {
-        m_checkProgress->stop();
+    auto ticket = m_avatarSend.isRunning() ? m_avatarSend.handOver() : std::nullopt;
+    if (!ticket)
         return;
-    }
     std::string path = fileNames.front();
     HttpRequestData request;
     request.data["url"] = path;

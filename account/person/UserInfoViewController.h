@@ -11,6 +11,7 @@
 #include "account/AnalyticsPageScreen.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/CommonTransferDataBackDelegate.h"
+#include "core/HeldSend.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "core/VLOssToolDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -124,6 +125,8 @@ private:
     // Stops the loading box and toasts a failure: `lostToast` when no answer came, else the
     // refusal's "failInfo" (`lostToast` again when that says nothing).
     bool requestSucceeded(const Json* answer, const char* lostToast);
+    // Ends the avatar's send at a failed or late upload step; true when it was this screen's.
+    bool endAvatarUpload();
     void avatarPathAnswered(const Json* answer);
     void roleAnswered(const Json* answer);
 
@@ -136,6 +139,8 @@ private:
     std::string m_selectArea;
     std::shared_ptr<ActivityView> m_checkProgress;
     std::shared_ptr<VLOssTool> m_ossTool;
+    // The avatar's send, held from the pick over the upload until its path is posted.
+    HeldSend m_avatarSend;
     ObserverToken m_sendWatch;
     ObserverToken m_storedWatch;
 };

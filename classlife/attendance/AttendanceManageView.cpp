@@ -10,6 +10,7 @@
 #include "widgets/PersonContactRecord.h"
 
 #include "core/AppDelegate.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/ResponseEnvelope.h"
 #include "core/ToastChannel.h"
 #include "core/UserInfo.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <cmath>
+#include <set>
 
 namespace vorlo {
 
@@ -38,6 +40,8 @@ namespace {
 
 constexpr double kHeaderHeight = AttendanceCountHeader::kHeight;
 constexpr double kGap = 9;
+// Told with the list type when the server has marked people of it.
+const std::string kMarkedNotification = "AttendanceMarkedNotification";
 
 std::shared_ptr<Button> barButton(const std::string& title)
 {
@@ -101,6 +105,46 @@ void AttendanceManageView::setUp()
     setUpSection(in, 1000, "暂无未入园数据", AttendanceService::directIn);
     setUpSection(out, 6000, "暂无已入园数据", AttendanceService::directOut);
     refreshSelfFrame();
+    auto weak = weakSelf();
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+        if (auto self = weak.lock())
+            self->showMarkBusy();
+    });
+    // Marked from any view of the list: the lists come again for a view still in use.
+    m_markedWatch = NotificationCenter::defaultCenter().addObserver(kMarkedNotification, [weak](const Notification& note) {
+        auto self = weak.lock();
+        if (!self || json::integerValue(note.object) != self->type)
+            return;
+        ScreenScope scope(self.get());
+        if (!ScreenScope::isLeft())
+            self->reLoadData();
+    });
+}
+
+std::string AttendanceManageView::markKey(const Json& userId) const { return AttendanceService::markKey(type, nowDate, userId); }
+
+std::vector<std::string> AttendanceManageView::checkedIds(const Section& section) const
+{
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < section.data.size() && i < section.checks.size(); ++i)
+        if (section.checks[i])
+            ids.push_back(json::text(section.data[i], "userId"));
+    return ids;
+}
+
+void AttendanceManageView::showMarkBusy()
+{
+    const auto& ledger = SendLedger::shared();
+    auto anyBusy = [&](const std::vector<std::string>& ids) {
+        for (const std::string& id : ids)
+            if (ledger.isBusy(markKey(Json(id))))
+                return true;
+        return false;
+    };
+    for (Section* section : { &in, &out })
+        section->itemCancelBtn->setEnabled(!anyBusy(checkedIds(*section)));
+    if (alertView)
+        alertView->leftBtn->setEnabled(!anyBusy({ json::text(m_cardPerson, "userId") }));
 }
 
 void AttendanceManageView::setUpSection(Section& section, int logoTagBase, const char* emptyText, int direct)
@@ -198,7 +242,9 @@ void AttendanceManageView::reLoadData()
 
 void AttendanceManageView::dataComplete(const Json& result, int tag)
 {
-    loading = false;
+    // A marking's lists are asked again before its answer comes here.
+    if (tag != AttendanceService::updateTag)
+        loading = false;
     const bool ok = ResponseEnvelope::hasSuccessResult(result);
     if (!ok && (tag == AttendanceService::babyKaoqinTag || tag == AttendanceService::teacherKaoqinTag || tag == AttendanceService::updateTag
             || tag == AttendanceService::kaoqinCountTag))
@@ -215,14 +261,8 @@ void AttendanceManageView::dataComplete(const Json& result, int tag)
         }
         nowDate = json::text(result, "date");
     } else if (tag == AttendanceService::updateTag) {
-        if (ok) {
+        if (ok)
             ToastChannel::show(kDone);
-            // The lists come again only for a screen still in use.
-            if (!ScreenScope::isLeft())
-                reLoadData();
-            if (isFromManController)
-                AppDelegate::shared()->flags().isStuNeedRefresh = true;
-        }
         progress->stop();
     } else if (ok && tag == AttendanceService::kaoqinCountTag) {
         m_header->showSummary(json::member(result, "resultInfo"));
@@ -358,6 +398,7 @@ void AttendanceManageView::setEditing(Section& section, bool editing)
     section.itemAllBtn->setTitle(editing ? "取消" : "全选", ControlState::Normal);
     section.checks.assign(section.data.size(), editing);
     refreshItems(section);
+    showMarkBusy();
 }
 
 void AttendanceManageView::allSelClick(Section& section)
@@ -395,6 +436,7 @@ void AttendanceManageView::userClick(Section& section, int index)
             section.checks[i] = !section.checks[i];
         if (section.views && i < section.views->size())
             (*section.views)[i]->check->setCheck(section.checks[i]);
+        showMarkBusy();
     } else {
         showAlert(&section == &in, i);
     }
@@ -402,10 +444,7 @@ void AttendanceManageView::userClick(Section& section, int index)
 
 void AttendanceManageView::cancelClick(Section& section)
 {
-    std::string ids;
-    for (std::size_t i = 0; i < section.data.size() && i < section.checks.size(); ++i)
-        if (section.checks[i])
-            ids += (ids.empty() ? "" : ",") + json::text(section.data[i], "userId");
+    const std::vector<std::string> ids = checkedIds(section);
     if (ids.empty()) {
         ToastChannel::show(kNoneChecked);
         return;
@@ -413,10 +452,44 @@ void AttendanceManageView::cancelClick(Section& section)
     opr(ids, section.direct);
 }
 
-void AttendanceManageView::opr(const std::string& ids, int direct)
+void AttendanceManageView::opr(const std::vector<std::string>& ids, int direct)
 {
+    // Each person marked is a send of its own key; the request's answer ends them all, brings the
+    // loading box down and is recorded whether or not this view is still in use.
+    auto& ledger = SendLedger::shared();
+    std::set<std::string> keys;
+    for (const std::string& id : ids)
+        keys.insert(markKey(Json(id)));
+    for (const std::string& key : keys)
+        if (ledger.isBusy(key))
+            return;
+    std::vector<SendLedger::Ticket> others;
+    for (const std::string& key : keys)
+        others.push_back(*ledger.start(key));
+    if (others.empty())
+        return;
+    const SendLedger::Ticket first = others.front();
+    others.erase(others.begin());
+    std::string joined;
+    for (const std::string& id : ids)
+        joined += (joined.empty() ? "" : ",") + id;
+    const int markedType = type;
+    const bool fromClass = isFromManController;
+    auto delegate = LedgerSendDelegate::make(first, std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
+        [others, markedType, fromClass, box = progress](const Json* answer) {
+            box->stop();
+            for (const SendLedger::Ticket& ticket : others)
+                SendLedger::shared().finish(ticket, answer ? *answer : Json());
+            if (!answer || !ResponseEnvelope::hasSuccessResult(*answer))
+                return;
+            if (auto app = AppDelegate::shared(); app && fromClass)
+                app->flags().isStuNeedRefresh = true;
+            NotificationCenter::defaultCenter().post(kMarkedNotification, Json(markedType));
+        });
     progress->start();
-    service->update(AttendanceService::deviceDigest(), AttendanceRecord::userId(), AttendanceRecord::userType(), ids, type, direct);
+    std::make_shared<AttendanceService>(delegate)->update(AttendanceService::deviceDigest(), AttendanceRecord::userId(), AttendanceRecord::userType(),
+        joined, type, direct);
+    showMarkBusy();
 }
 
 void AttendanceManageView::showAlert(bool inSection, std::size_t index)
@@ -451,6 +524,7 @@ void AttendanceManageView::showAlert(bool inSection, std::size_t index)
                 self->showUserDetail();
         },
         ControlEvent::TouchUpInside);
+    showMarkBusy();
     addView->setContainerView(alertView);
     addView->setOutsideTouchEnabled(true);
     addView->setUseMotionEffects(true);
@@ -461,7 +535,7 @@ void AttendanceManageView::alertOpr()
 {
     if (addView)
         addView->close();
-    opr(json::text(m_cardPerson, "userId"), m_cardDirect);
+    opr({ json::text(m_cardPerson, "userId") }, m_cardDirect);
 }
 
 void AttendanceManageView::showUserDetail()

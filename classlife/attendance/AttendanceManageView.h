@@ -1,8 +1,11 @@
 // AttendanceManageView: today's attendance of one class's children or of the school's teachers:
 // the counts, and two twin sections, the people not yet in and those in and not yet out. A tap on
 // a person opens the person's card (mark in or out, the day's events, calls); select-all marks many
-// at once under the progress overlay. After a marking the lists load again. It tells its host of
-// each request through the host's RightProgressDelegate, held weakly.
+// at once under the progress overlay. A marking is a send of the app's ledger for each person it
+// names, keyed by the person and the day: the card's button and the confirm of a selection holding
+// that person are off while it is out, also on a view made again, and every view of that list type
+// loads its lists again once the server has marked. It tells its host of each request through the
+// host's RightProgressDelegate, held weakly.
 //
 //     auto manage = AttendanceManageView::create(page->bounds());
 //     page->addSubview(manage);
@@ -17,9 +20,11 @@
 #include "classlife/attendance/AttendanceCountHeader.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <vector>
 
 namespace vorlo {
@@ -91,8 +96,9 @@ public:
     void allSelClick(Section& section);
     void cancelClick(Section& section);
     void userClick(Section& section, int index);
-    // Sends the marking of the people `ids` ("," between them) in direction `direct`.
-    void opr(const std::string& ids, int direct);
+    // Sends the marking of the people `ids` in direction `direct`; nothing while one of them is
+    // being marked, from here or another view.
+    void opr(const std::vector<std::string>& ids, int direct);
 
     // The card of the person at `index` of the not-in (`inSection`) or the not-out list.
     void showAlert(bool inSection, std::size_t index);
@@ -120,12 +126,20 @@ private:
     void setEditing(Section& section, bool editing);
     void stopAnim();
     void startAnim();
+    // The ledger's key of marking the person `userId` on the lists' day.
+    std::string markKey(const Json& userId) const;
+    // The card's button and the confirm buttons are off while a person they would mark is out.
+    void showMarkBusy();
+    // The people checked in the section.
+    std::vector<std::string> checkedIds(const Section& section) const;
     std::weak_ptr<AttendanceManageView> weakSelf();
 
     // The person the card shows and the section it came from, kept while the card is up.
     Json m_cardPerson;
     int m_cardDirect { 1 };
     std::string m_cardDate;
+    ObserverToken m_sendWatch;
+    ObserverToken m_markedWatch;
 };
 
 }

@@ -1,6 +1,9 @@
 #include "classlife/attendance/AttendanceService.h"
 
 #include "core/NoticeRequest.h"
+#include "core/SendLedger.h"
+
+#include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
 
@@ -20,6 +23,11 @@ Url::QueryItems with(Url::QueryItems items, const Url::QueryItems& more)
 }
 
 std::string AttendanceService::deviceDigest() { return NoticeRequest::deviceDigest(); }
+
+std::string AttendanceService::markKey(int type, const std::string& date, const Json& userId)
+{
+    return SendLedger::key("attendanceUpdate", std::to_string(type) + ":" + date + ":" + json::text(userId));
+}
 
 void AttendanceService::getKaoqinList(const std::string& imei, const Json& userId, const Json& userType, const Json& page, const Json& requestUserId)
 {

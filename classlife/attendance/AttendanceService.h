@@ -32,6 +32,9 @@ public:
     using BaseService::BaseService;
 
     static std::string deviceDigest();
+    // The ledger's key of marking the person `userId` of the list `type` on `date`, whatever the
+    // direction and whichever screen marks.
+    static std::string markKey(int type, const std::string& date, const Json& userId);
 
     void getKaoqinList(const std::string& imei, const Json& userId, const Json& userType, const Json& page, const Json& requestUserId);
     void getKaoqinDetail(const std::string& imei, const Json& userId, const Json& userType, const std::string& date, const Json& requestUserId,

@@ -1,8 +1,13 @@
 #include "info/share/ShareService.h"
 
+#include "core/SendLedger.h"
+#include "core/UserInfo.h"
+
 #include "platform/foundation/Settings.h"
 
 namespace vorlo {
+
+std::string ShareService::shareScoreKey() { return SendLedger::key("addShareScore", UserInfo::sharedUserInfo()->userId); }
 
 void ShareService::addShareScore(const std::string& imei, const std::string& account, const Json& userId, const Json& userType,
     const Json& schoolId, const Json& classId)

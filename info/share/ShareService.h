@@ -17,6 +17,9 @@ public:
 
     using BaseService::BaseService;
 
+    // The ledger's key of the signed-in person's share score.
+    static std::string shareScoreKey();
+
     // Posts "imei", "account", "userId", "userType", "schoolId" and "classId" as JSON.
     void addShareScore(const std::string& imei, const std::string& account, const Json& userId, const Json& userType, const Json& schoolId,
         const Json& classId);

@@ -3,6 +3,7 @@
 #include "info/share/ShareService.h"
 
 #include "core/DeviceIdTool.h"
+#include "core/LedgerSendDelegate.h"
 #include "core/MD5.h"
 #include "core/UserInfo.h"
 #include "widgets/ButtonExt.h"
@@ -218,10 +219,12 @@ void ShareView::didFinishShare(const ShareResponse& response)
     if (response.responseCode != ShareResponse::success)
         return;
     Log::info("ShareView", "分享成功");
-    if (!m_shareService)
-        m_shareService = std::make_shared<ShareService>(std::static_pointer_cast<BaseServiceDelegate>(std::static_pointer_cast<ShareView>(shared_from_this())));
+    // One share score of the person at a time: a share done while the last one's is out earns none.
     auto user = UserInfo::sharedUserInfo();
-    m_shareService->addShareScore(MD5::md5(DeviceIdTool::UDID16()), user->account, user->userId, user->userType, user->schoolId, user->classId);
+    LedgerSendDelegate::send<ShareService>(ShareService::shareScoreKey(),
+        std::static_pointer_cast<BaseServiceDelegate>(std::static_pointer_cast<ShareView>(shared_from_this())), [&](ShareService& service) {
+            service.addShareScore(MD5::md5(DeviceIdTool::UDID16()), user->account, user->userId, user->userType, user->schoolId, user->classId);
+        });
 }
 
 }

@@ -2,7 +2,8 @@
 // buttons. A screen gives it a share page's address, a title, a text, a logo path and a share type
 // and shows it (or presents it: it then lies over the presenting screen); the tapped platform gets
 // the content through the share client, and a share the client reports as done is told to the
-// server for share score. A tap on the dimmed background closes it.
+// server for share score (a send of the app's ledger under the person's key). A tap on the dimmed
+// background closes it.
 //
 //     auto panel = ShareView::instance();
 //     panel->setShareData(htmlUrl, std::nullopt, firstText, logoUrl, ShareContentType::article);
@@ -23,7 +24,6 @@
 namespace vorlo {
 
 class Button;
-class ShareService;
 class View;
 
 // What is shared, as the panel tells its default texts and moments titles apart.
@@ -100,7 +100,6 @@ private:
     std::string m_shareText;
     std::optional<std::string> m_shareLogoUrl;
     std::int64_t m_shareType { ShareContentType::textPost };
-    std::shared_ptr<ShareService> m_shareService;
     std::shared_ptr<View> m_card;
     std::array<std::shared_ptr<Button>, 6> m_buttons;
 };

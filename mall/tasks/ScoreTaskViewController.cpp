@@ -91,7 +91,6 @@ void ScoreTaskViewController::initUiView()
     m_rankService = std::make_shared<RankService>(delegate);
     m_activityService = std::make_shared<ActivityService>(delegate);
     m_taskService = std::make_shared<MyTaskService>(delegate);
-    m_service = std::make_shared<MemberDetailService>(delegate);
     m_progress = ActivityView::initWithShow(false);
 
     buildHeader();
@@ -100,6 +99,19 @@ void ScoreTaskViewController::initUiView()
     m_taskArr.clear();
     updateUserScore();
     addTaskTable();
+    // An avatar sent from here or from the profile: its task row is off while it is out, and the
+    // header and the tasks show what the server stored.
+    std::weak_ptr<ScoreTaskViewController> weak = self;
+    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+        auto screen = weak.lock();
+        if (!screen || key != MemberDetailService::avatarKey())
+            return;
+        screen->m_taskTable->reloadData();
+        if (ResponseEnvelope::hasSuccessResult(answer) && !screen->hasBeenLeft()) {
+            screen->showAvatar();
+            screen->askScoreAndTasks();
+        }
+    });
 }
 
 void ScoreTaskViewController::buildHeader()
@@ -219,8 +231,6 @@ void ScoreTaskViewController::dataComplete(const Json& result, int tag)
     // What the server has done is kept even when the screen has been left.
     if (tag == RankService::kUserRankTag && success && !info.is_null())
         RankService::storeUserRank(info);
-    if (tag == MemberDetailService::postLogoTag && success)
-        updateUserLogo(json::text(result, "resultInfo"));
     if (hasBeenLeft())
         return;
     switch (tag) {
@@ -390,6 +400,7 @@ std::shared_ptr<TableViewCell> ScoreTaskViewController::cellForRowAtIndexPath(Ta
     cell->completeIcon->setHidden(owner.novice || continueLogin);
     cell->completeIcon->setImage(Image::imageNamed(json::integerValue(task, "isc") == 0 ? "task-not-complete" : "task-complete"));
     cell->arrow->setHidden(continueLogin);
+    cell->setUserInteractionEnabled(json::intValue(task, "id") != kAvatarTaskId || !SendLedger::shared().isBusy(MemberDetailService::avatarKey()));
     return cell;
 }
 
@@ -401,7 +412,7 @@ void ScoreTaskViewController::didSelectRowAtIndexPath(TableView&, const IndexPat
         return;
     const int taskId = json::intValue(m_taskArr[section].tasks[row], "id");
     switch (taskId) {
-    case 2:
+    case kAvatarTaskId:
         userHeadClickAction();
         return;
     case 3:
@@ -515,6 +526,8 @@ void ScoreTaskViewController::jumpToScoreRule()
 
 void ScoreTaskViewController::userHeadClickAction()
 {
+    if (SendLedger::shared().isBusy(MemberDetailService::avatarKey()))
+        return;
     if (auto& show = AppSeams::shared().showSelectPhotoPop) {
         auto self = std::static_pointer_cast<ScoreTaskViewController>(shared_from_this());
         show(self, std::static_pointer_cast<SelectPhotoPopDelegrate>(self), 1, 0);
@@ -529,23 +542,32 @@ void ScoreTaskViewController::selectOk(const std::vector<std::shared_ptr<Image>>
         ToastChannel::show(Bundle::localizedString("kVorloToastStringInvalidePicture", ""));
         return;
     }
+    // The avatar is out from the pick on, here as on the profile: a second pick uploads nothing.
+    if (!m_avatarSend.start(MemberDetailService::avatarKey()))
+        return;
     auto avatar = ImageUtils::scaleImageToLogo(images.front());
-    m_progress->start("上传中，请稍后");
     auto user = UserInfo::sharedUserInfo();
-    m_service->postLogo(avatar, deviceDigest(), user->userId, user->userType, user->schoolId, user->classId);
+    // The upload stores the avatar: the session record takes the stored path and the loading box
+    // comes down whether or not this screen is still there.
+    auto delegate = m_avatarSend.delegateFor(
+        std::static_pointer_cast<BaseServiceDelegate>(std::static_pointer_cast<ScoreTaskViewController>(shared_from_this())),
+        [progress = m_progress](const Json* answer) {
+            progress->stop();
+            if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+                storeUserLogo(json::text(*answer, "resultInfo"));
+        });
+    m_progress->start("上传中，请稍后");
+    m_taskTable->reloadData();
+    std::make_shared<MemberDetailService>(delegate)->postLogo(avatar, deviceDigest(), user->userId, user->userType, user->schoolId, user->classId);
 }
 
-void ScoreTaskViewController::updateUserLogo(const std::string& path)
+void ScoreTaskViewController::storeUserLogo(const std::string& path)
 {
     auto user = UserInfo::sharedUserInfo();
     user->setLogoUrl(path);
     SavedUserList::sharedUserList().resetAccountLogo(user->account, path);
     if (auto app = AppDelegate::shared())
         app->flags().isUserInfoNeedRefresh = true;
-    if (hasBeenLeft())
-        return;
-    askScoreAndTasks();
-    showAvatar();
 }
 
 }

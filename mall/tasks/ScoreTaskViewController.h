@@ -10,10 +10,12 @@
 #include "mall/tasks/ActivityClickDelegate.h"
 
 #include "core/BaseServiceDelegate.h"
+#include "core/HeldSend.h"
 #include "core/SelectPhotoPopDelegrate.h"
 #include "widgets/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -30,7 +32,6 @@ class ActivityView;
 class Button;
 class ImageView;
 class Label;
-class MemberDetailService;
 class MyTaskService;
 class RankService;
 class ScrollView;
@@ -51,6 +52,8 @@ public:
     static constexpr double kSectionHeaderHeight = 36;
     // The id of the continue-login row, which the screen makes itself.
     static constexpr int kContinueLoginId = 8;
+    // The id of the avatar task, whose row is off while an avatar is out, from here or the profile.
+    static constexpr int kAvatarTaskId = 2;
 
     // One section of the table: the novice or the daily tasks.
     struct Section {
@@ -117,7 +120,8 @@ private:
     void updateTaskTableFrame(std::size_t rows);
     void addActivityView(const Json& activities);
     void updateActivityViewFrame();
-    void updateUserLogo(const std::string& path);
+    // The session record and the saved accounts take the avatar's stored path.
+    static void storeUserLogo(const std::string& path);
     void showAvatar();
     void parentsTaskJump(int taskId);
     void teacherTaskJump(int taskId);
@@ -142,8 +146,10 @@ private:
     std::shared_ptr<RankService> m_rankService;
     std::shared_ptr<ActivityService> m_activityService;
     std::shared_ptr<MyTaskService> m_taskService;
-    std::shared_ptr<MemberDetailService> m_service;
     std::shared_ptr<ActivityView> m_progress;
+    // The avatar's send, shared with the profile's avatar change.
+    HeldSend m_avatarSend;
+    ObserverToken m_sendWatch;
 };
 
 }

@@ -81,6 +81,8 @@ void NoticeDetailViewController::viewDidLoad()
     auto weak = weakSelf();
     m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
         auto self = weak.lock();
+        if (self && key.starts_with(self->shareKey({})))
+            self->shareAnswered(answer);
         if (!self || key != self->deleteKey())
             return;
         // Deleted from any detail: there is nothing left here to delete.
@@ -96,6 +98,25 @@ std::string NoticeDetailViewController::deleteKey() const { return SendLedger::k
 std::string NoticeDetailViewController::commentKey() const { return SendLedger::key("noticeComment", m_noticeId); }
 
 bool NoticeDetailViewController::isSending() const { return SendLedger::shared().isBusy(commentKey()); }
+
+std::string NoticeDetailViewController::shareKey(const Json& commentId) const
+{
+    return SendLedger::key("noticeShare", json::text(m_noticeId) + ":" + json::text(commentId));
+}
+
+void NoticeDetailViewController::shareAnswered(const Json& answer)
+{
+    // A switch the server took shows its new state on every detail of the notice; a refused or
+    // failed one is put back by the detail that sent it.
+    if (ResponseEnvelope::hasSuccessResult(answer)) {
+        const std::string id = json::text(answer, "shareCommentId");
+        for (Json& comment : m_commentArr)
+            if (!id.empty() && json::text(comment, "id") == id)
+                comment["isShare"] = json::member(answer, "shareValue");
+    }
+    if (table() && !m_commentArr.empty())
+        table()->reloadSections({ kCommentSection }, TableViewRowAnimation::None);
+}
 
 void NoticeDetailViewController::showDeleteBusy()
 {
@@ -493,12 +514,19 @@ void NoticeDetailViewController::commentEditButtonClick(Button& sender)
     Json& comment = m_commentArr[index];
     Json previous = json::member(comment, "isShare");
     int isShare = json::integerValue(comment, "isShare") != 1 ? 1 : 0;
-    // Each switch has its own service, so that its answer names the comment it was for.
-    auto request = std::make_shared<GetNoticeDetailService>(std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()));
-    request->setParam({ { "shareRow", index }, { "shareCommentId", json::member(comment, "id") }, { "sharePrevious", previous } });
+    // One switch of a comment at a time, from this detail or the notice's detail opened again: a
+    // second one while the first is out would flip it back on the server. Each switch has its own
+    // service, so that its answer names the comment it was for and the state it asked for.
     auto user = UserInfo::sharedUserInfo();
-    request->shareNoticeComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId,
-        json::member(comment, "id"), json::member(comment, "accountId"), json::member(comment, "accountType"), isShare);
+    const bool sent = LedgerSendDelegate::send<GetNoticeDetailService>(shareKey(json::member(comment, "id")),
+        std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()), [&](GetNoticeDetailService& service) {
+            service.setParam({ { "shareRow", index }, { "shareCommentId", json::member(comment, "id") }, { "sharePrevious", previous },
+                { "shareValue", isShare } });
+            service.shareNoticeComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId,
+                json::member(comment, "id"), json::member(comment, "accountId"), json::member(comment, "accountType"), isShare);
+        });
+    if (!sent)
+        return;
     comment["isShare"] = isShare;
     table()->reloadRowsAtIndexPaths({ IndexPath::forRow(static_cast<int>(index), kCommentSection) }, TableViewRowAnimation::None);
 }
@@ -681,6 +709,7 @@ std::shared_ptr<TableViewCell> NoticeDetailViewController::cellForRowAtIndexPath
             };
         };
         if (m_showEditButton && cell->openBtn) {
+            cell->openBtn->setEnabled(!SendLedger::shared().isBusy(shareKey(json::member(m_commentArr[row], "id"))));
             cell->openBtn->setTag(indexPath.row);
             cell->openBtn->removeTarget(nullptr);
             cell->openBtn->addTarget(bind(&NoticeDetailViewController::commentEditButtonClick), ControlEvent::TouchUpInside);

@@ -118,6 +118,11 @@ private:
     void showDeleteBusy();
     // The ledger's key of a comment or reply on this notice; the send button is off while it is out.
     std::string commentKey() const;
+    // The ledger's key of a comment's share switch on this notice (the empty id: what all of them
+    // start with); its button is off while it is out.
+    std::string shareKey(const Json& commentId) const;
+    // A switch of a comment of this notice ended, here or on another detail.
+    void shareAnswered(const Json& answer);
 
     Json m_noticeId;
     long long m_userType { 0 };

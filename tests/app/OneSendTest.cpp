@@ -154,6 +154,23 @@
 #include "core/ZoneContentPublishDelegate.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
+
+// The score task's avatar, the share score, the notice's share switch and the attendance marks.
+#include "tests/classlife/AttendanceFixture.h"
+#include "tests/mall/score/ScoreScreenFixture.h"
+
+#include "classlife/attendance/AttendanceManViewController.h"
+#include "classlife/attendance/AttendanceManageItem.h"
+#include "classlife/attendance/AttendanceManageView.h"
+#include "classlife/attendance/AttendanceService.h"
+#include "info/share/ShareService.h"
+#include "info/share/ShareView.h"
+#include "mall/tasks/ScoreTaskViewController.h"
+#include "mall/tasks/TaskCell.h"
+#include "widgets/AttendanceUserInfoPop.h"
+#include "widgets/CommentListCell.h"
+#include "widgets/DialogBoxView.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -4078,6 +4095,414 @@ const SendRow kAlbumUploadRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AlbumUploads, OneSendTest, ::testing::ValuesIn(kAlbumUploadRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// The score task's avatar stands on the score screens' fixture (a signed-in parent, the mall's
+// screens, a shown navigation), its tasks led by the avatar's, photo pops (the score task's and
+// the profile's) that hand back the delegate they were opened for, and an object storage that
+// signs every name.
+struct AvatarTaskRows : ScoreScreenFixture {
+    void TestBody() override { }
+    static constexpr const char* logoPath = "member.do?updateLogo";
+    static constexpr const char* tasksPath = "app/scoreShop/myScoreInfo";
+    static constexpr const char* signPath = "member.do?ossUrl";
+    static constexpr const char* putPath = "oss/put";
+    static constexpr const char* storePath = "app/homePage/photourlUpdate";
+
+    AvatarTaskRows()
+    {
+        Application::shared().setDelegate(std::make_shared<AppDelegate>());
+        answerGet("member.do?currentScore", couponOk({ { "scoreNum", 420 }, { "currentRank", 9 } }));
+        answer("app/action/getActivityList", couponOk(Json::array()));
+        const Json avatarTask = { { "id", ScoreTaskViewController::kAvatarTaskId }, { "behavior_name", "上传头像" }, { "obtain_score", 10 }, { "isc", 0 } };
+        answer(tasksPath, couponOk({ { "todaySocreNum", 12 }, { "isScoreTwo", 0 }, { "fisherTaskList", Json::array({ avatarTask }) },
+                              { "dailyTaskList", Json::array() } }));
+        AppSeams::shared().showSelectPhotoPop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate, int,
+                                                    int) { m_pop = std::move(delegate); };
+        AppSeams::shared().showSelectPhotoPopWithCrop = [this](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate,
+                                                            int, bool, int) { m_pop = std::move(delegate); };
+        AppSeams::shared().dismissSelectPhotoPop = [] { };
+        UserInfo::sharedUserInfo()->setLogoUrl("logo/old-face.jpg");
+        server.respond("POST", signPath, [base = server.baseUrl()](const FakeSchoolServer::Request& request) {
+            Json urls = Json::object();
+            const Json body = request.json();
+            for (const auto& key : body["keys"])
+                urls[key["name"].get<std::string>()] = base + putPath;
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", urls } });
+        });
+        server.answer("POST", storePath, Answer::envelope({ { "result", 0 } }));
+    }
+    ~AvatarTaskRows() override
+    {
+        server.releaseStalls();
+        env.runUntilIdle();
+        Application::shared().setDelegate(nullptr);
+    }
+
+    std::shared_ptr<ScoreTaskViewController> open()
+    {
+        auto screen = std::dynamic_pointer_cast<ScoreTaskViewController>(AppSeams::shared().screens.make("ScoreTaskViewController"));
+        EXPECT_TRUE(screen);
+        if (!screen)
+            return nullptr;
+        const std::size_t asked = sent(tasksPath).size();
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(waitFor([&] { return sent(tasksPath).size() > asked && !screen->changeScore()->text().empty(); }));
+        env.runUntilIdle();
+        return screen;
+    }
+    std::shared_ptr<TaskCell> avatarRow(ScoreTaskViewController& screen)
+    {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<TaskCell>(screen.taskTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    }
+    // A picture chosen from a photo pop that was opened (a second pick while it still shows).
+    void pickFrom(const std::weak_ptr<SelectPhotoPopDelegrate>& opened, Color color)
+    {
+        if (auto pop = opened.lock())
+            pop->selectOk({ Image::imageWithColor(color) });
+        env.runUntilIdle();
+    }
+    // A finger on `where`, and a picture chosen when a photo pop opens; whether one opened.
+    bool pickThrough(const View& where, Color color)
+    {
+        m_pop.reset();
+        tap(where);
+        env.runUntilIdle();
+        const bool opened = !m_pop.expired();
+        pickFrom(m_pop, color);
+        return opened;
+    }
+    // The avatar's row tapped and a picture chosen when the photo pop opens; whether it opened.
+    bool chooseAvatar(ScoreTaskViewController& screen)
+    {
+        auto row = avatarRow(screen);
+        return row && pickThrough(*row, Color::rgb(200, 30, 30));
+    }
+    bool pickOnProfile(UserInfoViewController& profile) { return pickThrough(*profile.userLogo, Color::rgb(40, 120, 200)); }
+    void pickAgain(const std::weak_ptr<SelectPhotoPopDelegrate>& opened) { pickFrom(opened, Color::rgb(10, 200, 10)); }
+
+    std::shared_ptr<UserInfoViewController> openProfile()
+    {
+        auto profile = UserInfoViewController::create();
+        navigation->pushViewController(profile, false);
+        env.runUntilIdle();
+        return profile;
+    }
+    // What reached the object storage and the server's avatar requests.
+    struct Counts {
+        std::size_t signs, puts, stores, logos;
+        bool operator==(const Counts&) const = default;
+        friend void PrintTo(const Counts& c, std::ostream* out)
+        {
+            *out << c.signs << " signs, " << c.puts << " puts, " << c.stores << " stores, " << c.logos << " logos";
+        }
+    };
+    Counts counts() const { return { sent(signPath).size(), server.requestsTo("PUT", putPath).size(), sent(storePath).size(), sent(logoPath).size() }; }
+
+    // An avatar sent, tried again, the screen left while it is out and a fresh one and the profile
+    // opened: one upload; the session takes the stored path and the fresh screen shows it.
+    void avatarTwiceBackAndFromAFreshScreen()
+    {
+        server.answer("POST", logoPath, held(couponOk("logo/new-face.jpg")));
+        show(std::make_shared<ViewController>());
+        auto first = open();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(chooseAvatar(*first));
+        const auto opened = m_pop;
+        ASSERT_TRUE(waitFor([&] { return sent(logoPath).size() == 1; }));
+        EXPECT_FALSE(avatarRow(*first)->isUserInteractionEnabled());
+        EXPECT_FALSE(chooseAvatar(*first));
+        pickAgain(opened);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto fresh = open();
+        ASSERT_TRUE(fresh);
+        EXPECT_FALSE(avatarRow(*fresh)->isUserInteractionEnabled()) << "drawn again while the avatar is out";
+        EXPECT_FALSE(chooseAvatar(*fresh));
+        auto profile = UserInfoViewController::create();
+        navigation->pushViewController(profile, false);
+        env.runUntilIdle();
+        EXPECT_FALSE(profile->avatarRow->isEnabled()) << "the profile's avatar change waits for the same send";
+        EXPECT_FALSE(pickOnProfile(*profile));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        EXPECT_EQ(counts(), (Counts { 0, 0, 0, 1 })) << "nothing uploaded a second time";
+
+        const std::size_t asked = sent(tasksPath).size();
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(MemberDetailService::avatarKey()) && sent(tasksPath).size() > asked; }));
+        env.runUntilIdle();
+        EXPECT_EQ(sent(logoPath).size(), 1u);
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), "logo/new-face.jpg") << "recorded though the screen that sent it has gone";
+        EXPECT_EQ(fresh->userLogo()->imageUrl(), UserInfo::getImgUrl("logo/new-face.jpg"));
+        EXPECT_TRUE(avatarRow(*fresh)->isUserInteractionEnabled());
+        EXPECT_EQ(findView<ActivityView>(window), nullptr) << "the loading box comes down though its screen has gone";
+        EXPECT_EQ(toastCount("头像上传成功"), 0u) << "the screen that sent it has been left";
+        EXPECT_EQ(top(), fresh);
+        EXPECT_EQ(counts(), (Counts { 0, 0, 0, 1 }));
+    }
+
+    // The profile's avatar picked and picked again while its picture uploads, then tried from the
+    // score task: one upload and one stored path; the score task's row is off until it is stored.
+    void profileUploadTwiceAndFromTheScoreTask()
+    {
+        server.answer("PUT", putPath, held(Json::object()));
+        show(std::make_shared<ViewController>());
+        auto profile = openProfile();
+        ASSERT_TRUE(pickOnProfile(*profile));
+        const auto opened = m_pop;
+        ASSERT_TRUE(waitFor([&] { return counts().puts == 1; }));
+        EXPECT_FALSE(profile->avatarRow->isEnabled()) << "off from the pick, while the picture uploads";
+        EXPECT_FALSE(pickOnProfile(*profile));
+        pickAgain(opened);
+        auto score = open();
+        ASSERT_TRUE(score);
+        EXPECT_FALSE(avatarRow(*score)->isUserInteractionEnabled()) << "the profile's avatar is out";
+        EXPECT_FALSE(chooseAvatar(*score));
+        EXPECT_EQ(counts(), (Counts { 1, 1, 0, 0 }));
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(MemberDetailService::avatarKey()) && counts().stores == 1; }));
+        env.runUntilIdle();
+        EXPECT_EQ(counts(), (Counts { 1, 1, 1, 0 }));
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), sent(storePath)[0].json()["url"]);
+        EXPECT_TRUE(avatarRow(*score)->isUserInteractionEnabled());
+        EXPECT_TRUE(profile->avatarRow->isEnabled());
+    }
+
+    // The profile left while its picture uploads ends the avatar's send: the score task takes a
+    // pick at once, and the late upload stores nothing.
+    void profileLeftWhileUploading()
+    {
+        server.answer("PUT", putPath, held(Json::object()));
+        server.answer("POST", logoPath, Answer::envelope(couponOk("logo/task-face.jpg")));
+        show(std::make_shared<ViewController>());
+        auto profile = openProfile();
+        ASSERT_TRUE(pickOnProfile(*profile));
+        ASSERT_TRUE(waitFor([&] { return counts().puts == 1; }));
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        profile.reset();
+        EXPECT_FALSE(SendLedger::shared().isBusy(MemberDetailService::avatarKey())) << "the profile that went ended its send";
+
+        auto score = open();
+        ASSERT_TRUE(score);
+        ASSERT_TRUE(chooseAvatar(*score));
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(MemberDetailService::avatarKey()) && counts().logos == 1; }));
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() == 0; }));
+        env.runUntilIdle();
+        EXPECT_EQ(counts(), (Counts { 1, 1, 0, 1 })) << "the left profile's upload stores no path";
+        EXPECT_EQ(UserInfo::sharedUserInfo()->logoUrl(), "logo/task-face.jpg");
+    }
+
+    std::weak_ptr<SelectPhotoPopDelegrate> m_pop;
+};
+
+// The share score stands on the information fixture (a signed-in teacher, a shown navigation, the
+// share client's stand-in reporting each share as done).
+struct ShareScoreRows : InfoFixture {
+    void TestBody() override { }
+    static constexpr const char* scorePath = "static/addShareScore";
+
+    void sharePlatform(int tag)
+    {
+        ASSERT_TRUE(fingerTap(*ShareView::instance()->platformButton(tag)));
+        env.runUntilIdle();
+    }
+
+    // A share done, another while its score is out and one of another item from the panel shown
+    // again: the shares go, one score; after its answer a share earns again.
+    void shareTwiceAndFromThePanelShownAgain()
+    {
+        show(std::make_shared<ViewController>());
+        server.answer("POST", scorePath, held({ { "result", 0 } }));
+        auto panel = ShareView::instance();
+        panel->setShareData("http://s/1", std::nullopt, std::nullopt, std::nullopt, ShareContentType::photo);
+        panel->show();
+        sharePlatform(1);
+        ASSERT_TRUE(waitForRequests("POST", scorePath, 1));
+        sharePlatform(3);
+        panel->hide();
+        panel->setShareData("http://s/2", std::string("春游"), std::string("去公园"), std::nullopt, ShareContentType::article);
+        panel->show();
+        sharePlatform(2);
+        EXPECT_EQ(sharesMade().size(), 3u) << "sharing itself never waits";
+        EXPECT_EQ(countOf("POST", scorePath), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(ShareService::shareScoreKey()) && BaseService::sharedClient()->inFlightCount() == 0; }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", scorePath), 1u);
+        server.answer("POST", scorePath, Answer::envelope({ { "result", 0 } }));
+        sharePlatform(4);
+        EXPECT_TRUE(waitForRequests("POST", scorePath, 2)) << "after the answer a share earns again";
+        panel->hide();
+    }
+};
+
+// The notice's share switch stands on the notice rows: the teacher who sent notice 11 and one
+// comment on it, shown to all.
+struct NoticeShareRows : NoticeRows {
+    static constexpr const char* sharePath = "notice.do?updateShare";
+
+    std::shared_ptr<Button> switchOf(NoticeDetailViewController& detail)
+    {
+        detail.table()->scrollToRowAtIndexPath(IndexPath::forRow(0, 3), TableViewScrollPosition::None, false);
+        detail.table()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<CommentListCell>(detail.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 3)));
+        return cell ? cell->openBtn : nullptr;
+    }
+    std::shared_ptr<NoticeDetailViewController> openWithComment()
+    {
+        auto detail = openNotice();
+        EXPECT_TRUE(waitFor([&] { return detail->commentArr().size() == 1; }));
+        env.runUntilIdle();
+        return detail;
+    }
+
+    // The switch tapped, tapped again, the detail left while it is out and opened again (the
+    // server still says shown): one request; the answer shows the comment hidden on the new detail.
+    void switchTwiceBackAndAgain()
+    {
+        show(std::make_shared<ViewController>());
+        const Json comment = { { "id", 501 }, { "type", 0 }, { "accountId", 3003 }, { "accountType", 0 }, { "accountName", "小明的妈妈" },
+            { "content", "收到" }, { "isShare", 1 }, { "commentTime", "09:30" } };
+        server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
+        server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment }) }, { "amount", 1 } }));
+        server.answer("GET", sharePath, held({ { "result", 0 } }));
+        auto first = openWithComment();
+        auto button = switchOf(*first);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->currentTitle(), "公开");
+        tap(*button);
+        ASSERT_TRUE(waitForRequests("GET", sharePath, 1));
+        EXPECT_EQ(first->commentArr()[0]["isShare"], 0) << "shown at once";
+        button = switchOf(*first);
+        EXPECT_FALSE(button->isEnabled());
+        tap(*button);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = openWithComment();
+        button = switchOf(*again);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled()) << "drawn again while the switch is out";
+        tap(*button);
+        EXPECT_EQ(countOf("GET", sharePath), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(SendLedger::key("noticeShare", std::string("11:501"))); }));
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("GET", sharePath), 1u);
+        EXPECT_EQ(server.requestsTo("GET", sharePath)[0].queryValue("isShare"), "0");
+        EXPECT_EQ(again->commentArr()[0]["isShare"], 0) << "the server's state, though this detail read the one before";
+        button = switchOf(*again);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->currentTitle(), "隐藏");
+        EXPECT_EQ(navigation->topViewController(), again);
+    }
+};
+
+// The attendance marks stand on the attendance fixture (a teacher with the attendance right, the
+// home tab's navigation, a server that moves the people a marking names when it is asked).
+struct AttendanceRows : AttendanceFixture {
+    void TestBody() override { }
+    static constexpr const char* updatePath = "entrance.do?update";
+
+    AttendanceRows() { signInTeacher("sch:attendance:student"); }
+
+    void waitForLists(AttendanceManageView& view, std::size_t loads)
+    {
+        EXPECT_TRUE(waitForRequests("GET", "entrance.do?babyKaoqin", loads));
+        EXPECT_TRUE(waitFor([&] { return !view.loading && view.in.shown; }));
+        EXPECT_TRUE(waitFor([] { return BaseService::sharedClient()->inFlightCount() <= 1; }));
+        env.runUntilIdle();
+    }
+    // The card of the person at `index`, opened by a tap on the person's avatar.
+    std::shared_ptr<AttendanceUserInfoPop> cardOf(AttendanceManageView& view, AttendanceManageView::Section& section, std::size_t index)
+    {
+        EXPECT_TRUE(section.views && index < section.views->size());
+        if (!section.views || index >= section.views->size())
+            return nullptr;
+        tapOn(*(*section.views)[index]->logo);
+        env.runUntilIdle();
+        return view.addView && view.addView->superview() ? view.alertView : nullptr;
+    }
+    void closeCard(AttendanceManageView& view)
+    {
+        if (view.addView)
+            view.addView->close();
+        env.advanceBy(seconds(1));
+    }
+
+    // Child 601 marked in from the card; while it is out (its loading box given up) the card and a
+    // selection holding the child are off, and so is the child's out card on a fresh class screen:
+    // one marking; its answer has the fresh screen load the lists again.
+    void markTwiceBackAndFromAFreshScreen()
+    {
+        setList(0, "notIn", people(601, 2));
+        school->holdUpdate = true;
+        auto first = openOnHomeTab<AttendanceManViewController>(std::make_shared<AttendanceManViewController>(Json(5)));
+        auto& view = *first->studentManageView();
+        waitForLists(view, 1);
+        auto card = cardOf(view, view.in, 0);
+        ASSERT_TRUE(card);
+        tapOn(*card->leftBtn);
+        ASSERT_TRUE(waitForRequests("GET", updatePath, 1));
+        env.advanceBy(seconds(ActivityView::timeOutSeconds));
+        ASSERT_TRUE(view.progress->isHidden());
+
+        card = cardOf(view, view.in, 0);
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->leftBtn->isEnabled()) << "the child's marking is out";
+        tapOn(*card->leftBtn);
+        closeCard(view);
+        tapOn(*view.in.itemAllBtn);
+        EXPECT_FALSE(view.in.itemCancelBtn->isEnabled()) << "the selection holds the child";
+        tapOn(*view.in.itemCancelBtn);
+        navigation->popViewController(false);
+        env.runUntilIdle();
+
+        auto fresh = std::make_shared<AttendanceManViewController>(Json(5));
+        navigation->pushViewController(fresh, false);
+        auto& again = *fresh->studentManageView();
+        waitForLists(again, 2);
+        ASSERT_EQ(again.out.data.size(), 1u);
+        card = cardOf(again, again.out, 0);
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->leftBtn->isEnabled()) << "the child's day is being marked, whichever way";
+        tapOn(*card->leftBtn);
+        EXPECT_EQ(countOf("GET", updatePath), 1u);
+
+        school->holdUpdate = false;
+        const std::size_t asked = countOf("GET", "entrance.do?babyKaoqin");
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(AttendanceService::markKey(0, "2026-03-20", Json(601))); }));
+        waitForLists(again, asked + 1);
+        EXPECT_EQ(countOf("GET", updatePath), 1u);
+        EXPECT_EQ(countOf("GET", "entrance.do?babyKaoqin"), asked + 1) << "the screen in use loads the lists again, the left one not";
+        EXPECT_TRUE(card->leftBtn->isEnabled());
+        EXPECT_TRUE(AppDelegate::shared()->flags().isStuNeedRefresh) << "recorded though the screen that marked has gone";
+        EXPECT_FALSE(toasted("操作成功")) << "the screen that marked has been left";
+        EXPECT_EQ(sent("update", "ids"), std::vector<std::string> { "601" });
+    }
+};
+
+const SendRow kSendMiscRows[] = {
+    { "updateLogo", "POST member.do?updateLogo", drive(&AvatarTaskRows::avatarTwiceBackAndFromAFreshScreen) },
+    { "avatarUpload", "PUT oss/put", drive(&AvatarTaskRows::profileUploadTwiceAndFromTheScoreTask) },
+    { "avatarUploadLeft", "PUT oss/put", drive(&AvatarTaskRows::profileLeftWhileUploading) },
+    { "addShareScore", "POST static/addShareScore", drive(&ShareScoreRows::shareTwiceAndFromThePanelShownAgain) },
+    { "noticeUpdateShare", "GET notice.do?updateShare", drive(&NoticeShareRows::switchTwiceBackAndAgain) },
+    { "entranceUpdate", "GET entrance.do?update", drive(&AttendanceRows::markTwiceBackAndFromAFreshScreen) },
+};
+
+INSTANTIATE_TEST_SUITE_P(SendMisc, OneSendTest, ::testing::ValuesIn(kSendMiscRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
