@@ -1997,11 +1997,14 @@ template<class Rows>
 std::function<void()> driveStaged(void (Rows::*road)())
 {
     return [road] {
-        Rows rows;
-        rows.SetUp();
-        (rows.*road)();
-        rows.TearDown();
-        // The album stage lets go of the base address the other rows' fixtures take as set.
+        {
+            Rows rows;
+            rows.SetUp();
+            (rows.*road)();
+            rows.TearDown();
+        }
+        // The staged fixtures let go of the base address the other rows' fixtures take as set, some
+        // only as they go.
         setenv("VORLO_BASE_URL", baseUrlServer().baseUrl().c_str(), 1);
         Settings::reload();
     };
