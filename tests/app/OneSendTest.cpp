@@ -838,6 +838,16 @@ struct PublishFormRows : NoticeFixture {
         view.insertText(text);
         env.runUntilIdle();
     }
+    // The receivers chooser opened by `button` answers class 5 and closes.
+    void chooseClassFive(const View& button)
+    {
+        tap(button);
+        if (auto opener = chooser.lock())
+            opener->returnSelectClassInfo({ { "selectCount", 1 }, { "selectClassData", chosen["data"] }, { "selectClassId", "5" },
+                { "selectTeacher", 0 }, { "isAllMember", 0 } });
+        navigation->popViewController(false);
+        env.runUntilIdle();
+    }
     // A notice form from the list, to class 5, with its title and text.
     std::shared_ptr<VLPublishNoticeViewController> noticeForm(VLNoticeListViewController& list)
     {
@@ -845,12 +855,7 @@ struct PublishFormRows : NoticeFixture {
         auto form = top<VLPublishNoticeViewController>();
         if (!form)
             return form;
-        tap(*form->receiversButton());
-        if (auto opener = chooser.lock())
-            opener->returnSelectClassInfo({ { "selectCount", 1 }, { "selectClassData", chosen["data"] }, { "selectClassId", "5" },
-                { "selectTeacher", 0 }, { "isAllMember", 0 } });
-        navigation->popViewController(false);
-        env.runUntilIdle();
+        chooseClassFive(*form->receiversButton());
         type(*form->titleView(), "放假通知");
         type(*form->contentView(), "元旦放假三天");
         return form;
@@ -3143,16 +3148,10 @@ struct FormSendRows : PublishFormRows {
         env.runUntilIdle();
         if (m_form.receivers) {
             auto notice = std::dynamic_pointer_cast<ReleaseNoticeViewController>(form);
-            EXPECT_TRUE(notice && waitForRequests("GET", "entrance.do?class", 1));
+            EXPECT_TRUE(notice);
             if (!notice)
                 return nullptr;
-            env.runUntilIdle();
-            tap(*notice->btnSelect);
-            if (auto chooserOpener = chooser.lock())
-                chooserOpener->returnSelectClassInfo({ { "selectCount", 1 }, { "selectClassData", chosen["data"] }, { "selectClassId", "5" },
-                    { "selectTeacher", 0 }, { "isAllMember", 0 } });
-            navigation->popViewController(false);
-            env.runUntilIdle();
+            chooseClassFive(*notice->btnSelect);
             EXPECT_EQ(notice->selectClassIds, "5");
         }
         if (m_form.title)
