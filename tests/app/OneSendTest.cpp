@@ -135,6 +135,11 @@
 #include "widgets/PublishRefreshDelegate.h"
 #include "widgets/PublishViewController.h"
 
+// The publish queue's rows: the homework form with a picture, its task's add request.
+#include "core/VLBackgroundTaskManager.h"
+#include "notices/homework/HomeworkViewController.h"
+#include "notices/homework/VLSubmitHomeworkViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -3253,6 +3258,94 @@ const SendRow kFormSendRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FormSend, OneSendTest, ::testing::ValuesIn(kFormSendRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The publish queue's rows stand on the publish forms' fixture: the teacher publishes homework with
+// a picture from the homework list, the queue uploads it and its add request is held back while the
+// queue is asked to send the task again (a retry and the restart the network's return makes, or
+// the copy of the task read back after a logout and a sign-in, then that restart).
+struct BackgroundAddRows : PublishFormRows {
+    enum class Again { RetryAndRestart, CopyAfterSignIn };
+
+    BackgroundAddRows()
+    {
+        signInTeacher("sch:homework:edit,sch:homework:view");
+        scriptStorage();
+        server.answer("GET", "homework.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("POST", "app/garden/homeworkAdd", held({ { "result", 0 } }));
+    }
+
+    static std::vector<std::shared_ptr<VLBackgroundTask>> queuedHomework()
+    {
+        auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Homework);
+        return tasks ? *tasks : std::vector<std::shared_ptr<VLBackgroundTask>> {};
+    }
+
+    void publishAndSendAgainWhileOut(Again again)
+    {
+        auto list = std::make_shared<HomeworkViewController>(Json());
+        show(list);
+        ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
+        env.runUntilIdle();
+        tap(*list->rightBtn());
+        auto form = top<VLSubmitHomeworkViewController>();
+        ASSERT_TRUE(form);
+        type(*form->textViewTitle, "画画");
+        type(*form->textViewContent, "画一幅春天");
+        const auto photo = env.root() / "camera.jpg";
+        writeBytes(photo, picture(60, 40)->jpegData(0.5));
+        // As the picker answers the form.
+        form->selectComplete(std::vector<PickedPhoto> { photo.string() }, SelectPhotoPopDelegrate::resultCamera);
+        tap(*form->rightBtn());
+        form.reset();
+        ASSERT_TRUE(waitFor([&] { return top<HomeworkViewController>() == list; }));
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/homeworkAdd", 1));
+        auto queued = queuedHomework();
+        ASSERT_EQ(queued.size(), 1u);
+        const long taskId = queued[0]->taskId;
+        const auto puts = countOf("PUT", "oss");
+        EXPECT_EQ(list->localTaskArr().size(), 1u) << "the list shows the task while it is out";
+
+        auto& queue = *VLBackgroundTaskManager::sharedInstance();
+        if (again == Again::CopyAfterSignIn) {
+            // What the logout saves and the home screen reads back after the same teacher signs in.
+            queue.saveBackgroundTasksToSandbox();
+            queue.loadBackgroundTasksFromSandbox();
+            ASSERT_EQ(queuedHomework().size(), 1u) << "the copy read back";
+            EXPECT_NE(queuedHomework()[0], queued[0]);
+        } else {
+            queue.retryTask(taskId);
+        }
+        queue.restartAllTask();
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 1u);
+        EXPECT_EQ(countOf("PUT", "oss"), puts) << "nothing of the task goes up again";
+
+        const auto pages = countOf("GET", "homework.do?list");
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return queuedHomework().empty() && list->localTaskArr().empty(); }));
+        ASSERT_TRUE(waitForRequests("GET", "homework.do?list", pages + 1)) << "the list reloads for the published homework";
+        queue.restartAllTask();
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 1u);
+        EXPECT_TRUE(queued[0]->isComplete) << "the task that sent the add request";
+        EXPECT_FALSE(queue.existUncompletedTask());
+    }
+};
+
+std::function<void()> driveBackgroundAdd(BackgroundAddRows::Again again)
+{
+    return [again] {
+        BackgroundAddRows rows;
+        rows.publishAndSendAgainWhileOut(again);
+    };
+}
+
+const SendRow kBackgroundAddRows[] = {
+    { "retryAndRestart", "POST app/garden/homeworkAdd", driveBackgroundAdd(BackgroundAddRows::Again::RetryAndRestart) },
+    { "copyAfterSignIn", "POST app/garden/homeworkAdd", driveBackgroundAdd(BackgroundAddRows::Again::CopyAfterSignIn) },
+};
+
+INSTANTIATE_TEST_SUITE_P(BackgroundAdd, OneSendTest, ::testing::ValuesIn(kBackgroundAddRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
