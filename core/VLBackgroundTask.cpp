@@ -3,7 +3,6 @@
 
 #include "core/HttpRequestData.h"
 #include "core/UserInfo.h"
-#include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
 
 #include "core/ImageUtils.h"
