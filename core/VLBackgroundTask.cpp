@@ -3,7 +3,6 @@
 
 #include "core/HttpRequestData.h"
 #include "core/UserInfo.h"
-#include "core/VLBaseRequest.h"
 #include "core/VLOssTool.h"
 
 #include "core/ImageUtils.h"
@@ -265,7 +264,7 @@ void VLBackgroundTask::stop()
     if (m_uploader)
         m_uploader->cancelUpload();
     // Only an add request already out still reports.
-    m_inProgress = m_submitting;
+    m_inProgress = isSubmitting();
 }
 
 void VLBackgroundTask::uploadSuccess(const std::vector<std::string>& fileNames)
@@ -286,7 +285,7 @@ void VLBackgroundTask::uploadFailed()
 {
     if (m_stopped) {
         // The queue stopped this run and has already dealt with the task.
-        m_inProgress = m_submitting;
+        m_inProgress = isSubmitting();
         return;
     }
     reportFailure();
@@ -371,18 +370,33 @@ void VLBackgroundTask::submitSchoolDailyInfo(long type, const std::string& inter
     postAddRequest(interfaceName, body);
 }
 
+std::string VLBackgroundTask::addKey() const
+{
+    const Owner owner = m_owner.value_or(signedInUser());
+    return SendLedger::key("backgroundTaskAdd", std::to_string(owner.userId) + "-" + std::to_string(owner.userType) + "-" + std::to_string(taskId));
+}
+
 void VLBackgroundTask::postAddRequest(const std::string& path, const Json& body)
 {
-    m_submitting = true;
+    auto ticket = SendLedger::shared().start(addKey());
+    if (!ticket) {
+        // The same task's add request is out (its copy dropped at a logout sent it): that answer
+        // settles this task too, so this run ends without a report.
+        Log::info(backgroundTaskTag, format("add request of task %ld#%ld is out already", taskType, taskId));
+        m_inProgress = false;
+        return;
+    }
+    m_addSend = ticket;
     m_inProgress = true;
+    // The answer is the app's, whatever screen is there when it comes.
+    ScreenScope appWork(nullptr);
     auto self = shared_from_this();
-    VLBaseRequest::requestDictionaryWithPostURL(path, body, [self](const Json& answer) { self->addAnswered(&answer); },
-        [self] { self->addAnswered(nullptr); });
+    SendLedger::post(*ticket, path, body, [self](const Json* answer) { self->addAnswered(answer); });
 }
 
 void VLBackgroundTask::addAnswered(const Json* answer)
 {
-    m_submitting = false;
+    m_addSend.reset();
     m_inProgress = false;
     // Only the outcome is logged: the answer may carry personal data.
     bool published = answer && ResponseEnvelope::hasSuccessResult(*answer);

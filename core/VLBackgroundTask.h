@@ -9,6 +9,7 @@
 //     VLBackgroundTaskManager::sharedInstance().addTaskToQueue(task);
 #pragma once
 
+#include "core/SendLedger.h"
 #include "core/VLBackgroundTaskData.h"
 #include "core/VLBackgroundTaskDelegate.h"
 #include "core/VLOssToolDelegate.h"
@@ -79,8 +80,12 @@ public:
 
     // A run (an upload or the add request) is under way and has not reported.
     bool isRunInProgress() const { return m_inProgress; }
-    // The add request is out; its answer will still be reported, even after stop.
-    bool isSubmitting() const { return m_submitting; }
+    // This task's add request is out; its answer will still be reported, even after stop.
+    bool isSubmitting() const { return m_addSend && SendLedger::shared().isCurrent(*m_addSend); }
+    // The add request of this task is out, sent by this task or by its copy dropped at a logout:
+    // the ledger's key of the send, its owner and its id, is busy.
+    bool isAddOut() const { return SendLedger::shared().isBusy(addKey()); }
+    std::string addKey() const;
 
     std::shared_ptr<VLBackgroundTaskDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<VLBackgroundTaskDelegate>& delegate) { m_delegate = delegate; }
@@ -139,7 +144,8 @@ private:
     long m_itemIndex { -1 };
     bool m_stopped { false };
     bool m_inProgress { false };
-    bool m_submitting { false };
+    // The ledger's send of the add request, while it is out.
+    std::optional<SendLedger::Ticket> m_addSend;
     std::optional<Owner> m_owner;
 };
 

@@ -110,7 +110,7 @@ void VLBackgroundTaskManager::startOrContinue(const TaskPtr& task)
 {
     task->setDelegate(shared_from_this());
     m_isBackgroundTaskRunning = true;
-    if (!task->isRunInProgress() && !awaitsDetachedAnswer(*task))
+    if (!task->isRunInProgress() && !task->isAddOut())
         task->start();
 }
 
@@ -119,11 +119,8 @@ void VLBackgroundTaskManager::retryTask(long taskId)
     for (const auto& task : m_taskArr) {
         if (task->isComplete || !task->isFailed || task->taskId != taskId)
             continue;
-        task->setDelegate(shared_from_this());
         task->isRetry = true;
-        m_isBackgroundTaskRunning = true;
-        if (!task->isRunInProgress())
-            task->start();
+        startOrContinue(task);
         return;
     }
 }
@@ -376,13 +373,6 @@ void VLBackgroundTaskManager::makeIdUnique(VLBackgroundTask& task, const std::ve
 {
     while (task.taskId <= 0 || idTaken(task.taskId, task, alsoTaken))
         task.taskId = StringUtil::createSixBitRandom();
-}
-
-bool VLBackgroundTaskManager::awaitsDetachedAnswer(const VLBackgroundTask& task) const
-{
-    return std::any_of(m_detached.begin(), m_detached.end(), [&](const TaskPtr& other) {
-        return other->taskId == task.taskId && other->taskType == task.taskType && other->owner() == task.owner();
-    });
 }
 
 // --- The file ---

@@ -73,7 +73,6 @@ private:
     void removeFiles(const std::vector<TaskPtr>& dropped);
     void makeIdUnique(VLBackgroundTask& task, const std::vector<long>& alsoTaken = {});
     bool idTaken(long taskId, const VLBackgroundTask& except, const std::vector<long>& alsoTaken) const;
-    bool awaitsDetachedAnswer(const VLBackgroundTask& task) const;
     bool isQueueOf(const Owner& owner) const { return m_owner && *m_owner == owner; }
     void startOrContinue(const TaskPtr& task);
     void updateRunningMark();

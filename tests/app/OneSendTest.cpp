@@ -171,8 +171,24 @@
 #include "widgets/CommentListCell.h"
 #include "widgets/DialogBoxView.h"
 
+// The older one-picture publish forms' and the homework forms' rows.
+#include "classlife/courses/PublishCourseViewController.h"
+#include "classlife/recipes/PublishRecipeViewController.h"
+#include "notices/homework/VLSubmitHomeworkViewController.h"
+#include "notices/older/ReleaseNoticeViewController.h"
+#include "notices/older/SubmitHomeworkViewController.h"
+#include "tests/support/MultipartParts.h"
+#include "widgets/PublishRefreshDelegate.h"
+#include "widgets/PublishViewController.h"
+
+// The publish queue's rows: the homework form with a picture, its task's add request.
+#include "core/VLBackgroundTaskManager.h"
+#include "notices/homework/HomeworkViewController.h"
+#include "notices/homework/VLSubmitHomeworkViewController.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -873,6 +889,16 @@ struct PublishFormRows : NoticeFixture {
         view.insertText(text);
         env.runUntilIdle();
     }
+    // The receivers chooser opened by `button` answers class 5 and closes.
+    void chooseClassFive(const View& button)
+    {
+        tap(button);
+        if (auto opener = chooser.lock())
+            opener->returnSelectClassInfo({ { "selectCount", 1 }, { "selectClassData", chosen["data"] }, { "selectClassId", "5" },
+                { "selectTeacher", 0 }, { "isAllMember", 0 } });
+        navigation->popViewController(false);
+        env.runUntilIdle();
+    }
     // A notice form from the list, to class 5, with its title and text.
     std::shared_ptr<VLPublishNoticeViewController> noticeForm(VLNoticeListViewController& list)
     {
@@ -880,12 +906,7 @@ struct PublishFormRows : NoticeFixture {
         auto form = top<VLPublishNoticeViewController>();
         if (!form)
             return form;
-        tap(*form->receiversButton());
-        if (auto opener = chooser.lock())
-            opener->returnSelectClassInfo({ { "selectCount", 1 }, { "selectClassData", chosen["data"] }, { "selectClassId", "5" },
-                { "selectTeacher", 0 }, { "isAllMember", 0 } });
-        navigation->popViewController(false);
-        env.runUntilIdle();
+        chooseClassFive(*form->receiversButton());
         type(*form->titleView(), "放假通知");
         type(*form->contentView(), "元旦放假三天");
         return form;
@@ -4503,6 +4524,247 @@ const SendRow kSendMiscRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SendMisc, OneSendTest, ::testing::ValuesIn(kSendMiscRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// The older one-picture forms and the homework forms stand on the publish forms' fixture; each form
+// is opened over a stand-in of the list that opened it, which keeps what it is told. An older form
+// sends its picture in its one request; a homework form without media posts at once.
+struct FormSendRows : PublishFormRows {
+    struct Opener : PublishRefreshDelegate {
+        void refreshContentList(const Json&) override { ++told; }
+        void publishDirectly() override { ++told; }
+        int told { 0 };
+    };
+    struct Form {
+        // The request as the fake server sees it.
+        const char* path;
+        // A parent's form (an answer); else a teacher's.
+        bool parent;
+        std::function<std::shared_ptr<PublishEditingViewController>()> make;
+        // What is typed into the title and the content editors (nullptr: nothing).
+        const char* title;
+        const char* content;
+        // A picture chosen through the form's add button, sent with the request.
+        bool picture;
+        // The notice's receivers are chosen first.
+        bool receivers;
+    };
+
+    explicit FormSendRows(Form form)
+        : m_form(std::move(form))
+    {
+        AppSeams::shared().showSelectPhotoPop = [](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> chosen, int, int) {
+            if (auto form = chosen.lock())
+                form->selectOk({ picture(60, 40) });
+        };
+        if (m_form.parent) {
+            signInParent();
+            UserInfo::sharedUserInfo()->babyId = 31;
+        }
+    }
+
+    std::size_t sends() const { return countOf("POST", m_form.path); }
+    std::shared_ptr<PublishEditingViewController> filledForm()
+    {
+        auto form = m_form.make();
+        form->delegate = opener;
+        navigation->pushViewController(form, false);
+        env.runUntilIdle();
+        if (m_form.receivers) {
+            auto notice = std::dynamic_pointer_cast<ReleaseNoticeViewController>(form);
+            EXPECT_TRUE(notice);
+            if (!notice)
+                return nullptr;
+            chooseClassFive(*notice->btnSelect);
+            EXPECT_EQ(notice->selectClassIds, "5");
+        }
+        if (m_form.title)
+            type(*form->textViewTitle, m_form.title);
+        if (m_form.content)
+            type(*form->textViewContent, m_form.content);
+        if (m_form.picture) {
+            auto older = std::dynamic_pointer_cast<PublishViewController>(form);
+            EXPECT_TRUE(older && older->btnAddPicture);
+            if (!older || !older->btnAddPicture)
+                return nullptr;
+            form->tapBegin();
+            env.runUntilIdle();
+            tap(*older->btnAddPicture);
+            EXPECT_TRUE(older->uploadImage) << "the picture chosen through the add button";
+        }
+        return form;
+    }
+
+    // Publish, publish again while out, back and publish from a fresh form of the same target: one
+    // request; the answer tells the opener of the left form's publication, and shows nothing.
+    void publishBackAndPublishAgain()
+    {
+        server.answer("POST", m_form.path, held({ { "result", 0 } }));
+        show(std::make_shared<ViewController>());
+        auto first = filledForm();
+        ASSERT_TRUE(first);
+        tap(*first->rightBtn());
+        ASSERT_TRUE(waitForRequests("POST", m_form.path, 1));
+        EXPECT_TRUE(first->isThreadRunning());
+        tap(*first->rightBtn());
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        first.reset();
+
+        auto again = filledForm();
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isThreadRunning()) << "drawn while the same publication is out";
+        tap(*again->rightBtn());
+        EXPECT_EQ(sends(), 1u);
+
+        if (m_form.picture) {
+            const auto request = server.requestsTo("POST", m_form.path).at(0);
+            const auto parts = parseMultipart(env.root(), request.headers.value("Content-Type"), request.body);
+            EXPECT_EQ(std::count_if(parts.begin(), parts.end(), [](const MultipartPart& part) { return part.filename != "None"; }), 1)
+                << "the picture goes with the one request";
+        }
+        env.toasts.clear();
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !again->isThreadRunning(); }));
+        env.runUntilIdle();
+        EXPECT_EQ(sends(), 1u);
+        EXPECT_EQ(opener->told, 1) << "told though the form that published has gone";
+        EXPECT_TRUE(env.toasts.empty()) << "the left form's answer shows nothing";
+        EXPECT_EQ(navigation->topViewController(), again);
+    }
+
+    std::shared_ptr<Opener> opener = std::make_shared<Opener>();
+
+private:
+    Form m_form;
+};
+
+std::function<void()> driveFormSend(FormSendRows::Form form)
+{
+    return [form] {
+        FormSendRows rows(form);
+        rows.publishBackAndPublishAgain();
+    };
+}
+
+const Json kOlderHomework = { { "id", 7001 }, { "title", "旧标题" }, { "content", "旧内容" }, { "urls", "" } };
+const Json kOlderAnswer = { { "feedbackId", 41 }, { "content", "旧答案" }, { "urls", "" } };
+
+const SendRow kFormSendRows[] = {
+    { "noticeSave", "POST notice.do?save", driveFormSend({ "notice.do?save", false,
+        [] { return std::make_shared<ReleaseNoticeViewController>(ReleaseNoticeViewController::kPageName); }, "放假通知", "元旦放假三天", true, true }) },
+    { "homeworkSave", "POST homework.do?save", driveFormSend({ "homework.do?save", false,
+        [] { return SubmitHomeworkViewController::initWithTitle("", Json(0)); }, "画树", "用蜡笔", true, false }) },
+    { "homeworkUpdate", "POST homework.do?update", driveFormSend({ "homework.do?update", false,
+        [] { return SubmitHomeworkViewController::initWithObj(kOlderHomework); }, "改", "改", true, false }) },
+    { "homeworkSaveFeedback", "POST homework.do?saveFeedback", driveFormSend({ "homework.do?saveFeedback", true,
+        [] { return SubmitHomeworkViewController::initWithId(Json(7001)); }, "画好了", nullptr, true, false }) },
+    { "homeworkUpdateFeedback", "POST homework.do?updateFeedback", driveFormSend({ "homework.do?updateFeedback", true,
+        [] { return SubmitHomeworkViewController::initWithObj(kOlderAnswer); }, "改", nullptr, true, false }) },
+    { "courseSave", "POST course.do?save", driveFormSend({ "course.do?save", false,
+        [] { return PublishCourseViewController::initWithTitle("", Json(0)); }, "认识颜色", "红黄蓝", true, false }) },
+    { "courseUpdate", "POST course.do?update", driveFormSend({ "course.do?update", false,
+        [] { return PublishCourseViewController::initWithObj({ { "courseId", 30 }, { "sendTitle", "认识颜色" }, { "content", "红黄蓝" }, { "url", "" } }); },
+        "改", "改", true, false }) },
+    { "foodSave", "POST food.do?save", driveFormSend({ "food.do?save", false,
+        [] { return PublishRecipeViewController::initWithTitle(""); }, nullptr, "米饭 青菜", true, false }) },
+    { "foodUpdate", "POST food.do?update", driveFormSend({ "food.do?update", false,
+        [] { return PublishRecipeViewController::initWithObj({ { "foodId", 40 }, { "content", "米饭" }, { "url", "" } }); }, nullptr, "改", true, false }) },
+    { "homeworkAdd", "POST app/garden/homeworkAdd", driveFormSend({ "app/garden/homeworkAdd", false,
+        [] { return VLSubmitHomeworkViewController::initWithTitle("", Json(0)); }, "背诵古诗", "背诵《静夜思》", false, false }) },
+    { "homeworkCommit", "POST app/garden/homeworkCommit", driveFormSend({ "app/garden/homeworkCommit", true,
+        [] { return VLSubmitHomeworkViewController::initWithId(Json(701), Json(5)); }, nullptr, "完成了", false, false }) },
+};
+
+INSTANTIATE_TEST_SUITE_P(FormSend, OneSendTest, ::testing::ValuesIn(kFormSendRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The publish queue's rows stand on the publish forms' fixture: the teacher publishes homework with
+// a picture from the homework list, the queue uploads it and its add request is held back while the
+// queue is asked to send the task again (a retry and the restart the network's return makes, or
+// the copy of the task read back after a logout and a sign-in, then that restart).
+struct BackgroundAddRows : PublishFormRows {
+    enum class Again { RetryAndRestart, CopyAfterSignIn };
+
+    BackgroundAddRows()
+    {
+        signInTeacher("sch:homework:edit,sch:homework:view");
+        scriptStorage();
+        server.answer("GET", "homework.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
+        server.answer("POST", "app/garden/homeworkAdd", held({ { "result", 0 } }));
+    }
+
+    static std::vector<std::shared_ptr<VLBackgroundTask>> queuedHomework()
+    {
+        auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Homework);
+        return tasks ? *tasks : std::vector<std::shared_ptr<VLBackgroundTask>> {};
+    }
+
+    void publishAndSendAgainWhileOut(Again again)
+    {
+        auto list = std::make_shared<HomeworkViewController>(Json());
+        show(list);
+        ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
+        env.runUntilIdle();
+        tap(*list->rightBtn());
+        auto form = top<VLSubmitHomeworkViewController>();
+        ASSERT_TRUE(form);
+        type(*form->textViewTitle, "画画");
+        type(*form->textViewContent, "画一幅春天");
+        const auto photo = env.root() / "camera.jpg";
+        writeBytes(photo, picture(60, 40)->jpegData(0.5));
+        // As the picker answers the form.
+        form->selectComplete(std::vector<PickedPhoto> { photo.string() }, SelectPhotoPopDelegrate::resultCamera);
+        tap(*form->rightBtn());
+        form.reset();
+        ASSERT_TRUE(waitFor([&] { return top<HomeworkViewController>() == list; }));
+        ASSERT_TRUE(waitForRequests("POST", "app/garden/homeworkAdd", 1));
+        auto queued = queuedHomework();
+        ASSERT_EQ(queued.size(), 1u);
+        const long taskId = queued[0]->taskId;
+        const auto puts = countOf("PUT", "oss");
+        EXPECT_EQ(list->localTaskArr().size(), 1u) << "the list shows the task while it is out";
+
+        auto& queue = *VLBackgroundTaskManager::sharedInstance();
+        if (again == Again::CopyAfterSignIn) {
+            // What the logout saves and the home screen reads back after the same teacher signs in.
+            queue.saveBackgroundTasksToSandbox();
+            queue.loadBackgroundTasksFromSandbox();
+            ASSERT_EQ(queuedHomework().size(), 1u) << "the copy read back";
+            EXPECT_NE(queuedHomework()[0], queued[0]);
+        } else {
+            queue.retryTask(taskId);
+        }
+        queue.restartAllTask();
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 1u);
+        EXPECT_EQ(countOf("PUT", "oss"), puts) << "nothing of the task goes up again";
+
+        const auto pages = countOf("GET", "homework.do?list");
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return queuedHomework().empty() && list->localTaskArr().empty(); }));
+        ASSERT_TRUE(waitForRequests("GET", "homework.do?list", pages + 1)) << "the list reloads for the published homework";
+        queue.restartAllTask();
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/garden/homeworkAdd"), 1u);
+        EXPECT_TRUE(queued[0]->isComplete) << "the task that sent the add request";
+        EXPECT_FALSE(queue.existUncompletedTask());
+    }
+};
+
+std::function<void()> driveBackgroundAdd(BackgroundAddRows::Again again)
+{
+    return [again] {
+        BackgroundAddRows rows;
+        rows.publishAndSendAgainWhileOut(again);
+    };
+}
+
+const SendRow kBackgroundAddRows[] = {
+    { "retryAndRestart", "POST app/garden/homeworkAdd", driveBackgroundAdd(BackgroundAddRows::Again::RetryAndRestart) },
+    { "copyAfterSignIn", "POST app/garden/homeworkAdd", driveBackgroundAdd(BackgroundAddRows::Again::CopyAfterSignIn) },
+};
+
+INSTANTIATE_TEST_SUITE_P(BackgroundAdd, OneSendTest, ::testing::ValuesIn(kBackgroundAddRows), [](const auto& info) { return std::string(info.param.name); });
 
 }
 }

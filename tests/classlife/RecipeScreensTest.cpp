@@ -315,6 +315,8 @@ TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole
     content = contentRow(*detail);
     ASSERT_TRUE(tapOn(*content->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 2));
+    // The refused praise below is sent only once the second one's answer has freed its key.
+    ASSERT_TRUE(waitFor([] { return !SendLedger::shared().isBusy(SendLedger::key("foodPraise", std::string("601"))); }));
     env.runUntilIdle();
     EXPECT_EQ(detail->dataSource().front().praiseNum, "5");
     EXPECT_EQ(detail->dataSource().front().isPraise, "1");
