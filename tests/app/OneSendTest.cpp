@@ -961,12 +961,14 @@ struct AlbumAddRows : SchoolPhotoListFixture {
         auto again = creator();
         ASSERT_TRUE(again);
         EXPECT_TRUE(again->isThreadRunning()) << "drawn while the school's new album is out";
+        EXPECT_FALSE(again->saveBtn()->isEnabled()) << "the fresh form's save is off while the album is out";
         tap(*again->saveBtn());
         EXPECT_EQ(server.requestsTo("POST", "album.do?save").size(), 1u);
 
         server.releaseStalls();
         ASSERT_TRUE(env.runUntil([&] { return !again->isThreadRunning(); }));
         env.runUntilIdle();
+        EXPECT_TRUE(again->saveBtn()->isEnabled()) << "on again once the album has answered";
         EXPECT_EQ(server.requestsTo("POST", "album.do?save").size(), 1u);
         EXPECT_EQ(opener->adds, 1) << "told though the form that added it has gone";
         EXPECT_EQ(navigation->topViewController(), again);
