@@ -14,6 +14,8 @@ std::string GetHomeworkDetailService::praiseKey(const Json& feedbackId) { return
 
 std::string GetHomeworkDetailService::shareKey(const Json& feedbackId) { return SendLedger::key(shareAction, feedbackId); }
 
+std::string GetHomeworkDetailService::commentKey(const Json& homeworkId) { return SendLedger::key(commentAction, homeworkId); }
+
 bool GetHomeworkDetailService::sendThroughLedger(const std::string& key, std::weak_ptr<BaseServiceDelegate> screen, Json context,
     const std::function<void(GetHomeworkDetailService&)>& send)
 {

@@ -35,12 +35,14 @@ public:
         std::string replyName;
     };
 
-    // The ledger's actions of an answer's praise and recommendation, and their keys: the same from
-    // every screen of the homework.
+    // The ledger's actions of an answer's praise and recommendation and of a comment on the
+    // homework's answers, and their keys: the same from every screen of the homework.
     static constexpr const char* praiseAction = "homeworkPraise";
     static constexpr const char* shareAction = "homeworkShare";
+    static constexpr const char* commentAction = "homeworkComment";
     static std::string praiseKey(const Json& feedbackId);
     static std::string shareKey(const Json& feedbackId);
+    static std::string commentKey(const Json& homeworkId);
     // Sends one change through the ledger of sends under `key`, with a service of its own whose
     // answer carries `context` back to `screen` (held weakly); false while that send is out.
     static bool sendThroughLedger(const std::string& key, std::weak_ptr<BaseServiceDelegate> screen, Json context,

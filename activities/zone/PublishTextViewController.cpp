@@ -53,6 +53,7 @@ void PublishTextViewController::viewDidLoad()
         if (auto screen = weak.lock(); screen && !screen->isSubmitting())
             screen->rightBtnClick();
     }, ControlEvent::TouchUpInside);
+    m_sendBusy.watch(rightBtn(), weak, &PublishTextViewController::isSubmitting);
 
     view()->setBackgroundColor(Color::whiteColor());
     textPublish = std::make_shared<TextView>(Rect { 0, 0, W, 120 });

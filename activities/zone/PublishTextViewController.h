@@ -11,6 +11,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/HeldSend.h"
+#include "core/SendBusyWatch.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/EmotionSelectDelegate.h"
 
@@ -100,6 +101,7 @@ private:
 
     std::weak_ptr<ZoneContentPublishDelegate> m_delegate;
     HeldSend m_submission;
+    SendBusyWatch m_sendBusy;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
 };

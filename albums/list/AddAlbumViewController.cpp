@@ -152,6 +152,7 @@ void AddAlbumViewController::viewDidLoad()
         if (auto screen = weak.lock())
             screen->saveClickAction();
     }, ControlEvent::TouchUpInside, this);
+    m_sendBusy.watch(m_saveBtn, weak, &AddAlbumViewController::isThreadRunning);
     m_arrow->addTarget([weak](Control&) {
         if (auto screen = weak.lock())
             screen->arrowClickAction();

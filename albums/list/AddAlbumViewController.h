@@ -14,6 +14,7 @@
 #include "albums/photos/SelectFirstPageImageViewController.h"
 #include "core/BaseServiceDelegate.h"
 #include "core/HeldSend.h"
+#include "core/SendBusyWatch.h"
 #include "widgets/BaseViewController.h"
 #include "widgets/UICheckBox.h"
 
@@ -149,6 +150,7 @@ private:
     bool m_changedFirstImage { false };
     Json m_selectPhotoId = 0;
     HeldSend m_saving;
+    SendBusyWatch m_sendBusy;
     std::shared_ptr<ActivityView> m_progress;
     std::shared_ptr<PhotoService> m_photoService;
     std::shared_ptr<GetClassListService> m_classService;

@@ -109,7 +109,7 @@ std::string VLHomeworkDetailViewController::shieldKey(const Json& feedbackId) co
 
 std::string VLHomeworkDetailViewController::commentKey() const
 {
-    return SendLedger::key(kCommentAction, m_homeworkId);
+    return GetHomeworkDetailService::commentKey(m_homeworkId);
 }
 
 bool VLHomeworkDetailViewController::isCommentSending() const
@@ -620,8 +620,8 @@ void VLHomeworkDetailViewController::sendBtnClicked()
     auto user = UserInfo::sharedUserInfo();
     HomeworkComments::Sending sending = HomeworkComments::show(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)],
         m_submitCommentIndex, *text, commenterName(), user->logoUrl());
-    // One comment on the homework's answers at a time, from this screen or the homework's screen
-    // opened again.
+    // One comment on the homework's answers at a time, from this screen or any other screen of the
+    // homework (the older detail too).
     const bool sent = sendAction(commentKey(), sending.undo, [&](GetHomeworkDetailService& service) {
         service.addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
     });

@@ -154,7 +154,6 @@ private:
     static constexpr const char* kPraiseAction = GetHomeworkDetailService::praiseAction;
     static constexpr const char* kShareAction = GetHomeworkDetailService::shareAction;
     static constexpr const char* kShieldAction = "replyShieldOpen";
-    static constexpr const char* kCommentAction = "homeworkComment";
     static std::string answerKey(const char* action, const Json& feedbackId);
     std::string shieldKey(const Json& feedbackId) const;
     std::string commentKey() const;

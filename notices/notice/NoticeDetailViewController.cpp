@@ -88,9 +88,8 @@ void NoticeDetailViewController::viewDidLoad()
         // Deleted from any detail: there is nothing left here to delete.
         if (ResponseEnvelope::hasSuccessResult(answer) && self->m_deleteButton)
             self->m_deleteButton->setHidden(true);
-        self->showDeleteBusy();
     });
-    showDeleteBusy();
+    sendBusy().watch(m_deleteButton, weak, &NoticeDetailViewController::isDeleting);
 }
 
 std::string NoticeDetailViewController::deleteKey() const { return SendLedger::key("deleteNotice", m_noticeId); }
@@ -118,11 +117,7 @@ void NoticeDetailViewController::shareAnswered(const Json& answer)
         table()->reloadSections({ kCommentSection }, TableViewRowAnimation::None);
 }
 
-void NoticeDetailViewController::showDeleteBusy()
-{
-    if (m_deleteButton)
-        m_deleteButton->setEnabled(!SendLedger::shared().isBusy(deleteKey()));
-}
+bool NoticeDetailViewController::isDeleting() const { return SendLedger::shared().isBusy(deleteKey()); }
 
 void NoticeDetailViewController::viewWillAppear(bool animated)
 {
@@ -543,7 +538,6 @@ void NoticeDetailViewController::deleteButtonClickAction()
             const auto noticeId = self->m_noticeId;
             LedgerSendDelegate::send<GetNoticeListService>(self->deleteKey(), std::static_pointer_cast<BaseServiceDelegate>(self),
                 [&](GetNoticeListService& service) { service.deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId); });
-            self->showDeleteBusy();
         }
     };
     card->show();

@@ -114,8 +114,8 @@ private:
     bool canSeeRecords() const;
     // The ledger's key of this notice's delete.
     std::string deleteKey() const;
-    // The delete button is off while this notice's delete is out, from this detail or another.
-    void showDeleteBusy();
+    // True while this notice's delete is out, from this detail or another: its button is off.
+    bool isDeleting() const;
     // The ledger's key of a comment or reply on this notice; the send button is off while it is out.
     std::string commentKey() const;
     // The ledger's key of a comment's share switch on this notice (the empty id: what all of them

@@ -64,6 +64,10 @@ HomeworkDetailViewController::HomeworkDetailViewController(Json homeworkId, long
 
 HomeworkDetailViewController::~HomeworkDetailViewController() = default;
 
+std::string HomeworkDetailViewController::commentKey() const { return GetHomeworkDetailService::commentKey(m_homeworkId); }
+
+bool HomeworkDetailViewController::isCommentSending() const { return SendLedger::shared().isBusy(commentKey()); }
+
 std::weak_ptr<HomeworkDetailViewController> HomeworkDetailViewController::weakSelf()
 {
     return std::static_pointer_cast<HomeworkDetailViewController>(shared_from_this());
@@ -89,6 +93,7 @@ void HomeworkDetailViewController::viewDidLoad()
     InteractionBaseViewController::viewDidLoad();
     initUiView();
     initInputTextView();
+    m_sendBusy.watch(m_inputTextView->sendBtn(), weakSelf(), &HomeworkDetailViewController::isCommentSending);
     auto weak = weakSelf();
     auto refresh = [weak](const Notification&) {
         if (auto self = weak.lock())
@@ -126,7 +131,6 @@ void HomeworkDetailViewController::initUiView()
     m_haveSubmitHomework = false;
     userType = json::intValue(UserInfo::sharedUserInfo()->userType);
     isReturnRefresh = false;
-    m_isCommentSending = false;
     const Size screen = olderScreenSize();
     m_tableView = std::make_shared<TableView>(Rect { 8, 8, screen.width - 16, screen.height - 44 });
     auto self = weakSelf().lock();
@@ -249,7 +253,6 @@ void HomeworkDetailViewController::dataComplete(const Json& result, int tag)
             answersAnswered(*ask, result);
         return;
     case GetHomeworkDetailService::commentTag:
-        m_isCommentSending = false;
         if (ResponseEnvelope::hasSuccessResult(result)) {
             m_tableView->reloadData();
             return;
@@ -327,8 +330,6 @@ void HomeworkDetailViewController::dataFailed(const Json& error, int tag)
         m_pager.failed(*ask);
     }
     ToastChannel::show(kNetworkFailure);
-    if (tag == GetHomeworkDetailService::commentTag)
-        m_isCommentSending = false;
     if (tag == GetHomeworkDetailService::praiseTag || tag == GetHomeworkDetailService::shareTag || tag == GetHomeworkDetailService::commentTag)
         undo(error);
 }
@@ -438,7 +439,7 @@ void HomeworkDetailViewController::commentAction(int row)
 
 void HomeworkDetailViewController::sendBtnClicked()
 {
-    if (m_isCommentSending || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
+    if (isCommentSending() || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
         return;
     std::optional<std::string> text = CommentBarSizing::commentToSend(*m_inputTextView, kCommentLimit);
     if (!text)
@@ -446,8 +447,14 @@ void HomeworkDetailViewController::sendBtnClicked()
     auto user = UserInfo::sharedUserInfo();
     HomeworkComments::Sending sending = HomeworkComments::show(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)],
         m_submitCommentIndex, *text, commenterName(), user->logoUrl());
-    m_isCommentSending = true;
-    actionService(sending.undo)->addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
+    // One comment on the homework's answers at a time, from this screen or any other of the homework.
+    const bool sent = GetHomeworkDetailService::sendThroughLedger(commentKey(), weakSelf(), sending.undo, [&](GetHomeworkDetailService& service) {
+        service.addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
+    });
+    if (!sent) {
+        HomeworkComments::takeBack(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)], json::member(sending.undo, "comment"));
+        return;
+    }
     tapBegin();
     auto textView = m_inputTextView->textView();
     textView->setText("");

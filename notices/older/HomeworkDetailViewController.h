@@ -12,6 +12,7 @@
 
 #include "core/BaseServiceDelegate.h"
 #include "core/ListPager.h"
+#include "core/SendBusyWatch.h"
 #include "widgets/EmotionSelectDelegate.h"
 #include "widgets/InteractionBaseViewController.h"
 #include "widgets/PublishRefreshDelegate.h"
@@ -109,7 +110,8 @@ public:
     long long publishId() const { return m_publishId; }
     const Json& homeworkData() const { return m_homeworkData; }
     bool haveSubmitHomework() const { return m_haveSubmitHomework; }
-    bool isCommentSending() const { return m_isCommentSending; }
+    // True while a comment on this homework is out, from this screen or another of the homework.
+    bool isCommentSending() const;
     int submitCommentIndex() const { return m_submitCommentIndex; }
     long long cursorLocation() const { return m_cursorLocation; }
     // A top, not a height: where a 50-pt bar stands on the keyboard or on the emotion panel.
@@ -131,6 +133,7 @@ private:
     void reloadRow(int row);
     void configureCell(HomeworkDetailCell& cell, int row);
     std::string commenterName() const;
+    std::string commentKey() const;
     void showPlaceholderForText();
 
     Json m_homeworkId;
@@ -139,7 +142,6 @@ private:
     ListPager m_pager;
     bool m_haveSubmitHomework { false };
     int m_submitCommentIndex { 0 };
-    bool m_isCommentSending { false };
     long long m_cursorLocation { 0 };
     long long m_changedTextViewHeight { 0 };
     std::shared_ptr<TableView> m_tableView;
@@ -151,6 +153,7 @@ private:
     ObserverToken m_keyboardShow;
     ObserverToken m_keyboardHide;
     ObserverToken m_markWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 }

@@ -76,12 +76,14 @@ struct ActivityRoads : ZoneFixture {
 
         auto again = textPost(opener);
         EXPECT_TRUE(again->isSubmitting()) << "drawn while the first screen's save is out";
+        EXPECT_FALSE(again->rightBtn()->isEnabled()) << "the fresh screen's submit is off while the save is out";
         tap(*again->rightBtn());
         EXPECT_EQ(posts(kZoneSave).size(), 1u);
 
         server.releaseStalls();
         ASSERT_TRUE(waitFor([&] { return !again->isSubmitting(); }));
         env.runUntilIdle();
+        EXPECT_TRUE(again->rightBtn()->isEnabled()) << "on again once the save has answered";
         EXPECT_EQ(posts(kZoneSave).size(), 1u);
         EXPECT_EQ(opener->published, 1) << "the opener hears of the post the left screen saved";
         EXPECT_EQ(navigation->topViewController(), again) << "the left screen's answer shows nothing here";

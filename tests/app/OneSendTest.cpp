@@ -999,12 +999,14 @@ struct AlbumAddRows : SchoolPhotoListFixture {
         auto again = creator();
         ASSERT_TRUE(again);
         EXPECT_TRUE(again->isThreadRunning()) << "drawn while the school's new album is out";
+        EXPECT_FALSE(again->saveBtn()->isEnabled()) << "the fresh form's save is off while the album is out";
         tap(*again->saveBtn());
         EXPECT_EQ(server.requestsTo("POST", "album.do?save").size(), 1u);
 
         server.releaseStalls();
         ASSERT_TRUE(env.runUntil([&] { return !again->isThreadRunning(); }));
         env.runUntilIdle();
+        EXPECT_TRUE(again->saveBtn()->isEnabled()) << "on again once the album has answered";
         EXPECT_EQ(server.requestsTo("POST", "album.do?save").size(), 1u);
         EXPECT_EQ(opener->adds, 1) << "told though the form that added it has gone";
         EXPECT_EQ(navigation->topViewController(), again);
@@ -4765,6 +4767,69 @@ const SendRow kBackgroundAddRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BackgroundAdd, OneSendTest, ::testing::ValuesIn(kBackgroundAddRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// A comment on the older homework detail, sent again while it is out and tried from the newer
+// detail of the same homework: both bars' send is off and takes no tap; one comment reaches the
+// server and the older detail that sent it shows it after the answer.
+struct OlderHomeworkCommentRows : OlderHomeworkMarkRows {
+    static constexpr const char* kSave = "homework.do?saveComment";
+
+    std::shared_ptr<Button> olderSend(HomeworkDetailViewController& older) { return older.inputTextView()->sendBtn(); }
+    void olderComment(HomeworkDetailViewController& older, const std::string& text)
+    {
+        older.tableView()->scrollToRowAtIndexPath(IndexPath { 0, 1 }, TableViewScrollPosition::Top, false);
+        older.tableView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<HomeworkDetailCell>(older.tableView()->cellForRowAtIndexPath(IndexPath { 0, 1 }));
+        ASSERT_TRUE(cell);
+        tapMiddle(*window, *cell->commentButton(), env);
+        older.inputTextView()->textView()->insertText(text);
+        tapMiddle(*window, *olderSend(older), env);
+    }
+
+    void commentAgainAndFromTheNewerDetail()
+    {
+        server.answer("POST", kSave, held({ { "result", 0 } }));
+        auto first = openOlder();
+        ASSERT_TRUE(olderSend(*first)->isEnabled());
+        olderComment(*first, "画得真好");
+        ASSERT_TRUE(waitForRequests("POST", kSave, 1));
+        EXPECT_FALSE(olderSend(*first)->isEnabled()) << "the bar's send is off while the comment is out";
+        olderComment(*first, "再说一次");
+
+        auto newer = open();
+        EXPECT_FALSE(control(*newer, Control::Comment)->isEnabled()) << "the newer detail of the homework waits too";
+        act(*newer, Control::Comment, "又一次");
+        navigation->popViewController(false);
+        env.runUntilIdle();
+        newer.reset();
+        EXPECT_EQ(countOf("POST", kSave), 1u);
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return olderSend(*first)->isEnabled() && !NetworkActivityIndicator::isVisible(); }));
+        env.runUntilIdle();
+        ASSERT_EQ(countOf("POST", kSave), 1u);
+        const auto sent = server.requestsTo("POST", kSave)[0];
+        EXPECT_EQ(json::text(sent.json(), "content"), "画得真好");
+        EXPECT_EQ(json::text(sent.json(), "feedbackId"), "72");
+        const Json& comments = first->homeworkData()[1]["commentList"];
+        ASSERT_EQ(comments.size(), 1u);
+        EXPECT_EQ(json::text(comments[0], "content"), "画得真好");
+    }
+};
+
+void olderHomeworkCommentAgainAndFromTheNewerDetail()
+{
+    OlderHomeworkCommentRows rows;
+    rows.commentAgainAndFromTheNewerDetail();
+}
+
+const SendRow kOlderHomeworkCommentRows[] = {
+    { "olderHomeworkSaveComment", "POST homework.do?saveComment", olderHomeworkCommentAgainAndFromTheNewerDetail },
+};
+
+INSTANTIATE_TEST_SUITE_P(OlderHomeworkComment, OneSendTest, ::testing::ValuesIn(kOlderHomeworkCommentRows),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
