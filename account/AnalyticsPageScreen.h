@@ -2,7 +2,7 @@
 // when the screen will appear and ends when it will disappear.
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "account/CodeForm.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 #include "account/codes/VerificationCode.h"
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -8,7 +8,7 @@
 #include "account/codes/FindPasswordViewController.h"
 #include "account/codes/PayPasswordViewController.h"
 #include "account/codes/UnBindPhoneViewController.h"
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 #include "platform/foundation/JsonReaders.h"
 #include "widgets/UITool.h"
 

@@ -2,7 +2,7 @@
 // its "result": an object without one is no answer, and never a success.
 #pragma once
 
-#include "core/ResponseEnvelope.h"
+#include "core/network/ResponseEnvelope.h"
 
 namespace vorlo::LoginAnswer {
 

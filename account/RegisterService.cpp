@@ -1,7 +1,7 @@
 #include "account/RegisterService.h"
 
-#include "core/LoginDeviceFields.h"
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
+#include "core/requests/LoginDeviceFields.h"
 #include "platform/foundation/Settings.h"
 
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 // (4110). The last two send the short device identifier itself as "imei".
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <optional>
 #include <string>

@@ -6,8 +6,8 @@
 #include "account/school/ApplyInforViewController.h"
 #include "account/school/ApplyInfoViewController.h"
 #include "account/school/ApplySchoolViewController.h"
-#include "core/AppSeams.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 
 #include <nlohmann/json.hpp>

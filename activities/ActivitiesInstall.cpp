@@ -16,10 +16,10 @@
 #include "activities/works/ActivityWorkDetailViewController.h"
 #include "activities/works/MyActivityWorkViewController.h"
 #include "activities/zone/ZoneInstall.h"
-#include "widgets/ActivityEmptyCell.h"
+#include "widgets/cells/ActivityEmptyCell.h"
 
-#include "core/AppSeams.h"
-#include "core/ScreenArgs.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ScreenArgs.h"
 
 #include "platform/foundation/JsonReaders.h"
 

@@ -2,8 +2,8 @@
 
 #include "activities/ActivityRequest.h"
 
-#include "core/SendLedger.h"
-#include "core/UserInfo.h"
+#include "core/network/SendLedger.h"
+#include "core/stores/UserInfo.h"
 
 #include <nlohmann/json.hpp>
 

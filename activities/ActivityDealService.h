@@ -5,7 +5,7 @@
 //     service->praise(work["activityProductId"], work["activityUserId"], work["activityUserType"]);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "activities/ActivityRequest.h"
 
-#include "core/HttpRequestData.h"
+#include "core/network/HttpRequestData.h"
 
 #include <nlohmann/json.hpp>
 

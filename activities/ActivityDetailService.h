@@ -2,7 +2,7 @@
 // and "activityId"; "resultInfo" is read with ActivityMode::initWithDic.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // unread count since a time (4226: "currentTime" and "unReadNum").
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "activities/ActivityRequest.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Settings.h"
 

@@ -2,10 +2,10 @@
 
 #include "activities/ActivityRequest.h"
 
-#include "core/AppDelegate.h"
-#include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/AppDelegate.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/UserDefaults.h"

@@ -7,7 +7,7 @@
 //     service->getMyWorkListService(1, user->userId, user->userType, std::nullopt);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "activities/ActivityWorkServoce.h"
 
 #include "activities/ActivityRequest.h"
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,7 +8,7 @@
 //     service->getCommentList(work["activityProductId"], 1);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <optional>
 #include <string>

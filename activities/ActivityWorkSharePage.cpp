@@ -2,8 +2,8 @@
 
 #include "activities/ActivityWorkInfo.h"
 
-#include "core/HttpRequestData.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/VLBaseRequest.h"
 
 #include "platform/foundation/JsonReaders.h"
 

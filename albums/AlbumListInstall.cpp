@@ -1,8 +1,8 @@
 #include "albums/AlbumsInstall.h"
 #include "albums/list/AlbumListViewController.h"
 #include "albums/upload/SelectAlbumViewController.h"
-#include "core/AppSeams.h"
-#include "core/ScreenArgs.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ScreenArgs.h"
 
 #include "platform/foundation/JsonReaders.h"
 

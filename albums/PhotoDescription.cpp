@@ -1,6 +1,6 @@
 #include "albums/PhotoDescription.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextView.h"

@@ -6,7 +6,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Screen.h"
 #include "platform/foundation/Text.h"
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 #include "widgets/UITool.h"
 
 #include <nlohmann/json.hpp>

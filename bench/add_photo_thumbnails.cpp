@@ -3,10 +3,10 @@
 // thumbnails (270x270 pixels, one process per file) in the same run. The inputs are made by
 // ImageMagick in child processes before either side runs.
 #include "bench/CameraPhotoSamples.h"
-#include "core/ImageUtils.h"
-#include "core/ImageUtilsScreen.h"
+#include "core/media/ImageUtils.h"
+#include "core/media/ImageUtilsScreen.h"
 #include "platform/media/Image.h"
-#include "widgets/PickedPhotos.h"
+#include "widgets/forms/PickedPhotos.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // twice its time); and the whole history build of 5,000 messages (models and time rows).
 #include "bench/CommentSamples.h"
 #include "chat/conversation/ChatRowBuilder.h"
-#include "chat/conversation/IMChatViewCell.h"
+#include "chat/conversation/rows/IMChatViewCell.h"
 #include "chat/conversation/MessageModelManager.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "platform/foundation/Sandbox.h"

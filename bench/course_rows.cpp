@@ -2,11 +2,11 @@
 // through the list's one measuring row, against the bare label measurer on the same texts in the
 // same run, at the row text's width (the screen's less 20) in its font.
 #include "classlife/courses/VLCourseViewCell.h"
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 // Per comment: a new label each time (a cell being made), and one label reused (a cell reused).
 #include "bench/CommentSamples.h"
 #include "platform/ui/text/Utf16.h"
-#include "widgets/EmojiTextLabel.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include <benchmark/benchmark.h>
 

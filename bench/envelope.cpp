@@ -1,7 +1,7 @@
 // A 1 MB notice-list envelope through the callback-style layer's answer path (status, content type,
 // parse, envelope shape) and read into notice records, beside a bare parse of the same text.
-#include "core/ResponseEnvelope.h"
-#include "core/VLSessionManager.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLSessionManager.h"
 
 #include "platform/foundation/HttpResponse.h"
 #include "platform/foundation/JsonReaders.h"

@@ -4,7 +4,7 @@
 // every row; the heights were measured when the comments arrived.
 #include "info/articles/VorloInfoDetailViewController.h"
 
-#include "widgets/CommentListCell.h"
+#include "widgets/cells/CommentListCell.h"
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Screen.h"

@@ -3,7 +3,7 @@
 // topics), on a text made to make a backtracking matcher work hard ("a.a.a." over and over, and
 // spaced words with colons, a run of "w", a long e-mail local part) and on real chat text.
 #include "platform/foundation/LinkDetector.h"
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include <benchmark/benchmark.h>
 

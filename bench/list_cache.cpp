@@ -1,7 +1,7 @@
 // Cost of the list cache on the notices table: clear a key, insert 10,000 records in one batch and
 // select them back as dictionaries, through DataManager and through bare prepared statements that
 // do the same work by hand on the same schema and file. Goal: DataManager within 1.2x of bare.
-#include "core/DataManager.h"
+#include "core/stores/DataManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 

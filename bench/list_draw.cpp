@@ -6,8 +6,8 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewRenderer.h"
-#include "widgets/CommentListCell.h"
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/cells/CommentListCell.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include <benchmark/benchmark.h>
 

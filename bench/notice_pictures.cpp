@@ -3,8 +3,8 @@
 // nine in the same run. The inputs are made by ImageMagick in child processes, so this process holds
 // no large picture before ours run; the growth of its peak resident size over our nine is reported.
 #include "bench/CameraPhotoSamples.h"
-#include "core/ImageUtils.h"
-#include "core/ImageUtilsScreen.h"
+#include "core/media/ImageUtils.h"
+#include "core/media/ImageUtilsScreen.h"
 #include "platform/media/Image.h"
 
 #include <benchmark/benchmark.h>

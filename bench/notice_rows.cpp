@@ -4,15 +4,15 @@
 // the image memory cache, as it is in a list that has shown it once, so that filling a row costs
 // what it costs in the app and not an ever longer queue of loads that never run.
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/VLNoticeCell.h"
+#include "widgets/cells/VLNoticeCell.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include <nlohmann/json.hpp>
 

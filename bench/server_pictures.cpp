@@ -5,8 +5,8 @@
 // five addresses. Each variant starts with the memory and disk caches empty and reports the growth
 // of the process's peak resident size over its own start.
 #include "bench/CameraPhotoSamples.h"
-#include "core/CappedDecode.h"
-#include "core/ImageUtilsScreen.h"
+#include "core/media/CappedDecode.h"
+#include "core/media/ImageUtilsScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/Image.h"

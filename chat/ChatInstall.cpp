@@ -5,8 +5,8 @@
 #include "chat/conversation/ChatViewController.h"
 #include "chat/list/ChatListViewController.h"
 #include "chat/location/LocationViewController.h"
-#include "core/AppSeams.h"
-#include "core/ScreenArgs.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ScreenArgs.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/im/ImClient.h"
 

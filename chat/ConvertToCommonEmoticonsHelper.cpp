@@ -1,7 +1,7 @@
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 
-#include "chat/conversation/Emoji.h"
-#include "chat/conversation/EmojiEmoticons.h"
+#include "chat/conversation/input/Emoji.h"
+#include "chat/conversation/input/EmojiEmoticons.h"
 #include "platform/foundation/Text.h"
 
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 // starts below the navigation bar.
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 namespace vorlo {
 

@@ -17,7 +17,7 @@
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
 #include "classlife/recipes/VLRecipeViewController.h"
 
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/foundation/JsonReaders.h"
 

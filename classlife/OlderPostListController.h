@@ -5,11 +5,11 @@
 // texts; no screen of the app opens these lists.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/InteractionBaseViewController.h"
-#include "widgets/PublishRefreshDelegate.h"
-#include "widgets/RefreshCellHeghtDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/cells/RefreshCellHeghtDelegate.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -1,9 +1,9 @@
 #include "classlife/OlderPostPublishPage.h"
 
-#include "core/BaseService.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "widgets/ActivityView.h"
+#include "core/network/BaseService.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

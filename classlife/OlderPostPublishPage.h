@@ -4,8 +4,8 @@
 // save or update). The kind names the limits, texts and requests.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/PublishViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/forms/PublishViewController.h"
 
 #include <memory>
 #include <string>

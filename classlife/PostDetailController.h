@@ -13,10 +13,10 @@
 #include "classlife/courses/CourseCellDelegate.h"
 #include "classlife/courses/VLCommentListModel.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/PublishRefreshDelegate.h"
-#include "widgets/VorloNoticeBaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

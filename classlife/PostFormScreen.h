@@ -5,8 +5,8 @@
 // loading overlay) and the direct add request with its answer.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/network/BaseServiceDelegate.h"
 
 #include "platform/foundation/JsonReaders.h"
 

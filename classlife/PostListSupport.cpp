@@ -1,10 +1,10 @@
 #include "classlife/PostListSupport.h"
 
-#include "core/PendingTaskReports.h"
+#include "core/background/PendingTaskReports.h"
 
-#include "core/VLBackgroundTask.h"
-#include "core/VLBackgroundTaskManager.h"
-#include "widgets/PopDialogView.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTaskManager.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/foundation/JsonReaders.h"
 

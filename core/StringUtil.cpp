@@ -1,6 +1,6 @@
 #include "core/StringUtil.h"
 
-#include "core/SignedInUser.h"
+#include "core/stores/SignedInUser.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"

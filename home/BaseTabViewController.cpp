@@ -1,6 +1,6 @@
 #include "home/BaseTabViewController.h"
 
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 #include "platform/sdk/im/ImClient.h"
 
 namespace vorlo {

@@ -5,7 +5,7 @@
 //     service->getService(MD5::md5(DeviceIdTool::UDID16()), 1, user->userId, user->userType, 1);   // notices off
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "home/HomeInstall.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
 #include "home/BaseTabViewController.h"
 #include "home/PushManageViewController.h"
 #include "home/TabPopView.h"

@@ -2,13 +2,13 @@
 
 #include "home/ChangePushStatusService.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

@@ -6,8 +6,8 @@
 //     navigation->pushViewController(PushManageViewController::create(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 #include <string>

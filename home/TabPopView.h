@@ -8,7 +8,7 @@
 //     menu->show();
 #pragma once
 
-#include "core/TabPopMenu.h"
+#include "core/protocols/TabPopMenu.h"
 #include "platform/ui/View.h"
 
 #include <array>

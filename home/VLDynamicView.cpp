@@ -2,11 +2,11 @@
 
 #include "home/HomeSectionText.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/shell/ToastChannel.h"
 #include "home/VLDynamicCell.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/UserDefaults.h"
@@ -14,8 +14,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "widgets/ListEmptyView.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
 
 namespace vorlo {
 

@@ -10,7 +10,7 @@
 
 #include "home/VLDynamicViewDelegate.h"
 
-#include "core/ListPager.h"
+#include "core/network/ListPager.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"

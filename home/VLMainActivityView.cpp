@@ -1,8 +1,8 @@
 #include "home/VLMainActivityView.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
 #include "home/VLMainActivityCell.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Timer.h"

@@ -1,6 +1,6 @@
 #include "home/VLMainPlateView.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 namespace vorlo {
 

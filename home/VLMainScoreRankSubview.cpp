@@ -1,11 +1,11 @@
 #include "home/VLMainScoreRankSubview.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
-#include "widgets/RankingCell.h"
+#include "widgets/cells/RankingCell.h"
 
 namespace vorlo {
 

@@ -1,6 +1,6 @@
 #include "home/VLMainServiceSubview.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"

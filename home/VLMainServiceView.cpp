@@ -1,8 +1,8 @@
 #include "home/VLMainServiceView.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
 #include "home/VLMainServiceSubview.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Screen.h"

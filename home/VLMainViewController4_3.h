@@ -9,7 +9,7 @@
 //     navigation->setViewControllers({ home });
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "home/VLDynamicViewDelegate.h"
 #include "home/VLMainActivityViewDelegate.h"
 #include "home/VLMainGiftViewDelegate.h"
@@ -18,7 +18,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "info/InfoInstall.h"
 
-#include "core/SelectCityResultDelegate.h"
+#include "core/protocols/SelectCityResultDelegate.h"
 #include "info/about/AboutPages.h"
 #include "info/area/SelectAreaViewController.h"
 #include "info/area/SelectCityViewController.h"
@@ -14,8 +14,8 @@
 #include "info/problems/ProblemViewController.h"
 #include "info/share/ShareView.h"
 
-#include "core/AppSeams.h"
-#include "core/CommonTransferDataBackDelegate.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/foundation/HttpRequest.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,6 +1,6 @@
 #include "mall/MallInstall.h"
 
-#include "core/UseDiscountDelegate.h"
+#include "core/protocols/UseDiscountDelegate.h"
 #include "mall/coupons/canUseDiscountController.h"
 #include "mall/coupons/CouponRoomViewController.h"
 #include "mall/coupons/HistoryViewController.h"
@@ -21,9 +21,9 @@
 #include "mall/rules/ScoreRuleViewController.h"
 #include "mall/tasks/ScoreTaskViewController.h"
 
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
 
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/foundation/JsonReaders.h"
 

@@ -1,10 +1,10 @@
 #include "mall/RankService.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/HttpRequestData.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"

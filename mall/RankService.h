@@ -9,7 +9,7 @@
 //     RankService::storeUserRank(json::member(answer, "resultInfo"));
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 #include "platform/foundation/Json.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "notices/GetHomeworkDetailService.h"
 
-#include "core/LedgerSendDelegate.h"
-#include "core/NoticeRequest.h"
-#include "core/SendLedger.h"
+#include "core/network/LedgerSendDelegate.h"
+#include "core/network/SendLedger.h"
+#include "core/requests/NoticeRequest.h"
 
 #include "platform/foundation/Settings.h"
 

@@ -7,7 +7,7 @@
 //     service->getService(imei, user->userId, user->userType, homeworkId, user->classId, user->schoolId, user->babyId, 1);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "notices/GetNoticeListService.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
 namespace vorlo {
 

@@ -2,7 +2,7 @@
 // after an id (3008). It reads no answer itself: the answers go to its delegate.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

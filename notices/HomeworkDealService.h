@@ -3,7 +3,7 @@
 // the JSON part, the pictures as image parts; the answers go to the delegate.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "notices/NoticeFormParts.h"
 
-#include "core/AppSeams.h"
-#include "core/ReleaseNoticeDelegate.h"
-#include "core/ToastChannel.h"
+#include "core/protocols/ReleaseNoticeDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"

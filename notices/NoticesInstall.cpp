@@ -14,7 +14,7 @@
 #include "notices/older/SubmitHomeworkViewController.h"
 #include "notices/older/VorloNoticeViewController.h"
 
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/foundation/JsonReaders.h"
 

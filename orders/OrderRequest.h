@@ -9,9 +9,9 @@
 
 #include "orders/OrdersText.h"
 
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/JsonReaders.h"
 

@@ -16,9 +16,9 @@
 #include "orders/services/CheckServiceOrdderViewController.h"
 #include "orders/services/ServiceDetailViewController.h"
 
-#include "core/AppSeams.h"
-#include "core/CommonTransferDataBackDelegate.h"
-#include "core/VLTimeAlbumOrder.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "core/requests/VLTimeAlbumOrder.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/foundation/JsonReaders.h"
 

@@ -3,8 +3,8 @@
 // label's text given more room between its lines.
 #pragma once
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Label.h"

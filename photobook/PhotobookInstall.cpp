@@ -1,8 +1,8 @@
 #include "photobook/PhotobookInstall.h"
 
-#include "core/AppSeams.h"
-#include "core/ScreenArgs.h"
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ScreenArgs.h"
 #include "photobook/designer/VLDesignPhotoController.h"
 #include "photobook/packages/AlbumProductViewController.h"
 #include "photobook/packages/ApplyHistoryViewController.h"

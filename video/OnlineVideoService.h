@@ -6,7 +6,7 @@
 //     service->getCameraList(imei, user->userType, user->userId, user->schoolId, user->classId);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <cstdint>
 #include <string>

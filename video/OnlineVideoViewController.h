@@ -5,10 +5,10 @@
 // active, and writes the camera's thumbnail before every stop.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/NoSwipeBackScreen.h"
-#include "widgets/ScreenTimer.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/NoSwipeBackScreen.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "cameraplay/IEventListener.h"

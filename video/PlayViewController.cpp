@@ -1,10 +1,10 @@
 #include "video/PlayViewController.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 
-#include "core/BaseService.h"
-#include "core/ImageUtils.h"
 #include "core/StringUtil.h"
+#include "core/media/ImageUtils.h"
+#include "core/network/BaseService.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileDownload.h"

@@ -1,6 +1,6 @@
 #include "video/VLCameraCell.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "video/CameraRecord.h"
 
 #include "core/StringUtil.h"

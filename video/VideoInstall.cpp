@@ -1,16 +1,16 @@
 #include "video/VideoInstall.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "video/calendar/VideoCalendar.h"
 #include "video/capture/CaptureViewController.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/PlayViewController.h"
 #include "video/VideoListViewController.h"
 
-#include "core/AppSeams.h"
-#include "core/RecordeVideoDelegate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
+#include "core/shell/AppSeams.h"
 
-#include "widgets/MonthCalendar.h"
+#include "widgets/text/MonthCalendar.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Screen.h"

@@ -4,14 +4,14 @@
 // package, and a tap that opens the live screen when the role and the time allow it.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/ScreenTimer.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "widgets/UITool.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Device.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/text/TextLayout.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 // app's ledger, keyed by the signed-in person whose card they change.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 //         ? BindBankCardViewController::create() : ChangeBankCardViewController::create(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"

@@ -4,7 +4,7 @@
 // bind (4108) and unbind (4139) as JSON bodies.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 //     navigation->pushViewController(BindAccountViewController::create(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/HeldSend.h"
-#include "core/LedgerSendDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
+#include "core/network/LedgerSendDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "account/AnalyticsPageScreen.h"

@@ -6,7 +6,7 @@
 //     navigation->pushViewController(BindPhoneViewController::create(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"

@@ -1,22 +1,22 @@
 #include "account/codes/ChangePsdViewController.h"
 
 #include "account/AccountText.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/FindPasswordService.h"
 #include "account/codes/PayPasswordViewController.h"
 #include "account/LoginAnswer.h"
-#include "core/AccountRequest.h"
-#include "core/LedgerSendDelegate.h"
+#include "core/requests/AccountRequest.h"
+#include "core/network/LedgerSendDelegate.h"
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include <nlohmann/json.hpp>
 

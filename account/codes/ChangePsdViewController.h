@@ -2,7 +2,7 @@
 // and the new one twice. ManagePwdViewController leads to it and to the pay-password screens.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"

@@ -5,7 +5,7 @@
 // person's key, though it goes as a GET.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 #include "account/codes/FindPasswordViewController.h"
 
 #include "account/AccountText.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
 #include "account/CodeForm.h"
 #include "account/codes/FindPasswordService.h"
 #include "account/codes/VerificationCode.h"
 #include "account/login/LoginViewController.h"
 #include "account/LoginAnswer.h"
-#include "core/AccountRequest.h"
-#include "core/LedgerSendDelegate.h"
+#include "core/requests/AccountRequest.h"
+#include "core/network/LedgerSendDelegate.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include <nlohmann/json.hpp>
 

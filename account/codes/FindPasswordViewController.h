@@ -5,7 +5,7 @@
 //     navigation->pushViewController(FindPasswordViewController::create(typedPhone), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"

@@ -1,8 +1,8 @@
 #include "account/codes/PayPasswordService.h"
 
-#include "core/AccountRequest.h"
-#include "core/SendLedger.h"
-#include "core/UserInfo.h"
+#include "core/network/SendLedger.h"
+#include "core/requests/AccountRequest.h"
+#include "core/stores/UserInfo.h"
 
 #include <nlohmann/json.hpp>
 

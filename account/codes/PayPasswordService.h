@@ -4,7 +4,7 @@
 // are sends of the app's ledger under the one key of the signed-in person's pay password.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

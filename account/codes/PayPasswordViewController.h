@@ -8,7 +8,7 @@
 #pragma once
 
 #include "account/AnalyticsPageScreen.h"
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"

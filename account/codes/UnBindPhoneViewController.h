@@ -7,7 +7,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"
 

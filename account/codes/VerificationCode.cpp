@@ -1,8 +1,8 @@
 #include "account/codes/VerificationCode.h"
 
 #include "account/AccountText.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
 #include "account/LoginAnswer.h"
 #include "core/StringUtil.h"
 #include "platform/foundation/Format.h"

@@ -5,8 +5,8 @@
 //     service->getService(account, password, LoginDeviceFields::current());
 #pragma once
 
-#include "core/BaseService.h"
-#include "core/LoginDeviceFields.h"
+#include "core/network/BaseService.h"
+#include "core/requests/LoginDeviceFields.h"
 
 #include <string>
 

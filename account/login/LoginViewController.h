@@ -9,8 +9,8 @@
 #pragma once
 
 #include "account/login/RegisterInfo.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/LoginScreen.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/LoginScreen.h"
 #include "platform/foundation/Json.h"
 #include <nlohmann/json.hpp>
 #include "platform/foundation/RunLoop.h"

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "account/login/RegisterInfo.h"
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 #include <string>

@@ -1,13 +1,13 @@
 #include "account/login/UserListCell.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "widgets/GetRelationString.h"
+#include "widgets/text/GetRelationString.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // ("customerSCenter/welcomeUrl", GET, tag 3042).
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 namespace vorlo {
 

@@ -1,7 +1,7 @@
 #include "account/person/ApplyMessageService.h"
 
-#include "core/AccountRequest.h"
-#include "core/UserInfo.h"
+#include "core/requests/AccountRequest.h"
+#include "core/stores/UserInfo.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 //     service->teacherRedShow(user->account, user->userId);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

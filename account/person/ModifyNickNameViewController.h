@@ -11,8 +11,8 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include "account/AnalyticsPageScreen.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/CommonTransferDataBackDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
 #include "platform/ui/TextView.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "account/person/ProfileSend.h"
 
-#include "core/LedgerSendDelegate.h"
-#include "core/ResponseEnvelope.h"
-#include "core/SendLedger.h"
-#include "core/UserInfo.h"
+#include "core/network/LedgerSendDelegate.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/SendLedger.h"
+#include "core/stores/UserInfo.h"
 
 #include <nlohmann/json.hpp>
 

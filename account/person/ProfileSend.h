@@ -7,8 +7,8 @@
 //         return;                                // a change of the profile is out already
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/MemberDetailService.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/requests/MemberDetailService.h"
 
 #include <functional>
 #include <memory>

@@ -9,11 +9,11 @@
 #pragma once
 
 #include "account/AnalyticsPageScreen.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/CommonTransferDataBackDelegate.h"
-#include "core/HeldSend.h"
-#include "core/SelectPhotoPopDelegrate.h"
-#include "core/VLOssToolDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/upload/VLOssToolDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <memory>

@@ -9,10 +9,10 @@
 //     header->setVLViewController(personCentre);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/SelectPhotoPopDelegrate.h"
-#include "core/SendLedger.h"
-#include "core/VLOssToolDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendLedger.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/upload/VLOssToolDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionReusableView.h"

@@ -9,13 +9,13 @@
 //     auto centre = VLPersonCenterController::create("VLPersonCenterController");
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/RequestTag.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/RequestTag.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/ui/CollectionViewCell.h"
-#include "widgets/AvatarImageCell.h"
+#include "widgets/cells/AvatarImageCell.h"
 
 #include <memory>
 

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "account/AnalyticsPageScreen.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/SelectCityResultDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "core/protocols/SelectCityResultDelegate.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -5,11 +5,11 @@
 #include "account/school/ApplyInfoViewController.h"
 #include "account/school/SchoolForm.h"
 #include "account/school/SchoolService.h"
-#include "core/AccountRequest.h"
-#include "core/BaseService.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/network/BaseService.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/requests/AccountRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 namespace vorlo {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "account/AnalyticsPageScreen.h"
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

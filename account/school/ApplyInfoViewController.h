@@ -8,9 +8,9 @@
 #pragma once
 
 #include "account/AnalyticsPageScreen.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/HeldSend.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <memory>

@@ -3,9 +3,9 @@
 #include "account/CodeForm.h"
 #include "account/school/AddSchoolViewController.h"
 #include "account/school/SchoolForm.h"
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include <array>
 

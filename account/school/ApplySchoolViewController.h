@@ -6,8 +6,8 @@
 #pragma once
 
 #include "account/AnalyticsPageScreen.h"
-#include "core/CommonTransferDataBackDelegate.h"
-#include "core/BaseServiceDelegate.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 

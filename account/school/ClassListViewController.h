@@ -6,12 +6,12 @@
 //     navigation->pushViewController(ClassListViewController::initWithType(0), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ClassChooserScreen.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/ClassChooserScreen.h"
 #include <nlohmann/json.hpp>
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "account/school/SchoolForm.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Screen.h"

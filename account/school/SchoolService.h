@@ -8,7 +8,7 @@
 //     // screen->dataComplete(envelope, SchoolService::schoolListTag): "resultInfo" → "school"
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "account/school/SelectClassViewController.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

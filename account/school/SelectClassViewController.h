@@ -8,8 +8,8 @@
 //     navigationController()->pushViewController(chooser, true);
 #pragma once
 
-#include "core/ReleaseNoticeDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "core/protocols/ReleaseNoticeDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <nlohmann/json.hpp>
 

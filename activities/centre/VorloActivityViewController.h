@@ -10,8 +10,8 @@
 
 #include "activities/ActivityMode.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

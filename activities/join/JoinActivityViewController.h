@@ -8,10 +8,10 @@
 //     navigation->pushViewController(join, true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/RecordeVideoDelegate.h"
-#include "core/HeldSend.h"
-#include "widgets/PublishViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
+#include "core/network/HeldSend.h"
+#include "widgets/forms/PublishViewController.h"
 
 #include <filesystem>
 #include <memory>

@@ -3,11 +3,11 @@
 #include "activities/ActivityMessageService.h"
 #include "activities/page/ActivityMessageCell.h"
 
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
 #include "widgets/UITool.h"
-#include "widgets/VLLoadingAnimationView.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/popups/VLLoadingAnimationView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"

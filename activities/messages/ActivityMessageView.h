@@ -9,8 +9,8 @@
 
 #include "activities/messages/ActivityMessageDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -4,12 +4,12 @@
 #include "activities/messages/ActivityMessageView.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
 
-#include "core/LedgerSendDelegate.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "widgets/CommentBarSizing.h"
-#include "widgets/EmotionWindow.h"
-#include "widgets/InputTextView.h"
+#include "core/network/LedgerSendDelegate.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/text/CommentBarSizing.h"
+#include "widgets/text/EmotionWindow.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -8,11 +8,11 @@
 
 #include "activities/messages/ActivityMessageDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/SendBusyWatch.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "core/network/SendBusyWatch.h"
 #include "notices/notice/NoticeBrowseRecordViewController.h"
-#include "widgets/EmotionSelectDelegate.h"
+#include "widgets/text/EmotionSelectDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextView.h"

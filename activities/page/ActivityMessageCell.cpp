@@ -3,9 +3,9 @@
 #include "activities/ActivityWorkInfo.h"
 #include "widgets/LastNibObject.h"
 
-#include "core/UserInfo.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,7 +1,7 @@
 #include "activities/page/ActivityTableViewCell.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

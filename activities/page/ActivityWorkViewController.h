@@ -12,15 +12,15 @@
 #include "activities/ActivityMode.h"
 #include "activities/works/ActivityWorkBaseViewController.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/ActivityFloorSelectDelegate.h"
-#include "widgets/ScreenTimer.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/popups/ActivityFloorSelectDelegate.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include <memory>
 #include <optional>

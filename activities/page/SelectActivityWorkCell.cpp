@@ -3,7 +3,7 @@
 
 #include "activities/ActivityWorkInfo.h"
 
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "albums/photos/SchoolPhotoBaseViewController.h"
-#include "core/ListPager.h"
+#include "core/network/ListPager.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "activities/ActivityWorkInfo.h"
 
-#include "widgets/EmojiTextLabel.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"

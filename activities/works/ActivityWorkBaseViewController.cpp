@@ -7,12 +7,12 @@
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/WorkMarks.h"
 
-#include "core/AppSeams.h"
-#include "core/BrowserPhoto.h"
-#include "core/LedgerSendDelegate.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/network/LedgerSendDelegate.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/requests/BrowserPhoto.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/TableView.h"

@@ -5,8 +5,8 @@
 
 #include "activities/works/ActivityImageClickDelegate.h"
 
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/Button.h"
 

@@ -10,7 +10,7 @@
 
 #include "activities/works/ActivityWorkBaseViewController.h"
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -3,7 +3,7 @@
 #include "activities/ActivityCacheInfo.h"
 #include "activities/ActivityWorkInfo.h"
 
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Saturating.h"

@@ -9,14 +9,14 @@
 
 #include "activities/zone/MyZoneTableViewCell.h"
 #include "activities/zone/ZoneTypeSelectView.h"
-#include "core/ZoneContentPublishDelegate.h"
+#include "core/protocols/ZoneContentPublishDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/ScreenTimer.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/media/AudioPlayer.h"
 #include "platform/ui/PopMenuView.h"

@@ -6,8 +6,8 @@
 
 #include "activities/zone/PublishTextViewController.h"
 
-#include "core/PublishImageScreen.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/protocols/PublishImageScreen.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
 
 #include <memory>
 #include <string>

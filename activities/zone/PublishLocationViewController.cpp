@@ -1,6 +1,6 @@
 #include "activities/zone/PublishLocationViewController.h"
 
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"

@@ -3,12 +3,12 @@
 #include "activities/ActivityRequest.h"
 #include "activities/zone/ZoneService.h"
 
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
-#include "widgets/EmotionWindow.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/text/EmotionWindow.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"

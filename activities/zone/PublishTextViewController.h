@@ -7,13 +7,13 @@
 //     navigation->pushViewController(text, true);
 #pragma once
 
-#include "core/ZoneContentPublishDelegate.h"
+#include "core/protocols/ZoneContentPublishDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/HeldSend.h"
-#include "core/SendBusyWatch.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/EmotionSelectDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
+#include "core/network/SendBusyWatch.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/text/EmotionSelectDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextView.h"

@@ -5,7 +5,7 @@
 
 #include "activities/zone/PublishImageViewController.h"
 
-#include "core/RecordeVideoDelegate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
 
 #include <filesystem>
 #include <optional>

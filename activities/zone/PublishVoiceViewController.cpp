@@ -2,14 +2,14 @@
 
 #include "activities/ActivityRequest.h"
 #include "activities/zone/ZoneService.h"
-#include "core/AudioUtil.h"
+#include "core/media/AudioUtil.h"
 
-#include "core/OssService.h"
-#include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
+#include "core/upload/OssService.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"

@@ -10,7 +10,7 @@
 
 #include "activities/zone/PublishTextViewController.h"
 
-#include "widgets/ScreenTimer.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/media/AudioRecorder.h"
 

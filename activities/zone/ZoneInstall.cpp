@@ -7,8 +7,8 @@
 #include "activities/zone/PublishVideoViewController.h"
 #include "activities/zone/PublishVoiceViewController.h"
 
-#include "core/AppSeams.h"
-#include "core/ScreenArgs.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ScreenArgs.h"
 
 #include "platform/foundation/JsonReaders.h"
 

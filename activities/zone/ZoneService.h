@@ -5,7 +5,7 @@
 //     service->searchContent(ActivityRequest::deviceDigest(), user->account, user->userId, user->userType, 1, -1);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 //     toolbar->setCurrentPhotoIndex(3, 12);    // "点赞(12)"
 #pragma once
 
-#include "core/BrowserPhoto.h"
+#include "core/requests/BrowserPhoto.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/View.h"

@@ -17,10 +17,10 @@
 #include "albums/browser/PhotoView.h"
 #include "albums/browser/SavePhotoPop.h"
 #include "albums/PhotoDescription.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/BrowserPhoto.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/requests/BrowserPhoto.h"
 
-#include "widgets/EmotionSelectDelegate.h"
+#include "widgets/text/EmotionSelectDelegate.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"

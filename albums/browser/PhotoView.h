@@ -8,7 +8,7 @@
 //     page->setPhoto(photo);
 #pragma once
 
-#include "core/BrowserPhoto.h"
+#include "core/requests/BrowserPhoto.h"
 
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ScrollViewDelegate.h"

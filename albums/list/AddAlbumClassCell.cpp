@@ -1,6 +1,6 @@
 #include "albums/list/AddAlbumClassCell.h"
 
-#include "widgets/UICheckBox.h"
+#include "widgets/controls/UICheckBox.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -2,7 +2,7 @@
 
 #include "albums/list/AlbumAddCell.h"
 
-#include "widgets/UICheckBox.h"
+#include "widgets/controls/UICheckBox.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -1,8 +1,8 @@
 #include "albums/photos/PhotoHeadView.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -10,10 +10,10 @@
 #pragma once
 
 #include "albums/photos/SchoolPhotoCell.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/UICheckBox.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/controls/UICheckBox.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"

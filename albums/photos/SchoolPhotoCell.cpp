@@ -1,8 +1,8 @@
 #include "albums/photos/SchoolPhotoCell.h"
 
-#include "core/UserInfo.h"
-#include "widgets/PhotoCell.h"
-#include "widgets/UICheckBox.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/cells/PhotoCell.h"
+#include "widgets/controls/UICheckBox.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"

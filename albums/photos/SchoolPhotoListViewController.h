@@ -13,11 +13,11 @@
 #include "albums/photos/SchoolPhotoBaseViewController.h"
 #include "albums/upload/UploadPanel.h"
 #include "albums/upload/UploadTaskRecord.h"
-#include "core/HeldSend.h"
-#include "core/SelectPhotoPopDelegrate.h"
-#include "core/VLOssToolDelegate.h"
-#include "core/ZoneContentPublishDelegate.h"
-#include "widgets/ActivityFloorSelectDelegate.h"
+#include "core/network/HeldSend.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/upload/VLOssToolDelegate.h"
+#include "core/protocols/ZoneContentPublishDelegate.h"
+#include "widgets/popups/ActivityFloorSelectDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,9 +1,9 @@
 #include "albums/photos/SelectFirstPageImageViewController.h"
 
 #include "albums/requests/PhotoService.h"
-#include "core/ImageUtils.h"
-#include "core/ToastChannel.h"
-#include "widgets/ListEmptyView.h"
+#include "core/media/ImageUtils.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/Label.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "albums/photos/SchoolPhotoBaseViewController.h"
-#include "widgets/ImageClips.h"
+#include "widgets/pictures/ImageClips.h"
 
 namespace vorlo {
 

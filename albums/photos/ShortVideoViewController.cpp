@@ -1,7 +1,7 @@
 #include "albums/photos/ShortVideoViewController.h"
 
 #include "albums/requests/PhotoService.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/ImageView.h"

@@ -13,10 +13,10 @@
 #include "albums/requests/MyAlbumPhotoRecord.h"
 #include "albums/upload/UploadPanel.h"
 #include "albums/upload/UploadTaskRecord.h"
-#include "widgets/VLTimeAlbumProductModelView.h"
+#include "widgets/popups/VLTimeAlbumProductModelView.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include <cstdint>
 #include <memory>

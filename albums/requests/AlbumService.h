@@ -5,7 +5,7 @@
 //     // later: screen->dataComplete(envelope, AlbumService::allPhotoTag)
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

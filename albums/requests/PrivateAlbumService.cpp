@@ -1,9 +1,9 @@
 #include "albums/requests/PrivateAlbumService.h"
 
 #include "albums/requests/PhotoService.h"
-#include "core/LedgerSendDelegate.h"
-#include "core/SendLedger.h"
-#include "core/UserInfo.h"
+#include "core/network/LedgerSendDelegate.h"
+#include "core/network/SendLedger.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 

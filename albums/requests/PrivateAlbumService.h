@@ -7,7 +7,7 @@
 //     // later: screen->dataComplete(envelope, PrivateAlbumService::albumListTag)
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <memory>
 

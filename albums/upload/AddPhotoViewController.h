@@ -10,13 +10,13 @@
 #include "albums/PhotoDescription.h"
 #include "albums/upload/SelectAlbumDelegate.h"
 #include "albums/upload/UploadTaskRecord.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/TextView.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/EmotionSelectDelegate.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/text/EmotionSelectDelegate.h"
 
 #include <cstdint>
 #include <memory>

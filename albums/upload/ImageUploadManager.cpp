@@ -1,7 +1,7 @@
 #include "albums/upload/ImageUploadManager.h"
 
 #include "albums/upload/UploadImageView.h"
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

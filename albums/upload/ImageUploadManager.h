@@ -9,7 +9,7 @@
 #pragma once
 
 #include "albums/upload/UploadTaskRecord.h"
-#include "core/ImageUploadList.h"
+#include "core/upload/ImageUploadList.h"
 
 #include "platform/ui/ScrollView.h"
 

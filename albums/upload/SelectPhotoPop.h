@@ -9,9 +9,9 @@
 #pragma once
 
 #include "albums/upload/VLAssetsViewController.h"
-#include "core/SelectPhotoPopDelegrate.h"
-#include "widgets/CropFrameController.h"
-#include "widgets/ImageClips.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "widgets/pictures/CropFrameController.h"
+#include "widgets/pictures/ImageClips.h"
 
 #include "platform/media/CameraPicker.h"
 #include "platform/ui/Control.h"

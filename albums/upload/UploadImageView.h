@@ -13,8 +13,8 @@
 #pragma once
 
 #include "albums/upload/UploadTaskRecord.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/HeldSend.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,9 +1,9 @@
 #include "albums/upload/UploadPanel.h"
 
 #include "albums/upload/ImageUploadManager.h"
-#include "core/AppDelegate.h"
-#include "core/ToastChannel.h"
-#include "widgets/BaseViewController.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/Application.h"

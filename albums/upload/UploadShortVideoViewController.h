@@ -11,10 +11,10 @@
 
 #include "albums/PhotoDescription.h"
 #include "albums/upload/SelectAlbumDelegate.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/RecordeVideoDelegate.h"
-#include "core/ZoneContentPublishDelegate.h"
-#include "widgets/PublishEditingViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
+#include "core/protocols/ZoneContentPublishDelegate.h"
+#include "widgets/forms/PublishEditingViewController.h"
 
 #include <cstdint>
 #include <filesystem>

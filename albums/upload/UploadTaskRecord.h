@@ -2,7 +2,7 @@
 // and the two protocols between the queue, its rows and the album screens that show it.
 #pragma once
 
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "albums/upload/VLAssetsViewController.h"
 
-#include "core/ToastChannel.h"
-#include "widgets/PhotoCell.h"
-#include "widgets/UICheckBox.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/cells/PhotoCell.h"
+#include "widgets/controls/UICheckBox.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"

@@ -9,9 +9,9 @@
 //     navigation->pushViewController(picker, true);
 #pragma once
 
-#include "core/PublishImageScreen.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/NoSwipeBackScreen.h"
+#include "core/protocols/PublishImageScreen.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/NoSwipeBackScreen.h"
 
 #include "platform/ui/CollectionViewDelegate.h"
 

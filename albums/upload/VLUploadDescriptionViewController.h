@@ -4,7 +4,7 @@
 //     navigation->pushViewController(std::make_shared<VLUploadDescriptionViewController>(), true);
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "albums/upload/VorloAlbumUploadPopView.h"
 
-#include "widgets/PopupHost.h"
+#include "widgets/popups/PopupHost.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"

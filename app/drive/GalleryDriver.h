@@ -12,7 +12,7 @@
 //     GalleryDriver::writeIndex("build/run/gallery");   // every role's pictures on one page
 #pragma once
 
-#include "core/ScreenArgs.h"
+#include "core/shell/ScreenArgs.h"
 #include "platform/foundation/Clock.h"
 #include "platform/media/CairoSurface.h"
 

@@ -1,11 +1,11 @@
-#include "core/FeatureInstall.h"
+#include "core/shell/FeatureInstall.h"
 
 #include "account/AccountInstall.h"
 #include "activities/ActivitiesInstall.h"
 #include "albums/AlbumsInstall.h"
 #include "chat/ChatInstall.h"
 #include "classlife/ClasslifeInstall.h"
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 #include "home/HomeInstall.h"
 #include "info/InfoInstall.h"
 #include "mall/MallInstall.h"

@@ -1,7 +1,7 @@
 #include "chat/contacts/ContactRecord.h"
 
 #include "chat/conversation/ChatViewController.h"
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 #include "platform/foundation/HttpRequest.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

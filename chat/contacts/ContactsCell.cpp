@@ -1,7 +1,7 @@
 #include "chat/contacts/ContactsCell.h"
 
 #include "chat/contacts/ContactRecord.h"
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <nlohmann/json.hpp>
 

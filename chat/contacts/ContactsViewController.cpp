@@ -4,11 +4,11 @@
 #include "chat/contacts/ContactsCell.h"
 #include "chat/contacts/ContactsDetailViewController.h"
 #include "chat/contacts/GetContactsListService.h"
-#include "core/NoticeRequest.h"
-#include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/requests/NoticeRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
@@ -22,8 +22,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "widgets/ListEmptyView.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include <nlohmann/json.hpp>
 

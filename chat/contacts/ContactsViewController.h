@@ -7,11 +7,11 @@
 //     navigationController->pushViewController(contacts, true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "widgets/InteractionBaseViewController.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include <memory>
 #include <vector>

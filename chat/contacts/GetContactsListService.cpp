@@ -1,6 +1,6 @@
 #include "chat/contacts/GetContactsListService.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
 namespace vorlo {
 

@@ -6,7 +6,7 @@
 //     service->getService(imei, user->userId, user->userType, user->schoolId, classId);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 namespace vorlo {
 

@@ -4,7 +4,7 @@
 #include "chat/conversation/ChatRouterEvents.h"
 #include "chat/conversation/ChatSendHelper.h"
 #include "chat/conversation/ChatViewController.h"
-#include "chat/conversation/IMChatViewCell.h"
+#include "chat/conversation/rows/IMChatViewCell.h"
 #include "chat/conversation/MessageModelManager.h"
 #include "chat/conversation/MessageReadManager.h"
 #include "chat/location/LocationViewController.h"

@@ -1,8 +1,8 @@
 #include "chat/conversation/ChatSenderExtension.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
-#include "widgets/GetRelationString.h"
+#include "widgets/text/GetRelationString.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,8 +10,8 @@
 //     navigationController->pushViewController(chat, true);
 #pragma once
 
-#include "chat/conversation/ChatBarMoreView.h"
-#include "chat/conversation/ChatMessageToolBar.h"
+#include "chat/conversation/input/ChatBarMoreView.h"
+#include "chat/conversation/input/ChatMessageToolBar.h"
 #include "chat/conversation/ChatRowBuilder.h"
 #include "chat/conversation/MessageModel.h"
 #include "chat/conversation/ResponderRouter.h"
@@ -25,7 +25,7 @@
 #include "platform/sdk/im/ImDelegateToken.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 #include <mutex>

@@ -10,8 +10,8 @@
 //     navigationController->pushViewController(list, true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/im/ImClientDelegate.h"
 #include "platform/sdk/im/ImConversation.h"

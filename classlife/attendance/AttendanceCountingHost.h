@@ -4,7 +4,7 @@
 
 #include "classlife/attendance/RightProgressDelegate.h"
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 namespace vorlo {
 

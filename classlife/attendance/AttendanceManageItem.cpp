@@ -2,7 +2,7 @@
 
 #include "classlife/attendance/AttendanceNib.h"
 
-#include "widgets/UICheckBox.h"
+#include "widgets/controls/UICheckBox.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

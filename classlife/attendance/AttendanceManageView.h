@@ -15,7 +15,7 @@
 
 #include "classlife/attendance/RightProgressDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 
 #include "classlife/attendance/AttendanceCountHeader.h"
 

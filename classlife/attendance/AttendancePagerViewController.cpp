@@ -4,8 +4,8 @@
 #include "classlife/attendance/AttendanceSelClassView.h"
 #include "classlife/attendance/AttendanceUserListView.h"
 
-#include "core/AppDelegate.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppDelegate.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"

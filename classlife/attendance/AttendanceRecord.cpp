@@ -1,8 +1,8 @@
 #include "classlife/attendance/AttendanceRecord.h"
 
-#include "core/DataManager.h"
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
+#include "core/stores/DataManager.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 

@@ -7,9 +7,9 @@
 #include "classlife/attendance/AttendanceSelClassCell.h"
 #include "classlife/attendance/AttendanceService.h"
 
-#include "core/AppDelegate.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Label.h"

@@ -5,7 +5,7 @@
 
 #include "classlife/attendance/RightProgressDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -1,7 +1,7 @@
 #include "classlife/attendance/AttendanceService.h"
 
-#include "core/NoticeRequest.h"
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
+#include "core/requests/NoticeRequest.h"
 
 #include "platform/foundation/JsonReaders.h"
 

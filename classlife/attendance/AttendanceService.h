@@ -6,7 +6,7 @@
 //     service->getKaoqinList(AttendanceService::deviceDigest(), user->userId, user->userType, 1, user->babyId);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <optional>
 #include <string>

@@ -4,9 +4,9 @@
 #include "classlife/attendance/AttendanceService.h"
 #include "classlife/attendance/AttendanceUserDetailCellTableViewCell.h"
 
-#include "core/AppDelegate.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

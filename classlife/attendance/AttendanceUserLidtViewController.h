@@ -5,8 +5,8 @@
 
 #include "classlife/attendance/RightProgressDelegate.h"
 
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
 
 namespace vorlo {
 

@@ -7,10 +7,10 @@
 #include "classlife/attendance/AttendanceUserDetailViewController.h"
 #include "classlife/attendance/AttendanceUserListCell.h"
 
-#include "core/AppDelegate.h"
-#include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Control.h"

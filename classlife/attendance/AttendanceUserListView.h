@@ -11,8 +11,8 @@
 
 #include "classlife/attendance/RightProgressDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -1,9 +1,9 @@
 #include "classlife/courses/CourseCell.h"
 
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"

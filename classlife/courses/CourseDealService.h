@@ -2,7 +2,7 @@
 // changed one (3019). The parameters travel as the "msg" part, the pictures as image parts.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <memory>
 #include <string>

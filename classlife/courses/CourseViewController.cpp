@@ -3,10 +3,10 @@
 #include "classlife/courses/CourseCell.h"
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/PublishCourseViewController.h"
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,7 +1,7 @@
 #include "classlife/courses/GetCourseListService.h"
 
-#include "core/NoticeRequest.h"
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
+#include "core/requests/NoticeRequest.h"
 
 namespace vorlo {
 

@@ -3,7 +3,7 @@
 // delegate with the tag.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

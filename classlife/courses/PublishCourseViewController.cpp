@@ -1,9 +1,9 @@
 #include "classlife/courses/PublishCourseViewController.h"
 
 #include "classlife/courses/CourseDealService.h"
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

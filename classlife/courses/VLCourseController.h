@@ -11,11 +11,11 @@
 #include "classlife/courses/CourseModel.h"
 #include "classlife/courses/DeleteCourseDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/InteractionBaseViewController.h"
-#include "widgets/PendingThumbnails.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/cells/PendingThumbnails.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

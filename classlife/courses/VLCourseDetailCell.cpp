@@ -1,14 +1,14 @@
 #include "classlife/courses/VLCourseDetailCell.h"
 
 #include "classlife/ClasslifeRecord.h"
-#include "widgets/HomeworkRowLayout.h"
-#include "widgets/HomeworkRowMedia.h"
+#include "widgets/cells/HomeworkRowLayout.h"
+#include "widgets/cells/HomeworkRowMedia.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -3,12 +3,12 @@
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/courses/VLModifyCourseViewController.h"
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
-#include "core/VLBackgroundTask.h"
-#include "widgets/VLHeaderViewCell.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
+#include "widgets/cells/VLHeaderViewCell.h"
 
 namespace vorlo {
 

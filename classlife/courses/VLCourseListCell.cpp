@@ -1,10 +1,10 @@
 #include "classlife/courses/VLCourseListCell.h"
 
-#include "widgets/HomeworkRowLayout.h"
+#include "widgets/cells/HomeworkRowLayout.h"
 
-#include "core/UserInfo.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

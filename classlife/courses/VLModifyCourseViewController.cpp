@@ -1,6 +1,6 @@
 #include "classlife/courses/VLModifyCourseViewController.h"
 
-#include "core/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTask.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

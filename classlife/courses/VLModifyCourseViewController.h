@@ -11,7 +11,7 @@
 #include "classlife/PostFormScreen.h"
 #include "classlife/courses/CourseDealService.h"
 
-#include "widgets/VLModifyViewController.h"
+#include "widgets/forms/VLModifyViewController.h"
 
 #include <memory>
 #include <string>

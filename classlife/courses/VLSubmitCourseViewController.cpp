@@ -1,7 +1,7 @@
 #include "classlife/courses/VLSubmitCourseViewController.h"
 
-#include "core/UserInfo.h"
-#include "widgets/PublishFormSteps.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/forms/PublishFormSteps.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -10,7 +10,7 @@
 #include "classlife/PostFormScreen.h"
 #include "classlife/courses/CourseDealService.h"
 
-#include "widgets/VLPublishViewController.h"
+#include "widgets/forms/VLPublishViewController.h"
 
 #include <memory>
 #include <string>

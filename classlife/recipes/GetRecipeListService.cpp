@@ -1,7 +1,7 @@
 #include "classlife/recipes/GetRecipeListService.h"
 
-#include "core/NoticeRequest.h"
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
+#include "core/requests/NoticeRequest.h"
 
 namespace vorlo {
 

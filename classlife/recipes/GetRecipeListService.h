@@ -2,7 +2,7 @@
 // recipe (3007), both as GETs whose query values are percent-encoded once.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "classlife/recipes/PublishRecipeViewController.h"
 
 #include "classlife/recipes/RecipeDealService.h"
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -2,7 +2,7 @@
 // changed one (3021). Older recipes carry no title: the title argument is not sent.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <memory>
 #include <string>

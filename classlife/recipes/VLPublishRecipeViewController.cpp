@@ -1,7 +1,7 @@
 #include "classlife/recipes/VLPublishRecipeViewController.h"
 
-#include "core/VLBackgroundTask.h"
-#include "widgets/PublishFormSteps.h"
+#include "core/background/VLBackgroundTask.h"
+#include "widgets/forms/PublishFormSteps.h"
 
 #include "platform/foundation/Bundle.h"
 

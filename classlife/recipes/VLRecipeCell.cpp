@@ -1,11 +1,11 @@
 #include "classlife/recipes/VLRecipeCell.h"
 
 #include "classlife/ClasslifeRecord.h"
-#include "widgets/HomeworkRowLayout.h"
+#include "widgets/cells/HomeworkRowLayout.h"
 
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
-#include "core/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/JsonReaders.h"

@@ -6,10 +6,10 @@
 //     navigation->pushViewController(std::make_shared<VLRecipeViewController>(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/InteractionBaseViewController.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -1,8 +1,8 @@
 #include "info/about/AboutPages.h"
 
-#include "core/AppSeams.h"
 #include "core/FixWebViewString.h"
-#include "core/LoginDeviceFields.h"
+#include "core/requests/LoginDeviceFields.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

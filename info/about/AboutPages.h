@@ -5,7 +5,7 @@
 //     navigationController()->pushViewController(std::make_shared<VorloProtocalViewController>(false), true);
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/WebViewDelegate.h"
 

@@ -1,13 +1,13 @@
 #include "info/area/SelectAreaViewController.h"
 
-#include "core/AddressManageService.h"
+#include "core/requests/AddressManageService.h"
 
-#include "core/CommonTransferDataBackDelegate.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

@@ -1,13 +1,13 @@
 #include "info/area/SelectCityViewController.h"
 
-#include "core/CityAreaService.h"
-#include "core/SelectCityResultDelegate.h"
+#include "core/protocols/SelectCityResultDelegate.h"
+#include "core/requests/CityAreaService.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -6,8 +6,8 @@
 //     picker->setDelegate(weak_from_this());      // a SelectCityResultDelegate
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableViewDataSource.h"

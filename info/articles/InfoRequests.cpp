@@ -1,6 +1,6 @@
 #include "info/articles/InfoRequests.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
 #include "platform/foundation/Settings.h"
 

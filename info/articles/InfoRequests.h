@@ -5,7 +5,7 @@
 //     list->getService(imei, user->userId, user->userType, "1");
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <cstdint>
 #include <optional>

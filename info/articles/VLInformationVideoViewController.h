@@ -5,7 +5,7 @@
 //     auto page = std::make_shared<VLInformationVideoViewController>(request, "春游视频");
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/HttpRequest.h"
 

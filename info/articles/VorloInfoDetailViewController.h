@@ -8,10 +8,10 @@
 //     navigationController()->pushViewController(article, true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/RequestTag.h"
-#include "widgets/VorloNoticeBaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "core/network/RequestTag.h"
+#include "widgets/screens/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/ActionSheet.h"

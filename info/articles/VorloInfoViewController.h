@@ -6,9 +6,9 @@
 //     navigationController()->pushViewController(std::make_shared<VorloInfoViewController>(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/InteractionBaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

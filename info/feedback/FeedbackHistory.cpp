@@ -1,12 +1,12 @@
 #include "info/feedback/FeedbackHistory.h"
 
-#include "core/NoticeRequest.h"
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/ListEmptyView.h"
+#include "core/requests/NoticeRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"

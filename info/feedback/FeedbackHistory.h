@@ -4,10 +4,10 @@
 //     navigationController()->pushViewController(std::make_shared<feedbackHistoryViewController>(), true);
 #pragma once
 
-#include "core/BaseService.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseService.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -6,7 +6,7 @@
 //     service->getNewFeedBackReplay(imei, user->userId, user->userType, storedTime);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <memory>
 #include <string>

@@ -4,12 +4,12 @@
 #include "info/feedback/FeedbackService.h"
 #include "info/feedback/FeekbackTypeItem.h"
 
-#include "core/NoticeRequest.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
-#include "widgets/DialogBoxView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/requests/NoticeRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/popups/DialogBoxView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

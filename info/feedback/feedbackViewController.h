@@ -6,8 +6,8 @@
 //     navigationController()->pushViewController(std::make_shared<feedbackViewController>(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/PublishViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/forms/PublishViewController.h"
 
 #include <cstdint>
 #include <memory>

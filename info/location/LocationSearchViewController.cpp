@@ -1,7 +1,7 @@
 #include "info/location/LocationSearchViewController.h"
 
-#include "core/AppSeams.h"
-#include "core/ToastChannel.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonReaders.h"

@@ -8,9 +8,9 @@
 //     navigationController()->pushViewController(search, true);
 #pragma once
 
-#include "core/ListPager.h"
-#include "core/ZoneContentPublishDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/ListPager.h"
+#include "core/protocols/ZoneContentPublishDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/sdk/map/LocationService.h"
 #include "platform/sdk/map/PlaceSearch.h"

@@ -7,8 +7,8 @@
 //     navigationController()->pushViewController(std::make_shared<ProblemDetailViewController>(id, title), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

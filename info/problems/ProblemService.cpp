@@ -1,6 +1,6 @@
 #include "info/problems/ProblemService.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
 namespace vorlo {
 

@@ -5,7 +5,7 @@
 //     m_problemService->getList(NoticeRequest::deviceDigest(), user->userId, user->userType);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

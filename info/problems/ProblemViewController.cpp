@@ -3,11 +3,11 @@
 #include "info/problems/ProblemDetailViewController.h"
 #include "info/problems/ProblemService.h"
 
-#include "core/NoticeRequest.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/requests/NoticeRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

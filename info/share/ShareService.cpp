@@ -1,7 +1,7 @@
 #include "info/share/ShareService.h"
 
-#include "core/SendLedger.h"
-#include "core/UserInfo.h"
+#include "core/network/SendLedger.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Settings.h"
 

@@ -5,7 +5,7 @@
 //     service->addShareScore(imei, user->account, user->userId, user->userType, user->schoolId, user->classId);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

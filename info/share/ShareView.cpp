@@ -2,12 +2,12 @@
 
 #include "info/share/ShareService.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/LedgerSendDelegate.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
-#include "widgets/ButtonExt.h"
-#include "widgets/PopupHost.h"
+#include "core/network/LedgerSendDelegate.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/controls/ButtonExt.h"
+#include "widgets/popups/PopupHost.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"

@@ -10,7 +10,7 @@
 //     panel->show();
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/ViewController.h"

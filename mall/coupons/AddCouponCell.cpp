@@ -2,11 +2,11 @@
 
 #include "widgets/CouponNib.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
-#include "core/SendLedger.h"
-#include "core/ToastChannel.h"
-#include "widgets/PopDialogView.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/SendLedger.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

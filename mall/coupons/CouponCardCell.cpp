@@ -3,7 +3,7 @@
 #include "mall/coupons/CouponProductType.h"
 #include "widgets/CouponNib.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -1,10 +1,10 @@
 #include "mall/coupons/CouponPagedScreen.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/VLBaseRequest.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

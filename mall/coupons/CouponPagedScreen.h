@@ -7,8 +7,8 @@
 //     class HistoryViewController : public CouponPagedScreen { ... pagePath(), takeRecords() ... };
 #pragma once
 
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
 

@@ -2,8 +2,8 @@
 
 #include "mall/coupons/CouponProductType.h"
 
-#include "core/AppSeams.h"
-#include "widgets/ButtonExt.h"
+#include "core/shell/AppSeams.h"
+#include "widgets/controls/ButtonExt.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/media/Image.h"

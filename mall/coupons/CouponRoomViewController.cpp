@@ -2,12 +2,12 @@
 
 #include "mall/coupons/CouponRoomCell.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ListPager.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ListPager.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

@@ -5,7 +5,7 @@
 
 #include "mall/coupons/CouponPagedScreen.h"
 
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
 #include "mall/coupons/CouponRecords.h"
 
 #include "platform/ui/TableViewDataSource.h"

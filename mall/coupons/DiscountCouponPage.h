@@ -6,7 +6,7 @@
 
 #include "mall/coupons/CouponRecords.h"
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -2,7 +2,7 @@
 // button shows them.
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 #include <string>

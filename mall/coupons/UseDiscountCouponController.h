@@ -9,10 +9,10 @@
 //     navigation->pushViewController(chooser, true);
 #pragma once
 
-#include "core/UseDiscountDelegate.h"
+#include "core/protocols/UseDiscountDelegate.h"
 #include "mall/coupons/DiscountDelegates.h"
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/ScrollViewDelegate.h"
 

@@ -5,8 +5,8 @@
 // it back. Opened with no values by the person centre.
 #pragma once
 
-#include "widgets/BaseViewController.h"
-#include "widgets/VLKeyboard.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/VLKeyboard.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionViewDelegate.h"

@@ -2,7 +2,7 @@
 
 #include "mall/coupons/DiscountCouponCells.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

@@ -3,7 +3,7 @@
 // zooming or bouncing.
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/WebViewDelegate.h"
 

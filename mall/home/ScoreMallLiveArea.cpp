@@ -6,7 +6,7 @@
 
 #include "mall/product/GiftInfo.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/RunLoopThread.h"

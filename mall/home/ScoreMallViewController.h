@@ -15,12 +15,12 @@
 
 #include "mall/product/MallDelegates.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/SendLedger.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "core/network/SendLedger.h"
 #include "mall/product/GiftInfo.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -12,9 +12,9 @@
 
 #include "mall/product/MallDelegates.h"
 
-#include "core/SendLedger.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/ScreenTimer.h"
+#include "core/network/SendLedger.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/SwipeView.h"

@@ -1,6 +1,6 @@
 #include "mall/product/GiftInfo.h"
 
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

@@ -1,7 +1,7 @@
 #include "mall/product/VLLotteryTipView.h"
 
 #include "core/StringUtil.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"

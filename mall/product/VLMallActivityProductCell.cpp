@@ -2,7 +2,7 @@
 
 #include "mall/product/GiftInfo.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -1,10 +1,10 @@
 #include "mall/ranking/GrowthRankingController.h"
 
 #include "mall/RankService.h"
-#include "widgets/RankingCell.h"
+#include "widgets/cells/RankingCell.h"
 
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

@@ -1,14 +1,14 @@
 #include "mall/ranking/RankListController.h"
 
 #include "mall/RankService.h"
-#include "widgets/RankingCell.h"
+#include "widgets/cells/RankingCell.h"
 
-#include "core/DataManager.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/DataManager.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

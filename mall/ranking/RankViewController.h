@@ -6,7 +6,7 @@
 //     push(RankViewController::initWithShowScoreRank(false)); // the growth page
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/ScrollViewDelegate.h"
 

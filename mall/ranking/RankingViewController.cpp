@@ -1,11 +1,11 @@
 #include "mall/ranking/RankingViewController.h"
 
 #include "mall/RankService.h"
-#include "widgets/RankingCell.h"
+#include "widgets/cells/RankingCell.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -2,11 +2,11 @@
 
 #include "mall/home/ScoreMallViewController.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/VLTimeAlbumOrder.h"
-#include "widgets/ScreenRoles.h"
+#include "core/requests/VLTimeAlbumOrder.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
 #include "widgets/UITool.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/media/Image.h"

@@ -10,7 +10,7 @@
 
 #include "mall/result/ExchangeResultCode.h"
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <cstdint>
 #include <memory>

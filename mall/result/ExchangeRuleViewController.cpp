@@ -2,12 +2,12 @@
 
 #include "mall/result/ProductService.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/ResponseEnvelope.h"
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Bundle.h"

@@ -2,8 +2,8 @@
 // and the disclaimer 20 points under it. It asks once per opening.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 //     service->exchangeRule(MD5::md5(DeviceIdTool::UDID16()), user->account);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "mall/rules/ScoreRuleCell.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/PlistInfoManager.h"
 #include "widgets/UITool.h"
 

@@ -5,7 +5,7 @@
 //     navigation->pushViewController(std::make_shared<ScoreRuleViewController>(), true);
 #pragma once
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -9,10 +9,10 @@
 
 #include "mall/tasks/ActivityClickDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/HeldSend.h"
-#include "core/SelectPhotoPopDelegrate.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "widgets/CouponNib.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

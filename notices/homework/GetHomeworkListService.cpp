@@ -1,6 +1,6 @@
 #include "notices/homework/GetHomeworkListService.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
 namespace vorlo {
 

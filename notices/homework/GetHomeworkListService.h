@@ -2,7 +2,7 @@
 // published before a paging time "yyyy-MM-dd HH:mm:ss", newest first. Its delegate reads the answer.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 //     cell->setData(group, row);          // then the row's height is cell->cellHeight
 #pragma once
 
-#include "core/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTask.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewCell.h"

@@ -7,8 +7,8 @@
 #include "notices/homework/HomeworkFormSupport.h"
 #include "notices/HomeworkDealService.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ToastChannel.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/ui/Label.h"

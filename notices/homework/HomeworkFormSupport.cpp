@@ -1,11 +1,11 @@
 #include "notices/homework/HomeworkFormSupport.h"
 
-#include "core/AppDelegate.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
-#include "widgets/VLMediaFormViewController.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/forms/VLMediaFormViewController.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -4,9 +4,9 @@
 // activity view while they run, the toasts, the delegate and the screens popped).
 #pragma once
 
-#include "core/SelectPhotoPopDelegrate.h"
-#include "core/VLBackgroundTask.h"
-#include "widgets/PublishFormSteps.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "widgets/forms/PublishFormSteps.h"
 
 #include "platform/foundation/Json.h"
 

@@ -1,8 +1,8 @@
 #include "notices/homework/HomeworkItem.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
-#include "core/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

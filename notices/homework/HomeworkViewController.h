@@ -7,15 +7,15 @@
 //     navigation->pushViewController(list, true);
 #pragma once
 
-#include "core/PendingTaskReports.h"
+#include "core/background/PendingTaskReports.h"
 #include "notices/homework/HomeworkCell.h"
 #include "notices/homework/HomeworkDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/VLBackgroundTask.h"
-#include "widgets/InteractionBaseViewController.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

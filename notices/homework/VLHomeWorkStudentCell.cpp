@@ -1,15 +1,15 @@
 #include "notices/homework/VLHomeWorkStudentCell.h"
 
 #include "notices/homework/VLHomeWorkModel.h"
-#include "widgets/HomeworkRowLayout.h"
+#include "widgets/cells/HomeworkRowLayout.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
-#include "core/VLBackgroundTask.h"
-#include "widgets/CommentListCell.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/CommentListCell.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "notices/homework/stuHomeWorkCellDelegate.h"
-#include "widgets/HomeworkRowMedia.h"
+#include "widgets/cells/HomeworkRowMedia.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/IndexPath.h"

@@ -1,11 +1,11 @@
 #include "notices/homework/VLHomeWorkTeacherSendCell.h"
 
-#include "widgets/HomeworkRowLayout.h"
+#include "widgets/cells/HomeworkRowLayout.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

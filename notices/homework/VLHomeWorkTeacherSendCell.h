@@ -9,7 +9,7 @@
 
 #include "notices/homework/homeWorkCellDelegate.h"
 #include "notices/homework/VLHomeWorkModel.h"
-#include "widgets/HomeworkRowMedia.h"
+#include "widgets/cells/HomeworkRowMedia.h"
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"

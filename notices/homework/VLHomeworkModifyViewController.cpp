@@ -2,8 +2,8 @@
 
 #include "notices/homework/HomeworkFormSupport.h"
 
-#include "core/UserInfo.h"
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskManager.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

@@ -11,7 +11,7 @@
 #include "notices/homework/HomeworkFormScreen.h"
 #include "notices/homework/HomeworkFormSupport.h"
 
-#include "widgets/VLModifyViewController.h"
+#include "widgets/forms/VLModifyViewController.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "notices/homework/VLSubmitHomeworkViewController.h"
 
-#include "core/UserInfo.h"
-#include "core/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -10,7 +10,7 @@
 
 #include "notices/homework/HomeworkFormScreen.h"
 
-#include "widgets/VLPublishViewController.h"
+#include "widgets/forms/VLPublishViewController.h"
 
 #include <memory>
 #include <string>

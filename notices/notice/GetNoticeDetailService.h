@@ -2,7 +2,7 @@
 // comments (3010), a new comment (3011) or reply (3012), and a comment's visibility (3013).
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

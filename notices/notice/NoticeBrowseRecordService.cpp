@@ -1,6 +1,6 @@
 #include "notices/notice/NoticeBrowseRecordService.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 
 #include "platform/foundation/Settings.h"
 

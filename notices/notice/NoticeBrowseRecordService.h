@@ -2,7 +2,7 @@
 // of the read records makes one; no screen sends it.
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 
 #include "notices/notice/VLBrowseRecordDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewDelegate.h"

@@ -5,8 +5,8 @@
 
 #include "notices/notice/VLBrowseRecordDelegate.h"
 
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/ScrollViewDelegate.h"

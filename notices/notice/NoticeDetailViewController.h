@@ -10,9 +10,9 @@
 #include "notices/notice/DeleteNoticeDelegate.h"
 #include "notices/notice/VLNoticeContentCellDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/VorloNoticeBaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

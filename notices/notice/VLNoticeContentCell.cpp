@@ -1,11 +1,11 @@
 #include "notices/notice/VLNoticeContentCell.h"
 
-#include "widgets/VLNoticeCell.h"
+#include "widgets/cells/VLNoticeCell.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

@@ -4,14 +4,14 @@
 // a delete button on their own notices.
 #pragma once
 
-#include "core/PendingTaskReports.h"
+#include "core/background/PendingTaskReports.h"
 #include "notices/notice/DeleteNoticeDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/VLBackgroundTask.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "core/background/VLBackgroundTask.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -5,14 +5,14 @@
 
 #include "notices/NoticeFormParts.h"
 
-#include "core/AppSeams.h"
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
-#include "core/UserPermission.h"
-#include "core/VLOssTool.h"
-#include "widgets/EmotionWindow.h"
-#include "widgets/PopDialogView.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserPermission.h"
+#include "core/upload/VLOssTool.h"
 #include "widgets/UITool.h"
+#include "widgets/popups/PopDialogView.h"
+#include "widgets/text/EmotionWindow.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

@@ -9,16 +9,16 @@
 // array) is in VLPublishNoticeEditor.cpp.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ReleaseNoticeDelegate.h"
-#include "core/SelectPhotoPopDelegrate.h"
-#include "core/SendBusyWatch.h"
-#include "core/SendLedger.h"
-#include "core/VLBackgroundTaskData.h"
-#include "core/VLOssToolDelegate.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/EmotionSelectDelegate.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "core/background/VLBackgroundTaskData.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
+#include "core/network/SendLedger.h"
+#include "core/protocols/ReleaseNoticeDelegate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/upload/VLOssToolDelegate.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/text/EmotionSelectDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextView.h"

@@ -1,8 +1,8 @@
 #include "notices/older/HomeworkDetailCell.h"
 
-#include "core/UserInfo.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -8,8 +8,8 @@
 //     cell->setFrame({ 0, 0, width, cell->cellHeight() });
 #pragma once
 
-#include "widgets/RefreshCellHeghtDelegate.h"
-#include "widgets/RowPicture.h"
+#include "widgets/cells/RefreshCellHeghtDelegate.h"
+#include "widgets/cells/RowPicture.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewCell.h"

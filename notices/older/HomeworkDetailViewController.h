@@ -8,14 +8,14 @@
 //     navigation->pushViewController(detail, true);
 #pragma once
 
-#include "widgets/RefreshCellHeghtDelegate.h"
+#include "widgets/cells/RefreshCellHeghtDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/SendBusyWatch.h"
-#include "widgets/EmotionSelectDelegate.h"
-#include "widgets/InteractionBaseViewController.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "core/network/SendBusyWatch.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/InteractionBaseViewController.h"
+#include "widgets/text/EmotionSelectDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -2,7 +2,7 @@
 // ("notice.do?save", 3022) and a changed one ("notice.do?updateNotice", 3023).
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <memory>
 #include <string>

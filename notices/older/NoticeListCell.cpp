@@ -1,10 +1,10 @@
 #include "notices/older/NoticeListCell.h"
 
 #include "core/StringUtil.h"
-#include "core/UserInfo.h"
-#include "core/UserPermission.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/stores/UserInfo.h"
+#include "core/stores/UserPermission.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

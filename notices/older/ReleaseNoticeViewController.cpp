@@ -1,16 +1,16 @@
 #include "notices/older/ReleaseNoticeViewController.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 #include "notices/NoticeFormParts.h"
 #include "notices/older/NoticeDealService.h"
 
-#include "core/AppSeams.h"
-#include "core/GetClassListService.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/requests/GetClassListService.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

@@ -6,9 +6,9 @@
 //     form->delegate = list;
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ReleaseNoticeDelegate.h"
-#include "widgets/PublishViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/ReleaseNoticeDelegate.h"
+#include "widgets/forms/PublishViewController.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #include "notices/older/SubmitHomeworkViewController.h"
 
-#include "core/NoticeRequest.h"
+#include "core/requests/NoticeRequest.h"
 #include "notices/HomeworkDealService.h"
 
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ActivityView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -6,8 +6,8 @@
 //     navigation->pushViewController(form, true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/PublishViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/forms/PublishViewController.h"
 
 #include <memory>
 

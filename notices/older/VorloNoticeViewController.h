@@ -6,12 +6,12 @@
 //     navigation->pushViewController(std::make_shared<VorloNoticeViewController>(), true);
 #pragma once
 
-#include "widgets/RefreshCellHeghtDelegate.h"
+#include "widgets/cells/RefreshCellHeghtDelegate.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/InteractionBaseViewController.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

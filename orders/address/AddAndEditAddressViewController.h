@@ -11,10 +11,10 @@
 //     form->setDelegate(weak_from_this());
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/CommonTransferDataBackDelegate.h"
-#include "core/RequestTag.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/RequestTag.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/TextView.h"
 

@@ -1,18 +1,18 @@
 #include "orders/address/AddressListViewController.h"
 
-#include "core/AddressManageService.h"
+#include "core/requests/AddressManageService.h"
 #include "orders/address/AddAndEditAddressViewController.h"
 #include "orders/address/UserAddressCell.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "orders/OrdersText.h"
 
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"

@@ -9,11 +9,11 @@
 //     auto manage = std::make_shared<AddressListViewController>();               // manage only
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "core/CommonTransferDataBackDelegate.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/NoSwipeBackScreen.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/NoSwipeBackScreen.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

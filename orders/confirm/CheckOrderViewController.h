@@ -10,13 +10,13 @@
 //     auto album = std::make_shared<CheckOrderViewController>(timeAlbumOrder);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/CommonTransferDataBackDelegate.h"
-#include "core/SendLedger.h"
-#include "core/UseDiscountDelegate.h"
-#include "core/VLOssToolDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendLedger.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "core/protocols/UseDiscountDelegate.h"
+#include "core/upload/VLOssToolDelegate.h"
 #include "orders/confirm/CouponLine.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/NotificationCenter.h"

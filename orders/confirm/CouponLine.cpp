@@ -1,9 +1,9 @@
 #include "orders/confirm/CouponLine.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/shell/ToastChannel.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

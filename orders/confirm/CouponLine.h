@@ -11,7 +11,7 @@
 //     double due = CouponLine::afterCoupon(payMoneyAmount, m_coupons.couponPrice());
 #pragma once
 
-#include "core/ScreenArgs.h"
+#include "core/shell/ScreenArgs.h"
 
 #include "platform/foundation/Json.h"
 

@@ -3,7 +3,7 @@
 #include "orders/records/OrderRecord.h"
 #include "orders/records/OrderRequests.h"
 
-#include "core/ResponseEnvelope.h"
+#include "core/network/ResponseEnvelope.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -5,8 +5,8 @@
 // order on screen (and, for a user's cancel, is told to the list).
 #pragma once
 
-#include "widgets/BaseViewController.h"
-#include "widgets/ScreenTimer.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/foundation/Json.h"
 

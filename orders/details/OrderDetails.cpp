@@ -7,8 +7,8 @@
 #include "orders/records/OrderCells.h"
 #include "orders/records/OrderRecord.h"
 
-#include "core/AppSeams.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

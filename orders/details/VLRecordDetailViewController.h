@@ -5,7 +5,7 @@
 #include "orders/details/OrderDetailScreen.h"
 #include "orders/records/OrderDetailDelegates.h"
 
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 namespace vorlo {
 

@@ -5,11 +5,11 @@
 #include "orders/services/MyServiceService.h"
 #include "orders/OrdersText.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/PlistInfoManager.h"
 
 #include "platform/foundation/JsonReaders.h"

@@ -5,9 +5,9 @@
 //     navigation->pushViewController(std::make_shared<MyServiceViewController>(), true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/ScreenRoles.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"

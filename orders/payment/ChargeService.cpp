@@ -1,6 +1,6 @@
 #include "orders/payment/ChargeService.h"
 
-#include "core/HttpRequestData.h"
+#include "core/network/HttpRequestData.h"
 
 #include "platform/foundation/Settings.h"
 

@@ -8,7 +8,7 @@
 //     service->getTimeAlbumProductChargeNew(orderId, "wx", "cny", "新时光相册", "成长纪念册");
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -13,9 +13,9 @@
 //     auto charge = std::make_shared<ChargeViewController>(order);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/SendLedger.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendLedger.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"

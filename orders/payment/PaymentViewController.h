@@ -10,9 +10,9 @@
 //     auto payment = std::make_shared<PaymentViewController>(true, orderDic);   // a PayOrderInfo
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/SendLedger.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendLedger.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/TextField.h"
 

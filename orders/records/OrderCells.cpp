@@ -3,7 +3,7 @@
 #include "orders/OrdersText.h"
 #include "orders/records/OrderRequests.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/CouponNib.h"
 #include "widgets/UITool.h"
 

@@ -2,10 +2,10 @@
 
 #include "orders/records/OrderRequests.h"
 
-#include "core/AppSeams.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

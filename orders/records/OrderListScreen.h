@@ -11,9 +11,9 @@
 #include "orders/records/OrderCells.h"
 #include "orders/records/OrderDetailDelegates.h"
 
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/ScreenTimer.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/ScreenTimer.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"

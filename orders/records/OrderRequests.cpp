@@ -2,11 +2,11 @@
 
 #include "orders/OrdersText.h"
 
-#include "core/HttpRequestData.h"
-#include "core/SendLedger.h"
-#include "core/ToastChannel.h"
-#include "core/VLBaseRequest.h"
-#include "widgets/PopDialogView.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/SendLedger.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/foundation/JsonReaders.h"
 

@@ -8,8 +8,8 @@
 #include "orders/details/VLRecordDetailViewController.h"
 #include "orders/OrdersText.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

@@ -4,7 +4,7 @@
 #include "orders/details/VLProductRecordDetailController.h"
 #include "orders/details/VLRecordDetailViewController.h"
 
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Format.h"

@@ -8,7 +8,7 @@
 #include "orders/records/OrderListScreen.h"
 #include "orders/records/VLOrderTypeSelectView.h"
 
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 namespace vorlo {
 

@@ -1,7 +1,7 @@
 #include "orders/records/VLOrderTypeSelectView.h"
 
-#include "widgets/PopDialogView.h"
 #include "widgets/UITool.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/media/Image.h"

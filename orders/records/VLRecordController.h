@@ -3,7 +3,7 @@
 #pragma once
 
 #include "orders/records/RecordListScreen.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 namespace vorlo {
 

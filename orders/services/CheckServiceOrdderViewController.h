@@ -8,11 +8,11 @@
 //     navigation->pushViewController(confirm, true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/SendLedger.h"
-#include "core/UseDiscountDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendLedger.h"
+#include "core/protocols/UseDiscountDelegate.h"
 #include "orders/confirm/CouponLine.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "orders/services/MyServiceService.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Settings.h"
 

@@ -6,7 +6,7 @@
 //     service->getVideoCombo(imei, user->account, user->userType, user->userId, user->schoolId, 1);
 #pragma once
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include <string>
 

@@ -10,8 +10,8 @@
 //     navigation->pushViewController(detail, true);
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/SwipeView.h"

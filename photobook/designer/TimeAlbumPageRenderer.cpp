@@ -1,6 +1,6 @@
 #include "photobook/designer/TimeAlbumPageRenderer.h"
 
-#include "core/ImageUtils.h"
+#include "core/media/ImageUtils.h"
 #include "photobook/designer/TimeAlbumLayout.h"
 
 #include "platform/foundation/AtomicFile.h"

@@ -1,9 +1,9 @@
 #include "photobook/designer/VLDesignPhotoController.h"
 
-#include "core/UserInfo.h"
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
+#include "core/stores/UserInfo.h"
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Format.h"

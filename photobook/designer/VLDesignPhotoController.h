@@ -11,7 +11,7 @@
 #include "photobook/VLMyAlbumSelectPhotoDelegate.h"
 #include "photobook/designer/TimeAlbumLayout.h"
 #include "photobook/designer/TimeAlbumPageRenderer.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollViewDelegate.h"

@@ -2,11 +2,11 @@
 // the picker opens, the quick select and the initial fit of an arriving picture.
 #include "photobook/designer/VLDesignPhotoController.h"
 
-#include "core/HttpRequestData.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "core/VLBaseRequest.h"
+#include "core/network/HttpRequestData.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/network/VLBaseRequest.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -3,10 +3,10 @@
 // pages) and the hand-over of the order record to the confirm-order screen.
 #include "photobook/designer/VLDesignPhotoController.h"
 
-#include "core/AppSeams.h"
-#include "core/ToastChannel.h"
-#include "core/VideoUtil.h"
-#include "core/VLTimeAlbumOrder.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
+#include "core/media/VideoUtil.h"
+#include "core/requests/VLTimeAlbumOrder.h"
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Format.h"

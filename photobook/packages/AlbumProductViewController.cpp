@@ -1,7 +1,7 @@
 #include "photobook/packages/AlbumProductViewController.h"
 
-#include "core/AppSeams.h"
-#include "core/ToastChannel.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
 #include "widgets/UITool.h"
 
 #include "platform/foundation/Bundle.h"

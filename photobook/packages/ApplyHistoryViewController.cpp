@@ -1,12 +1,12 @@
 #include "photobook/packages/ApplyHistoryViewController.h"
 
 #include "albums/requests/PrivateAlbumService.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/ResponseEnvelope.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "photobook/packages/CustomAlbumOrderRecord.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "photobook/VLMyAlbumSelectPhotoDelegate.h"
-#include "core/ListPager.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/NoSwipeBackScreen.h"
+#include "core/network/ListPager.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/NoSwipeBackScreen.h"
 
 #include "platform/ui/CollectionViewDelegate.h"
 

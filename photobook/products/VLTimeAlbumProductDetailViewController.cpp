@@ -1,12 +1,12 @@
 #include "photobook/products/VLTimeAlbumProductDetailViewController.h"
 
-#include "core/AppDelegate.h"
-#include "core/ToastChannel.h"
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/ToastChannel.h"
 #include "photobook/designer/VLDesignPhotoController.h"
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "photobook/products/VLTimePhotoController.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "orders/services/ServiceDetailViewController.h"
-#include "widgets/VLTimeAlbumProductModelView.h"
+#include "widgets/popups/VLTimeAlbumProductModelView.h"
 
 #include <memory>
 

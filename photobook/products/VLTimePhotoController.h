@@ -5,8 +5,8 @@
 //     navigation->pushViewController(std::make_shared<VLTimePhotoController>(), true);
 #pragma once
 
-#include "widgets/BaseViewController.h"
-#include "widgets/ScreenRoles.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"

@@ -6,9 +6,9 @@
 #include "account/login/LoginTool.h"
 #include "account/login/LoginViewController.h"
 #include "account/login/SavedPasswordStore.h"
-#include "core/LoginDeviceFields.h"
-#include "core/SavedAccountEntry.h"
-#include "core/SavedUserList.h"
+#include "core/requests/LoginDeviceFields.h"
+#include "core/stores/SavedAccountEntry.h"
+#include "core/stores/SavedUserList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/ImageLoader.h"
@@ -20,7 +20,7 @@
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/LogCapture.h"
-#include "widgets/ToastPopup.h"
+#include "widgets/popups/ToastPopup.h"
 
 #include <array>
 #include <cstdio>

@@ -6,12 +6,12 @@
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/AppSeams.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
-#include "widgets/BaseUINavigationController.h"
+#include "widgets/screens/BaseUINavigationController.h"
 #include "tests/support/Drawings.h"
 
 #include <gtest/gtest.h>

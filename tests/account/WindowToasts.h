@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/ui/Window.h"
-#include "widgets/ToastPopup.h"
+#include "widgets/popups/ToastPopup.h"
 
 #include <algorithm>
 #include <string>

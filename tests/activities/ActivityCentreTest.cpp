@@ -15,10 +15,10 @@
 #include "activities/recommend/SelectRecommandWorkViewController.h"
 
 #include "core/StringUtil.h"
-#include "core/ToastChannel.h"
-#include "widgets/InputTextView.h"
-#include "widgets/ListEmptyView.h"
-#include "widgets/ScreenRoles.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/screens/ScreenRoles.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"

@@ -12,15 +12,15 @@
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/BaseService.h"
-#include "core/UserInfo.h"
+#include "core/network/BaseService.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/UserInfo.h"
 
-#include "core/SignedInUser.h"
+#include "core/stores/SignedInUser.h"
 #include "platform/foundation/JsonReaders.h"
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/EmotionWindow.h"
+#include "widgets/screens/BaseUINavigationController.h"
+#include "widgets/text/EmotionWindow.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"

@@ -9,8 +9,8 @@
 #include "activities/page/ActivityMessageCell.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
 
-#include "widgets/InputTextView.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"

@@ -8,10 +8,10 @@
 #include "activities/works/ActivityWorkDetailViewController.h"
 #include "activities/works/MyActivityWorkViewController.h"
 
-#include "core/AppDelegate.h"
-#include "core/ImageUtils.h"
 #include "core/StringUtil.h"
-#include "widgets/ActivityFloorView.h"
+#include "core/media/ImageUtils.h"
+#include "core/shell/AppDelegate.h"
+#include "widgets/popups/ActivityFloorView.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"

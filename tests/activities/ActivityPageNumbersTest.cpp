@@ -2,7 +2,7 @@
 // most ActivityFloorView::maxPages pages, through the window, and asks the last one it offers.
 #include "tests/activities/ActivityPageTestSupport.h"
 
-#include "widgets/ActivityFloorView.h"
+#include "widgets/popups/ActivityFloorView.h"
 
 #include "platform/ui/Button.h"
 

@@ -11,7 +11,7 @@
 #include "activities/page/ActivityWorkViewController.h"
 #include "activities/works/ActivityWorkCell.h"
 
-#include "core/RecordeVideoDelegate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

@@ -8,12 +8,12 @@
 #include "activities/page/ActivityTableViewCell.h"
 #include "activities/page/ActivityWorkHeadView.h"
 #include "activities/page/SelectActivityWorkCell.h"
-#include "widgets/ActivityEmptyCell.h"
+#include "widgets/cells/ActivityEmptyCell.h"
 
 #include "tests/widgets/PublishFormTestSupport.h"
 
-#include "widgets/EmojiTextLabel.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"

@@ -8,7 +8,7 @@
 #include "platform/media/Image.h"
 #include "tests/albums/browser/PhotoBrowserTestSupport.h"
 
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

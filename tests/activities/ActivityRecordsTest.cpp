@@ -5,7 +5,7 @@
 #include "activities/ActivityWorkInfo.h"
 #include "activities/ActivitiesInstall.h"
 
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 
 #include "platform/foundation/JsonReaders.h"
 

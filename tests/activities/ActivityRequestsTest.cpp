@@ -7,9 +7,9 @@
 #include "activities/ActivityWorkServoce.h"
 #include "activities/ActivityWorkSharePage.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 #include "tests/core/RequestFixture.h"
 #include "tests/support/BaseUrlServer.h"
 

@@ -1,9 +1,9 @@
 // The new-activity check as the server receives it.
 #include "activities/ActivityService.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "tests/core/RequestFixture.h"
 

@@ -5,8 +5,8 @@
 #include "activities/works/ActivityWorkCell.h"
 #include "tests/widgets/PublishFormTestSupport.h"
 
-#include "widgets/EmojiTextLabel.h"
 #include "widgets/UITool.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

@@ -4,10 +4,10 @@
 // when storage cannot take a photo.
 #include "tests/activities/ActivityPageTestSupport.h"
 
-#include "core/ImageUtils.h"
-#include "widgets/ActivityView.h"
-#include "widgets/EmotionWindow.h"
-#include "widgets/PickedPhotos.h"
+#include "core/media/ImageUtils.h"
+#include "widgets/forms/PickedPhotos.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/text/EmotionWindow.h"
 
 #include "platform/media/VideoAsset.h"
 

@@ -8,8 +8,8 @@
 #include "activities/works/MyActivityWorkViewController.h"
 #include "tests/widgets/PublishFormTestSupport.h"
 
-#include "widgets/InputTextView.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

@@ -7,9 +7,9 @@
 #include "activities/page/SelectActivityWorkCell.h"
 #include "activities/recommend/SelectRecommandWorkViewController.h"
 
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/ListEmptyView.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

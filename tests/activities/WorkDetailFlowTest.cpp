@@ -7,9 +7,9 @@
 #include "activities/works/ActivityWorkCell.h"
 #include "activities/works/ActivityWorkDetailViewController.h"
 
-#include "widgets/CommentListCell.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/InputTextView.h"
+#include "widgets/cells/CommentListCell.h"
+#include "widgets/text/EmojiTextLabel.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

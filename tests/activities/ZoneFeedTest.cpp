@@ -8,7 +8,7 @@
 #include "activities/zone/ZonePost.h"
 #include "activities/zone/ZoneTypeSelectView.h"
 
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"

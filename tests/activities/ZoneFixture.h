@@ -10,8 +10,8 @@
 #include "activities/zone/MyZoneTableViewCell.h"
 #include "activities/zone/MyZoneViewController.h"
 
-#include "core/RecordeVideoDelegate.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/JsonReaders.h"

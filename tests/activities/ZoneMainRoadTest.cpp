@@ -8,7 +8,7 @@
 #include "activities/zone/ZoneItemHeadCell.h"
 #include "tests/support/VoiceSamples.h"
 
-#include "core/AudioUtil.h"
+#include "core/media/AudioUtil.h"
 
 #include "platform/media/AmrCodec.h"
 #include "platform/ui/PopMenuView.h"

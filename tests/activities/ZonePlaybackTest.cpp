@@ -10,7 +10,7 @@
 
 #include "tests/support/VoiceSamples.h"
 
-#include "core/AudioUtil.h"
+#include "core/media/AudioUtil.h"
 
 #include "platform/media/AmrCodec.h"
 #include "platform/media/WavFile.h"

@@ -10,8 +10,8 @@
 #include "activities/zone/PublishTextViewController.h"
 #include "activities/zone/PublishVideoViewController.h"
 
-#include "core/CenterMenuScreen.h"
-#include "widgets/ActivityView.h"
+#include "core/protocols/CenterMenuScreen.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"

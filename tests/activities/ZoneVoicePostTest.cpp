@@ -8,7 +8,7 @@
 #include "activities/zone/PublishVoiceViewController.h"
 #include "tests/support/VoiceSamples.h"
 
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/ui/AlertView.h"
 

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "albums/upload/ImageUploadManager.h"
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
-#include "widgets/BaseUINavigationController.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"

@@ -2,9 +2,9 @@
 // address pointed at a fake school server.
 #pragma once
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 #include "tests/core/RequestFixture.h"
 #include "tests/support/BaseUrlServer.h"
 #include "tests/support/FakeSchoolServer.h"

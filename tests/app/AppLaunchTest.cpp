@@ -1,12 +1,12 @@
 // The app launched as the program entry launches it: the real platform clients and the features
 // that installFeatures plugs into the seams.
 #include "account/login/LoginViewController.h"
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/DataManager.h"
-#include "core/ImageUtils.h"
-#include "core/SignedInUser.h"
-#include "core/UserInfo.h"
+#include "core/media/ImageUtils.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/DataManager.h"
+#include "core/stores/SignedInUser.h"
+#include "core/stores/UserInfo.h"
 #include "platform/media/Image.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/im/ImClient.h"

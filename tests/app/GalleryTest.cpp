@@ -16,10 +16,10 @@
 #include "app/drive/GalleryDriver.h"
 #include "app/drive/GalleryPictures.h"
 #include "app/drive/SampleMessages.h"
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/SignedInUser.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/SignedInUser.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/media/AssetsLibrary.h"
@@ -42,7 +42,7 @@
 #include "tests/support/rtsp/RtspTestServer.h"
 #include "tests/support/SampleSchool.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/BaseUINavigationController.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

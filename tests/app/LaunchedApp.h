@@ -6,10 +6,10 @@
 //     app->delegate->window();
 #pragma once
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/SignedInUser.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/SignedInUser.h"
+#include "core/stores/UserInfo.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestEnvironment.h"

@@ -12,11 +12,11 @@
 #include "tests/support/SampleSchool.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "core/AppSeams.h"
-#include "core/BaseService.h"
-#include "core/ListPager.h"
-#include "core/ToastChannel.h"
-#include "core/VLSessionManager.h"
+#include "core/network/BaseService.h"
+#include "core/network/ListPager.h"
+#include "core/network/VLSessionManager.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-#include "widgets/BaseUINavigationController.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,10 +3,10 @@
 // would from the welcome picture to the home page and on to the person centre, whose dump and PNG
 // end the walk.
 #include "app/drive/MainRoadDriver.h"
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/SignedInUser.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/SignedInUser.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/Application.h"

@@ -11,8 +11,8 @@
 #include "activities/works/ActivityWorkDetailViewController.h"
 #include "activities/zone/PublishTextViewController.h"
 
-#include "core/SendLedger.h"
-#include "widgets/InputTextView.h"
+#include "core/network/SendLedger.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/ui/TextView.h"
 

@@ -6,7 +6,7 @@
 
 #include "info/feedback/feedbackViewController.h"
 #include "info/feedback/FeekbackTypeItem.h"
-#include "widgets/DialogBoxView.h"
+#include "widgets/popups/DialogBoxView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TextView.h"

@@ -19,7 +19,7 @@
 #include "mall/coupons/CouponRoomCell.h"
 #include "mall/coupons/CouponRoomViewController.h"
 #include "orders/services/CheckServiceOrdderViewController.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 #include "tests/app/OneSendRoads.h"
 
 #include "albums/PhotoDelPop.h"
@@ -36,7 +36,7 @@
 #include "notices/notice/NoticeDetailViewController.h"
 #include "notices/notice/VLNoticeListViewController.h"
 #include "notices/notice/VLPublishNoticeViewController.h"
-#include "core/ReleaseNoticeDelegate.h"
+#include "core/protocols/ReleaseNoticeDelegate.h"
 #include "platform/ui/TextView.h"
 #include "orders/confirm/CheckOrderViewController.h"
 #include "orders/details/VLRecordDetailViewController.h"
@@ -44,20 +44,20 @@
 #include "orders/payment/PaymentViewController.h"
 #include "orders/records/VLRecordController.h"
 
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
 #include "tests/support/ImageTools.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-#include "core/SendLedger.h"
-#include "core/DataManager.h"
-#include "core/NetworkActivityIndicator.h"
+#include "core/network/SendLedger.h"
+#include "core/stores/DataManager.h"
+#include "core/network/NetworkActivityIndicator.h"
 #include "platform/ui/CollectionView.h"
-#include "widgets/AddApplyTableViewCell.h"
-#include "widgets/ListEmptyView.h"
-#include "widgets/CustomAlertView.h"
-#include "widgets/PopDialogView.h"
-#include "widgets/VorloPopView.h"
+#include "widgets/cells/AddApplyTableViewCell.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/popups/CustomAlertView.h"
+#include "widgets/popups/PopDialogView.h"
+#include "widgets/popups/VorloPopView.h"
 
 // The audit's rows: the coupon bind, the address form and a course's delete.
 #include "tests/classlife/CourseFixture.h"
@@ -70,7 +70,7 @@
 #include "classlife/recipes/GetRecipeListService.h"
 #include "classlife/recipes/VLRecipeCell.h"
 #include "classlife/recipes/VLRecipeViewController.h"
-#include "core/AddressManageService.h"
+#include "core/requests/AddressManageService.h"
 #include "mall/coupons/AddCouponCell.h"
 #include "mall/coupons/VLCouponController.h"
 #include "orders/OrdersText.h"
@@ -81,15 +81,15 @@
 
 #include "account/codes/BankCardService.h"
 #include "account/codes/BankCardViewController.h"
-#include "core/VLSessionManager.h"
+#include "core/network/VLSessionManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/account/person/SettingsFixture.h"
 
 #include "account/person/ModifyNickNameViewController.h"
 #include "account/person/ProfileSend.h"
 #include "account/person/UserInfoViewController.h"
-#include "core/MemberDetailService.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/requests/MemberDetailService.h"
 #include "platform/ui/ImageView.h"
 
 // The media rows: my zone's praise and delete, the activity, album and photo sends.
@@ -111,8 +111,8 @@
 #include "platform/ui/WebView.h"
 #include "tests/info/InfoFixture.h"
 #include "tests/notices/homework/HomeworkTestSupport.h"
-#include "widgets/InputTextView.h"
-#include "widgets/VorloNoticeBaseViewController.h"
+#include "widgets/text/InputTextView.h"
+#include "widgets/screens/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/PropertyList.h"
 
@@ -133,7 +133,7 @@
 #include "account/login/RegisterInfo.h"
 #include "account/login/RegisterLoginViewController.h"
 #include "account/school/ApplyInfoViewController.h"
-#include "core/OssService.h"
+#include "core/upload/OssService.h"
 #include "platform/sdk/share/ShareClient.h"
 
 // The marks' rows: the older homework's praise and recommendation, the photo collects and the work
@@ -150,8 +150,8 @@
 #include "albums/upload/UploadShortVideoViewController.h"
 #include "tests/albums/UploadQueueTestSupport.h"
 #include "tests/support/SampleSchool.h"
-#include "core/RecordeVideoDelegate.h"
-#include "core/ZoneContentPublishDelegate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
+#include "core/protocols/ZoneContentPublishDelegate.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
 
@@ -167,9 +167,9 @@
 #include "info/share/ShareView.h"
 #include "mall/tasks/ScoreTaskViewController.h"
 #include "mall/tasks/TaskCell.h"
-#include "widgets/AttendanceUserInfoPop.h"
-#include "widgets/CommentListCell.h"
-#include "widgets/DialogBoxView.h"
+#include "widgets/cells/CommentListCell.h"
+#include "widgets/popups/AttendanceUserInfoPop.h"
+#include "widgets/popups/DialogBoxView.h"
 
 // The older one-picture publish forms' and the homework forms' rows.
 #include "classlife/courses/PublishCourseViewController.h"
@@ -178,11 +178,11 @@
 #include "notices/older/ReleaseNoticeViewController.h"
 #include "notices/older/SubmitHomeworkViewController.h"
 #include "tests/support/MultipartParts.h"
-#include "widgets/PublishRefreshDelegate.h"
-#include "widgets/PublishViewController.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/forms/PublishViewController.h"
 
 // The publish queue's rows: the homework form with a picture, its task's add request.
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskManager.h"
 #include "notices/homework/HomeworkViewController.h"
 #include "notices/homework/VLSubmitHomeworkViewController.h"
 

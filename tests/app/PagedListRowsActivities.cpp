@@ -14,7 +14,7 @@
 #include "activities/zone/MyZoneViewController.h"
 #include "activities/zone/ZoneTypeSelectView.h"
 
-#include "widgets/InputTextView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

@@ -4,12 +4,12 @@
 
 #include "account/school/AddSchoolViewController.h"
 #include "chat/list/ChatListViewController.h"
-#include "core/ApplyAttendMode.h"
+#include "core/requests/ApplyAttendMode.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
 #include "info/feedback/FeedbackHistory.h"
-#include "widgets/AddApplyTableViewCell.h"
-#include "widgets/InputTextView.h"
+#include "widgets/cells/AddApplyTableViewCell.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"

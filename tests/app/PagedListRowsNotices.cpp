@@ -10,10 +10,10 @@
 #include "notices/notice/VLNoticeListViewController.h"
 #include "notices/older/HomeworkDetailViewController.h"
 #include "notices/older/VorloNoticeViewController.h"
-#include "widgets/VLNoticeCell.h"
+#include "widgets/cells/VLNoticeCell.h"
 
-#include "widgets/PopDialogView.h"
-#include "widgets/PublishRefreshDelegate.h"
+#include "widgets/forms/PublishRefreshDelegate.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"

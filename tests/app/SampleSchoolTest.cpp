@@ -2,7 +2,7 @@
 // camera hours around "now", the object storage and the uploaded photo on the next page, the
 // album's photo pages, and the messaging stand-in's starting conversation.
 #include "app/drive/SampleMessages.h"
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/im/ImConversation.h"

@@ -7,14 +7,14 @@
 #include "tests/support/BaseUrlServer.h"
 #include "tests/support/FakeSchoolServer.h"
 
-#include "core/AppSeams.h"
-#include "core/BaseService.h"
+#include "core/shell/AppSeams.h"
+#include "core/network/BaseService.h"
 #include "chat/ViewControllerHUD.h"
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
-#include "widgets/BaseUINavigationController.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

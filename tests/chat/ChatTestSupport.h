@@ -5,8 +5,8 @@
 
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/SignedInUser.h"
-#include "core/UserInfo.h"
+#include "core/stores/SignedInUser.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/sdk/im/ImClient.h"

@@ -5,8 +5,8 @@
 
 #include "tests/classlife/CourseFixture.h"
 
-#include "core/BaseService.h"
-#include "core/DataManager.h"
+#include "core/network/BaseService.h"
+#include "core/stores/DataManager.h"
 
 #include "platform/ui/TabBarController.h"
 

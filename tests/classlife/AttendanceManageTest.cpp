@@ -1,6 +1,6 @@
 // Attendance management on the class screen: the twin sections and their grids, selection and
 // marking under the progress overlay, and the person card with its buttons.
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 #include "tests/classlife/AttendanceFixture.h"
 #include "tests/support/Drawings.h"
 
@@ -8,11 +8,11 @@
 #include "classlife/attendance/AttendanceManageView.h"
 #include "classlife/attendance/AttendanceManViewController.h"
 #include "classlife/attendance/AttendanceUserDetailViewController.h"
-#include "widgets/AttendanceUserInfoPop.h"
+#include "widgets/popups/AttendanceUserInfoPop.h"
 
-#include "widgets/ActivityView.h"
-#include "widgets/DialogBoxView.h"
-#include "widgets/UICheckBox.h"
+#include "widgets/controls/UICheckBox.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/popups/DialogBoxView.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"

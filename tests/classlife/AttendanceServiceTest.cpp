@@ -5,7 +5,7 @@
 #include "classlife/attendance/AttendanceRecord.h"
 #include "classlife/attendance/AttendanceService.h"
 
-#include "core/DataManager.h"
+#include "core/stores/DataManager.h"
 
 #include "platform/foundation/JsonReaders.h"
 

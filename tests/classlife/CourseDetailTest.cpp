@@ -6,9 +6,9 @@
 #include "classlife/courses/VLCourseListCell.h"
 #include "classlife/courses/VLModifyCourseViewController.h"
 
-#include "core/VLBackgroundTaskManager.h"
-#include "widgets/InputTextView.h"
-#include "widgets/ListEmptyView.h"
+#include "core/background/VLBackgroundTaskManager.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"

@@ -12,7 +12,7 @@
 #include "classlife/courses/VLCourseController.h"
 #include "classlife/courses/VLCourseDetailController.h"
 #include "classlife/courses/VLCourseViewCell.h"
-#include "widgets/VorloNoticeBaseViewController.h"
+#include "widgets/screens/VorloNoticeBaseViewController.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/PropertyList.h"

@@ -6,7 +6,7 @@
 #include "classlife/courses/VLSubmitCourseViewController.h"
 
 #include "account/school/ClassListViewController.h"
-#include "widgets/PhotoCell.h"
+#include "widgets/cells/PhotoCell.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"

@@ -3,13 +3,13 @@
 // done), then comments in a course under the 20-second rule, replies, hides and deletes.
 #include "tests/classlife/CourseFixture.h"
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/courses/VLCourseListCell.h"
 #include "classlife/courses/VLSubmitCourseViewController.h"
 
-#include "widgets/InputTextView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Button.h"

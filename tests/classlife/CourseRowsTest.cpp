@@ -6,7 +6,7 @@
 #include "classlife/courses/VLCourseListCell.h"
 #include "classlife/courses/VLCourseViewCell.h"
 
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -9,10 +9,10 @@
 #include "classlife/recipes/VLRecipeCell.h"
 #include "classlife/recipes/VLRecipeViewController.h"
 
-#include "core/BaseService.h"
-#include "core/VLSessionManager.h"
-#include "widgets/InputTextView.h"
-#include "widgets/PopDialogView.h"
+#include "core/network/BaseService.h"
+#include "core/network/VLSessionManager.h"
+#include "widgets/popups/PopDialogView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"

@@ -2,7 +2,7 @@
 // reports and a refused delete; the publish and modify forms' limits and what they send; the
 // detail's praise, comments, hides, roles and refresh; and the screens drawn with the sample
 // school's recipes.
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
 #include "tests/classlife/CourseFixture.h"
 #include "tests/support/SamplePosts.h"
 #include "tests/support/SampleSchool.h"
@@ -15,10 +15,10 @@
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
 #include "classlife/recipes/VLRecipeViewController.h"
 
-#include "core/ImageUtils.h"
-#include "core/VLBackgroundTaskManager.h"
-#include "widgets/InputTextView.h"
-#include "widgets/ListEmptyView.h"
+#include "core/background/VLBackgroundTaskManager.h"
+#include "core/media/ImageUtils.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "core/AnswerDecoding.h"
+#include "core/network/AnswerDecoding.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

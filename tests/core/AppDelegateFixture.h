@@ -3,12 +3,12 @@
 // client's URL recognition are the real ones), and a launched delegate.
 #pragma once
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
 #include "core/FixWebViewString.h"
-#include "core/SignedInUser.h"
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/SignedInUser.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"

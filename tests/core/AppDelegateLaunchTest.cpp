@@ -1,13 +1,13 @@
 #include "tests/core/AppDelegateFixture.h"
 
 #include "platform/ui/NavigationController.h"
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
 #include "platform/ui/ImageLoader.h"
-#include "widgets/ToastPopup.h"
+#include "widgets/popups/ToastPopup.h"
 
 namespace vorlo::test {
 namespace {

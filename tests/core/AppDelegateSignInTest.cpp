@@ -1,16 +1,16 @@
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/FakeSchoolServer.h"
 
-#include "core/BaseService.h"
-#include "core/BaseServiceDelegate.h"
-#include "core/ImageUploadList.h"
-#include "core/TabPopMenu.h"
+#include "core/network/BaseService.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/protocols/TabPopMenu.h"
+#include "core/upload/ImageUploadList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "widgets/ToastPopup.h"
+#include "widgets/popups/ToastPopup.h"
 
 namespace vorlo::test {
 namespace {

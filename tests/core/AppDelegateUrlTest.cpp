@@ -2,7 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
-#include "widgets/ToastPopup.h"
+#include "widgets/popups/ToastPopup.h"
 
 namespace vorlo::test {
 namespace {

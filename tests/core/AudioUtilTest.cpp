@@ -1,6 +1,6 @@
 // Emptying the zone voice cache: the whole "zoneVoice" folder goes, "zoneVoiceTemp" stays, and a
 // missing folder is no error.
-#include "core/AudioUtil.h"
+#include "core/media/AudioUtil.h"
 
 #include "tests/support/TestEnvironment.h"
 

@@ -2,8 +2,8 @@
 // and content items.
 #pragma once
 
-#include "core/VLBackgroundTaskData.h"
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskData.h"
+#include "core/background/VLBackgroundTaskManager.h"
 #include "tests/core/UploadFixture.h"
 
 #include "platform/foundation/PropertyList.h"

@@ -1,7 +1,7 @@
 // The saved queue across processes: a queue saved by one process is loaded by another, and a
 // process killed at any moment while it saves leaves the old or the new queue, never a torn one.
-#include "core/HttpRequestData.h"
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskManager.h"
+#include "core/network/HttpRequestData.h"
 #include "tests/core/BackgroundTaskFixture.h"
 
 #include "platform/foundation/Random.h"

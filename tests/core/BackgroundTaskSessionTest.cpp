@@ -1,6 +1,6 @@
 // The queue across sign-outs and sign-ins: whose tasks run, and what an answer that comes after a
 // logout does.
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskManager.h"
 #include "tests/core/BackgroundTaskFixture.h"
 
 namespace vorlo {

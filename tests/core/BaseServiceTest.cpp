@@ -1,7 +1,7 @@
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
-#include "core/NetworkActivityIndicator.h"
-#include "core/SecurityUtil.h"
+#include "core/network/NetworkActivityIndicator.h"
+#include "core/stores/SecurityUtil.h"
 #include "tests/core/RequestFixture.h"
 #include "tests/support/MultipartParts.h"
 

@@ -1,4 +1,4 @@
-#include "core/DataManager.h"
+#include "core/stores/DataManager.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"

@@ -1,8 +1,8 @@
-#include "core/DeviceIdTool.h"
+#include "core/stores/DeviceIdTool.h"
 
-#include "core/HttpRequestData.h"
-#include "core/MD5.h"
-#include "core/UserInfo.h"
+#include "core/network/HttpRequestData.h"
+#include "core/stores/MD5.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"

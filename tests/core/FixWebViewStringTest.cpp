@@ -1,6 +1,6 @@
 #include "core/FixWebViewString.h"
 
-#include "core/SignedInUser.h"
+#include "core/stores/SignedInUser.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Screen.h"
 

@@ -1,8 +1,8 @@
-#include "core/HeartBeatService.h"
+#include "core/requests/HeartBeatService.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
-#include "core/NetWork.h"
+#include "core/network/NetWork.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "tests/core/RequestFixture.h"
 
 #include "platform/foundation/Reachability.h"

@@ -1,4 +1,4 @@
-#include "core/ImageUtils.h"
+#include "core/media/ImageUtils.h"
 #include "platform/foundation/Log.h"
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"

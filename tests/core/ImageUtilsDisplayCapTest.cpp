@@ -1,5 +1,5 @@
-#include "core/CappedDecode.h"
-#include "core/ImageUtils.h"
+#include "core/media/CappedDecode.h"
+#include "core/media/ImageUtils.h"
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"

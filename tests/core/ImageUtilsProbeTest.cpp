@@ -1,4 +1,4 @@
-#include "core/ImageUtils.h"
+#include "core/media/ImageUtils.h"
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"

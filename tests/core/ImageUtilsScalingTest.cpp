@@ -1,5 +1,5 @@
-#include "core/ImageUtils.h"
-#include "core/ImageUtilsScreen.h"
+#include "core/media/ImageUtils.h"
+#include "core/media/ImageUtilsScreen.h"
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 #include "tests/core/ImageUtilsTestSupport.h"
 
-#include "core/ImageUtilsScreen.h"
+#include "core/media/ImageUtilsScreen.h"
 #include "platform/media/CairoSurface.h"
 #include "platform/media/ImageContext.h"
 

@@ -1,6 +1,6 @@
 // The list pager: which answers count, what a refresh, a load-more and a failure do to the page,
 // and the two rules of moving on.
-#include "core/ListPager.h"
+#include "core/network/ListPager.h"
 #include "platform/foundation/JsonReaders.h"
 
 #include <gtest/gtest.h>

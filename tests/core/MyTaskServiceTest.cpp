@@ -1,5 +1,5 @@
 // The has-new-task request as the server receives it, and its answer as the delegate gets it.
-#include "core/MyTaskService.h"
+#include "core/requests/MyTaskService.h"
 
 #include "platform/foundation/Settings.h"
 #include "tests/core/RequestFixture.h"

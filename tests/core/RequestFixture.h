@@ -2,8 +2,8 @@
 // recording delegate, and captured toasts and log lines.
 #pragma once
 
-#include "core/BaseServiceDelegate.h"
-#include "core/ToastChannel.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/shell/ToastChannel.h"
 
 #include "platform/foundation/Log.h"
 #include "tests/support/FakeSchoolServer.h"

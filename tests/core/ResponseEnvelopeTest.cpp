@@ -1,5 +1,5 @@
-#include "core/HeartBeatService.h"
-#include "core/ResponseEnvelope.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/requests/HeartBeatService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/AppSeams.h"
-#include "core/ScreenRegistry.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/ScreenRegistry.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
-#include "core/SecurityUtil.h"
+#include "core/stores/SecurityUtil.h"
 
-#include "core/Encryption.h"
+#include "core/stores/Encryption.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"

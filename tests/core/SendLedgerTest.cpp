@@ -1,10 +1,10 @@
 // The app's ledger of sends that change the server: one send per key whichever screen asks, the
 // answer told to every observer after the key is free, and a stray answer ending nothing.
-#include "core/SendLedger.h"
+#include "core/network/SendLedger.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/HeldSend.h"
-#include "core/SendBusyWatch.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
+#include "core/network/SendBusyWatch.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,6 @@
 #include "core/StringUtil.h"
 
-#include "core/SignedInUser.h"
+#include "core/stores/SignedInUser.h"
 #include "platform/foundation/DateFormatter.h"
 #include "tests/support/TestEnvironment.h"
 

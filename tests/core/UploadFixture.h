@@ -3,11 +3,11 @@
 // signed-in user, and the toasts, notifications and log lines of the test.
 #pragma once
 
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskManager.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 
-#include "core/ImageUtils.h"
+#include "core/media/ImageUtils.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"

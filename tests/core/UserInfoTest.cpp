@@ -1,4 +1,4 @@
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
-#include "core/UserPermission.h"
+#include "core/stores/UserPermission.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskManager.h"
 #include "tests/core/BackgroundTaskFixture.h"
 
 #include "platform/foundation/Reachability.h"

@@ -1,4 +1,4 @@
-#include "core/VLBackgroundTask.h"
+#include "core/background/VLBackgroundTask.h"
 #include "tests/core/BackgroundTaskFixture.h"
 
 #include "platform/media/Asset.h"

@@ -1,6 +1,6 @@
-#include "core/VLBaseRequest.h"
+#include "core/network/VLBaseRequest.h"
 
-#include "core/NetworkActivityIndicator.h"
+#include "core/network/NetworkActivityIndicator.h"
 #include "tests/core/RequestFixture.h"
 #include "tests/core/UploadFixture.h"
 

@@ -1,6 +1,6 @@
-#include "core/OssService.h"
-#include "core/UploadService.h"
-#include "core/VLOssTool.h"
+#include "core/upload/OssService.h"
+#include "core/upload/UploadService.h"
+#include "core/upload/VLOssTool.h"
 #include "tests/core/UploadFixture.h"
 
 #include "platform/foundation/Sandbox.h"

@@ -1,5 +1,5 @@
 // The video folders, the thumbnail and snapshot names, and the opening-hours test.
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"

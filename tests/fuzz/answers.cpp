@@ -2,8 +2,8 @@
 // kept raw, for the tags that keep it), the envelope's readers, and every reader of the foundation
 // (member and at paths, integers, doubles, booleans, description and text) over each value of the
 // document and under each of its keys.
-#include "core/AnswerDecoding.h"
-#include "core/ResponseEnvelope.h"
+#include "core/network/AnswerDecoding.h"
+#include "core/network/ResponseEnvelope.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 

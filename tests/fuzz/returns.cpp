@@ -1,7 +1,7 @@
 // Fuzzes what comes back to the app from outside: the push payloads (the remote notification's
 // "payload" and "aps", and the fields of a transparent payload), the URLs that the payment and share
 // clients return through, and the URL parser and percent decoding behind them.
-#include "core/PushPayload.h"
+#include "core/shell/PushPayload.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

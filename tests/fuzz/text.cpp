@@ -13,7 +13,7 @@
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/text/Utf16.h"
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include <cstddef>
 #include <cstdint>

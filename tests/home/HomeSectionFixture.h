@@ -8,8 +8,8 @@
 #include "tests/support/SampleSchool.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/SignedInUser.h"
-#include "core/UserInfo.h"
+#include "core/stores/SignedInUser.h"
+#include "core/stores/UserInfo.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"

@@ -5,13 +5,13 @@
 #include "home/HomeInstall.h"
 #include "home/PushManageViewController.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Switch.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 namespace vorlo::test {
 namespace {

@@ -9,9 +9,9 @@
 #include "platform/media/ImageResources.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/ListEmptyView.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 using namespace vorlo;
 

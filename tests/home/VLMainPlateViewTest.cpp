@@ -1,7 +1,7 @@
 // Which home plates a server's plate list shows: codes compared whole, piece by piece.
 #include "home/VLMainPlateView.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "widgets/RankingCell.h"
+#include "widgets/cells/RankingCell.h"
 
 using namespace vorlo;
 

@@ -5,7 +5,7 @@
 #include "info/about/AboutPages.h"
 
 #include "core/FixWebViewString.h"
-#include "core/LoginDeviceFields.h"
+#include "core/requests/LoginDeviceFields.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"

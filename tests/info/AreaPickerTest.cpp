@@ -6,9 +6,9 @@
 #include "tests/support/SampleOrders.h"
 #include "tests/support/SampleSchool.h"
 
-#include "core/AddressManageService.h"
-#include "core/HttpRequestData.h"
-#include "core/SelectCityResultDelegate.h"
+#include "core/network/HttpRequestData.h"
+#include "core/protocols/SelectCityResultDelegate.h"
+#include "core/requests/AddressManageService.h"
 #include "info/area/SelectAreaViewController.h"
 #include "info/area/SelectCityViewController.h"
 

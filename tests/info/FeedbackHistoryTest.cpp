@@ -1,13 +1,13 @@
 // The feedback history and its detail against the fake school server: the rows by picture and
 // state, the shown text, the pages (a failed or empty pull asks the same page again), and the
 // detail's head and reply rows by state.
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 #include "tests/info/InfoFixture.h"
 
 #include "info/feedback/FeedbackHistory.h"
 
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -3,14 +3,14 @@
 #include "tests/info/InfoFixture.h"
 #include "tests/support/MultipartParts.h"
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 #include "info/feedback/FeedbackService.h"
 #include "info/feedback/feedbackViewController.h"
 #include "info/feedback/FeekbackTypeItem.h"
 
-#include "core/ImageUtils.h"
-#include "widgets/ActivityView.h"
-#include "widgets/DialogBoxView.h"
+#include "core/media/ImageUtils.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/popups/DialogBoxView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

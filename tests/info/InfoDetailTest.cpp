@@ -3,14 +3,14 @@
 // the 20-second rule, collecting and sharing.
 #include "tests/info/InfoFixture.h"
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 
 #include "info/articles/VLInformationVideoViewController.h"
 #include "info/articles/VorloInfoDetailViewController.h"
 
 #include "core/FixWebViewString.h"
-#include "widgets/InputTextView.h"
-#include "widgets/VorloNoticeBaseViewController.h"
+#include "widgets/screens/VorloNoticeBaseViewController.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/PropertyList.h"

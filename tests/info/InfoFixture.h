@@ -11,9 +11,9 @@
 #include "info/InfoInstall.h"
 #include "info/share/ShareView.h"
 
-#include "core/DataManager.h"
-#include "core/NoticeRequest.h"
-#include "core/UserInfo.h"
+#include "core/requests/NoticeRequest.h"
+#include "core/stores/DataManager.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/ImageLoader.h"

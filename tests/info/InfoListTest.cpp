@@ -6,7 +6,7 @@
 #include "info/articles/VorloInfoDetailViewController.h"
 #include "info/articles/VorloInfoViewController.h"
 
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -10,9 +10,9 @@
 #include "info/problems/ProblemViewController.h"
 
 #include "app/drive/GalleryDriver.h"
-#include "core/BaseService.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/BaseService.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -4,7 +4,7 @@
 
 #include "notices/HomeworkDealService.h"
 
-#include "core/BaseServiceDelegate.h"
+#include "core/network/BaseServiceDelegate.h"
 
 namespace vorlo::test {
 namespace {

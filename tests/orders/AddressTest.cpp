@@ -8,7 +8,7 @@
 #include "orders/address/AddressListViewController.h"
 #include "orders/address/UserAddressCell.h"
 
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

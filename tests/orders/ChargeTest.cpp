@@ -4,12 +4,12 @@
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/LogCapture.h"
 
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
 #include "orders/payment/ChargeViewController.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
-#include "core/AppDelegate.h"
-#include "core/HttpRequestData.h"
+#include "core/network/HttpRequestData.h"
+#include "core/shell/AppDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"

@@ -6,9 +6,9 @@
 
 #include "orders/confirm/CheckOrderViewController.h"
 
-#include "core/UseDiscountDelegate.h"
-#include "core/UserInfo.h"
-#include "core/VLTimeAlbumOrder.h"
+#include "core/protocols/UseDiscountDelegate.h"
+#include "core/requests/VLTimeAlbumOrder.h"
+#include "core/stores/UserInfo.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/SampleSchool.h"
 

@@ -4,7 +4,7 @@
 #include "tests/orders/CheckOrderFixture.h"
 
 #include "orders/OrdersText.h"
-#include "widgets/GiftCell.h"
+#include "widgets/cells/GiftCell.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -5,7 +5,7 @@
 
 #include "orders/OrdersText.h"
 #include "tests/support/ImageTools.h"
-#include "widgets/GiftCell.h"
+#include "widgets/cells/GiftCell.h"
 
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/Button.h"

@@ -13,9 +13,9 @@
 #include "orders/records/VLMyOrderController.h"
 #include "orders/records/VLRecordController.h"
 
-#include "core/AppDelegate.h"
-#include "core/VLSessionManager.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/VLSessionManager.h"
+#include "core/shell/AppDelegate.h"
+#include "widgets/cells/ListEmptyView.h"
 
 namespace vorlo::test {
 namespace {

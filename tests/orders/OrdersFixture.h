@@ -9,8 +9,8 @@
 #include "orders/OrdersInstall.h"
 #include "info/InfoInstall.h"
 
-#include "core/CommonTransferDataBackDelegate.h"
-#include "widgets/ScreenRoles.h"
+#include "core/protocols/CommonTransferDataBackDelegate.h"
+#include "widgets/screens/ScreenRoles.h"
 
 #include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/Base64.h"

@@ -7,7 +7,7 @@
 #include "orders/payment/ChargeViewController.h"
 #include "orders/payment/PaymentViewController.h"
 
-#include "core/MD5.h"
+#include "core/stores/MD5.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 

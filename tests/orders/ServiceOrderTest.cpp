@@ -6,12 +6,12 @@
 #include "orders/services/CheckServiceOrdderViewController.h"
 #include "orders/services/ServiceDetailViewController.h"
 
-#include "core/AppDelegate.h"
-#include "core/UseDiscountDelegate.h"
-#include "core/UserInfo.h"
+#include "core/protocols/UseDiscountDelegate.h"
+#include "core/shell/AppDelegate.h"
+#include "core/stores/UserInfo.h"
 #include "orders/OrdersText.h"
 #include "tests/support/SampleOrders.h"
-#include "widgets/MonthCalendar.h"
+#include "widgets/text/MonthCalendar.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"

@@ -4,10 +4,10 @@
 #include "tests/albums/AlbumScreenStage.h"
 #include "tests/support/Drawings.h"
 
-#include "core/FeatureInstall.h"
-#include "core/ScreenArgs.h"
-#include "core/UserInfo.h"
-#include "widgets/ListEmptyView.h"
+#include "core/shell/FeatureInstall.h"
+#include "core/shell/ScreenArgs.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

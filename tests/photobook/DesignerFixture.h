@@ -5,18 +5,18 @@
 // keeps the record it gets.
 #pragma once
 
-#include "core/AppSeams.h"
-#include "core/FeatureInstall.h"
-#include "core/ScreenArgs.h"
-#include "core/UserInfo.h"
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
+#include "core/shell/AppSeams.h"
+#include "core/shell/FeatureInstall.h"
+#include "core/shell/ScreenArgs.h"
+#include "core/stores/UserInfo.h"
 #include "photobook/designer/TimeAlbumLayout.h"
 #include "photobook/designer/VLDesignPhotoController.h"
 #include "photobook/picker/VLMyAlbumSelectPhotoViewController.h"
 #include "tests/albums/AlbumScreenStage.h"
 #include "tests/support/ImageTools.h"
-#include "widgets/ListEmptyView.h"
-#include "widgets/PhotoCell.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/cells/PhotoCell.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Reachability.h"

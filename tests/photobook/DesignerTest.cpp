@@ -1,6 +1,6 @@
 #include "tests/photobook/DesignerFixture.h"
 
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/ui/TextView.h"

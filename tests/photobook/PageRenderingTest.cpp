@@ -1,7 +1,7 @@
 #include "tests/photobook/DesignerFixture.h"
 
-#include "core/SendLedger.h"
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
+#include "core/network/SendLedger.h"
 
 #include "platform/ui/ViewRenderer.h"
 

@@ -1,8 +1,8 @@
 #include "tests/widgets/ScreenTestSupport.h"
-#include "widgets/VLTimeAlbumProductCell.h"
-#include "widgets/VLTimeAlbumProductModelView.h"
+#include "widgets/cells/VLTimeAlbumProductCell.h"
+#include "widgets/popups/VLTimeAlbumProductModelView.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/UITool.h"
 
 #include "platform/ui/Button.h"

@@ -2,8 +2,8 @@
 
 #include "photobook/products/VLTimeAlbumProductDetailViewController.h"
 #include "photobook/products/VLTimePhotoController.h"
-#include "widgets/ScreenRoles.h"
-#include "widgets/VLLoadingAnimationView.h"
+#include "widgets/screens/ScreenRoles.h"
+#include "widgets/popups/VLLoadingAnimationView.h"
 #include "tests/support/Drawings.h"
 
 #include "platform/ui/PageControl.h"

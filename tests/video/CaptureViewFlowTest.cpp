@@ -1,7 +1,7 @@
 #include "tests/video/ShortVideoSupport.h"
 #include "tests/video/VideoScreenFixture.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "video/capture/CameraPreviewView.h"
 #include "video/capture/CaptureViewController.h"
 #include "video/capture/ProgressBar.h"
@@ -9,7 +9,7 @@
 #include "video/capture/SBVideoRecorder.h"
 #include "video/VideoInstall.h"
 
-#include "core/RecordeVideoDelegate.h"
+#include "core/protocols/RecordeVideoDelegate.h"
 #include "platform/media/MediaAuthorization.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewRenderer.h"
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/WorkerPool.h"

@@ -3,15 +3,15 @@
 // clock, every way out, snapshots, pausing and resuming, the mobile-data card and the turned view.
 #include "tests/video/VideoScreenFixture.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "tests/support/rtsp/RtspTestServer.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/VideoListViewController.h"
 
 #include "cameraplay/KitTaskQueue.h"
 #include "cameraplay/PlayWindow.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,12 +2,12 @@
 #include "tests/video/ShortVideoSupport.h"
 #include "tests/video/VideoScreenFixture.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "video/PlayViewController.h"
 #include "video/VideoInstall.h"
 
-#include "core/ImageUtils.h"
 #include "core/StringUtil.h"
+#include "core/media/ImageUtils.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/Image.h"
 #include "platform/media/VideoAsset.h"

@@ -1,7 +1,7 @@
 #include "tests/video/ShortVideoSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "video/PlayViewController.h"
 #include "video/capture/CameraPreviewView.h"
 #include "video/capture/SBCaptureToolKit.h"

@@ -7,8 +7,8 @@
 #include "video/calendar/CalendarMonthHeaderView.h"
 #include "video/calendar/VideoCalendar.h"
 
-#include "core/AppSeams.h"
-#include "widgets/MonthCalendar.h"
+#include "core/shell/AppSeams.h"
+#include "widgets/text/MonthCalendar.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"

@@ -2,11 +2,11 @@
 // logout's compose clearing is the compose folder's, and the live screen opens through the registry.
 #include "tests/video/VideoScreenFixture.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "video/OnlineVideoViewController.h"
 #include "video/VideoListViewController.h"
 
-#include "core/FeatureInstall.h"
+#include "core/shell/FeatureInstall.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"

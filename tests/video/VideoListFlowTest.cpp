@@ -5,16 +5,16 @@
 #include "video/VLCameraCell.h"
 #include "video/VideoListViewController.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
-#include "widgets/ListEmptyView.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/popups/PopDialogView.h"
 #include "tests/support/Drawings.h"
 
 using namespace vorlo;

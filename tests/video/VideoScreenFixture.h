@@ -7,12 +7,12 @@
 #include "tests/support/BaseUrlServer.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/UserInfo.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
-#include "widgets/BaseUINavigationController.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

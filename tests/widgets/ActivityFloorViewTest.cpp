@@ -1,4 +1,4 @@
-#include "widgets/ActivityFloorView.h"
+#include "widgets/popups/ActivityFloorView.h"
 
 #include "tests/widgets/PopupTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "widgets/PopDialogView.h"
-#include "widgets/VLAlertView.h"
+#include "widgets/popups/PopDialogView.h"
+#include "widgets/popups/VLAlertView.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/AuthorizationUtil.h"
+#include "widgets/screens/AuthorizationUtil.h"
 
 #include "platform/media/MediaAuthorization.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,8 +1,8 @@
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/BaseViewController.h"
-#include "widgets/NoSwipeBackScreen.h"
 #include "widgets/UITool.h"
-#include "widgets/VLLoadingAnimationView.h"
+#include "widgets/popups/VLLoadingAnimationView.h"
+#include "widgets/screens/BaseUINavigationController.h"
+#include "widgets/screens/BaseViewController.h"
+#include "widgets/screens/NoSwipeBackScreen.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

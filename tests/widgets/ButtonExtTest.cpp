@@ -1,5 +1,5 @@
-#include "widgets/ButtonExt.h"
 #include "widgets/QXFrame.h"
+#include "widgets/controls/ButtonExt.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/ImageView.h"

@@ -1,7 +1,7 @@
-#include "widgets/CopyLabel.h"
-#include "widgets/DismissKeyboard.h"
-#include "widgets/InputTextView.h"
-#include "widgets/VLKeyboard.h"
+#include "widgets/screens/DismissKeyboard.h"
+#include "widgets/screens/VLKeyboard.h"
+#include "widgets/text/CopyLabel.h"
+#include "widgets/text/InputTextView.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "widgets/CommentListCell.h"
+#include "widgets/cells/CommentListCell.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
 #include "widgets/UITool.h"

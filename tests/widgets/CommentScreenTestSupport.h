@@ -2,10 +2,10 @@
 // emotion panel fresh around each test, and the user's hands: tap, type, pick an emotion.
 #pragma once
 
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/EmotionWindow.h"
-#include "widgets/InputTextView.h"
-#include "widgets/VorloNoticeBaseViewController.h"
+#include "widgets/screens/BaseUINavigationController.h"
+#include "widgets/screens/VorloNoticeBaseViewController.h"
+#include "widgets/text/EmotionWindow.h"
+#include "widgets/text/InputTextView.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

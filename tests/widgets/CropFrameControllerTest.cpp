@@ -1,4 +1,4 @@
-#include "widgets/CropFrameController.h"
+#include "widgets/pictures/CropFrameController.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"

@@ -1,11 +1,11 @@
-#include "widgets/CustomAlertView.h"
+#include "widgets/popups/CustomAlertView.h"
 
 #include "tests/widgets/PopupTestSupport.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "widgets/PopupHost.h"
+#include "widgets/popups/PopupHost.h"
 
 #include <gtest/gtest.h>
 

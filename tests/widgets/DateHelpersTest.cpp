@@ -1,6 +1,6 @@
-#include "widgets/GetWeekdayAndCompare.h"
-#include "widgets/MonthCalendar.h"
-#include "widgets/StringValid.h"
+#include "widgets/text/GetWeekdayAndCompare.h"
+#include "widgets/text/MonthCalendar.h"
+#include "widgets/text/StringValid.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "tests/support/TestEnvironment.h"

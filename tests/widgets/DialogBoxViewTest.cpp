@@ -1,4 +1,4 @@
-#include "widgets/DialogBoxView.h"
+#include "widgets/popups/DialogBoxView.h"
 
 #include "tests/widgets/PopupTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "tests/widgets/EmotionFaceCheck.h"
 #include "tests/widgets/ScreenTestSupport.h"
@@ -10,8 +10,8 @@
 #include "platform/media/PngCodec.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/text/Utf16.h"
-#include "widgets/CommentListCell.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/CommentListCell.h"
 
 #include <nlohmann/json.hpp>
 

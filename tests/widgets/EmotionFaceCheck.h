@@ -2,7 +2,7 @@
 // tests of the label, the notice rows and the comments look at the pixels the same way.
 #pragma once
 
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/media/Image.h"
 #include "platform/ui/text/TextFrame.h"

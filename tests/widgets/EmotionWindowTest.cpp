@@ -1,6 +1,6 @@
-#include "widgets/EmotionSelectDelegate.h"
-#include "widgets/EmotionWindow.h"
 #include "widgets/PlistInfoManager.h"
+#include "widgets/text/EmotionSelectDelegate.h"
+#include "widgets/text/EmotionWindow.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

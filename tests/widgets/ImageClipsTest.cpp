@@ -1,7 +1,7 @@
-#include "widgets/ImageClips.h"
+#include "widgets/pictures/ImageClips.h"
 
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "platform/ui/AlertView.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
-#include "widgets/InteractionBaseViewController.h"
-#include "widgets/ListEmptyView.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/screens/InteractionBaseViewController.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/LineNameScan.h"
+#include "widgets/text/LineNameScan.h"
 
 #include "platform/foundation/Regex.h"
 #include "platform/ui/text/Utf16.h"

@@ -10,8 +10,8 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/CommentListCell.h"
-#include "widgets/PhotoCell.h"
+#include "widgets/cells/CommentListCell.h"
+#include "widgets/cells/PhotoCell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "tests/widgets/PopupTestSupport.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

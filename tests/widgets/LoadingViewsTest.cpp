@@ -1,5 +1,5 @@
-#include "widgets/ActivityView.h"
-#include "widgets/VLLoadingAnimationView.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/popups/VLLoadingAnimationView.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

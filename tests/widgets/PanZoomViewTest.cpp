@@ -1,4 +1,4 @@
-#include "widgets/PanZoomView.h"
+#include "widgets/pictures/PanZoomView.h"
 
 #include "tests/support/TestEnvironment.h"
 

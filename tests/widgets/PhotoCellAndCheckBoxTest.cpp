@@ -1,6 +1,6 @@
-#include "widgets/PhotoCell.h"
-#include "widgets/UICheckBox.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/PhotoCell.h"
+#include "widgets/controls/UICheckBox.h"
 
 #include "tests/widgets/PublishFormTestSupport.h"
 

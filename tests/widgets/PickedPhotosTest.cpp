@@ -3,7 +3,7 @@
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/TestEnvironment.h"
-#include "widgets/PickedPhotos.h"
+#include "widgets/forms/PickedPhotos.h"
 
 #include "platform/media/Image.h"
 

@@ -1,7 +1,7 @@
-#include "widgets/GetRelationString.h"
 #include "widgets/PlistInfoManager.h"
+#include "widgets/text/GetRelationString.h"
 
-#include "core/SignedInUser.h"
+#include "core/stores/SignedInUser.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Regex.h"
 

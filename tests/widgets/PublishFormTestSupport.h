@@ -7,9 +7,9 @@
 #include "tests/support/ImageTools.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppSeams.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/AppSeams.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Image.h"
 #include "platform/media/ImageResources.h"
@@ -18,9 +18,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/EmotionWindow.h"
-#include "widgets/PhotoCell.h"
+#include "widgets/cells/PhotoCell.h"
+#include "widgets/screens/BaseUINavigationController.h"
+#include "widgets/text/EmotionWindow.h"
 
 #include <gtest/gtest.h>
 

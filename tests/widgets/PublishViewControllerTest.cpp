@@ -1,5 +1,5 @@
-#include "widgets/EmotionWindow.h"
-#include "widgets/PublishViewController.h"
+#include "widgets/forms/PublishViewController.h"
+#include "widgets/text/EmotionWindow.h"
 
 #include "tests/widgets/PublishFormTestSupport.h"
 
@@ -8,7 +8,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include <gtest/gtest.h>
 

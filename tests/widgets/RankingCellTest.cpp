@@ -6,11 +6,11 @@
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "widgets/RankingCell.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/RankingCell.h"
 
-#include "core/BaseServiceDelegate.h"
-#include "core/UserInfo.h"
+#include "core/network/BaseServiceDelegate.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 
 using namespace vorlo;

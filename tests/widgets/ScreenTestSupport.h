@@ -4,8 +4,8 @@
 
 #include "tests/support/TestEnvironment.h"
 
-#include "core/ToastChannel.h"
-#include "core/UserInfo.h"
+#include "core/shell/ToastChannel.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/ImageResources.h"
 #include "platform/ui/AlertView.h"

@@ -1,4 +1,4 @@
-#include "widgets/TimerControl.h"
+#include "widgets/screens/TimerControl.h"
 
 #include "tests/support/TestEnvironment.h"
 

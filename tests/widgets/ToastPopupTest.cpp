@@ -1,4 +1,4 @@
-#include "widgets/ToastPopup.h"
+#include "widgets/popups/ToastPopup.h"
 
 #include "platform/ui/Layer.h"
 #include "platform/ui/TextMeasurer.h"

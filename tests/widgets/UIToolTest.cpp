@@ -1,7 +1,7 @@
 #include "widgets/UITool.h"
 
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include "tests/widgets/ScreenTestSupport.h"
 

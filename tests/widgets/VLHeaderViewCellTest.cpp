@@ -1,6 +1,6 @@
-#include "widgets/AvatarImageCell.h"
 #include "widgets/UITool.h"
-#include "widgets/VLHeaderViewCell.h"
+#include "widgets/cells/AvatarImageCell.h"
+#include "widgets/cells/VLHeaderViewCell.h"
 
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"

@@ -1,8 +1,8 @@
-#include "widgets/VLModifyViewController.h"
+#include "widgets/forms/VLModifyViewController.h"
 
 #include "tests/widgets/PublishFormTestSupport.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 

@@ -1,8 +1,8 @@
-#include "widgets/VLPublishViewController.h"
+#include "widgets/forms/VLPublishViewController.h"
 
 #include "tests/widgets/PublishFormTestSupport.h"
 
-#include "core/UserInfo.h"
+#include "core/stores/UserInfo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

@@ -2,7 +2,7 @@
 
 #include "tests/widgets/CommentScreenTestSupport.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"

@@ -1,4 +1,4 @@
-#include "widgets/VorloPopView.h"
+#include "widgets/popups/VorloPopView.h"
 
 #include "tests/widgets/PopupTestSupport.h"
 

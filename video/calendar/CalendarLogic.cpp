@@ -1,6 +1,6 @@
 #include "video/calendar/CalendarLogic.h"
 
-#include "widgets/MonthCalendar.h"
+#include "widgets/text/MonthCalendar.h"
 
 #include "platform/foundation/Calendar.h"
 

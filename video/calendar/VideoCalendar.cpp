@@ -4,7 +4,7 @@
 #include "video/calendar/CalendarMonthCollectionViewLayout.h"
 #include "video/calendar/CalendarMonthHeaderView.h"
 
-#include "widgets/MonthCalendar.h"
+#include "widgets/text/MonthCalendar.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/ui/CollectionView.h"

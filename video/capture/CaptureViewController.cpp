@@ -5,10 +5,10 @@
 #include "video/capture/SBCaptureToolKit.h"
 #include "video/capture/SBVideoRecorder.h"
 
-#include "core/AppDelegate.h"
-#include "core/RecordeVideoDelegate.h"
-#include "core/ToastChannel.h"
-#include "widgets/AuthorizationUtil.h"
+#include "core/protocols/RecordeVideoDelegate.h"
+#include "core/shell/AppDelegate.h"
+#include "core/shell/ToastChannel.h"
+#include "widgets/screens/AuthorizationUtil.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"

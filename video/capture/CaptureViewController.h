@@ -12,7 +12,7 @@
 
 #include "video/capture/SBVideoRecorderDelegate.h"
 
-#include "widgets/BaseViewController.h"
+#include "widgets/screens/BaseViewController.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "video/capture/SBVideoRecorder.h"
 
-#include "core/VideoUtil.h"
+#include "core/media/VideoUtil.h"
 #include "video/capture/CameraPreviewView.h"
 #include "video/capture/SBVideoRecorderDelegate.h"
 

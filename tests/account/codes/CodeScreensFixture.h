@@ -10,7 +10,7 @@
 #include "platform/ui/Label.h"
 #include "tests/account/LoginFixture.h"
 #include "tests/widgets/ScreenTestSupport.h"
-#include "widgets/ToastPopup.h"
+#include "widgets/popups/ToastPopup.h"
 
 #include <map>
 #include <memory>

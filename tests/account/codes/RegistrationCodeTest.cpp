@@ -6,12 +6,12 @@
 #include "account/codes/FindPasswordViewController.h"
 #include "account/codes/UnBindPhoneViewController.h"
 #include "account/login/RegisterLoginViewController.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 namespace vorlo::test {
 namespace {

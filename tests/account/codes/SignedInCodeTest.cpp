@@ -9,15 +9,15 @@
 #include "account/codes/BindAddressViewController.h"
 #include "account/codes/ChangePsdViewController.h"
 #include "account/codes/PayPasswordViewController.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
-#include "widgets/PopDialogView.h"
 #include "widgets/UITool.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include <filesystem>
 #include <fstream>

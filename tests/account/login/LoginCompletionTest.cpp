@@ -2,14 +2,14 @@
 // the order of the steps, the answers that refuse, and where the passwords go.
 #include "tests/account/LoginFixture.h"
 
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
 #include "core/StringUtil.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/media/ImageResources.h"
 #include "platform/sdk/share/ShareClient.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include <sys/stat.h>
 

@@ -3,13 +3,13 @@
 #include "tests/account/LoginFixture.h"
 
 #include "account/login/RegisterLoginViewController.h"
-#include "core/DeviceIdTool.h"
+#include "core/stores/DeviceIdTool.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 namespace vorlo::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/BaseUrlServer.h"
 #include "tests/support/Drawings.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "account/person/PhotoCollectionViewCell.h"
 #include "account/person/VLAddViewCell.h"
-#include "core/ImageUploadList.h"
+#include "core/upload/ImageUploadList.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/ImageTools.h"
-#include "widgets/CustomAlertView.h"
+#include "widgets/popups/CustomAlertView.h"
 
 #include <regex>
 

@@ -9,10 +9,10 @@
 #include "account/person/ModifyNickNameViewController.h"
 #include "account/person/SetViewController.h"
 #include "account/person/UserInfoViewController.h"
-#include "core/AccountRequest.h"
-#include "core/MemberDetailService.h"
-#include "core/ResponseEnvelope.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/network/ResponseEnvelope.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/requests/AccountRequest.h"
+#include "core/requests/MemberDetailService.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Regex.h"
 #include "platform/media/Image.h"
@@ -21,8 +21,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
-#include "widgets/ActivityView.h"
-#include "widgets/VorloPopView.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/popups/VorloPopView.h"
 
 #include <regex>
 

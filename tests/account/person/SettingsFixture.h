@@ -8,12 +8,12 @@
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/support/BaseUrlServer.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/ImageResources.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewRenderer.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 #include "tests/support/Drawings.h"
 
 #include <cstdlib>

@@ -1,15 +1,15 @@
 // The pieces of the join-application exchange: the record and its defaults, the six requests with
 // only their keys, and the teacher's row.
-#include "core/ApplyAttendMode.h"
-#include "core/applyAttendService.h"
+#include "core/requests/ApplyAttendMode.h"
+#include "core/requests/applyAttendService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "tests/account/SignedInScreenFixture.h"
 #include "tests/support/Drawings.h"
-#include "widgets/AddApplyTableViewCell.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/AddApplyTableViewCell.h"
 
 namespace vorlo::test {
 namespace {

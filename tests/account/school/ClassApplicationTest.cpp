@@ -11,7 +11,7 @@
 #include "account/school/ApplyInforViewController.h"
 #include "account/school/ApplyInfoViewController.h"
 #include "account/school/SchoolForm.h"
-#include "core/OssService.h"
+#include "core/upload/OssService.h"
 #include "platform/foundation/Regex.h"
 #include "platform/media/CairoSurface.h"
 #include "platform/media/Image.h"
@@ -24,8 +24,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "tests/account/LoginFixture.h"
-#include "widgets/ActivityView.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include <cairo.h>
 

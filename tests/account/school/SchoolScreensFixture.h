@@ -7,9 +7,9 @@
 
 #include "account/school/ApplyInfo.h"
 #include "account/school/SchoolService.h"
-#include "core/AppSeams.h"
-#include "core/DeviceIdTool.h"
-#include "core/MD5.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/DeviceIdTool.h"
+#include "core/stores/MD5.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
 

@@ -8,10 +8,10 @@
 #include "account/school/ApplyClassViewController.h"
 #include "account/school/ApplySchoolViewController.h"
 #include "account/school/SchoolCell.h"
-#include "core/BaseService.h"
-#include "core/CityAreaService.h"
-#include "core/ScreenArgs.h"
-#include "core/SelectCityResultDelegate.h"
+#include "core/network/BaseService.h"
+#include "core/protocols/SelectCityResultDelegate.h"
+#include "core/requests/CityAreaService.h"
+#include "core/shell/ScreenArgs.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/RefreshView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include <mutex>
 #include <set>

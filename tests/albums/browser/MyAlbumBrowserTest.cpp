@@ -3,9 +3,9 @@
 #include "albums/photos/VLMyAlbumViewController.h"
 #include "tests/albums/browser/PhotoBrowserTestSupport.h"
 #include "tests/albums/MyAlbumFixture.h"
-#include "widgets/ActivityView.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/VorloPopView.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/text/EmojiTextLabel.h"
+#include "widgets/popups/VorloPopView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,8 +2,8 @@
 #include "tests/albums/AlbumsTestSupport.h"
 #include "tests/albums/browser/PhotoBrowserTestSupport.h"
 
-#include "core/AppSeams.h"
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
+#include "core/shell/AppSeams.h"
 #include "tests/core/ImageUtilsTestSupport.h"
 #include "tests/widgets/PublishFormTestSupport.h"
 #include "tests/widgets/ScreenTestSupport.h"

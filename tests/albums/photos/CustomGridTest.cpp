@@ -5,7 +5,7 @@
 #include "albums/requests/PhotoService.h"
 #include "tests/albums/photos/CustomGridFixture.h"
 #include "tests/albums/UploadQueueTestSupport.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Asset.h"

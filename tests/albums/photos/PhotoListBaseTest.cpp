@@ -7,9 +7,9 @@
 
 #include "core/StringUtil.h"
 #include "tests/widgets/ScreenTestSupport.h"
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/ListEmptyView.h"
-#include "widgets/UICheckBox.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/controls/UICheckBox.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"

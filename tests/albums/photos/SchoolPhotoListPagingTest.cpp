@@ -3,8 +3,8 @@
 #include "tests/albums/SchoolPhotoListFixture.h"
 #include "tests/albums/UploadQueueTestSupport.h"
 #include "tests/core/ImageUtilsTestSupport.h"
-#include "widgets/ActivityFloorView.h"
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityFloorView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

@@ -1,8 +1,8 @@
 #include "albums/requests/PhotoService.h"
-#include "core/InfoDetailService.h"
+#include "core/requests/InfoDetailService.h"
 #include "tests/albums/AlbumsTestSupport.h"
 
-#include "core/ToastChannel.h"
+#include "core/shell/ToastChannel.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

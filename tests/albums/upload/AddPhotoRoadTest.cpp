@@ -5,7 +5,7 @@
 #include "albums/upload/UploadImageView.h"
 #include "tests/albums/upload/AddPhotoTestSupport.h"
 
-#include "core/TabPopMenu.h"
+#include "core/protocols/TabPopMenu.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"

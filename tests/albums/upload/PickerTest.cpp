@@ -3,10 +3,10 @@
 #include "albums/upload/VLAssetsViewController.h"
 #include "albums/upload/VorloAlbumUploadPopView.h"
 
-#include "core/ImageUtilsScreen.h"
+#include "core/media/ImageUtilsScreen.h"
 #include "tests/support/ImageTools.h"
 #include "tests/widgets/PublishFormTestSupport.h"
-#include "widgets/VLPublishViewController.h"
+#include "widgets/forms/VLPublishViewController.h"
 
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/MediaAuthorization.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
 #include "tests/support/Drawings.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/ListEmptyView.h"
 
 namespace vorlo::test {
 namespace {

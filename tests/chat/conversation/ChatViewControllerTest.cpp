@@ -4,11 +4,11 @@
 #include "chat/ChatStrings.h"
 #include "chat/conversation/ChatRouterEvents.h"
 #include "chat/conversation/ChatViewController.h"
-#include "chat/conversation/IMChatTextBubbleView.h"
-#include "chat/conversation/IMChatViewCell.h"
-#include "chat/conversation/MessageTextView.h"
+#include "chat/conversation/rows/IMChatTextBubbleView.h"
+#include "chat/conversation/rows/IMChatViewCell.h"
+#include "chat/conversation/input/MessageTextView.h"
 #include "chat/DateCategory.h"
-#include "core/AppSeams.h"
+#include "core/shell/AppSeams.h"
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"
 #include "platform/sdk/im/ImClient.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Drawings.h"
-#include "widgets/BaseUINavigationController.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
-#include "chat/conversation/ChatFaceView.h"
-#include "chat/conversation/Emoji.h"
-#include "chat/conversation/EmojiEmoticons.h"
+#include "chat/conversation/input/ChatFaceView.h"
+#include "chat/conversation/input/Emoji.h"
+#include "chat/conversation/input/EmojiEmoticons.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "platform/ui/Button.h"
 

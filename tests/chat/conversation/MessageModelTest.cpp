@@ -2,7 +2,7 @@
 
 #include "chat/conversation/ChatSenderExtension.h"
 #include "chat/conversation/ChatSendHelper.h"
-#include "chat/conversation/Emoji.h"
+#include "chat/conversation/input/Emoji.h"
 #include "chat/conversation/MessageModelManager.h"
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"

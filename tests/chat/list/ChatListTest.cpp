@@ -8,7 +8,7 @@
 #include "chat/conversation/ChatViewController.h"
 #include "chat/list/ChatListCell.h"
 #include "chat/list/ChatListViewController.h"
-#include "core/BrowserPhoto.h"
+#include "core/requests/BrowserPhoto.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -16,8 +16,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/support/Drawings.h"
-#include "widgets/AddApplyTableViewCell.h"
-#include "widgets/ListEmptyView.h"
+#include "widgets/cells/AddApplyTableViewCell.h"
+#include "widgets/cells/ListEmptyView.h"
 
 namespace vorlo::test {
 namespace {

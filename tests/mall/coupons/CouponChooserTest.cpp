@@ -3,7 +3,7 @@
 
 #include "tests/mall/coupons/OrderScreenDouble.h"
 
-#include "core/UseDiscountDelegate.h"
+#include "core/protocols/UseDiscountDelegate.h"
 #include "mall/coupons/canUseDiscountController.h"
 #include "mall/coupons/DiscountCouponCells.h"
 #include "mall/coupons/InstructionsController.h"

@@ -4,7 +4,7 @@
 
 #include "tests/mall/coupons/OrderScreenDouble.h"
 
-#include "core/UseDiscountDelegate.h"
+#include "core/protocols/UseDiscountDelegate.h"
 #include "mall/coupons/AddCouponCell.h"
 #include "mall/coupons/canUseDiscountController.h"
 #include "mall/coupons/CouponCardCell.h"

@@ -10,10 +10,10 @@
 #include "tests/support/Drawings.h"
 #include "tests/widgets/ScreenTestSupport.h"
 
-#include "core/AppSeams.h"
-#include "core/UserInfo.h"
-#include "widgets/BaseUINavigationController.h"
-#include "widgets/ListEmptyView.h"
+#include "core/shell/AppSeams.h"
+#include "core/stores/UserInfo.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/screens/BaseUINavigationController.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/ImageLoader.h"

@@ -2,7 +2,7 @@
 // records the coupon ids it is handed.
 #pragma once
 
-#include "core/UseDiscountDelegate.h"
+#include "core/protocols/UseDiscountDelegate.h"
 
 #include "platform/ui/ViewController.h"
 

@@ -1,12 +1,12 @@
 #include "tests/core/AppDelegateFixture.h"
 #include "tests/mall/home/MallScreenFixture.h"
 
-#include "core/VLTimeAlbumOrder.h"
+#include "core/requests/VLTimeAlbumOrder.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "mall/result/ExchangeResultViewController.h"
 #include "mall/result/ExchangeRuleViewController.h"
 
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/Image.h"
 #include "platform/ui/CollectionView.h"

@@ -1,9 +1,9 @@
 #include "tests/mall/home/MallScreenFixture.h"
 
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 #include "mall/product/GiftDetailViewController.h"
-#include "widgets/PopDialogView.h"
 #include "widgets/UITool.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PanGestureRecognizer.h"

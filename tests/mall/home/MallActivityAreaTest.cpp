@@ -3,7 +3,7 @@
 // screen; win banners come one after another.
 #include "tests/mall/home/MallScreenFixture.h"
 
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"

@@ -10,7 +10,7 @@
 #include "mall/product/VLLotteryTipView.h"
 #include "mall/product/VLMallActivityProductCell.h"
 #include "mall/product/VLMallExchangeProductCell.h"
-#include "widgets/ActivityEmptyCell.h"
+#include "widgets/cells/ActivityEmptyCell.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"

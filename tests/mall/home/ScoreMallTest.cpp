@@ -1,8 +1,8 @@
 #include "tests/mall/home/MallScreenFixture.h"
 
-#include "core/AppDelegate.h"
+#include "core/shell/AppDelegate.h"
 #include "mall/product/GiftInfo.h"
-#include "widgets/PopDialogView.h"
+#include "widgets/popups/PopDialogView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"

@@ -4,7 +4,7 @@
 #include "mall/growth/GrowthSystemController.h"
 #include "mall/growth/VLLevelUpView.h"
 
-#include "widgets/VLLoadingAnimationView.h"
+#include "widgets/popups/VLLoadingAnimationView.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"

@@ -5,7 +5,7 @@
 #include "mall/ranking/GrowthRankingController.h"
 #include "mall/ranking/RankingViewController.h"
 #include "mall/ranking/RankViewController.h"
-#include "widgets/RankingCell.h"
+#include "widgets/cells/RankingCell.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -12,7 +12,7 @@
 #include "mall/tasks/TaskActivityCell.h"
 
 #include "account/person/VLPersonCenterController.h"
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 #include "tests/app/LaunchedApp.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleSchool.h"

@@ -5,8 +5,8 @@
 
 #include "tests/mall/coupons/CouponScreenFixture.h"
 
-#include "core/DataManager.h"
-#include "core/UserInfo.h"
+#include "core/stores/DataManager.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"

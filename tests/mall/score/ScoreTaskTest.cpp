@@ -6,10 +6,10 @@
 #include "mall/tasks/TaskActivityCell.h"
 #include "mall/tasks/TaskCell.h"
 
-#include "core/AppDelegate.h"
-#include "core/SavedAccountEntry.h"
-#include "core/SavedUserList.h"
-#include "core/SelectPhotoPopDelegrate.h"
+#include "core/protocols/SelectPhotoPopDelegrate.h"
+#include "core/shell/AppDelegate.h"
+#include "core/stores/SavedAccountEntry.h"
+#include "core/stores/SavedUserList.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonReaders.h"

@@ -10,10 +10,10 @@
 #include "notices/homework/VLHomeWorkStudentCell.h"
 #include "notices/homework/VLHomeWorkTeacherSendCell.h"
 
-#include "core/VLBackgroundTask.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/InputTextView.h"
-#include "widgets/VLLoadingAnimationView.h"
+#include "core/background/VLBackgroundTask.h"
+#include "widgets/popups/VLLoadingAnimationView.h"
+#include "widgets/text/EmojiTextLabel.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/NotificationCenter.h"

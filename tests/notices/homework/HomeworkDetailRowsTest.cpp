@@ -8,8 +8,8 @@
 #include "notices/homework/VLHomeWorkStudentCell.h"
 #include "notices/homework/VLHomeWorkTeacherSendCell.h"
 
-#include "core/VLBackgroundTask.h"
-#include "widgets/EmojiTextLabel.h"
+#include "core/background/VLBackgroundTask.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

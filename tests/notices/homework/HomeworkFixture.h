@@ -14,7 +14,7 @@
 #include "notices/homework/VLHomeworkModifyViewController.h"
 #include "notices/homework/VLSubmitHomeworkViewController.h"
 
-#include "widgets/ActivityView.h"
+#include "widgets/popups/ActivityView.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/media/CaptureSession.h"

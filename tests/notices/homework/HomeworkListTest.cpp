@@ -2,8 +2,8 @@
 // pending rows of the queue's homework tasks and the queue's reports.
 #include "tests/notices/homework/HomeworkFixture.h"
 
-#include "core/BaseService.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/BaseService.h"
+#include "widgets/cells/ListEmptyView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/NotificationCenter.h"

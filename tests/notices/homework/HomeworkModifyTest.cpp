@@ -2,7 +2,7 @@
 // pictures are not uploaded again, and a failed pending answer changed and sent once.
 #include "tests/notices/homework/HomeworkFixture.h"
 
-#include "core/VLBackgroundTaskManager.h"
+#include "core/background/VLBackgroundTaskManager.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Text.h"

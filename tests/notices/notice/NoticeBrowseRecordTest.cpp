@@ -5,9 +5,9 @@
 #include "notices/notice/NoticeBrowseRecordService.h"
 #include "notices/notice/NoticeBrowseRecordView.h"
 #include "notices/notice/NoticeBrowseRecordViewController.h"
-#include "widgets/PersonContactRecord.h"
+#include "widgets/popups/PersonContactRecord.h"
 
-#include "widgets/AttendanceUserInfoPop.h"
+#include "widgets/popups/AttendanceUserInfoPop.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

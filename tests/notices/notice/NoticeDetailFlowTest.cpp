@@ -7,9 +7,9 @@
 #include "notices/notice/VLNoticeContentCell.h"
 
 #include "tests/support/ImageTools.h"
-#include "widgets/CommentListCell.h"
-#include "widgets/InputTextView.h"
 #include "widgets/UITool.h"
+#include "widgets/cells/CommentListCell.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Sandbox.h"

@@ -3,9 +3,9 @@
 
 #include "notices/notice/NoticeDetailViewController.h"
 #include "notices/notice/VLNoticeListViewController.h"
-#include "widgets/VLNoticeCell.h"
+#include "widgets/cells/VLNoticeCell.h"
 
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "tests/widgets/EmotionFaceCheck.h"
 
@@ -15,7 +15,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 
-#include "core/BaseService.h"
+#include "core/network/BaseService.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace vorlo::test {

@@ -5,9 +5,9 @@
 // measuring cell must answer the shown cell's heights.
 #include "tests/notices/NoticeFixture.h"
 
-#include "widgets/VLNoticeCell.h"
+#include "widgets/cells/VLNoticeCell.h"
 
-#include "widgets/EmojiTextLabel.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/ui/ImageView.h"
 

@@ -5,9 +5,9 @@
 #include "notices/notice/NoticeDetailViewController.h"
 #include "notices/notice/VLNoticeListViewController.h"
 #include "notices/notice/VLPublishNoticeViewController.h"
-#include "widgets/VLNoticeCell.h"
+#include "widgets/cells/VLNoticeCell.h"
 
-#include "core/ReleaseNoticeDelegate.h"
+#include "core/protocols/ReleaseNoticeDelegate.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"

@@ -9,10 +9,10 @@
 
 #include "tests/support/MultipartParts.h"
 
-#include "widgets/ActivityView.h"
-#include "widgets/EmotionSelectDelegate.h"
-#include "widgets/EmotionWindow.h"
-#include "widgets/InputTextView.h"
+#include "widgets/popups/ActivityView.h"
+#include "widgets/text/EmotionSelectDelegate.h"
+#include "widgets/text/EmotionWindow.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/ImageResources.h"

@@ -11,10 +11,10 @@
 #include "tests/support/ImageTools.h"
 #include "tests/support/MultipartParts.h"
 
-#include "core/BaseService.h"
-#include "core/DataManager.h"
-#include "widgets/EmojiTextLabel.h"
-#include "widgets/ListEmptyView.h"
+#include "core/network/BaseService.h"
+#include "core/stores/DataManager.h"
+#include "widgets/cells/ListEmptyView.h"
+#include "widgets/text/EmojiTextLabel.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Button.h"
