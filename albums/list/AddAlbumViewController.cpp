@@ -71,7 +71,12 @@ AddAlbumViewController::AddAlbumViewController(std::string albumId, std::string 
 {
 }
 
-AddAlbumViewController::~AddAlbumViewController() = default;
+AddAlbumViewController::~AddAlbumViewController()
+{
+    // The box of a save whose form has gone would stay over the window until its time-out.
+    if (m_progress)
+        m_progress->stop();
+}
 
 std::shared_ptr<AddAlbumViewController> AddAlbumViewController::self()
 {

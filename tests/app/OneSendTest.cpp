@@ -4088,6 +4088,7 @@ struct AlbumUploadRows : SchoolPhotoListFixture {
         navigation->popViewController(false);
         env.runUntilIdle();
         first.reset();
+        EXPECT_FALSE(findView<ActivityView>(window)) << "the left form's box is down";
 
         auto again = editor();
         ASSERT_TRUE(again);
