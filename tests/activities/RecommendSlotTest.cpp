@@ -8,6 +8,9 @@
 
 #include "platform/ui/Label.h"
 
+#include <atomic>
+#include <memory>
+
 namespace vorlo::test {
 namespace {
 
@@ -27,15 +30,19 @@ protected:
     // The hot list with the pick when `pick`, a slot of `leftSecond`, and two hot works on page 1.
     void scriptHot(bool pick, long long leftSecond, Json slotsLeft = 2)
     {
-        server.respond("POST", kHotList, [pick, leftSecond, slotsLeft](const FakeSchoolServer::Request& request) {
+        server.respond("POST", kHotList, [pick, leftSecond, slotsLeft, hold = m_holdHot](const FakeSchoolServer::Request& request) {
             const bool first = json::integerValue(request.json(), "currentPage") <= 1;
             Json slot = { { "leftSecond", leftSecond } };
             if (!slotsLeft.is_null())
                 slot["leftRecommendNum"] = slotsLeft;
-            return FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "data1", pick ? Json::array({ sampleWork(900) }) : Json::array() },
+            auto answer = FakeSchoolServer::Answer::envelope({ { "result", 0 }, { "data1", pick ? Json::array({ sampleWork(900) }) : Json::array() },
                 { "data2", slot }, { "data3", first ? Json::array({ sampleWork(11), sampleWork(12) }) : Json::array() } });
+            answer.stall = *hold;
+            return answer;
         });
     }
+    // While set, the hot list answers only after the server's releaseStalls().
+    std::shared_ptr<std::atomic<bool>> m_holdHot = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<ActivityWorkViewController> openHot(Json extra = Json::object())
     {
         auto page = openPage(pageActivity(std::move(extra)));
@@ -85,11 +92,15 @@ TEST_F(RecommendSlotTest, TheSlotFollowsThePickAndCountsDownToARefresh)
         EXPECT_EQ(shownTime(*slot), "00:00:0" + std::to_string(left));
     }
     EXPECT_EQ(posts(kHotList).size(), 1u);
+    // The refresh's answer would start the next countdown: it waits until the end is read.
+    *m_holdHot = true;
     env.advanceBy(seconds(1));
     EXPECT_EQ(shownTime(*slot), "00:00:00");
     EXPECT_FALSE(page->isCountingDown());
     ASSERT_TRUE(waitForPosts(kHotList, 2));
     EXPECT_EQ(json::integerValue(posts(kHotList)[1].json(), "currentPage"), 1);
+    *m_holdHot = false;
+    server.releaseStalls();
     EXPECT_TRUE(posts(kSlotCheck).empty());
 }
 

@@ -70,6 +70,15 @@ public:
         std::lock_guard guard(m_state->lock);
         m_state->stalledPuts.insert(number);
     }
+    // No PUT waits any more, those waiting already included.
+    void releasePuts()
+    {
+        {
+            std::lock_guard guard(m_state->lock);
+            m_state->stalledPuts.clear();
+        }
+        m_server.releaseStalls();
+    }
     // Signing answers leave out the image name of the next `count` rows.
     void dropImageNames(int count)
     {

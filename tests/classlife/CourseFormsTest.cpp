@@ -181,6 +181,8 @@ TEST_F(CourseFormsTest, AChangeSendsItsKeptPicturesFirstOrItsKeptVideoDirectly)
     ASSERT_TRUE(remove);
     ASSERT_TRUE(tapOn(*remove));
     form->selectComplete(std::vector<PickedPhoto> { photo(1), photo(2) }, SelectPhotoPopDelegrate::resultLibrary);
+    // The new pictures' PUTs wait, so the task is read as it was queued.
+    scriptStorage([](int) { return heldPut(); });
     send(*form);
     ASSERT_TRUE(waitFor([&] { return top<VLModifyCourseViewController>() != form; }));
     auto tasks = queued();
@@ -198,6 +200,8 @@ TEST_F(CourseFormsTest, AChangeSendsItsKeptPicturesFirstOrItsKeptVideoDirectly)
     EXPECT_EQ(kept, (std::vector<std::string> { "a.jpg|ta.jpg", "c.jpg|tc.jpg" }));
     EXPECT_EQ(fresh, 2u);
     VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
+    scriptStorage();
+    server.releaseStalls();
 
     // A kept video goes directly with its cover and path; all media removed sends no media keys.
     Json videoCourse = course(8, { { "photoType", 1 }, { "url", "v/8.mp4" }, { "videoLogoUrl", "v/8.jpg" } });

@@ -283,20 +283,22 @@ TEST_F(RecipeScreensTest, TheFormsLimitsAndWhatTheySend)
     writeBytes(path, picture(200, 150)->jpegData(0.8));
     change->selectComplete(std::vector<PickedPhoto> { std::make_shared<Asset>(path, "assets-library://photo/9", AssetType::Photo, 0) },
         SelectPhotoPopDelegrate::resultLibrary);
+    // The new picture's PUT waits, so the task is read as it was queued.
+    scriptStorage([](int) { return heldPut(); });
     ASSERT_TRUE(tapOn(*change->rightBtn()));
     auto tasks = VLBackgroundTaskManager::sharedInstance()->loadBackgroundTasksByTaskType(VLBackgroundTask::Recipe);
     ASSERT_TRUE(tasks && !tasks->empty());
     auto task = tasks->back();
     EXPECT_EQ(task->recipeId, 601);
-    // The queue may already have sent the new picture: it is new while it has no name of the
-    // recipe's own.
     std::vector<std::string> items;
     for (const auto& item : task->contentArr)
-        items.push_back(item->dataType == VLBackgroundTaskData::Text       ? "text"
-                : !item->uploadSuccess || item->content.starts_with("/foodv3/") ? "new"
-                                                                            : item->content + "|" + item->thumbnailOssUrl);
+        items.push_back(item->dataType == VLBackgroundTaskData::Text ? "text"
+                : !item->uploadSuccess                               ? "new"
+                                                                     : item->content + "|" + item->thumbnailOssUrl);
     EXPECT_EQ(items, (std::vector<std::string> { "text", "new", "r/1.jpg|r/t1.jpg", "r/2.jpg|r/2.jpg" }));
     VLBackgroundTaskManager::sharedInstance()->removeAllTasks();
+    scriptStorage();
+    server.releaseStalls();
 }
 
 TEST_F(RecipeScreensTest, TheDetailPraisesOnceRollsBackRefusalsAndFollowsTheRole)
@@ -376,7 +378,13 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     // Video stills as the video layer gives them.
     ImageUtils::setVideoStillMaker([](const std::filesystem::path& file) { return VideoAsset::firstFrame(file); });
     auto failPuts = std::make_shared<std::atomic<bool>>(false);
-    scriptStorage([failPuts](int) { return Answer::text("", "text/plain", *failPuts ? 500 : 200); });
+    // While set, the PUTs answer only after the server's releaseStalls().
+    auto holdPuts = std::make_shared<std::atomic<bool>>(false);
+    scriptStorage([failPuts, holdPuts](int) {
+        Answer answer = Answer::text("", "text/plain", *failPuts ? 500 : 200);
+        answer.stall = *holdPuts;
+        return answer;
+    });
     // A teacher with the recipe right, from the home page: the registry's entry without values.
     auto list = std::dynamic_pointer_cast<VLRecipeViewController>(AppSeams::shared().screens.make("VLRecipeViewController"));
     ASSERT_TRUE(list);
@@ -412,11 +420,15 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     EXPECT_FALSE(pending->playImage->isHidden());
     EXPECT_EQ(pending->sending->text(), "发送失败");
     EXPECT_EQ(countOf("POST", "app/garden/foodAdd"), 1u);
-    // Resend: "发送中" at once; done: the row goes and page 1 comes again.
+    // Resend: "发送中" at once (its PUTs wait until that is read); done: the row goes and page 1
+    // comes again.
     *failPuts = false;
+    *holdPuts = true;
     const std::size_t before = countOf("POST", "app/garden/getFoodList");
     ASSERT_TRUE(tapOn(*pending->reSend));
     EXPECT_EQ(rowOf(*list, 0, 0)->sending->text(), "发送中");
+    *holdPuts = false;
+    server.releaseStalls();
     ASSERT_TRUE(waitFor([&] { return list->localTaskArr().empty() && countOf("POST", "app/garden/getFoodList") > before; }));
     const Json added = bodiesTo("app/garden/foodAdd").back();
     EXPECT_EQ(added["photoType"], 1);
@@ -432,6 +444,8 @@ TEST_F(RecipeScreensTest, TheMainRoadPublishesResendsPraisesAndComments)
     navigation->pushViewController(detail, false);
     ASSERT_TRUE(waitFor([&] { return !detail->dataSource().empty() && !detail->listArray().empty() && !detail->listPager().isLoading(); }));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
+    // The second praise goes once the first has answered: one that is out refuses another.
+    ASSERT_TRUE(waitFor([] { return !SendLedger::shared().isBusy(SendLedger::key("foodPraise", std::string("601"))); }));
     ASSERT_TRUE(tapOn(*contentRow(*detail)->praiseButton));
     ASSERT_TRUE(waitForRequests("POST", "app/garden/foodPraise", 2));
     EXPECT_EQ(detail->dataSource().front().praiseNum, "5");

@@ -142,6 +142,13 @@ protected:
             return putAnswer ? putAnswer(number) : Answer::text("", "text/plain", 200);
         });
     }
+    // A PUT that succeeds only after the server's releaseStalls().
+    static Answer heldPut()
+    {
+        Answer answer = Answer::text("", "text/plain", 200);
+        answer.stall = true;
+        return answer;
+    }
     std::vector<std::string> putNames() const
     {
         std::vector<std::string> names;

@@ -36,6 +36,8 @@ int photoItems(PhotoListViewController& grid) { return grid.photoList()->numberO
 TEST_F(CustomGridTest, ATeacherAddsFifteenPhotosAndTheNextBatchStartsAgainAtTheFirstId)
 {
     test::UploadServerScript script(server);
+    // The first photo's PUT waits, so the whole batch is still queued when it is read below.
+    script.stallPut(1);
     answerPage(1, { 31, 32 });
     setCompleteNum(2);
     addLibraryPhotos(16);
@@ -90,6 +92,7 @@ TEST_F(CustomGridTest, ATeacherAddsFifteenPhotosAndTheNextBatchStartsAgainAtTheF
 
     // The batch's end reloads page 1 and gives the title back.
     answerPage(1, { 31, 32, 40, 41 });
+    script.releasePuts();
     ASSERT_TRUE(env.runUntil([&] { return queue->taskCount() == 0 && answered(PrivateAlbumService::photoListTag) >= 2; }, seconds(120)));
     EXPECT_EQ(server.requestsTo("POST", "app/customAlbum/albumPhotos/save").size(), 15u);
     EXPECT_EQ(test::formOf(pageRequests().back())["page"], "1");
