@@ -15,6 +15,7 @@
 #include "core/shell/AppSeams.h"
 #include "core/shell/ToastChannel.h"
 #include "core/stores/UserInfo.h"
+#include "core/requests/ReplyShield.h"
 #include "widgets/cells/VLHeaderViewCell.h"
 #include "widgets/popups/PopDialogView.h"
 #include "widgets/text/CommentBarSizing.h"
@@ -40,9 +41,6 @@
 namespace vorlo {
 
 namespace {
-
-// The ledger's action of a comment's hide or open.
-constexpr const char* kShieldAction = "replyShieldOpen";
 
 std::string detailText(const char* key) { return Bundle::localizedString(key, key); }
 
@@ -144,7 +142,7 @@ void PostDetailController<Model>::viewDidLoad()
             return;
         if (key == s->m_kind.deleteKey(s->m_postId))
             s->showDeleting();
-        else if (key.starts_with(SendLedger::key(kShieldAction, std::to_string(s->m_kind.shieldType) + ":")))
+        else if (key.starts_with(ReplyShield::keyPrefix(s->m_kind.shieldType)))
             s->reload();
         s->sendEnded(key);
     });
@@ -298,18 +296,14 @@ std::string PostDetailController<Model>::commentKey() const
 template<class Model>
 std::string PostDetailController<Model>::shieldKey(const Json& commentId) const
 {
-    return SendLedger::key(kShieldAction, std::to_string(m_kind.shieldType) + ":" + json::text(commentId));
+    return ReplyShield::key(m_kind.shieldType, commentId);
 }
 
 template<class Model>
 void PostDetailController<Model>::sendBtnClicked()
 {
-    // One comment on the post at a time, from this page or the post's page opened again; the
-    // times are read afresh, as a comment's answer keeps its time whatever page is there.
-    if (isSending())
-        return;
-    loadCommentTimeDic();
-    if (!commentIntervalElapsed())
+    // One comment on the post at a time, from this page or the post's page opened again.
+    if (!commentMayBeSent())
         return;
     std::optional<std::string> trimmed = CommentBarSizing::commentToSend(*inputTextView(), kCommentLimit);
     if (!trimmed)
@@ -331,9 +325,8 @@ void PostDetailController<Model>::sendBtnClicked()
     // rule whether or not the page is still there.
     ScreenScope scope(this);
     auto weak = weakSelf();
-    SendLedger::post(*ticket, m_kind.saveReplyPath, withCommon(values), [weak, tag = commentTimeTag()](const Json* answer) {
-        if (answer && ResponseEnvelope::hasSuccessResult(*answer))
-            VorloNoticeBaseViewController::rememberCommentTime(tag);
+    SendLedger::post(*ticket, m_kind.saveReplyPath, withCommon(values), [weak, keepTime = commentTimeKeeper()](const Json* answer) {
+        keepTime(answer);
         if (auto self = weak.lock())
             self->sendAnswered(answer);
     });
@@ -370,10 +363,8 @@ template<class Model>
 void PostDetailController<Model>::sendAnswered(const Json* answer)
 {
     const bool accepted = answer && ResponseEnvelope::hasSuccessResult(*answer);
-    if (accepted) {
-        loadCommentTimeDic();
+    if (accepted)
         m_pendingReply.reset();
-    }
     if (!isShown())
         return;
     if (!accepted) {
@@ -419,7 +410,7 @@ void PostDetailController<Model>::commentIsOpenButtonClick(Button& sender)
     const std::string flipped = json::integerValue(Json(previous)) == 1 ? "0" : "1";
     const Json context = { { "row", index }, { "id", comment.a_id }, { "previous", previous } };
     // A second flip while the first is out would flip the comment back on the server.
-    const bool sent = send(shieldKey(comment.a_id), "app/garden/replyShieldOpen",
+    const bool sent = send(shieldKey(comment.a_id), ReplyShield::path,
         { { "serviceId", comment.a_id }, { "isOpen", flipped }, { "type", m_kind.shieldType } },
         [context](PostDetailController& self, const Json* answer) { self.shieldAnswered(context, answer); });
     if (!sent)

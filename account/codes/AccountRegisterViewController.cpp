@@ -88,20 +88,13 @@ void AccountRegisterViewController::viewDidLoad()
     Size screen = Screen::main().size();
     m_progress = ActivityView::initWithShow(false);
     m_progress->setFrame({ 0, 64, screen.width, screen.height });
-    std::weak_ptr<AccountRegisterViewController> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(btnRegister, std::weak_ptr<AccountRegisterViewController>(self), &AccountRegisterViewController::isThreadRunning);
 }
 
 bool AccountRegisterViewController::isThreadRunning() const
 {
     return SendLedger::shared().isBusy(RegisterService::phoneRegisterKey(phone()));
 }
-
-void AccountRegisterViewController::showBusy() { btnRegister->setEnabled(!isThreadRunning()); }
 
 void AccountRegisterViewController::buildLayout()
 {
@@ -185,6 +178,7 @@ void AccountRegisterViewController::btnCodeClickAction()
         return;
     }
     m_code->request(number);
+    m_sendBusy.redraw();
 }
 
 void AccountRegisterViewController::btnRegisterClickAction()
@@ -233,7 +227,6 @@ void AccountRegisterViewController::btnRegisterClickAction()
         return;
     m_password = password;
     m_progress->start("正在注册");
-    showBusy();
 }
 
 void AccountRegisterViewController::clickedButtonAtIndex(AlertView& alert, int buttonIndex)
@@ -268,12 +261,10 @@ void AccountRegisterViewController::dataComplete(const Json& result, int tag)
 {
     if (tag == RegisterService::codeTag) {
         m_code->answered(result);
-        showBusy();
         return;
     }
     if (tag != RegisterService::phoneRegisterTag)
         return;
-    m_progress->stop();
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));
@@ -297,7 +288,6 @@ void AccountRegisterViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
-    m_progress->stop();
     ToastChannel::show(networkFailedToast);
 }
 

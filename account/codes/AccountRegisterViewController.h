@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
@@ -73,7 +74,6 @@ public:
 private:
     void buildLayout();
     void placeTipLinks();
-    void showBusy();
 
     std::shared_ptr<RegisterService> m_registerService;
     std::shared_ptr<VerificationCode> m_code;
@@ -81,7 +81,7 @@ private:
     std::string m_password;
     ObserverToken m_nickNameWatch;
     ObserverToken m_passwordWatch;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 }

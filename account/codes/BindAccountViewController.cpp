@@ -71,10 +71,13 @@ void BindAccountViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     titleLabel()->setText(localText("kVorloTitleStringBindAccount"));
     buildLayout();
+    for (int type = 0; type < static_cast<int>(bindSocialTypes.size()); ++type)
+        m_sendBusy.watch(rowButtons[firstSocialRow + static_cast<std::size_t>(type)], [type] { return isSocialSending(type); });
+    // An answer that changes the session's record may come from another screen's send.
     std::weak_ptr<BindAccountViewController> weak = std::static_pointer_cast<BindAccountViewController>(shared_from_this());
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
+    m_namesWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
         if (auto screen = weak.lock())
-            screen->showSocialRows();
+            screen->showSocialNames();
     });
 }
 
@@ -122,19 +125,16 @@ void BindAccountViewController::viewWillAppear(bool animated)
     Size screen = Screen::main().size();
     m_progress = ActivityView::initWithShow(false);
     m_progress->setFrame({ 0, 0, screen.width, screen.height });
-    showSocialRows();
+    showSocialNames();
 }
 
 bool BindAccountViewController::isSocialSending(int type) { return SendLedger::shared().isBusy(BindAccountService::socialBindKey(type)); }
 
-void BindAccountViewController::showSocialRows()
+void BindAccountViewController::showSocialNames()
 {
     auto user = UserInfo::sharedUserInfo();
-    for (int type = 0; type < static_cast<int>(bindSocialTypes.size()); ++type) {
+    for (int type = 0; type < static_cast<int>(bindSocialTypes.size()); ++type)
         updateBindAccountName((*user).*(bindSocialTypes[static_cast<std::size_t>(type)].nickname), type);
-        if (auto& button = rowButtons[firstSocialRow + static_cast<std::size_t>(type)])
-            button->setEnabled(!isSocialSending(type));
-    }
 }
 
 
@@ -213,7 +213,6 @@ void BindAccountViewController::revoke(int type)
     // The unbind is held from the confirmation over the revoking of the authorization.
     if (!m_unbinding.start(BindAccountService::socialBindKey(type)))
         return;
-    showSocialRows();
     m_progress->start("正在解除绑定");
     std::weak_ptr<BindAccountViewController> weak = std::static_pointer_cast<BindAccountViewController>(shared_from_this());
     ShareClient::shared().revokeAuthorization(bindSocialTypes[static_cast<std::size_t>(type)].platform, [weak, type](const ShareResponse& response) {
@@ -251,11 +250,8 @@ void BindAccountViewController::doBindAccount(const SocialAccount& account, int 
                 account.userName, account.iconURL, type);
         },
         recordSocial(account.userName, type));
-    if (!sent)
-        return;
-    m_curBindType = type;
-    m_progress->start("正在绑定");
-    showSocialRows();
+    if (sent)
+        m_progress->start("正在绑定");
 }
 
 void BindAccountViewController::doUnBindAccount(int type)
@@ -263,7 +259,6 @@ void BindAccountViewController::doUnBindAccount(int type)
     auto delegate = m_unbinding.delegateFor(std::static_pointer_cast<BindAccountViewController>(shared_from_this()), recordSocial({}, type));
     if (!delegate)
         return;
-    m_curBindType = type;
     std::make_shared<BindAccountService>(delegate)->unBindThirdPlatformAccount(type);
 }
 
@@ -286,7 +281,6 @@ void BindAccountViewController::updateUserBindInfo(const std::string& nickname, 
 
 void BindAccountViewController::dataComplete(const Json& result, int tag)
 {
-    m_progress->stop();
     if (tag != BindAccountService::bindThirdTag && tag != BindAccountService::unbindThirdTag)
         return;
     if (!LoginAnswer::succeeded(result)) {
@@ -294,12 +288,10 @@ void BindAccountViewController::dataComplete(const Json& result, int tag)
         return;
     }
     ToastChannel::show(tag == BindAccountService::bindThirdTag ? "绑定成功" : "解绑成功");
-    showSocialRows();
 }
 
 void BindAccountViewController::dataFailed(const Json&, int)
 {
-    m_progress->stop();
     ToastChannel::show(networkFailedToast);
 }
 

@@ -9,6 +9,7 @@
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/HeldSend.h"
 #include "core/network/LedgerSendDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/share/ShareClient.h"
 #include "account/AnalyticsPageScreen.h"
@@ -55,7 +56,6 @@ public:
     void dataFailed(const Json& error, int tag) override;
 
     const std::shared_ptr<ActivityView>& progress() const { return m_progress; }
-    int curBindType() const { return m_curBindType; }
 
     std::shared_ptr<Label> phoneLabel;
     std::shared_ptr<Label> emailLabel;
@@ -69,14 +69,14 @@ private:
     void bindSocial(int type);
     void unbind(int type);
     void revoke(int type);
-    // The social rows as the session's record and the ledger show them.
-    void showSocialRows();
+    // The social rows' names as the session's record holds them.
+    void showSocialNames();
     LedgerSendDelegate::Recorded recordSocial(const std::string& nickname, int type) const;
 
     std::optional<SocialAccount> m_snsAccount;
-    int m_curBindType { 0 };
     HeldSend m_unbinding;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
+    ObserverToken m_namesWatch;
     std::array<std::shared_ptr<Label>, 3> m_arr;
     std::shared_ptr<ActivityView> m_progress;
 };

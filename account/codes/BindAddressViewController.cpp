@@ -165,17 +165,10 @@ void BindAddressViewController::initUiView()
                 screen->addressChanged(field);
         });
     }
-    std::weak_ptr<BindAddressViewController> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(submitButton, std::weak_ptr<BindAddressViewController>(self), &BindAddressViewController::isBinding);
 }
 
 bool BindAddressViewController::isBinding() const { return SendLedger::shared().isBusy(m_address.sendKey()); }
-
-void BindAddressViewController::showBusy() { submitButton->setEnabled(!isBinding()); }
 
 void BindAddressViewController::buildLayout()
 {
@@ -313,7 +306,7 @@ void BindAddressViewController::bind()
     const std::string typed = codeTextField->text();
     // The session's record learns the bound address when the answer comes, whether or not this
     // screen is still there.
-    const bool sent = LedgerSendDelegate::send<BindAccountService>(m_address.sendKey(),
+    LedgerSendDelegate::send<BindAccountService>(m_address.sendKey(),
         std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<BindAddressViewController>(shared_from_this())),
         [&](BindAccountService& service) {
             if (m_address.isEmail)
@@ -325,8 +318,6 @@ void BindAddressViewController::bind()
             if (answer && LoginAnswer::succeeded(*answer))
                 store(*UserInfo::sharedUserInfo(), address);
         });
-    if (sent)
-        showBusy();
 }
 
 void BindAddressViewController::dataComplete(const Json& result, int tag)

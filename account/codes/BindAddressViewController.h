@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
@@ -80,7 +81,6 @@ private:
     void buildLayout();
     void bind();
     void addressChanged(TextField& field);
-    void showBusy();
 
     const Address& m_address;
     int m_actionType { 0 };
@@ -88,7 +88,7 @@ private:
     std::shared_ptr<BindAccountService> m_passwordService;
     std::shared_ptr<VerificationCode> m_code;
     ObserverToken m_addressWatch;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 class BindPhoneViewController : public BindAddressViewController {

@@ -53,17 +53,10 @@ void ChangePsdViewController::viewDidLoad()
     for (auto* field : { &oldPwdInput, &pwdNewInput, &pwdAgainInput })
         (*field)->setDelegate(std::static_pointer_cast<TextFieldDelegate>(self));
     CodeForm::tapEndsEditing(view());
-    std::weak_ptr<ChangePsdViewController> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(confirmButton, &ChangePsdViewController::isChanging);
 }
 
 bool ChangePsdViewController::isChanging() { return SendLedger::shared().isBusy(FindPasswordService::changeKey()); }
-
-void ChangePsdViewController::showBusy() { confirmButton->setEnabled(!isChanging()); }
 
 
 
@@ -107,12 +100,10 @@ void ChangePsdViewController::confirmClick()
     if (!sent)
         return;
     m_progress->start();
-    showBusy();
 }
 
 void ChangePsdViewController::dataComplete(const Json& result, int tag)
 {
-    m_progress->stop();
     if (tag != FindPasswordService::changeTag)
         return;
     if (!LoginAnswer::succeeded(result)) {
@@ -126,7 +117,6 @@ void ChangePsdViewController::dataComplete(const Json& result, int tag)
 
 void ChangePsdViewController::dataFailed(const Json&, int)
 {
-    m_progress->stop();
     ToastChannel::show(changeFailedToast);
 }
 

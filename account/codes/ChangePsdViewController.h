@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/network/BaseServiceDelegate.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"
 
@@ -37,10 +37,8 @@ public:
     std::shared_ptr<Button> confirmButton;
 
 private:
-    void showBusy();
-
     std::shared_ptr<ActivityView> m_progress;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 class ManagePwdViewController : public AnalyticsPageScreen {

@@ -61,17 +61,10 @@ void FindPasswordViewController::viewDidLoad()
     m_newPwdWatch = CodeForm::watchText(textNewPwd, cut);
     m_againWatch = CodeForm::watchText(textNewPwdAgain, cut);
     CodeForm::tapEndsEditing(view());
-    std::weak_ptr<FindPasswordViewController> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(btnNext, std::weak_ptr<FindPasswordViewController>(self), &FindPasswordViewController::isSaving);
 }
 
 bool FindPasswordViewController::isSaving() const { return SendLedger::shared().isBusy(FindPasswordService::saveKey(m_phone)); }
-
-void FindPasswordViewController::showBusy() { btnNext->setEnabled(!isSaving()); }
 
 void FindPasswordViewController::buildLayout()
 {
@@ -121,7 +114,7 @@ void FindPasswordViewController::btnCodeClickAction()
         return;
     }
     m_phone = number;
-    showBusy();
+    m_sendBusy.redraw();
     m_code->request(number);
 }
 
@@ -160,7 +153,6 @@ void FindPasswordViewController::btnNextClickAction()
     if (!sent)
         return;
     m_aview->start("正在保存密码");
-    showBusy();
 }
 
 void FindPasswordViewController::dataComplete(const Json& result, int tag)
@@ -171,7 +163,6 @@ void FindPasswordViewController::dataComplete(const Json& result, int tag)
     }
     if (tag != FindPasswordService::saveTag)
         return;
-    m_aview->stop();
     if (!LoginAnswer::succeeded(result)) {
         m_code->changeFailed();
         ToastChannel::show(ResponseEnvelope::refusalText(result, networkFailedToast));

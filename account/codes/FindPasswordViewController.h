@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"
@@ -61,7 +62,6 @@ public:
 
 private:
     void buildLayout();
-    void showBusy();
 
     std::string m_phone;
     std::shared_ptr<FindPasswordService> m_findPasswordService;
@@ -69,7 +69,7 @@ private:
     std::shared_ptr<ActivityView> m_aview;
     ObserverToken m_newPwdWatch;
     ObserverToken m_againWatch;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 }

@@ -63,17 +63,10 @@ void PayPasswordForm::viewDidLoad()
     m_code->attach(getCodeButton, getCodeLabel, self);
     CodeForm::tapEndsEditing(view());
     m_oldFrame = view()->frame();
-    std::weak_ptr<PayPasswordForm> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(submitButton, std::weak_ptr<PayPasswordForm>(self), &PayPasswordForm::isSaving);
 }
 
 bool PayPasswordForm::isSaving() const { return SendLedger::shared().isBusy(PayPasswordService::payPasswordKey()); }
-
-void PayPasswordForm::showBusy() { submitButton->setEnabled(!isSaving()); }
 
 void PayPasswordForm::buildLayout()
 {
@@ -160,15 +153,13 @@ void PayPasswordForm::setPasswordClickAction()
     }
     const std::string typed = codeTextField->text();
     // The person has a pay password once the server says so, whether or not this screen is there.
-    const bool sent = LedgerSendDelegate::send<PayPasswordService>(PayPasswordService::payPasswordKey(),
+    LedgerSendDelegate::send<PayPasswordService>(PayPasswordService::payPasswordKey(),
         std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<PayPasswordForm>(shared_from_this())),
         [&](PayPasswordService& service) { send(service, typed); },
         [](const Json* answer) {
             if (answer && LoginAnswer::succeeded(*answer))
                 UserInfo::sharedUserInfo()->hasPayPasswd = true;
         });
-    if (sent)
-        showBusy();
 }
 
 void PayPasswordForm::dataComplete(const Json& result, int tag)

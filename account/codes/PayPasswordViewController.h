@@ -9,9 +9,9 @@
 
 #include "account/AnalyticsPageScreen.h"
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 
 #include <nlohmann/json.hpp>
@@ -79,15 +79,14 @@ protected:
 
 private:
     void buildLayout();
-    // The confirm button is off while a change of the pay password is out.
-    void showBusy();
 
     const CodeRule& m_rule;
     std::string m_codeType;
     bool m_asksCurrent;
     std::shared_ptr<VerificationCode> m_code;
     Rect m_oldFrame;
-    ObserverToken m_sendWatch;
+    // The confirm button is off while a change of the pay password is out.
+    SendBusyWatch m_sendBusy;
 };
 
 class SetPayPasswordViewController : public PayPasswordForm {

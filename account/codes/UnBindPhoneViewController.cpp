@@ -78,17 +78,10 @@ void UnBindPhoneViewController::initUiView()
     CodeForm::spaceLines(*labelTip);
     m_code->attach(btnCode, labelCode, self);
     CodeForm::tapEndsEditing(view());
-    std::weak_ptr<UnBindPhoneViewController> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(btnNext, std::weak_ptr<UnBindPhoneViewController>(self), &UnBindPhoneViewController::isUnbinding);
 }
 
 bool UnBindPhoneViewController::isUnbinding() const { return SendLedger::shared().isBusy(BindAccountService::unbindPhoneKey(m_phone)); }
-
-void UnBindPhoneViewController::showBusy() { btnNext->setEnabled(!isUnbinding()); }
 
 
 
@@ -110,11 +103,9 @@ void UnBindPhoneViewController::btnNextClickAction()
 void UnBindPhoneViewController::doUnBind()
 {
     const std::string typed = textCode->text();
-    const bool sent = LedgerSendDelegate::send<BindAccountService>(BindAccountService::unbindPhoneKey(m_phone),
+    LedgerSendDelegate::send<BindAccountService>(BindAccountService::unbindPhoneKey(m_phone),
         std::weak_ptr<BaseServiceDelegate>(std::static_pointer_cast<UnBindPhoneViewController>(shared_from_this())),
         [&](BindAccountService& service) { service.unBindPhone(AccountRequest::deviceDigest(), m_phone, typed); });
-    if (sent)
-        showBusy();
 }
 
 void UnBindPhoneViewController::dataComplete(const Json& result, int tag)

@@ -5,9 +5,8 @@
 //     navigation->pushViewController(UnBindPhoneViewController::create("13812345678"), true);
 #pragma once
 
-#include "platform/foundation/NotificationCenter.h"
-
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/ui/TextField.h"
 #include "account/AnalyticsPageScreen.h"
 
@@ -50,13 +49,12 @@ public:
     bool isUnbinding() const;
 
 private:
-    void showBusy();
     void initUiView();
 
     std::string m_phone;
     std::shared_ptr<BindAccountService> m_bindAccountService;
     std::shared_ptr<VerificationCode> m_code;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 }

@@ -89,11 +89,7 @@ void RegisterLoginViewController::viewDidLoad()
     });
     view()->addGestureRecognizer(m_backgroundTap);
 
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(m_btnNext, weak, &RegisterLoginViewController::isRegistering);
     if (!StringUtil::checkIfNull(m_registerInfo->nickName)) {
         m_textNickName->setText(m_registerInfo->nickName);
         m_userLogo->setImageWithURL(m_registerInfo->logoUrl, Image::imageNamed("user-logo"));
@@ -203,8 +199,6 @@ std::string RegisterLoginViewController::sendKey() const
 
 bool RegisterLoginViewController::isRegistering() const { return SendLedger::shared().isBusy(sendKey()); }
 
-void RegisterLoginViewController::showBusy() { m_btnNext->setEnabled(!isRegistering()); }
-
 void RegisterLoginViewController::doRegister()
 {
     if (!m_progress) {
@@ -226,7 +220,6 @@ void RegisterLoginViewController::doRegister()
     if (!sent)
         return;
     m_progress->start(m_isRegisterByPhone ? "正在注册" : "正在登录");
-    showBusy();
 }
 
 void RegisterLoginViewController::btnProtocalClickAction()
@@ -238,8 +231,6 @@ void RegisterLoginViewController::btnProtocalClickAction()
 
 void RegisterLoginViewController::dataComplete(const Json& result, int tag)
 {
-    if (m_progress)
-        m_progress->stop();
     if (tag != RegisterService::thirdUserTag && tag != RegisterService::phoneRegisterTag)
         return;
     if (!succeeded(result)) {
@@ -266,8 +257,6 @@ void RegisterLoginViewController::dataComplete(const Json& result, int tag)
 
 void RegisterLoginViewController::dataFailed(const Json&, int)
 {
-    if (m_progress)
-        m_progress->stop();
     ToastChannel::show("数据获取失败，请检查网络连接");
 }
 

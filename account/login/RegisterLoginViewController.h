@@ -7,6 +7,7 @@
 
 #include "account/login/RegisterInfo.h"
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "widgets/screens/BaseViewController.h"
 
@@ -62,7 +63,6 @@ public:
 private:
     void buildForm();
     std::string sendKey() const;
-    void showBusy();
 
     std::shared_ptr<RegisterInfo> m_registerInfo;
     bool m_isRegisterByPhone { false };
@@ -76,7 +76,7 @@ private:
     std::shared_ptr<GestureRecognizer> m_backgroundTap;
     ObserverToken m_nickNameWatch;
     ObserverToken m_passwordWatch;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 }

@@ -477,7 +477,6 @@ bool UserInfoViewController::endAvatarUpload()
         return false;
     m_avatarSend.finish();
     m_checkProgress->stop();
-    showBusy();
     return true;
 }
 
@@ -511,7 +510,6 @@ void UserInfoViewController::uploadSuccess(const std::vector<std::string>& fileN
         if (auto screen = weak.lock())
             screen->avatarPathAnswered(answer);
     });
-    showBusy();
 }
 
 void UserInfoViewController::avatarPathAnswered(const Json* answer)

@@ -108,20 +108,10 @@ void ApplyInfoViewController::viewDidLoad()
     m_activity = ActivityView::initWithShow(false);
     m_ossService = std::make_shared<OssService>(self);
     m_uploadService = std::make_shared<UploadService>(self);
-    std::weak_ptr<ApplyInfoViewController> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto screen = weak.lock())
-            screen->showBusy();
-    });
-    showBusy();
+    m_sendBusy.watch(m_btnApply, std::weak_ptr<ApplyInfoViewController>(self), &ApplyInfoViewController::isApplying);
 }
 
-bool ApplyInfoViewController::isApplying() const
-{
-    return m_application.isRunning() || SendLedger::shared().isBusy(SchoolService::applySchoolKey(m_applyInfo->classId));
-}
-
-void ApplyInfoViewController::showBusy() { m_btnApply->setEnabled(!isApplying()); }
+bool ApplyInfoViewController::isApplying() const { return SendLedger::shared().isBusy(SchoolService::applySchoolKey(m_applyInfo->classId)); }
 
 std::shared_ptr<TextField> ApplyInfoViewController::addRow(double y, const std::string& title, std::shared_ptr<Label>* value)
 {
@@ -258,7 +248,6 @@ void ApplyInfoViewController::submit()
     // The application is held from the tap over the signing and the upload of the photo.
     if (!m_application.start(SchoolService::applySchoolKey(m_applyInfo->classId)))
         return;
-    showBusy();
     m_activity->start("正在提交申请");
     m_babyLogoPath = StringUtil::createImageOrVideoName("babyLogo", kPhotoFolder, 0);
     auto user = UserInfo::sharedUserInfo();
@@ -279,9 +268,8 @@ void ApplyInfoViewController::uploadPhoto(const Json& result)
 
 void ApplyInfoViewController::sendApplication()
 {
-    // The box comes down when the answer comes, whether or not this screen is still there.
-    auto delegate = m_application.delegateFor(std::static_pointer_cast<ApplyInfoViewController>(shared_from_this()),
-        [box = m_activity](const Json*) { box->stop(); });
+    // The box comes down with the answer (applied(), stopWith()) or with the screen (its destructor).
+    auto delegate = m_application.delegateFor(std::static_pointer_cast<ApplyInfoViewController>(shared_from_this()));
     if (!delegate)
         return;
     auto user = UserInfo::sharedUserInfo();
@@ -329,8 +317,8 @@ void ApplyInfoViewController::dataFailed(const Json&, int tag)
 {
     if (isStrayStep(tag))
         return;
-    if (tag != SchoolService::applySchoolTag)
-        m_application.finish();
+    // As in stopWith(): a failed step ends the held send; a failed application has ended it already.
+    m_application.finish();
     m_activity->stop();
     // The request layer tells of a failed plain request itself; a failed PUT it leaves to the caller.
     if (tag == OssService::putTag)

@@ -10,6 +10,7 @@
 #include "account/AnalyticsPageScreen.h"
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/HeldSend.h"
+#include "core/network/SendBusyWatch.h"
 #include "core/protocols/SelectPhotoPopDelegrate.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -82,7 +83,6 @@ private:
     void sendApplication();
     void applied();
     void stopWith(const std::string& toast);
-    void showBusy();
     bool isStrayStep(int tag) const;
 
     std::shared_ptr<ApplyInfo> m_applyInfo;
@@ -103,7 +103,7 @@ private:
     std::shared_ptr<OssService> m_ossService;
     std::shared_ptr<UploadService> m_uploadService;
     HeldSend m_application;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
     ObserverToken m_babyNameWatch;
     ObserverToken m_parentNameWatch;
 };

@@ -63,12 +63,7 @@ void ApplySchoolViewController::viewDidLoad()
     CodeForm::tapEndsEditing(view());
     m_activity = ActivityView::initWithShow(false);
     // The person's request out, from this form or another, keeps the submit off until its answer.
-    std::weak_ptr<ApplySchoolViewController> weak = self;
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
-        if (auto form = weak.lock(); form && key == sendKey())
-            form->m_btnSubmit->setEnabled(true);
-    });
-    m_btnSubmit->setEnabled(!SendLedger::shared().isBusy(sendKey()));
+    m_sendBusy.watch(m_btnSubmit, [] { return SendLedger::shared().isBusy(sendKey()); });
 }
 
 std::string ApplySchoolViewController::sendKey() { return SendLedger::key("applyUnExistSchool", UserInfo::sharedUserInfo()->account); }
@@ -149,7 +144,6 @@ void ApplySchoolViewController::btnSubmitClickAction()
         });
     if (!sent)
         return;
-    m_btnSubmit->setEnabled(false);
     m_activity->start("正在提交");
 }
 

@@ -8,6 +8,7 @@
 #include "account/AnalyticsPageScreen.h"
 #include "core/protocols/CommonTransferDataBackDelegate.h"
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 
@@ -78,7 +79,7 @@ private:
     std::shared_ptr<Button> m_btnSubmit;
     std::shared_ptr<ActivityView> m_activity;
     ObserverToken m_nameWatch;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_sendBusy;
 };
 
 }

@@ -573,8 +573,7 @@ void ActivityWorkViewController::praiseAction(Button& sender)
         ToastChannel::show("活动已结束");
         return;
     }
-    if (sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); }))
-        m_table->reloadData();
+    sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); });
 }
 
 void ActivityWorkViewController::collectAction(Button& sender)
@@ -582,8 +581,7 @@ void ActivityWorkViewController::collectAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); }))
-        m_table->reloadData();
+    sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); });
 }
 
 void ActivityWorkViewController::commentAction(Button& sender)

@@ -69,15 +69,14 @@ bool ActivityWorkBaseViewController::sendWorkMark(Json& work, bool collect, cons
     }
     Json undo = collect ? WorkMarks::markCollected(work) : WorkMarks::markPraised(work);
     auto screen = carrier({ { "undo", undo } });
-    // The record holds the carrier, which holds the screen weakly, until the answer has come.
-    auto recorded = [screen, undo](const Json* answer) {
+    auto recorded = [undo](const Json* answer) {
         if (!answer || !ResponseEnvelope::hasSuccessResult(*answer)) {
             Json none;
             WorkMarks::undo(none, undo);
         }
     };
     const Json productId = json::member(work, "activityProductId");
-    LedgerSendDelegate::send<ActivityDealService>(key, screen, [&](ActivityDealService& service) {
+    LedgerSendDelegate::sendCarried<ActivityDealService>(key, screen, [&](ActivityDealService& service) {
         if (collect)
             service.collect(productId);
         else
@@ -96,7 +95,7 @@ void ActivityWorkBaseViewController::watchWorkMarks(const std::shared_ptr<TableV
 {
     std::weak_ptr<ActivityWorkBaseViewController> weak = std::static_pointer_cast<ActivityWorkBaseViewController>(shared_from_this());
     std::weak_ptr<TableView> shown = table;
-    m_markWatch = SendLedger::shared().observe([weak, shown](const std::string& key, const Json&) {
+    m_markWatch = SendLedger::shared().observeSends([weak, shown](const std::string& key) {
         auto screen = weak.lock();
         auto list = shown.lock();
         if (!screen || !list || !screen->m_workArr.is_array())

@@ -76,7 +76,8 @@ protected:
                 ((*screen).*action)(static_cast<Button&>(sender));
         }, ControlEvent::TouchUpInside, this);
     }
-    // Draws `table` again when a praise or collect of one of the rows ends, whichever screen sent it.
+    // Draws `table` again when a praise or collect of one of the rows starts or ends, whichever
+    // screen sent it (a row marked here shows its mark and its busy buttons from the start).
     void watchWorkMarks(const std::shared_ptr<TableView>& table);
     // The work's share page, then the share panel with the work that was tapped (and `title` in
     // place of the work's activity title when given); failures are told while the screen shows.

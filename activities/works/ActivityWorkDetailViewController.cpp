@@ -147,8 +147,13 @@ void ActivityWorkDetailViewController::initWorkHeaderView()
     wire(m_workCell->shareButton, &ActivityWorkDetailViewController::shareAction);
     wire(m_workCell->userButton, &ActivityWorkDetailViewController::userAction);
     m_workCell->setDelegate(std::static_pointer_cast<ActivityImageClickDelegate>(self()));
-    ActivityWorkBaseViewController::showWorkMarksBusy(*m_workCell, m_workInfo);
-    // The praise and collect come back on when their sends end, whatever screen sent them.
+    // The praise and collect are off while their sends are out, whatever screen sent them.
+    for (bool collect : { false, true })
+        sendBusy().watch(collect ? m_workCell->collectButton : m_workCell->praiseButton, [weak, collect] {
+            auto screen = weak.lock();
+            return screen && SendLedger::shared().isBusy(ActivityWorkBaseViewController::workMarkKey(screen->m_workInfo, collect));
+        });
+    // A mark sent from any screen shows its counts here when its send ends.
     m_markWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         auto screen = weak.lock();
         if (screen && (key == ActivityWorkBaseViewController::workMarkKey(screen->m_workInfo, false)
@@ -164,10 +169,8 @@ void ActivityWorkDetailViewController::initWorkHeaderView()
 
 void ActivityWorkDetailViewController::refreshHeader()
 {
-    if (!m_workCell)
-        return;
-    m_workCell->updateCellData(m_workInfo, true);
-    ActivityWorkBaseViewController::showWorkMarksBusy(*m_workCell, m_workInfo);
+    if (m_workCell)
+        m_workCell->updateCellData(m_workInfo, true);
 }
 
 void ActivityWorkDetailViewController::tableHeaderRefresh() { loadPhotoData(m_pager.refresh()); }

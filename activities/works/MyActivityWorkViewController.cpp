@@ -157,10 +157,8 @@ void MyActivityWorkViewController::praiseAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); })) {
+    if (sendWorkMark(*work, false, [this](Json sent) { return carrier(std::move(sent)); }))
         WorkMarks::markWorkListForReload();
-        m_table->reloadData();
-    }
 }
 
 void MyActivityWorkViewController::commentAction(Button& sender)
@@ -179,10 +177,8 @@ void MyActivityWorkViewController::collectAction(Button& sender)
     Json* work = rowWork(sender.tag());
     if (!work)
         return;
-    if (sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); })) {
+    if (sendWorkMark(*work, true, [this](Json sent) { return carrier(std::move(sent)); }))
         WorkMarks::markWorkListForReload();
-        m_table->reloadData();
-    }
 }
 
 void MyActivityWorkViewController::shareAction(Button& sender)

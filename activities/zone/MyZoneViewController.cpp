@@ -44,6 +44,7 @@
 #include "platform/ui/ScreenScope.h"
 #include "platform/ui/TableView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -135,6 +136,11 @@ void MyZoneViewController::viewDidLoad()
     m_curContentType = ZoneContentType::all;
     m_isShareRunning = false;
     m_isAudioPlaying = false;
+    // Heard before m_dealWatch at an end, so dealEnded reads the count already taken.
+    m_dealSendsWatch = SendLedger::shared().observeSends([weak](const std::string&) {
+        if (auto zone = weak.lock())
+            zone->countPostDeals();
+    });
     m_dealWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
         if (auto zone = weak.lock())
             zone->dealEnded(key, answer);
@@ -320,6 +326,7 @@ void MyZoneViewController::listAnswered(const ListPager::Ask& ask, const Json& r
 void MyZoneViewController::rebuildSections()
 {
     m_zoneContentArr = ZoneDaySection::build(m_zoneContentTempArr);
+    countPostDeals();
     markPlayingRow();
 }
 
@@ -477,15 +484,13 @@ bool MyZoneViewController::postBusy(const Json& postId) const
     return ledger.isBusy(ZoneDealService::praiseKey(postId)) || ledger.isBusy(ZoneDealService::deleteKey(postId));
 }
 
-bool MyZoneViewController::isDealThreadRunning() const
+void MyZoneViewController::countPostDeals()
 {
-    if (m_isShareRunning)
-        return true;
-    for (const Json& post : m_zoneContentTempArr)
-        if (postBusy(json::member(post, "id")))
-            return true;
-    return false;
+    m_postDealBusy = std::any_of(m_zoneContentTempArr.begin(), m_zoneContentTempArr.end(),
+        [this](const Json& post) { return postBusy(json::member(post, "id")); });
 }
+
+bool MyZoneViewController::isDealThreadRunning() const { return m_isShareRunning || m_postDealBusy; }
 
 void MyZoneViewController::praiseAction(const IndexPath& indexPath)
 {
@@ -586,6 +591,7 @@ void MyZoneViewController::deleted(const Json& postId)
         m_allRecord->setText(zoneCount(m_totalCount));
     }
     m_zoneContentTempArr = std::move(kept);
+    countPostDeals();
     if (auto row = rowOfPost(postId)) {
         Json& section = m_zoneContentArr[std::size_t(row->section)];
         Json& list = section["contentList"];
@@ -719,6 +725,7 @@ void MyZoneViewController::typeDidSelected(long long type, const std::string& ti
     m_curContentType = type;
     m_zoneContentTempArr = Json::array();
     m_zoneContentArr = Json::array();
+    countPostDeals();
     markPlayingRow();
     m_table->reloadData();
     refresh();

@@ -137,6 +137,8 @@ private:
     void deleted(const Json& postId);
     // The post's praise or delete is out.
     bool postBusy(const Json& postId) const;
+    // m_postDealBusy again: on every send's start and end, and when the posts change.
+    void countPostDeals();
     void shareAnswered(const Json& answer, const Json& post);
     void turnPublishButton();
     void confirmDelete(const Json& postId);
@@ -161,6 +163,9 @@ private:
     ListPager m_pager { 1, ListPager::Advance::OnRows };
     bool m_isShareRunning { false };
     ObserverToken m_dealWatch;
+    ObserverToken m_dealSendsWatch;
+    // A praise or delete of one of m_zoneContentTempArr's posts is out; read on every playback tick.
+    bool m_postDealBusy { false };
     Json m_zoneContentTempArr = Json::array();
     Json m_zoneContentArr = Json::array();
     long long m_totalCount { 0 };

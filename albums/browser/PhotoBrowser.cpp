@@ -52,8 +52,6 @@ constexpr const char* analyticsPage = "照片详情";
 
 std::string idText(const Json& id) { return json::description(id); }
 
-Json& classPhotoCollects() { return UserInfo::sharedUserInfo()->photoCollectDic(); }
-
 std::shared_ptr<AssetsLibrary> savedPhotosLibrary()
 {
     return std::make_shared<AssetsLibrary>(Sandbox::root() / "PhotoLibrary");
@@ -519,13 +517,13 @@ void PhotoBrowser::collect(int)
     auto carrier = std::make_shared<CarriedAnswer>(self(), "collectIndex", m_currentPhotoIndex);
     const long long composite = std::atoll((std::string(collectTagPrefix) + std::to_string(m_currentPhotoIndex)).c_str());
     PhotoService::sendCollectPhoto(json::member(current, "id"), collectInfoType(current),
-        composite <= INT32_MAX ? static_cast<RequestTagValue>(composite) : 30, carrier, &classPhotoCollects);
+        composite <= INT32_MAX ? static_cast<RequestTagValue>(composite) : 30, carrier, &photoCollectDic);
 }
 
 // A video is filed under its own kind.
 int PhotoBrowser::collectInfoType(const Json& current) { return json::intValue(current, "type") == 1 ? 4 : 1; }
 
-std::string PhotoBrowser::collectKey(const Json& current) { return PhotoService::collectKey(collectInfoType(current), json::member(current, "id")); }
+std::string PhotoBrowser::collectKey(const Json& current) { return InfoDetailService::collectKey(collectInfoType(current), json::member(current, "id")); }
 
 void PhotoBrowser::rotate(int) { rotateImage(); }
 
@@ -891,7 +889,6 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
     if (tag == PhotoService::praiseTag) {
         const Json& id = json::member(result, "localPhotoId");
         if (ok) {
-            photoZanDic()[PhotoStateKey::praised(id)] = 1;
             Json count = 1;
             for (const auto& item : m_photoData)
                 if (idText(json::member(item, "id")) == idText(id))
@@ -916,7 +913,6 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
         if (indexInRecords(index)) {
             Json copy = m_photoData[std::size_t(index)];
             copy["isCollection"] = 0;
-            photoCollectDic()[PhotoStateKey::collected(json::member(copy, "id"))] = 0;
             m_photoData[std::size_t(index)] = std::move(copy);
         }
         return;

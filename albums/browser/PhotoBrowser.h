@@ -170,7 +170,7 @@ protected:
     const Json& record(int index) const;
     PhotoView* pageAt(int index) const;
     Json& photoZanDic();
-    Json& photoCollectDic();
+    static Json& photoCollectDic();
     Json& photoInfoDic();
     // The cached value under the key, or nothing when the cache is no object or the value is absent
     // or null.

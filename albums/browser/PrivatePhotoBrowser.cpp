@@ -7,13 +7,13 @@
 #include "core/network/LedgerSendDelegate.h"
 #include "core/network/SendLedger.h"
 #include "core/network/ResponseEnvelope.h"
+#include "core/requests/InfoDetailService.h"
 #include "core/shell/ScreenArgs.h"
 #include "core/shell/ToastChannel.h"
 #include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Saturating.h"
-#include "platform/ui/Control.h"
 
 namespace vorlo {
 
@@ -57,8 +57,11 @@ void PrivatePhotoBrowser::viewWillAppear(bool animated)
         return;
     }
     // The browser appears again when a screen it presented closes: one collect button is enough.
-    if (!toolbar()->collectControl())
+    if (!toolbar()->collectControl()) {
         toolbar()->addCollectButton();
+        std::weak_ptr<PrivatePhotoBrowser> weak = std::static_pointer_cast<PrivatePhotoBrowser>(shared_from_this());
+        m_collectBusy.watch(toolbar()->collectControl(), weak, &PrivatePhotoBrowser::isCollectingCurrent);
+    }
     updateTollbarState();
 }
 
@@ -129,15 +132,13 @@ void PrivatePhotoBrowser::updateCollectState()
     const CustomPhotoMode& photo = m_customPhotoData[std::size_t(currentPhotoIndex())];
     const Json* state = cached(collectCache(), PhotoStateKey::collected(photo.photoId));
     toolbar()->setCollectState(state ? json::intValue(*state) : photo.isCollection);
-    showCollectBusy(photo.photoId);
+    // The photo shown may be another one now.
+    m_collectBusy.redraw();
 }
 
-// The collect button stays off while the photo's collect is out, from this browser or one opened
-// before.
-void PrivatePhotoBrowser::showCollectBusy(std::int64_t photoId)
+bool PrivatePhotoBrowser::isCollectingCurrent() const
 {
-    if (toolbar() && toolbar()->collectControl())
-        toolbar()->collectControl()->setEnabled(!SendLedger::shared().isBusy(collectKey(photoId)));
+    return hasCurrentRecord() && SendLedger::shared().isBusy(collectKey(m_customPhotoData[std::size_t(currentPhotoIndex())].photoId));
 }
 
 bool PrivatePhotoBrowser::isCollectOfCurrent(const std::string& key)
@@ -207,13 +208,13 @@ void PrivatePhotoBrowser::sendPraise(const CustomPhotoMode& photo, int kind)
         return;
     }
     // The praise itself goes through the ledger: once taken, the photo is marked praised whether or
-    // not this browser is still there (the record holds the carrier until then).
+    // not this browser is still there.
     const std::int64_t photoId = photo.photoId;
-    LedgerSendDelegate::send<PrivateAlbumService>(praiseKey(photoId), carrier,
+    LedgerSendDelegate::sendCarried<PrivateAlbumService>(praiseKey(photoId), std::move(carrier),
         [&](PrivateAlbumService& service) {
             service.SavePraiseCustomAlbumPhoto(PhotoService::deviceDigest(), user->account, userId, userType, photoId, albumId, "0", userId, userType);
         },
-        [photoId, carrier](const Json* answer) {
+        [photoId](const Json* answer) {
             if (answer && customAnswerOk(*answer))
                 praiseCache()[PhotoStateKey::praised(photoId)] = 1;
         });
@@ -264,12 +265,11 @@ void PrivatePhotoBrowser::collect(int)
         ToastChannel::show("您已经收藏过了");
         return;
     }
-    if (PhotoService::sendCollectPhoto(photo.photoId, customPhotoInfoType, PrivateAlbumService::compositeTag(collectPrefix, index),
-            carrierFor(collectPrefix, index), &collectCache))
-        showCollectBusy(photo.photoId);
+    PhotoService::sendCollectPhoto(photo.photoId, customPhotoInfoType, PrivateAlbumService::compositeTag(collectPrefix, index),
+        carrierFor(collectPrefix, index), &collectCache);
 }
 
-std::string PrivatePhotoBrowser::collectKey(std::int64_t photoId) { return PhotoService::collectKey(customPhotoInfoType, photoId); }
+std::string PrivatePhotoBrowser::collectKey(std::int64_t photoId) { return InfoDetailService::collectKey(customPhotoInfoType, photoId); }
 
 void PrivatePhotoBrowser::share(int)
 {
@@ -308,7 +308,6 @@ void PrivatePhotoBrowser::praiseSaved(const Json& result, std::int64_t photoId)
         return;
     }
     updateToolbarIfPariseOk(1, photoId);
-    praiseCache()[PhotoStateKey::praised(photoId)] = 1;
     for (auto& photo : m_customPhotoData) {
         if (photo.photoId == photoId) {
             photo.praiseNumber = saturating::toInt(saturating::add(photo.praiseNumber, 1));
@@ -329,7 +328,6 @@ void PrivatePhotoBrowser::collectAnswered(const Json& result, std::int64_t index
     if (index >= 0 && static_cast<std::size_t>(index) < m_customPhotoData.size()) {
         CustomPhotoMode& photo = m_customPhotoData[std::size_t(index)];
         photo.isCollection = 0;
-        collectCache()[PhotoStateKey::collected(photo.photoId)] = 0;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "albums/browser/PhotoBrowser.h"
 #include "albums/requests/CustomPhotoMode.h"
+#include "core/network/SendBusyWatch.h"
 
 #include <cstdint>
 #include <memory>
@@ -76,7 +77,9 @@ private:
     // The ledger's keys of a custom album photo's praise and collect.
     static std::string praiseKey(std::int64_t photoId);
     static std::string collectKey(std::int64_t photoId);
-    void showCollectBusy(std::int64_t photoId);
+    // The collect of the photo shown is out, from this browser or one opened before: its button is
+    // off meanwhile.
+    bool isCollectingCurrent() const;
     // The praise step for a photo whose status is cached: the toast when praised, else the save.
     void praise(const CustomPhotoMode& photo);
     void praiseStatusAnswered(const Json& result, std::int64_t photoId, bool thenPraise);
@@ -89,6 +92,7 @@ private:
     std::int64_t m_userType { 0 };
     // Photo ids whose praise status is being asked for the button, one request at a time each.
     std::set<std::int64_t> m_statusRequests;
+    SendBusyWatch m_collectBusy;
 };
 
 }

@@ -108,13 +108,9 @@ void SchoolPhotoListViewController::viewDidLoad()
 
     m_photoHeadView = PhotoHeadView::initWithUserType(json::intValue(user->userType));
     auto weak = weakSelf();
-    m_coverPraiseWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+    m_coverWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
         auto screen = weak.lock();
-        if (!screen)
-            return;
-        if (key.starts_with("photoPraise:"))
-            screen->showCoverPraiseBusy();
-        if (key != coverKey(screen->m_selectId))
+        if (!screen || key != coverKey(screen->m_selectId))
             return;
         // Every list of the album shows the cover the server now has, whichever list changed it.
         screen->showCoverChangeBusy();
@@ -125,6 +121,7 @@ void SchoolPhotoListViewController::viewDidLoad()
         if (auto screen = weak.lock())
             screen->praiseFirstPageImage();
     }, ControlEvent::TouchUpInside, this);
+    m_coverPraiseBusy.watch(m_photoHeadView->btnPraise(), weak, &SchoolPhotoListViewController::isCoverPraising);
     if (auto upload = m_photoHeadView->btnUpload())
         upload->addTarget([weak](Control&) {
             auto screen = weak.lock();
@@ -156,7 +153,6 @@ void SchoolPhotoListViewController::viewWillAppear(bool animated)
         showUploadButton();
     if (m_firstPagePhotoInfo.is_object()) {
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
-        showCoverPraiseBusy();
         const Json& browse = json::member(UserInfo::sharedUserInfo()->photoCollectDic(), PhotoStateKey::browse(json::member(m_firstPagePhotoInfo, "photoId")));
         if (!browse.is_null())
             m_photoHeadView->updateBrowseAmount(json::intValue(browse));
@@ -406,7 +402,8 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
             m_selectName = json::description(m_firstPagePhotoInfo, "albumName");
         setTitleName(m_uploadPhotoButton && !m_uploadPhotoButton->isHidden());
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
-        showCoverPraiseBusy();
+        // The cover photo may be another one now.
+        m_coverPraiseBusy.redraw();
         return;
     }
     case PhotoService::praiseTag: {
@@ -417,9 +414,7 @@ void SchoolPhotoListViewController::dataComplete(const Json& result, int tag)
         m_firstPagePhotoInfo["praiseNumber"] = saturating::add(json::integerValue(m_firstPagePhotoInfo, "praiseNumber"), 1);
         m_firstPagePhotoInfo["isPraise"] = 1;
         m_photoHeadView->updateCoverInfo(m_firstPagePhotoInfo);
-        showCoverPraiseBusy();
         const Json coverId = json::member(m_firstPagePhotoInfo, "photoId");
-        UserInfo::sharedUserInfo()->photoZanDic()[PhotoStateKey::praised(coverId)] = 1;
         Json& list = m_albumAllPhotoArray.is_array() && !m_albumAllPhotoArray.empty() ? m_albumAllPhotoArray : m_zoneContentTempArr;
         for (Json& photo : list) {
             if (json::integerValue(photo, "id") == json::integerValue(coverId)) {
@@ -571,15 +566,12 @@ void SchoolPhotoListViewController::praiseFirstPageImage()
         ToastChannel::show("已经赞过了");
         return;
     }
-    if (PhotoService::sendPraisePhoto(coverId, Json(m_selectId), serviceDelegate()))
-        showCoverPraiseBusy();
+    PhotoService::sendPraisePhoto(coverId, Json(m_selectId), serviceDelegate());
 }
 
-void SchoolPhotoListViewController::showCoverPraiseBusy()
+bool SchoolPhotoListViewController::isCoverPraising() const
 {
-    if (m_photoHeadView && m_photoHeadView->btnPraise())
-        m_photoHeadView->btnPraise()->setEnabled(
-            !SendLedger::shared().isBusy(PhotoService::praiseKey(json::member(m_firstPagePhotoInfo, "photoId"))));
+    return SendLedger::shared().isBusy(PhotoService::praiseKey(json::member(m_firstPagePhotoInfo, "photoId")));
 }
 
 std::string SchoolPhotoListViewController::coverKey(const std::string& albumId) { return SendLedger::key("albumCover", albumId); }

@@ -14,6 +14,7 @@
 #include "albums/upload/UploadPanel.h"
 #include "albums/upload/UploadTaskRecord.h"
 #include "core/network/HeldSend.h"
+#include "core/network/SendBusyWatch.h"
 #include "core/protocols/SelectPhotoPopDelegrate.h"
 #include "core/upload/VLOssToolDelegate.h"
 #include "core/protocols/ZoneContentPublishDelegate.h"
@@ -90,8 +91,8 @@ public:
 
     // The cover.
     void praiseFirstPageImage();
-    // The cover's praise, off while the cover photo's praise is out, from here or a browser.
-    void showCoverPraiseBusy();
+    // The cover photo's praise is out, from here or a browser: the cover's praise is off meanwhile.
+    bool isCoverPraising() const;
     void changeFirstPageImage();
     // The ledger's key of a cover change of `albumId`, held from the chosen picture's upload to
     // the save's answer; the cover takes no tap while it is out, from this list or another.
@@ -159,7 +160,8 @@ private:
     Json m_lastPhotoId;
     // Every load that counts moves the page on: a pull finds nothing only at the album's ends.
     ListPager m_idPager { 1, ListPager::Advance::OnSuccess };
-    ObserverToken m_coverPraiseWatch;
+    ObserverToken m_coverWatch;
+    SendBusyWatch m_coverPraiseBusy;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<AlbumService> m_albumService;
     HeldSend m_coverSend;

@@ -89,30 +89,25 @@ std::string PhotoService::praiseKey(const Json& photoId) { return SendLedger::ke
 bool PhotoService::sendPraisePhoto(const Json& photoId, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen)
 {
     auto user = UserInfo::sharedUserInfo();
-    // The screen hears the photo sent for, whatever the answer names; the record holds the carrier.
+    // The screen hears the photo sent for, whatever the answer names.
     auto carrier = std::make_shared<CarriedAnswer>(std::move(screen), "localPhotoId", photoId);
-    return LedgerSendDelegate::send<PhotoService>(praiseKey(photoId), carrier,
+    return LedgerSendDelegate::sendCarried<PhotoService>(praiseKey(photoId), std::move(carrier),
         [&](PhotoService& service) {
             service.savePraise(deviceDigest(), user->userId, user->userType, photoId, user->schoolId, albumId, user->classId);
         },
-        [photoId, carrier](const Json* answer) {
+        [photoId](const Json* answer) {
             if (answer && ResponseEnvelope::hasSuccessResult(*answer))
                 UserInfo::sharedUserInfo()->photoZanDic()[PhotoStateKey::praised(photoId)] = 1;
         });
-}
-
-std::string PhotoService::collectKey(int infoType, const Json& photoId)
-{
-    return SendLedger::key("addCollContent", std::to_string(infoType) + ":" + json::text(photoId));
 }
 
 bool PhotoService::sendCollectPhoto(const Json& photoId, int infoType, RequestTagValue tag, std::shared_ptr<BaseServiceDelegate> carrier,
     Json& (*marks)())
 {
     auto user = UserInfo::sharedUserInfo();
-    return LedgerSendDelegate::send<InfoDetailService>(collectKey(infoType, photoId), carrier,
+    return LedgerSendDelegate::sendCarried<InfoDetailService>(InfoDetailService::collectKey(infoType, photoId), std::move(carrier),
         [&](InfoDetailService& service) { service.collect(deviceDigest(), user->userId, user->userType, photoId, infoType, tag); },
-        [photoId, carrier, marks](const Json* answer) {
+        [photoId, marks](const Json* answer) {
             if (answer && ResponseEnvelope::hasSuccessResult(*answer))
                 marks()[PhotoStateKey::collected(photoId)] = 0;
         });

@@ -47,12 +47,10 @@ public:
     // session's photo marks hold it praised whether or not `screen` is still there. False while
     // that praise is out.
     static bool sendPraisePhoto(const Json& photoId, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
-    // The ledger's key of a photo's collect: the kind the server files it under ("infoType") and
-    // its id, so every browser of the photo builds the same key.
-    static std::string collectKey(int infoType, const Json& photoId);
-    // Collects the photo through the ledger with `tag`; once the server has taken it, `marks` (the
-    // session's collect marks of its kind of album) hold it collected whether or not the screen
-    // that `carrier` answers is still there. False while that collect is out.
+    // Collects the photo with `tag` through the ledger, as InfoDetailService::collectKey(infoType,
+    // photoId) (the kind the server files it under and its id); once the server has taken it,
+    // `marks` (the session's collect marks of its kind of album) hold it collected whether or not
+    // the screen that `carrier` answers is still there. False while that collect is out.
     static bool sendCollectPhoto(const Json& photoId, int infoType, RequestTagValue tag, std::shared_ptr<BaseServiceDelegate> carrier,
         Json& (*marks)());
     // The ledger's key of `action` on the photos `photoIds` ("9,4,7"): their ids sorted, so the

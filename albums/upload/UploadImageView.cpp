@@ -125,9 +125,9 @@ void UploadImageView::initData(const UploadTaskRecord& record, int taskType)
     m_titleLabel->setText(format("上传照片到《%@》", record.albumName));
     m_sendKey = saveKey(record.asset, record.albumId, taskType);
     std::weak_ptr<UploadImageView> weak = std::static_pointer_cast<UploadImageView>(shared_from_this());
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
-        if (auto row = weak.lock(); row && key == row->m_sendKey)
-            row->showRetryBusy();
+    m_retryBusy.watch(m_btnRetry, [weak] {
+        auto row = weak.lock();
+        return row && SendLedger::shared().isBusy(row->m_sendKey);
     });
 }
 
@@ -397,8 +397,6 @@ void UploadImageView::savePhotoRecord()
     }
 }
 
-void UploadImageView::showRetryBusy() { m_btnRetry->setEnabled(!SendLedger::shared().isBusy(m_sendKey)); }
-
 void UploadImageView::finishedUploadImage(bool success)
 {
     // An attempt that ends before its save ends its send; the save's answer has ended it already.
@@ -416,7 +414,6 @@ void UploadImageView::finishedUploadImage(bool success)
     } else {
         m_progressLabel->setHidden(true);
         m_btnRetry->setHidden(false);
-        showRetryBusy();
     }
     if (auto queue = delegate())
         queue->finishedUpload(success, m_isRetry, m_subjectId, m_photoId);

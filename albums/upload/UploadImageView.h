@@ -15,9 +15,9 @@
 #include "albums/upload/UploadTaskRecord.h"
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/HeldSend.h"
+#include "core/network/SendBusyWatch.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 
 #include <nlohmann/json.hpp>
@@ -103,8 +103,6 @@ private:
     void savePhotoRecord();
     void finishedUploadImage(bool success);
     void failWithToast(const Json& answer);
-    // The retry button is off while a save of this photo is out, from here or another row.
-    void showRetryBusy();
     // What a successful save tells when its row has gone: the queue's album screens reload.
     static void savedWithoutRow(const std::weak_ptr<UploadImageToOSSDelegate>& queue, const std::string& albumId, int taskType);
     std::shared_ptr<LedgerSendDelegate> saveDelegate();
@@ -145,7 +143,8 @@ private:
     // The attempt's send, from its start to the save's answer; dropped with a cancelled row, which
     // ends it unless the save is out.
     std::optional<HeldSend> m_send;
-    ObserverToken m_sendWatch;
+    // The retry button is off while a save of this photo is out, from here or another row.
+    SendBusyWatch m_retryBusy;
 
     std::shared_ptr<OssService> m_ossService;
     std::shared_ptr<UploadService> m_uploadService;

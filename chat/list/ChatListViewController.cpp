@@ -392,7 +392,7 @@ void ChatListViewController::ownApplicationSendEnded(const std::string& key, con
 {
     // Answered, by this list or another: a delete asks the record again (the server says whether
     // it is gone), a mark-as-seen takes the dot off. A failure changes nothing.
-    if (answer.is_null() || !m_applyattendservice || key.empty())
+    if (answer.is_null() || !m_applyattendservice)
         return;
     if (key.starts_with("applyDelete:")) {
         if (!hasBeenLeft())
@@ -584,10 +584,8 @@ void ChatListViewController::commitEditingStyle(TableView& tableView, TableViewC
     if (row >= m_dataSource.size())
         return;
     if (isOwnApplicationRow(indexPath.row)) {
-        const auto* record = std::get_if<std::shared_ptr<ApplyAttendMode>>(&m_dataSource.front());
-        const Json infoId = record ? (*record)->idAsReceived() : Json();
-        if (!record
-            || !LedgerSendDelegate::send<applyAttendService>(ownApplicationKey("applyDelete"), std::weak_ptr<BaseServiceDelegate>(weakSelf().lock()),
+        const Json infoId = std::get<std::shared_ptr<ApplyAttendMode>>(m_dataSource.front())->idAsReceived();
+        if (!LedgerSendDelegate::send<applyAttendService>(ownApplicationKey("applyDelete"), std::weak_ptr<BaseServiceDelegate>(weakSelf().lock()),
                 [&](applyAttendService& service) { service.applyInfoDelete(UserInfo::sharedUserInfo()->account, infoId); }))
             return;
         // The row is gone until the record is asked again: a delete that never reaches the server
@@ -611,11 +609,8 @@ void ChatListViewController::didSelectRowAtIndexPath(TableView& tableView, const
     if (row >= m_dataSource.size())
         return;
     if (isOwnApplicationRow(indexPath.row)) {
-        const auto* record = std::get_if<std::shared_ptr<ApplyAttendMode>>(&m_dataSource.front());
-        if (!record)
-            return;
         // Marked seen once while the mark is out; the record opens either way.
-        const Json infoId = (*record)->idAsReceived();
+        const Json infoId = std::get<std::shared_ptr<ApplyAttendMode>>(m_dataSource.front())->idAsReceived();
         LedgerSendDelegate::send<applyAttendService>(ownApplicationKey("applySeen"), std::weak_ptr<BaseServiceDelegate>(weakSelf().lock()),
             [&](applyAttendService& service) { service.applyInfoReset(UserInfo::sharedUserInfo()->account, infoId); });
         AppSeams::shared().screens.push(*this, "ApplyInforViewController", ScreenArgs(m_parentApplyRecord));

@@ -31,6 +31,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -106,10 +107,11 @@ void AttendanceManageView::setUp()
     setUpSection(out, 6000, "暂无已入园数据", AttendanceService::directOut);
     refreshSelfFrame();
     auto weak = weakSelf();
-    m_sendWatch = SendLedger::shared().observe([weak](const std::string&, const Json&) {
-        if (auto self = weak.lock())
-            self->showMarkBusy();
-    });
+    for (Section AttendanceManageView::*which : { &AttendanceManageView::in, &AttendanceManageView::out })
+        m_markBusy.watch(((*this).*which).itemCancelBtn, [weak, which] {
+            auto self = weak.lock();
+            return self && self->anyMarkBusy(self->checkedIds((*self).*which));
+        });
     // Marked from any view of the list: the lists come again for a view still in use.
     m_markedWatch = NotificationCenter::defaultCenter().addObserver(kMarkedNotification, [weak](const Notification& note) {
         auto self = weak.lock();
@@ -132,19 +134,10 @@ std::vector<std::string> AttendanceManageView::checkedIds(const Section& section
     return ids;
 }
 
-void AttendanceManageView::showMarkBusy()
+bool AttendanceManageView::anyMarkBusy(const std::vector<std::string>& ids) const
 {
     const auto& ledger = SendLedger::shared();
-    auto anyBusy = [&](const std::vector<std::string>& ids) {
-        for (const std::string& id : ids)
-            if (ledger.isBusy(markKey(Json(id))))
-                return true;
-        return false;
-    };
-    for (Section* section : { &in, &out })
-        section->itemCancelBtn->setEnabled(!anyBusy(checkedIds(*section)));
-    if (alertView)
-        alertView->leftBtn->setEnabled(!anyBusy({ json::text(m_cardPerson, "userId") }));
+    return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return ledger.isBusy(markKey(Json(id))); });
 }
 
 void AttendanceManageView::setUpSection(Section& section, int logoTagBase, const char* emptyText, int direct)
@@ -398,7 +391,7 @@ void AttendanceManageView::setEditing(Section& section, bool editing)
     section.itemAllBtn->setTitle(editing ? "取消" : "全选", ControlState::Normal);
     section.checks.assign(section.data.size(), editing);
     refreshItems(section);
-    showMarkBusy();
+    m_markBusy.redraw();
 }
 
 void AttendanceManageView::allSelClick(Section& section)
@@ -436,7 +429,7 @@ void AttendanceManageView::userClick(Section& section, int index)
             section.checks[i] = !section.checks[i];
         if (section.views && i < section.views->size())
             (*section.views)[i]->check->setCheck(section.checks[i]);
-        showMarkBusy();
+        m_markBusy.redraw();
     } else {
         showAlert(&section == &in, i);
     }
@@ -460,14 +453,14 @@ void AttendanceManageView::opr(const std::vector<std::string>& ids, int direct)
     std::set<std::string> keys;
     for (const std::string& id : ids)
         keys.insert(markKey(Json(id)));
+    if (keys.empty())
+        return;
     for (const std::string& key : keys)
         if (ledger.isBusy(key))
             return;
     std::vector<SendLedger::Ticket> others;
     for (const std::string& key : keys)
         others.push_back(*ledger.start(key));
-    if (others.empty())
-        return;
     const SendLedger::Ticket first = others.front();
     others.erase(others.begin());
     std::string joined;
@@ -489,7 +482,6 @@ void AttendanceManageView::opr(const std::vector<std::string>& ids, int direct)
     progress->start();
     std::make_shared<AttendanceService>(delegate)->update(AttendanceService::deviceDigest(), AttendanceRecord::userId(), AttendanceRecord::userType(),
         joined, type, direct);
-    showMarkBusy();
 }
 
 void AttendanceManageView::showAlert(bool inSection, std::size_t index)
@@ -524,7 +516,10 @@ void AttendanceManageView::showAlert(bool inSection, std::size_t index)
                 self->showUserDetail();
         },
         ControlEvent::TouchUpInside);
-    showMarkBusy();
+    m_markBusy.watch(alertView->leftBtn, [weak] {
+        auto self = weak.lock();
+        return self && self->anyMarkBusy({ json::text(self->m_cardPerson, "userId") });
+    });
     addView->setContainerView(alertView);
     addView->setOutsideTouchEnabled(true);
     addView->setUseMotionEffects(true);

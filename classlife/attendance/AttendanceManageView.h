@@ -16,6 +16,7 @@
 #include "classlife/attendance/RightProgressDelegate.h"
 
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/SendBusyWatch.h"
 
 #include "classlife/attendance/AttendanceCountHeader.h"
 
@@ -128,8 +129,9 @@ private:
     void startAnim();
     // The ledger's key of marking the person `userId` on the lists' day.
     std::string markKey(const Json& userId) const;
-    // The card's button and the confirm buttons are off while a person they would mark is out.
-    void showMarkBusy();
+    // One of the people `ids` is being marked, from here or another view: the card's button and the
+    // confirm buttons are off while a person they would mark is out.
+    bool anyMarkBusy(const std::vector<std::string>& ids) const;
     // The people checked in the section.
     std::vector<std::string> checkedIds(const Section& section) const;
     std::weak_ptr<AttendanceManageView> weakSelf();
@@ -138,7 +140,7 @@ private:
     Json m_cardPerson;
     int m_cardDirect { 1 };
     std::string m_cardDate;
-    ObserverToken m_sendWatch;
+    SendBusyWatch m_markBusy;
     ObserverToken m_markedWatch;
 };
 

@@ -15,10 +15,12 @@ std::shared_ptr<LedgerSendDelegate> LedgerSendDelegate::make(SendLedger::Ticket 
     return std::make_shared<LedgerSendDelegate>(std::move(ticket), std::move(screen), std::move(recorded));
 }
 
-LedgerSendDelegate::LedgerSendDelegate(SendLedger::Ticket ticket, std::weak_ptr<BaseServiceDelegate> screen, Recorded recorded)
+LedgerSendDelegate::LedgerSendDelegate(SendLedger::Ticket ticket, std::weak_ptr<BaseServiceDelegate> screen, Recorded recorded,
+    std::shared_ptr<BaseServiceDelegate> held)
     : m_ticket(std::move(ticket))
     , m_screen(std::move(screen))
     , m_recorded(std::move(recorded))
+    , m_held(std::move(held))
 {
 }
 

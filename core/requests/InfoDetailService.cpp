@@ -1,12 +1,19 @@
 #include "core/requests/InfoDetailService.h"
 
+#include "core/network/SendLedger.h"
 #include "core/stores/DeviceIdTool.h"
 #include "core/stores/MD5.h"
 #include "core/stores/UserInfo.h"
 
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Settings.h"
 
 namespace vorlo {
+
+std::string InfoDetailService::collectKey(int infoType, const Json& id)
+{
+    return SendLedger::key("addCollContent", std::to_string(infoType) + ":" + json::text(id));
+}
 
 void InfoDetailService::collect(const std::string& imei, const Json& userId, const Json& userType, const Json& inforId, int inforType,
     RequestTagValue tag)

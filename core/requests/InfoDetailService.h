@@ -19,6 +19,9 @@ public:
 
     using BaseService::BaseService;
 
+    // The ledger's key of the collect of item `id` of kind `infoType`, the same from every screen
+    // that collects it.
+    static std::string collectKey(int infoType, const Json& id);
     // Posts "imei", "userId", "userType", "typeId" (the item) and "infoType" to "static/addCollContent".
     void collect(const std::string& imei, const Json& userId, const Json& userType, const Json& inforId, int inforType, RequestTagValue tag);
     // Asks "inforStatic/shareInfor" for the address of an article's share page: "imei", "inforId"

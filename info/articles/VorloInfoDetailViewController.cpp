@@ -22,7 +22,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/Image.h"
@@ -128,7 +127,7 @@ std::string VorloInfoDetailViewController::commentKey() const { return SendLedge
 
 std::string VorloInfoDetailViewController::collectKey() const
 {
-    return SendLedger::key("addCollContent", std::to_string(collectInfoType) + ":" + std::to_string(m_infoId));
+    return InfoDetailService::collectKey(collectInfoType, m_infoId);
 }
 
 bool VorloInfoDetailViewController::isSending() const { return SendLedger::shared().isBusy(commentKey()); }
@@ -191,7 +190,6 @@ void VorloInfoDetailViewController::viewWillDisappear(bool animated)
 {
     VorloNoticeBaseViewController::viewWillDisappear(animated);
     AnalyticsClient::shared().endLogPageView(kPageName);
-    PropertyList::write(commentTimeDic(), commentTimePath());
 }
 
 void VorloInfoDetailViewController::getData()
@@ -653,12 +651,8 @@ std::shared_ptr<TableViewCell> VorloInfoDetailViewController::cellForRowAtIndexP
 
 void VorloInfoDetailViewController::sendBtnClicked()
 {
-    // One comment on the article at a time, from this detail or the article's detail opened
-    // again; the times are read afresh, as a comment's answer keeps its time whatever detail is there.
-    if (isSending())
-        return;
-    loadCommentTimeDic();
-    if (!commentIntervalElapsed())
+    // One comment on the article at a time, from this detail or the article's detail opened again.
+    if (!commentMayBeSent())
         return;
     auto textView = inputTextView()->textView();
     const std::string comment = trimSpacesAndTabs(textView->text());
@@ -687,10 +681,7 @@ void VorloInfoDetailViewController::sendBtnClicked()
     values.classId = user->classId;
     LedgerSendDelegate::send<AddInfoCommentService>(commentKey(), std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()),
         [&](AddInfoCommentService& service) { service.getService(values); },
-        [tag = commentTimeTag()](const Json* answer) {
-            if (answer && ResponseEnvelope::hasSuccessResult(*answer))
-                VorloNoticeBaseViewController::rememberCommentTime(tag);
-        });
+        commentTimeKeeper());
     m_progress->start("发布中");
     m_sentComment = textView->text();
     textView->setText("");
@@ -715,10 +706,8 @@ void VorloInfoDetailViewController::restoreComment()
 void VorloInfoDetailViewController::commentSaved(const Json* result)
 {
     const bool saved = result && ResponseEnvelope::hasSuccessResult(*result);
-    if (saved) {
-        loadCommentTimeDic();
+    if (saved)
         m_sentComment.reset();
-    }
     if (hasBeenLeft())
         return;
     if (!saved) {

@@ -5,6 +5,7 @@
 #include "notices/homework/VLHomeWorkStudentCell.h"
 #include "notices/homework/VLHomeWorkTeacherSendCell.h"
 #include "notices/HomeworkComments.h"
+#include "core/requests/ReplyShield.h"
 #include "widgets/cells/HomeworkRowLayout.h"
 
 #include "core/shell/AppDelegate.h"
@@ -90,21 +91,9 @@ const std::shared_ptr<GetHomeworkDetailService>& VLHomeworkDetailViewController:
     return m_homeworkDetailService;
 }
 
-// Each action that may be undone goes through the ledger of sends under `key`, with a service of
-// its own whose answer carries what it changed; false while that send is out.
-bool VLHomeworkDetailViewController::sendAction(const std::string& key, Json context, const std::function<void(GetHomeworkDetailService&)>& send)
-{
-    return GetHomeworkDetailService::sendThroughLedger(key, std::static_pointer_cast<BaseServiceDelegate>(weakSelf().lock()), std::move(context), send);
-}
-
-std::string VLHomeworkDetailViewController::answerKey(const char* action, const Json& feedbackId)
-{
-    return SendLedger::key(action, feedbackId);
-}
-
 std::string VLHomeworkDetailViewController::shieldKey(const Json& feedbackId) const
 {
-    return SendLedger::key(kShieldAction, std::to_string(m_replyType) + ":" + json::text(feedbackId));
+    return ReplyShield::key(m_replyType, feedbackId);
 }
 
 std::string VLHomeworkDetailViewController::commentKey() const
@@ -152,7 +141,8 @@ void VLHomeworkDetailViewController::viewDidLoad()
         auto self = weak.lock();
         if (!self)
             return;
-        if (key.starts_with(kPraiseAction) || key.starts_with(kShareAction) || key.starts_with(self->shieldKey("")))
+        if (key.starts_with(GetHomeworkDetailService::praiseAction) || key.starts_with(GetHomeworkDetailService::shareAction)
+            || key.starts_with(ReplyShield::keyPrefix(self->m_replyType)))
             self->reloadTable();
     });
     auto taskObserver = [weak](long type) {
@@ -458,7 +448,7 @@ void VLHomeworkDetailViewController::praiseAction(int row)
     Json context = { { "undo", "praise" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
         { "praiseNum", json::member(record, "praiseNum") }, { "isPraise", json::member(record, "isPraise") }, { "comment", mark } };
     auto user = UserInfo::sharedUserInfo();
-    const bool sent = sendAction(answerKey(kPraiseAction, json::member(record, "feedbackId")), context, [&](GetHomeworkDetailService& service) {
+    const bool sent = GetHomeworkDetailService::sendThroughLedger(GetHomeworkDetailService::praiseKey(json::member(record, "feedbackId")), weakSelf(), context, [&](GetHomeworkDetailService& service) {
         service.praiseHomework(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId,
             json::member(record, "feedbackId"));
     });
@@ -486,7 +476,7 @@ void VLHomeworkDetailViewController::shareAction(int row)
         { "isShare", json::member(record, "isShare") } };
     auto user = UserInfo::sharedUserInfo();
     // A second flip while the first is out would flip the answer back on the server.
-    const bool sent = sendAction(answerKey(kShareAction, json::member(record, "feedbackId")), context, [&](GetHomeworkDetailService& service) {
+    const bool sent = GetHomeworkDetailService::sendThroughLedger(GetHomeworkDetailService::shareKey(json::member(record, "feedbackId")), weakSelf(), context, [&](GetHomeworkDetailService& service) {
         service.updateShare(NoticeRequest::deviceDigest(), user->userId, user->userType, json::member(record, "feedbackId"), user->classId,
             user->schoolId, isShare);
     });
@@ -515,7 +505,7 @@ void VLHomeworkDetailViewController::screenBtnClick(int row)
     request.data["serviceId"] = json::member(record, "feedbackId");
     ScreenScope scope(this);
     auto weak = weakSelf();
-    SendLedger::post(*ticket, "app/garden/replyShieldOpen", request.data, [weak, context](const Json* answer) {
+    SendLedger::post(*ticket, ReplyShield::path, request.data, [weak, context](const Json* answer) {
         if (auto self = weak.lock())
             self->shieldAnswered(answer, context);
     });
@@ -621,14 +611,10 @@ void VLHomeworkDetailViewController::sendBtnClicked()
     HomeworkComments::Sending sending = HomeworkComments::show(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)],
         m_submitCommentIndex, *text, commenterName(), user->logoUrl());
     // One comment on the homework's answers at a time, from this screen or any other screen of the
-    // homework (the older detail too).
-    const bool sent = sendAction(commentKey(), sending.undo, [&](GetHomeworkDetailService& service) {
+    // homework (the older detail too): isCommentSending() refused it above while one is out.
+    GetHomeworkDetailService::sendThroughLedger(commentKey(), weakSelf(), sending.undo, [&](GetHomeworkDetailService& service) {
         service.addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
     });
-    if (!sent) {
-        HomeworkComments::takeBack(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)], json::member(sending.undo, "comment"));
-        return;
-    }
     tapBegin();
     auto textView = m_inputTextView->textView();
     textView->setText("");
@@ -892,9 +878,9 @@ void VLHomeworkDetailViewController::wireAnswerRow(VLHomeWorkStudentCell& cell, 
     // A button whose send is out stays off, also on a row drawn again.
     const Json& feedbackId = json::member(m_homeworkData[static_cast<std::size_t>(row)], "feedbackId");
     const auto& ledger = SendLedger::shared();
-    const bool praising = ledger.isBusy(answerKey(kPraiseAction, feedbackId));
+    const bool praising = ledger.isBusy(GetHomeworkDetailService::praiseKey(feedbackId));
     cell.praiseButton->setEnabled(!praising);
-    cell.recommendButton->setEnabled(!ledger.isBusy(answerKey(kShareAction, feedbackId)) && (userType == kTeacher || !praising));
+    cell.recommendButton->setEnabled(!ledger.isBusy(GetHomeworkDetailService::shareKey(feedbackId)) && (userType == kTeacher || !praising));
     cell.screenButton->setEnabled(userType != kTeacher || !ledger.isBusy(shieldKey(feedbackId)));
     if (userType == kTeacher) {
         cell.praiseButton->addTarget(bind(&VLHomeworkDetailViewController::praiseAction), ControlEvent::TouchUpInside, this);

@@ -148,13 +148,7 @@ public:
 private:
     std::weak_ptr<VLHomeworkDetailViewController> weakSelf();
     const std::shared_ptr<GetHomeworkDetailService>& service();
-    bool sendAction(const std::string& key, Json context, const std::function<void(GetHomeworkDetailService&)>& send);
-    // The ledger's actions and keys of the answers' praise, recommendation, hide or open, and of a
-    // comment on the homework's answers.
-    static constexpr const char* kPraiseAction = GetHomeworkDetailService::praiseAction;
-    static constexpr const char* kShareAction = GetHomeworkDetailService::shareAction;
-    static constexpr const char* kShieldAction = "replyShieldOpen";
-    static std::string answerKey(const char* action, const Json& feedbackId);
+    // The ledger's keys of an answer's hide or open and of a comment on the homework's answers.
     std::string shieldKey(const Json& feedbackId) const;
     std::string commentKey() const;
     void requestPost();

@@ -402,12 +402,8 @@ void NoticeDetailViewController::commentPageAnswered(const ListPager::Ask& ask, 
 
 void NoticeDetailViewController::sendBtnClicked()
 {
-    // One comment on the notice at a time, from this detail or the notice's detail opened again;
-    // the times are read afresh, as a comment's answer keeps its time whatever detail is there.
-    if (isSending())
-        return;
-    loadCommentTimeDic();
-    if (!commentIntervalElapsed())
+    // One comment on the notice at a time, from this detail or the notice's detail opened again.
+    if (!commentMayBeSent())
         return;
     std::optional<std::string> typed = CommentBarSizing::commentToSend(*inputTextView(), kCommentLimit);
     if (!typed)
@@ -446,10 +442,7 @@ void NoticeDetailViewController::sendBtnClicked()
         [&](GetNoticeDetailService& service) {
             service.addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->classId, user->schoolId, comment, tag);
         },
-        [tag, timeTag = commentTimeTag()](const Json* answer) {
-            if (tag == GetNoticeDetailService::commentTag && answer && ResponseEnvelope::hasSuccessResult(*answer))
-                VorloNoticeBaseViewController::rememberCommentTime(timeTag);
-        });
+        tag == GetNoticeDetailService::commentTag ? commentTimeKeeper() : LedgerSendDelegate::Recorded {});
     tapBegin();
     inputTextView()->textView()->setText("");
     textViewDidChange(*inputTextView()->textView());
@@ -576,7 +569,6 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
             showRefusal(result);
             return;
         }
-        loadCommentTimeDic();
         // The new comment is on the first page: it supersedes a page under way.
         getNoticeComment(m_pager.refresh());
         return;

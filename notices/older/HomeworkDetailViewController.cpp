@@ -447,14 +447,11 @@ void HomeworkDetailViewController::sendBtnClicked()
     auto user = UserInfo::sharedUserInfo();
     HomeworkComments::Sending sending = HomeworkComments::show(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)],
         m_submitCommentIndex, *text, commenterName(), user->logoUrl());
-    // One comment on the homework's answers at a time, from this screen or any other of the homework.
-    const bool sent = GetHomeworkDetailService::sendThroughLedger(commentKey(), weakSelf(), sending.undo, [&](GetHomeworkDetailService& service) {
+    // One comment on the homework's answers at a time, from this screen or any other of the homework:
+    // isCommentSending() refused it above while one is out.
+    GetHomeworkDetailService::sendThroughLedger(commentKey(), weakSelf(), sending.undo, [&](GetHomeworkDetailService& service) {
         service.addComment(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, sending.comment);
     });
-    if (!sent) {
-        HomeworkComments::takeBack(m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)], json::member(sending.undo, "comment"));
-        return;
-    }
     tapBegin();
     auto textView = m_inputTextView->textView();
     textView->setText("");

@@ -1,6 +1,7 @@
 #include "widgets/screens/VorloNoticeBaseViewController.h"
 
 #include "core/StringUtil.h"
+#include "core/network/ResponseEnvelope.h"
 #include "core/shell/ToastChannel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Format.h"
@@ -263,6 +264,22 @@ bool VorloNoticeBaseViewController::commentIntervalAllows()
     return !m_isThreadRunning && commentIntervalElapsed();
 }
 
+bool VorloNoticeBaseViewController::commentMayBeSent()
+{
+    if (isSending())
+        return false;
+    loadCommentTimeDic();
+    return commentIntervalElapsed();
+}
+
+std::function<void(const Json* answer)> VorloNoticeBaseViewController::commentTimeKeeper() const
+{
+    return [tag = m_commentTimeTag](const Json* answer) {
+        if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+            rememberCommentTime(tag);
+    };
+}
+
 bool VorloNoticeBaseViewController::commentIntervalElapsed()
 {
     const auto now = static_cast<std::int64_t>(std::floor(Clock::current().secondsSince1970()));
@@ -278,10 +295,9 @@ bool VorloNoticeBaseViewController::commentIntervalElapsed()
 
 bool VorloNoticeBaseViewController::rememberCommentTime()
 {
-    if (!m_commentTimeDic.is_object())
-        m_commentTimeDic = Json::object();
-    m_commentTimeDic[m_commentTimeTag] = static_cast<std::int64_t>(std::floor(Clock::current().secondsSince1970()));
-    return PropertyList::write(m_commentTimeDic, commentTimePath());
+    const bool written = rememberCommentTime(m_commentTimeTag);
+    loadCommentTimeDic();
+    return written;
 }
 
 bool VorloNoticeBaseViewController::rememberCommentTime(const std::string& tag)

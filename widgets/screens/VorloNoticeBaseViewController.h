@@ -6,7 +6,7 @@
 // button, which shows off while it is true (drawn again whenever a send of the ledger starts or ends).
 //
 //     class NoticeDetailViewController : public VorloNoticeBaseViewController {
-//         void sendBtnClicked() override { if (!commentIntervalAllows()) return; ... }
+//         void sendBtnClicked() override { if (!commentMayBeSent()) return; ... }
 //     };
 #pragma once
 
@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,8 +115,15 @@ public:
     // The 20-second part alone: false, with one of commentTips, while the last new comment under
     // commentTimeTag is less than 20 seconds old.
     bool commentIntervalElapsed();
-    // Stores the current time under commentTimeTag and writes commentTimeDic atomically to the
-    // file; false when it could not be written.
+    // The check before a new comment or a reply: false while isSending(); else commentTimeDic is
+    // read afresh from the file (a comment's answer keeps its time whatever screen is there) and
+    // commentIntervalElapsed() decides.
+    bool commentMayBeSent();
+    // The comment request's answer hook: a successful answer stores the current time under this
+    // screen's commentTimeTag in the file, whether or not the screen is still there.
+    std::function<void(const Json* answer)> commentTimeKeeper() const;
+    // Stores the current time under commentTimeTag in the file and reads commentTimeDic back from
+    // it; false when it could not be written.
     bool rememberCommentTime();
     // Stores the current time under `tag` in the file, with the times it holds, whatever screen
     // is there; false when it could not be written.
