@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -361,8 +363,13 @@ TEST(StreamClientScripted, StopWhileConnectingReleasesTheSession)
         EXPECT_EQ(StreamClient_Stop(client.handle()), 0);
         client.markStopped();
     }
-    NetFramework::instance().flush();
-    NetFramework::instance().flush();
+    // The session's handlers close through the network thread, one turn of it after another: wait
+    // for their count to come back rather than for a number of turns.
+    const auto deadline = std::chrono::steady_clock::now() + test::StreamClientProbe::kWait;
+    while (NetFramework::instance().handlerCount() != handlers && std::chrono::steady_clock::now() < deadline) {
+        NetFramework::instance().flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(NetFramework::instance().handlerCount(), handlers);
 }
 
