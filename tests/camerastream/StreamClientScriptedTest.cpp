@@ -355,7 +355,18 @@ TEST(StreamClientScripted, KeepAliveEveryTwoThirdsOfTheTimeoutThenTimesOut)
 TEST(StreamClientScripted, StopWhileConnectingReleasesTheSession)
 {
     ScriptedFixture fx;
-    std::size_t handlers = NetFramework::instance().handlerCount();
+    // Handlers close through the network thread, one turn of it after another: wait for their count
+    // to reach what is expected rather than for a number of turns.
+    const auto settle = [](std::size_t expected) {
+        const auto deadline = std::chrono::steady_clock::now() + test::StreamClientProbe::kWait;
+        while (NetFramework::instance().handlerCount() != expected && std::chrono::steady_clock::now() < deadline) {
+            NetFramework::instance().flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return NetFramework::instance().handlerCount();
+    };
+    // The sessions of the tests before this one may still be closing theirs: count from none.
+    ASSERT_EQ(settle(0), 0u);
     {
         test::StreamClientProbe client;
         // Nothing listens at this address's port 9 on loopback; the connect may still be under way.
@@ -363,14 +374,7 @@ TEST(StreamClientScripted, StopWhileConnectingReleasesTheSession)
         EXPECT_EQ(StreamClient_Stop(client.handle()), 0);
         client.markStopped();
     }
-    // The session's handlers close through the network thread, one turn of it after another: wait
-    // for their count to come back rather than for a number of turns.
-    const auto deadline = std::chrono::steady_clock::now() + test::StreamClientProbe::kWait;
-    while (NetFramework::instance().handlerCount() != handlers && std::chrono::steady_clock::now() < deadline) {
-        NetFramework::instance().flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(NetFramework::instance().handlerCount(), handlers);
+    EXPECT_EQ(settle(0), 0u);
 }
 
 TEST(StreamClientScripted, CredentialsInTheAddressReachTheServerDecodedAndNoLog)
