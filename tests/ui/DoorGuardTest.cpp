@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace vorlo::test {
@@ -34,8 +33,7 @@ void writeIntoANumber()
 
 void lookAtATooLongName()
 {
-    throw std::filesystem::filesystem_error("status", std::filesystem::path(std::string(300, 'd')),
-        std::make_error_code(std::errc::filename_too_long));
+    (void)std::filesystem::exists(std::filesystem::temp_directory_path() / std::string(300, 'd'));
 }
 
 // Rows of which the second trips as its cell is built.
