@@ -393,7 +393,7 @@ std::shared_ptr<ScrollView> Window::scrollWheel(Point point, Point delta)
 {
     auto scroll = scrollViewFor(hitTest(point), delta);
     if (scroll && delta != Point {})
-        scroll->dragBy({ -delta.x, -delta.y }, 1);
+        guardTouch(point, [&] { scroll->dragBy({ -delta.x, -delta.y }, 1); });
     return scroll;
 }
 
