@@ -47,6 +47,8 @@ void ActivityWorkServoce::getCommentList(const Json& productId, const Json& curr
 
 std::string ActivityWorkServoce::commentKey(const Json& productId) { return SendLedger::key("workComment", productId); }
 
+std::string ActivityWorkServoce::replyKey(const Json& replyId) { return SendLedger::key("workReply", replyId); }
+
 void ActivityWorkServoce::saveComment(const Json& productId, const std::optional<Json>& toUserId, const std::optional<Json>& toUserType,
     const std::string& content, const std::optional<Json>& replyId)
 {

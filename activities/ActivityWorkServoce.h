@@ -34,9 +34,11 @@ public:
         long long sortFlag, long long page, long long activityId);
     void getWorkDetal(const Json& productId);
     void getCommentList(const Json& productId, const Json& currentPage);
-    // The key of a comment or reply on the work in the app's ledger of sends: one at a time per work,
+    // The key of a comment on the work in the app's ledger of sends: one at a time per work,
     // whichever screen sends it.
     static std::string commentKey(const Json& productId);
+    // The ledger's key of a reply to the comment `replyId` (whichever work it is under).
+    static std::string replyKey(const Json& replyId);
     // A plain comment passes no target: its body has no "toUserId", "toUserType" or "replyId".
     void saveComment(const Json& productId, const std::optional<Json>& toUserId, const std::optional<Json>& toUserType,
         const std::string& content, const std::optional<Json>& replyId);

@@ -1,6 +1,8 @@
 #include "core/shell/ToastChannel.h"
 #include "account/login/LoginViewController.h"
 
+#include "core/network/LedgerSendDelegate.h"
+
 #include "account/login/LoginService.h"
 #include "account/login/LoginTool.h"
 #include "account/login/RegisterLoginViewController.h"
@@ -15,6 +17,7 @@
 #include "core/stores/DeviceIdTool.h"
 #include "core/requests/LoginDeviceFields.h"
 #include "core/stores/MD5.h"
+#include "core/network/LedgerSendDelegate.h"
 #include "core/network/NetWork.h"
 #include "core/network/NetworkActivityIndicator.h"
 #include "core/network/ResponseEnvelope.h"
@@ -71,7 +74,6 @@ std::shared_ptr<LoginViewController> LoginViewController::create(const std::stri
     screen->m_welcomePageService = std::make_shared<WelcomePageService>(screen);
     screen->sendWelcomeRequest();
     screen->m_loginService = std::make_shared<LoginService>(screen);
-    screen->m_registerService = std::make_shared<RegisterService>(screen);
     return screen;
 }
 
@@ -483,13 +485,18 @@ void LoginViewController::socialLogin(const char* platform, int type)
 
 void LoginViewController::registerByThirdAccount(const SocialAccount& account, int type)
 {
+    // One sign-in of the social account at a time, from here or the register screen.
+    const bool sent = LedgerSendDelegate::send<RegisterService>(RegisterService::thirdRegisterKey(account.usid, type),
+        std::weak_ptr<BaseServiceDelegate>(self()),
+        [&](RegisterService& service) { service.thirdUserRegister(account.usid, type, account.userName, account.iconURL, ""); });
+    if (!sent)
+        return;
     loginType = LoginTool::socialLogin;
     registerInfo = std::make_shared<RegisterInfo>();
     registerInfo->nickName = account.userName;
     registerInfo->logoUrl = account.iconURL;
     registerInfo->account = account.usid;
     registerInfo->registerType = type;
-    m_registerService->thirdUserRegister(account.usid, type, account.userName, account.iconURL, "");
 }
 
 // ---- Answers ----

@@ -32,7 +32,6 @@ class ImageView;
 class Label;
 class LoginService;
 class PageControl;
-class RegisterService;
 class ScrollView;
 class TableView;
 class Timer;
@@ -157,7 +156,6 @@ private:
     std::shared_ptr<Timer> m_timer;
     std::shared_ptr<WelcomePageService> m_welcomePageService;
     std::shared_ptr<LoginService> m_loginService;
-    std::shared_ptr<RegisterService> m_registerService;
     std::shared_ptr<ActivityService> m_activityServ;
     std::shared_ptr<GestureRecognizer> m_backgroundTap;
     bool m_welcomeLoaded { false };

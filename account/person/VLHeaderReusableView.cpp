@@ -50,6 +50,7 @@ constexpr double kHeaderPageTop = 7;
 // The claims' keys in the app's ledger of sends.
 const std::string kFetchScoreKey = SendLedger::key("fetchScore");
 const std::string kInviteCodeKey = SendLedger::key("inviteCodeWrite");
+const std::string kBackgroundKey = SendLedger::key("headerBackground");
 
 double headerScreenWidth() { return Screen::main().size().width; }
 
@@ -674,6 +675,9 @@ void VLHeaderReusableView::selectOk(const std::vector<std::shared_ptr<Image>>& i
         dismiss();
     if (images.empty() || !images.front())
         return;
+    // One change of the background at a time, from this header or another.
+    if (!m_backgroundSend.start(kBackgroundKey))
+        return;
     m_ossTool = VLOssTool::create();
     m_ossTool->setDelegate(self());
     m_ossTool->uploadDataToOSS(VLOssTool::File(std::shared_ptr<const Image>(images.front())),
@@ -689,8 +693,11 @@ void VLHeaderReusableView::selectCancel()
 
 void VLHeaderReusableView::uploadSuccess(const std::vector<std::string>& fileNames)
 {
-    if (fileNames.empty())
+    auto ticket = m_backgroundSend.isRunning() ? m_backgroundSend.handOver() : std::nullopt;
+    if (fileNames.empty() || !ticket) {
+        m_backgroundSend.finish();
         return;
+    }
     const std::string name = fileNames.front();
     Json parameters = HttpRequestData().data;
     parameters["url"] = name;
@@ -700,10 +707,14 @@ void VLHeaderReusableView::uploadSuccess(const std::vector<std::string>& fileNam
             header.showBackground(name);
             ToastChannel::show("上传成功");
         },
-        [] { ToastChannel::show("上传失败，请稍后重试"); });
+        [] { ToastChannel::show("上传失败，请稍后重试"); }, {}, ticket);
 }
 
-void VLHeaderReusableView::uploadFailed() { ToastChannel::show("上传失败，请稍后重试"); }
+void VLHeaderReusableView::uploadFailed()
+{
+    m_backgroundSend.finish();
+    ToastChannel::show("上传失败，请稍后重试");
+}
 
 void VLHeaderReusableView::userImageHandelAction() { openScreen("UserInfoViewController"); }
 

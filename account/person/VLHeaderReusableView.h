@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/HeldSend.h"
 #include "core/network/SendLedger.h"
 #include "core/protocols/SelectPhotoPopDelegrate.h"
 #include "core/upload/VLOssToolDelegate.h"
@@ -184,6 +185,8 @@ private:
     std::shared_ptr<ImageView> m_iconImage;
     std::shared_ptr<RankService> m_rankService;
     std::shared_ptr<VLOssTool> m_ossTool;
+    // The background picture's change, from its upload to the answer of its path's update.
+    HeldSend m_backgroundSend;
     Json m_dictionary;
     ObserverToken m_albumObserver;
     ObserverToken m_textObserver;

@@ -276,7 +276,7 @@ void ActivityMessageViewController::deleteEmotion()
 
 bool ActivityMessageViewController::isSending() const
 {
-    return m_curCommentInfo.is_object() && SendLedger::shared().isBusy(ActivityWorkServoce::commentKey(json::member(m_curCommentInfo, "product_id")));
+    return m_curCommentInfo.is_object() && SendLedger::shared().isBusy(ActivityWorkServoce::replyKey(json::member(m_curCommentInfo, "id")));
 }
 
 void ActivityMessageViewController::sendBtnClicked()
@@ -292,9 +292,9 @@ void ActivityMessageViewController::sendBtnClicked()
     // the text stays in the bar.
     if (!m_curCommentInfo.is_object())
         return;
-    // One comment on a work at a time, from here or the work's page.
+    // One reply to a comment at a time, from here or the work's page.
     const Json& work = json::member(m_curCommentInfo, "product_id");
-    const bool sent = LedgerSendDelegate::send<ActivityWorkServoce>(ActivityWorkServoce::commentKey(work),
+    const bool sent = LedgerSendDelegate::send<ActivityWorkServoce>(ActivityWorkServoce::replyKey(json::member(m_curCommentInfo, "id")),
         std::static_pointer_cast<BaseServiceDelegate>(self()),
         [&](ActivityWorkServoce& service) {
             service.saveComment(work, json::member(m_curCommentInfo, "user_id"), json::member(m_curCommentInfo, "user_type"), text,

@@ -338,18 +338,27 @@ void ActivityWorkDetailViewController::didSelectRowAtIndexPath(TableView&, const
         return;
     if (json::integerValue(comment, "user_id") == json::integerValue(UserInfo::sharedUserInfo()->userId)) {
         m_curCommentInfo = nullptr;
+        sendBusy().redraw();
         return;
     }
     m_curCommentInfo = comment;
     m_isAddComment = false;
+    sendBusy().redraw();
     inputTextView()->placeHolderLabel()->setText(format("回复%@：", json::text(comment, "replyNickName")));
     textView->becomeFirstResponder();
 }
 
-bool ActivityWorkDetailViewController::isSending() const
+bool ActivityWorkDetailViewController::isReplying() const { return !m_isAddComment && m_curCommentInfo.is_object(); }
+
+std::string ActivityWorkDetailViewController::sendKey() const
 {
-    return SendLedger::shared().isBusy(ActivityWorkServoce::commentKey(json::member(m_workInfo, "activityProductId")));
+    // A reply is keyed by the comment it answers, a comment by its work.
+    if (isReplying())
+        return ActivityWorkServoce::replyKey(json::member(m_curCommentInfo, "id"));
+    return ActivityWorkServoce::commentKey(json::member(m_workInfo, "activityProductId"));
 }
+
+bool ActivityWorkDetailViewController::isSending() const { return SendLedger::shared().isBusy(sendKey()); }
 
 void ActivityWorkDetailViewController::sendBtnClicked()
 {
@@ -363,11 +372,11 @@ void ActivityWorkDetailViewController::sendBtnClicked()
         ToastChannel::show("亲，说点什么吧");
         return;
     }
-    const bool reply = !m_isAddComment && m_curCommentInfo.is_object();
+    const bool reply = isReplying();
     // The list of works reloads after a comment the server took, whether or not this page is
     // still there.
-    // One comment on the work at a time, from here or the comment messages.
-    const bool sent = LedgerSendDelegate::send<ActivityWorkServoce>(ActivityWorkServoce::commentKey(productId), std::static_pointer_cast<BaseServiceDelegate>(self()),
+    // One comment on the work, or one reply to a comment, at a time, from here or the comment messages.
+    const bool sent = LedgerSendDelegate::send<ActivityWorkServoce>(sendKey(), std::static_pointer_cast<BaseServiceDelegate>(self()),
         [&](ActivityWorkServoce& service) {
             if (reply)
                 service.saveComment(productId, json::member(m_curCommentInfo, "user_id"), json::member(m_curCommentInfo, "user_type"), text,
@@ -402,6 +411,7 @@ void ActivityWorkDetailViewController::commentSent(const Json& result)
     inputTextView()->placeHolderLabel()->setText(kHint);
     resizeTextViewHeightWhenHide();
     m_curCommentInfo = nullptr;
+    sendBusy().redraw();
     // The rows stay until the first page has come.
     tableHeaderRefresh();
 }

@@ -86,7 +86,8 @@ public:
     bool hasTimeLine() const { return m_hasTimeLine; }
     bool isFromComment() const { return m_isFromComment; }
     bool isCurrentUser() const { return m_isCurrentUser; }
-    // A comment on this work is on its way, from here or another screen.
+    // What the bar would send now (a comment on this work, or a reply to the chosen comment) is on
+    // its way, from here or another screen.
     bool isSending() const override;
     const ListPager& listPager() const override { return m_pager; }
 
@@ -98,6 +99,10 @@ private:
     // the request is sent (services hold their delegate weakly).
     std::shared_ptr<BaseServiceDelegate> carrier(Json sent);
     bool hasLeft() const { return !navigationController(); }
+    // The bar answers a chosen comment.
+    bool isReplying() const;
+    // The ledger's key of what the bar would send now.
+    std::string sendKey() const;
     void loadPhotoData(const ListPager::Ask& ask);
     void detailAnswered(const Json& result);
     void commentPageAnswered(const ListPager::Ask& ask, const Json& result);

@@ -846,10 +846,14 @@ void PhotoBrowser::editViewOkAction()
     if (!indexInRecords(m_currentPhotoIndex))
         return;
     progressOverlay()->start("正在保存");
-    saveEditInfo(record(m_currentPhotoIndex), m_textView ? m_textView->text() : std::string());
+    if (!saveEditInfo(record(m_currentPhotoIndex), m_textView ? m_textView->text() : std::string()))
+        progressOverlay()->stop();
 }
 
-void PhotoBrowser::saveEditInfo(const Json& current, const std::string& newInfo) { m_service->updatePhotoDes(json::member(current, "id"), newInfo); }
+bool PhotoBrowser::saveEditInfo(const Json& current, const std::string& newInfo)
+{
+    return PhotoService::sendPhotoDescription(json::member(current, "id"), newInfo, std::weak_ptr<BaseServiceDelegate>(self()));
+}
 
 void PhotoBrowser::dismissEditView()
 {
@@ -951,9 +955,8 @@ void PhotoBrowser::dataComplete(const Json& result, int tag)
             ToastChannel::show(json::text(result, "failInfo"));
             return;
         }
+        // The saved description was recorded with the answer, for the photo it was sent for.
         ToastChannel::show("照片描述保存成功");
-        if (indexInRecords(m_currentPhotoIndex))
-            photoInfoDic()[PhotoStateKey::info(json::member(record(m_currentPhotoIndex), "id"))] = m_textView ? m_textView->text() : "";
         updatePhotoDetailInfo();
         dismissEditView();
     }

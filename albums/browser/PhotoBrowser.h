@@ -123,7 +123,8 @@ public:
     // Description editor.
     void showEditView();
     void editViewOkAction();
-    virtual void saveEditInfo(const Json& record, const std::string& newInfo);
+    // Sends the description of `record`: false when that photo's description is out already.
+    virtual bool saveEditInfo(const Json& record, const std::string& newInfo);
     void dismissEditView();
     // Emotion input of the editor: the bar above the keyboard switches to the emotion panel and back.
     void emotionSwitchAction();

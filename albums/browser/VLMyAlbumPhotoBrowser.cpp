@@ -24,14 +24,6 @@ namespace {
 
 constexpr int myAlbumShareType = 2;
 
-// The common parameters and the record's id as text under "ids".
-Json myAlbumIdsRequest(const MyAlbumPhotoRecord& record)
-{
-    HttpRequestData request;
-    request.data["ids"] = json::text(record, "id");
-    return request.data;
-}
-
 }
 
 std::shared_ptr<VLMyAlbumPhotoBrowser> VLMyAlbumPhotoBrowser::create() { return std::make_shared<VLMyAlbumPhotoBrowser>(); }
@@ -153,32 +145,23 @@ void VLMyAlbumPhotoBrowser::deleteAnswered(const Json* answer, const Json& photo
         dismissViewController(true);
 }
 
-void VLMyAlbumPhotoBrowser::saveEditInfo(const Json& edited, const std::string& newInfo)
+bool VLMyAlbumPhotoBrowser::saveEditInfo(const Json& edited, const std::string& newInfo)
 {
-    Json parameters = myAlbumIdsRequest(edited);
-    parameters["description"] = newInfo;
     auto weak = weakSelf();
-    const Json photoId = json::member(edited, "id");
-    auto failed = [weak] {
-        if (auto browser = weak.lock()) {
-            browser->progressOverlay()->stop();
+    // The saved description is recorded with the answer whether or not this browser is still there.
+    return PhotoService::sendMyAlbumPhotoDescription(json::member(edited, "id"), newInfo, [weak](const Json* answer) {
+        auto browser = weak.lock();
+        if (!browser)
+            return;
+        browser->progressOverlay()->stop();
+        if (!answer || !ResponseEnvelope::hasSuccessResult(*answer)) {
             ToastChannel::show("修改失败");
+            return;
         }
-    };
-    VLBaseRequest::requestDictionaryWithPostURL("app/myalbum/update", parameters,
-        [weak, photoId, failed](const Json& answer) {
-            auto browser = weak.lock();
-            if (!browser)
-                return;
-            if (!ResponseEnvelope::hasSuccessResult(answer))
-                return failed();
-            browser->progressOverlay()->stop();
-            browser->photoInfoDic()[PhotoStateKey::info(photoId)] = browser->textView() ? browser->textView()->text() : std::string();
-            browser->updatePhotoDetailInfo();
-            browser->dismissEditView();
-            ToastChannel::show("修改成功");
-        },
-        failed);
+        browser->updatePhotoDetailInfo();
+        browser->dismissEditView();
+        ToastChannel::show("修改成功");
+    });
 }
 
 }

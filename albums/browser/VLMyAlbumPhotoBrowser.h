@@ -36,7 +36,7 @@ public:
     void moreAction() override;
     void shareAction() override;
     void deleteAction();
-    void saveEditInfo(const Json& record, const std::string& newInfo) override;
+    bool saveEditInfo(const Json& record, const std::string& newInfo) override;
 
 protected:
     bool countsBrowses() const override { return false; }

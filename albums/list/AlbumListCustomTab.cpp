@@ -444,10 +444,11 @@ void AlbumListViewController::EditAlbumName()
     if (m_cellLongPressTag < 0 || static_cast<std::size_t>(m_cellLongPressTag) >= m_customAlbumArr.size())
         return;
     const CustomAlbumMode& album = m_customAlbumArr[static_cast<std::size_t>(m_cellLongPressTag)];
-    auto user = UserInfo::sharedUserInfo();
-    // The field's text as it stands: an empty name is sent too.
+    // The field's text as it stands: an empty name is sent too. While a rename of the album is out
+    // the dialog stays, with the name typed.
     const std::string name = m_addView && m_addView->inputText ? m_addView->inputText->text() : std::string();
-    m_PrivateAlbumServ->updatePrivateAlbumName(PhotoService::deviceDigest(), user->account, album.albumId, name);
+    if (!PrivateAlbumService::sendAlbumName(album.albumId, name, serviceDelegate()))
+        return;
     closeDialog();
 }
 

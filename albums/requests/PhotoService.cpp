@@ -84,6 +84,37 @@ bool PhotoService::sendDeletePhotos(const std::string& photoIds, const Json& alb
         [&](PhotoService& service) { service.delPhoto(deviceDigest(), user->userId, user->userType, photoIds, albumId); });
 }
 
+std::string PhotoService::descriptionKey(const Json& photoId) { return SendLedger::key("photoDes", photoId); }
+
+bool PhotoService::sendPhotoDescription(const Json& photoId, const std::string& description, std::weak_ptr<BaseServiceDelegate> screen)
+{
+    return LedgerSendDelegate::send<PhotoService>(descriptionKey(photoId), std::move(screen),
+        [&](PhotoService& service) { service.updatePhotoDes(photoId, description); },
+        [photoId, description](const Json* answer) {
+            if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+                UserInfo::sharedUserInfo()->photoInfoDic()[PhotoStateKey::info(photoId)] = description;
+        });
+}
+
+std::string PhotoService::myAlbumDescriptionKey(const Json& photoId) { return SendLedger::key("myAlbumPhotoDes", photoId); }
+
+bool PhotoService::sendMyAlbumPhotoDescription(const Json& photoId, const std::string& description, std::function<void(const Json* answer)> answered)
+{
+    auto ticket = SendLedger::shared().start(myAlbumDescriptionKey(photoId));
+    if (!ticket)
+        return false;
+    HttpRequestData request;
+    request.data["ids"] = json::text(photoId);
+    request.data["description"] = description;
+    SendLedger::post(*ticket, "app/myalbum/update", request.data, [photoId, description, answered = std::move(answered)](const Json* answer) {
+        if (answer && ResponseEnvelope::hasSuccessResult(*answer))
+            UserInfo::sharedUserInfo()->photoInfoDic()[PhotoStateKey::info(photoId)] = description;
+        if (answered)
+            answered(answer);
+    });
+    return true;
+}
+
 std::string PhotoService::praiseKey(const Json& photoId) { return SendLedger::key("photoPraise", photoId); }
 
 bool PhotoService::sendPraisePhoto(const Json& photoId, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen)

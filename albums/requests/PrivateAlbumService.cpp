@@ -68,6 +68,16 @@ void PrivateAlbumService::updatePrivateAlbumName(const std::string& imei, const 
     sendPostHttpByBody(PhotoService::url("app/customAlbum/album/update"), updateAlbumTag, body);
 }
 
+std::string PrivateAlbumService::renameKey(const Json& albumId) { return SendLedger::key("customAlbumRename", integer(albumId)); }
+
+bool PrivateAlbumService::sendAlbumName(const Json& albumId, const std::string& albumName, std::weak_ptr<BaseServiceDelegate> screen)
+{
+    const std::string account = UserInfo::sharedUserInfo()->account;
+    return LedgerSendDelegate::send<PrivateAlbumService>(renameKey(albumId), std::move(screen), [&](PrivateAlbumService& service) {
+        service.updatePrivateAlbumName(PhotoService::deviceDigest(), account, albumId, albumName);
+    });
+}
+
 void PrivateAlbumService::PrivateAlbumPhotos(const std::string& imei, const std::string& account, const Json& albumId, const Json& page)
 {
     Json body = { { "imei", imei }, { "account", account }, { "userId", UserInfo::sharedUserInfo()->userId }, { "albumId", integer(albumId) },

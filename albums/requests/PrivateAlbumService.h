@@ -41,6 +41,11 @@ public:
     static bool sendAlbumStatus(const Json& albumId, const Json& status, std::weak_ptr<BaseServiceDelegate> screen);
     static std::string decisionKey(const Json& albumId);
     void updatePrivateAlbumName(const std::string& imei, const std::string& account, const Json& albumId, const std::string& albumName);
+    // The rename of a custom album as a send of the app's ledger (renameKey): one per album while it
+    // is out, from whichever screen; false when refused. The screen hears the answer under
+    // updateAlbumTag while it lives.
+    static bool sendAlbumName(const Json& albumId, const std::string& albumName, std::weak_ptr<BaseServiceDelegate> screen);
+    static std::string renameKey(const Json& albumId);
     void PrivateAlbumPhotos(const std::string& imei, const std::string& account, const Json& albumId, const Json& page);
     void SaveCustomAlbumPhotos(const std::string& imei, const std::string& account, const Json& albumId, const std::string& photoUrl,
         const std::string& logoUrl, const Json& uploader);

@@ -378,7 +378,8 @@ std::string VLBackgroundTask::addKey() const
 
 void VLBackgroundTask::postAddRequest(const std::string& path, const Json& body)
 {
-    auto ticket = SendLedger::shared().start(addKey());
+    // The add is the task owner's, named in its key: its answer settles the task whoever is signed in.
+    auto ticket = SendLedger::shared().startForTheApp(addKey());
     if (!ticket) {
         // The same task's add request is out (its copy dropped at a logout sent it): that answer
         // settles this task too, so this run ends without a report.

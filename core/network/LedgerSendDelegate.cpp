@@ -28,6 +28,11 @@ bool LedgerSendDelegate::end(const Json* answer)
 {
     if (!SendLedger::shared().isCurrent(m_ticket))
         return false;
+    // The answer of a person who has signed out only frees their key: nothing of it is recorded.
+    if (!SendLedger::isSignedInOwn(m_ticket)) {
+        SendLedger::shared().finish(m_ticket);
+        return false;
+    }
     if (m_recorded)
         m_recorded(answer);
     SendLedger::shared().finish(m_ticket, answer ? *answer : Json());

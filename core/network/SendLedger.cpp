@@ -1,6 +1,7 @@
 #include "core/network/SendLedger.h"
 
 #include "core/network/VLBaseRequest.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/RunLoopResets.h"
@@ -55,33 +56,53 @@ std::string SendLedger::key(const std::string& action, const Json& record)
     return key(action, json::text(record));
 }
 
-std::optional<SendLedger::Ticket> SendLedger::start(const std::string& key)
+std::string SendLedger::signedInPerson()
 {
-    if (isBusy(key))
+    auto user = UserInfo::sharedUserInfo();
+    const std::string id = json::text(user->userId);
+    return id.empty() ? std::string() : id + "/" + json::text(user->userType);
+}
+
+std::optional<SendLedger::Ticket> SendLedger::start(const std::string& key) { return begin(key, signedInPerson()); }
+
+std::optional<SendLedger::Ticket> SendLedger::startForTheApp(const std::string& key) { return begin(key, std::nullopt); }
+
+std::optional<SendLedger::Ticket> SendLedger::begin(const std::string& key, std::optional<std::string> person)
+{
+    if (isBusy(key) || m_running.count({ person, key }))
         return std::nullopt;
-    Ticket ticket { key, ++m_serial };
-    m_running[key] = ticket.serial;
+    Ticket ticket { key, ++m_serial, std::move(person) };
+    m_running[entryOf(ticket)] = ticket.serial;
     auto observers = m_observers;
     observers->post(kChanged, key);
     return ticket;
 }
 
+bool SendLedger::isBusy(const std::string& key) const
+{
+    return m_running.count({ signedInPerson(), key }) > 0 || m_running.count({ std::nullopt, key }) > 0;
+}
+
 bool SendLedger::isCurrent(const Ticket& ticket) const
 {
-    auto it = m_running.find(ticket.key);
+    auto it = m_running.find(entryOf(ticket));
     return it != m_running.end() && it->second == ticket.serial;
 }
+
+bool SendLedger::isSignedInOwn(const Ticket& ticket) { return !ticket.person || *ticket.person == signedInPerson(); }
 
 bool SendLedger::finish(const Ticket& ticket, const Json& answer)
 {
     if (!isCurrent(ticket))
         return false;
-    m_running.erase(ticket.key);
+    const bool own = isSignedInOwn(ticket);
+    m_running.erase(entryOf(ticket));
     // The center is held here: an observer may reset the ledger while it is told.
     auto observers = m_observers;
     observers->post(kChanged, ticket.key);
-    observers->post(kFinished, ticket.key, answer);
-    return true;
+    if (own)
+        observers->post(kFinished, ticket.key, answer);
+    return own;
 }
 
 ObserverToken SendLedger::observe(Observer observer)

@@ -3,6 +3,11 @@
 // the action and its record ("orderCreate:<productId>", "applyDecision:<applyId>"), so a second
 // send of a key under way is refused whichever screen asks, and the ledger outlives every screen:
 // an answer is recorded (a created order's id, a refresh mark) even when its screen has gone.
+// A send is the signed-in person's: every key is held for the person signed in when it began, so
+// another person signed in later sends it on their own, and an answer that lands once its person
+// has signed out frees the key and runs nothing (no record, no observer, no screen of the next
+// person hears it). The app's own work whose key names its owner (a queued publish) begins with
+// startForTheApp() and is answered whoever is signed in.
 // Observers hear each key end with its answer, so a control drawn again (a reused row, a screen
 // opened later) reads isBusy() and shows busy until then; a control drawn through SendBusyWatch
 // follows every start and end by itself. Main loop only.
@@ -24,6 +29,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vorlo {
 
@@ -32,6 +38,9 @@ public:
     struct Ticket {
         std::string key;
         std::uint64_t serial { 0 };
+        // Whose send it is: the person signed in when it began ("" for nobody), or nothing for the
+        // app's own work.
+        std::optional<std::string> person;
     };
     // The answer, or nullptr when the request failed.
     using Answered = std::function<void(const Json* answer)>;
@@ -47,13 +56,24 @@ public:
     static std::string key(const std::string& action, const std::string& record = {});
     static std::string key(const std::string& action, const Json& record);
 
-    // Begins the send of `key`, or nothing while one is under way.
+    // The person signed in, as the ledger holds their sends ("<userId>/<userType>"); "" for nobody.
+    static std::string signedInPerson();
+
+    // Begins the signed-in person's send of `key`, or nothing while theirs is under way.
     std::optional<Ticket> start(const std::string& key);
+    // Begins the app's own send of `key`, whose key names whose record it changes: answered
+    // whoever is signed in when it lands.
+    std::optional<Ticket> startForTheApp(const std::string& key);
     // The answer of `ticket` came (nullptr for a failure): true, ending the send and telling the
-    // observers, when it is the send under way; false for a stray one, which changes nothing.
+    // observers, when it is the send under way and its person is still signed in; false for a
+    // stray one, which changes nothing, and for one whose person has gone, which only frees its key.
     bool finish(const Ticket& ticket, const Json& answer = nullptr);
-    bool isBusy(const std::string& key) const { return m_running.count(key) > 0; }
+    // A send of `key` is out for the person signed in (or for the app).
+    bool isBusy(const std::string& key) const;
+    // `ticket` is the send under way of its key and its person.
     bool isCurrent(const Ticket& ticket) const;
+    // The answer of `ticket` would count: it is the app's, or its person is the one signed in.
+    static bool isSignedInOwn(const Ticket& ticket);
 
     // Hears every send that ends, after the ledger has let its key go.
     [[nodiscard]] ObserverToken observe(Observer observer);
@@ -63,7 +83,8 @@ public:
 
     // Posts `data` to `path` as the send of `ticket`. The request holds `answered`, so it runs
     // whatever screen has gone, after the ledger has ended the send, in the scope of the screen
-    // that sent it (what it would show, a left screen drops). A stray answer runs nothing.
+    // that sent it (what it would show, a left screen drops). A stray answer runs nothing, nor
+    // one that lands after its person has signed out.
     static void post(const Ticket& ticket, const std::string& path, const Json& data, Answered answered);
 
     SendLedger() = default;
@@ -71,7 +92,11 @@ public:
     SendLedger& operator=(const SendLedger&) = delete;
 
 private:
-    std::map<std::string, std::uint64_t> m_running;
+    using Entry = std::pair<std::optional<std::string>, std::string>;
+    static Entry entryOf(const Ticket& ticket) { return { ticket.person, ticket.key }; }
+    std::optional<Ticket> begin(const std::string& key, std::optional<std::string> person);
+
+    std::map<Entry, std::uint64_t> m_running;
     std::uint64_t m_serial { 0 };
     std::shared_ptr<NotificationCenter> m_observers { NotificationCenter::create() };
 };

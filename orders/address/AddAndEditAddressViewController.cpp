@@ -209,8 +209,13 @@ void AddAndEditAddressViewController::viewDidLoad()
 
 std::string AddAndEditAddressViewController::sendKey(RequestTagValue tag) const
 {
-    if (tag == AddressManageService::addTag)
-        return SendLedger::key("addressAdd");
+    // An add is keyed by the address it adds, so another address goes while one is out.
+    if (tag == AddressManageService::addTag) {
+        std::string added = m_selectArea.value_or("");
+        for (const auto& editor : { nameTextView, addrTextView, phoneTextView })
+            added += "#" + (editor ? editor->text() : std::string());
+        return SendLedger::key("addressAdd", added);
+    }
     const Json& id = json::member(m_addrData, "id");
     return SendLedger::key(tag == AddressManageService::deleteTag ? "addressDelete" : "addressModify", id);
 }
@@ -334,6 +339,8 @@ void AddAndEditAddressViewController::textViewDidChange(TextView& textView)
         textView.setText(utf16Prefix(textView.text(), field.limit));
         ToastChannel::show(field.toast);
     }
+    // The address typed is what an add is keyed by.
+    showBusy();
 }
 
 void AddAndEditAddressViewController::selectAreaClickAction()
@@ -350,6 +357,7 @@ void AddAndEditAddressViewController::putTransferData(const Json& data, int)
         return;
     m_selectArea = data.get<std::string>();
     areaLabel->setText(addressWithoutHashes(*m_selectArea));
+    showBusy();
 }
 
 void AddAndEditAddressViewController::setDefaultButtonClickAction()

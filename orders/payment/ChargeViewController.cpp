@@ -157,10 +157,14 @@ ChargeViewController::~ChargeViewController()
         m_checkProgress->stop();
 }
 
-std::string ChargeViewController::sendKey(int orderType, const Json& orderId)
+std::string ChargeViewController::sendKey(int orderType, const Json& orderId, const Json& package)
 {
-    if (orderType == VideoPackage || orderType == AlbumPackage)
-        return SendLedger::key("packageOrder", std::to_string(orderType));
+    if (orderType == VideoPackage) {
+        return SendLedger::key("packageOrder", std::to_string(orderType) + "/" + json::text(package, "name") + "#" + json::text(package, "type") + "#"
+                + json::text(package, "startTime") + "#" + json::text(package, "endTime"));
+    }
+    if (orderType == AlbumPackage)
+        return SendLedger::key("packageOrder", std::to_string(orderType) + "/" + json::text(package, "name") + "#" + json::text(package, "photoNum"));
     return SendLedger::key("orderPay", orderId);
 }
 
@@ -170,7 +174,7 @@ std::string ChargeViewController::chargeKey() const
         return sendKey(m_orderType, *m_orderId);
     if (m_timeAlbumOrder)
         return sendKey(m_orderType, m_timeAlbumOrder->orderId);
-    return sendKey(m_orderType, json::member(m_serviceInfoDic, "orderId"));
+    return sendKey(m_orderType, json::member(m_serviceInfoDic, "orderId"), m_serviceInfoDic);
 }
 
 double ChargeViewController::getRealPrice() const

@@ -72,9 +72,10 @@ public:
     // The sum in whole fen, rounded to the nearest.
     static std::int32_t amountInFen(double yuan);
     // The ledger's key of paying the order `orderId`, or for a package (kinds 2 and 4, whose order
-    // the charge itself places) of placing that kind's order; the confirmation of a free package
-    // order shares it.
-    static std::string sendKey(int orderType, const Json& orderId);
+    // the charge itself places) of placing the order of `package` (its record as the service
+    // detail gives it: a video package by its name, months and period, an album package by its
+    // name and photo count); the confirmation of a free package order shares it.
+    static std::string sendKey(int orderType, const Json& orderId, const Json& package = nullptr);
     static std::string createVideoProductBodyWithName(const std::string& name, const Json& months);
     static std::string createAlbumProductBodyWithName(const std::string& name, const Json& photoNum);
 

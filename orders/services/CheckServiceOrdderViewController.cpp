@@ -168,7 +168,7 @@ void CheckServiceOrdderViewController::initUiView()
     });
     m_coupons.couponStateLabel()->layer()->setCornerRadius(4);
     // An order of this kind may be out from an earlier confirmation: the confirm waits for it.
-    const std::string key = ChargeViewController::sendKey(m_orderType, Json());
+    const std::string key = ChargeViewController::sendKey(m_orderType, Json(), m_serviceInfoDic);
     m_orderWatch = SendLedger::shared().observe([weak, key](const std::string& ended, const Json&) {
         if (auto self = weak.lock(); self && ended == key)
             self->showBusy(false);
@@ -262,7 +262,7 @@ void CheckServiceOrdderViewController::checkButtonClickAction()
 
 bool CheckServiceOrdderViewController::isThreadRunning() const
 {
-    return SendLedger::shared().isBusy(ChargeViewController::sendKey(m_orderType, Json()));
+    return SendLedger::shared().isBusy(ChargeViewController::sendKey(m_orderType, Json(), m_serviceInfoDic));
 }
 
 void CheckServiceOrdderViewController::createOrder()
@@ -277,7 +277,7 @@ void CheckServiceOrdderViewController::createOrder()
     };
     const Json amount = ChargeViewController::amountInFen(json::doubleValue(info, "packagePrice"));
     const std::string name = json::text(info, "name");
-    const bool sent = LedgerSendDelegate::send<ChargeService>(ChargeViewController::sendKey(m_orderType, Json()),
+    const bool sent = LedgerSendDelegate::send<ChargeService>(ChargeViewController::sendKey(m_orderType, Json(), m_serviceInfoDic),
         std::static_pointer_cast<CheckServiceOrdderViewController>(shared_from_this()),
         [&](ChargeService& service) {
             if (!video) {

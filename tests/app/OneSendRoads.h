@@ -5,11 +5,23 @@ namespace vorlo::test {
 
 // The zone's text post: submitted, tapped again, left while out and submitted from a fresh screen.
 void zoneSaveTwiceAndFromAFreshScreen();
-// A reply from the comment messages while it is out, then a comment on the same work from its page.
+// A reply from the comment messages while it is out; the same work's page comments on the work at
+// once and replies to the same comment after the answer.
 void commentFromTheMessagesAndTheWorkPage();
 // Joining an activity with a text: submitted, tapped again, left and joined from a fresh screen.
 void joinTwiceAndFromAFreshScreen();
 // A feedback: submitted, tapped again, left while out and submitted from a fresh form.
 void feedbackTwiceAndFromAFreshForm();
+// A recommendation slot paid, tapped again, left by its back button while out and paid from a
+// fresh screen.
+void recommendSlotBackAndAgain();
+// A won prize's receiver confirmed, left while out and confirmed from a fresh confirmation.
+void prizeClaimBackAndAgain();
+// A rush buy confirmed, left while its order is out; a fresh confirmation pays the order made.
+void rushOrderBackAndAgain();
+// A custom album's photos deleted, the grid left while out and the same photos deleted again.
+void customPhotoDeleteBackAndAgain();
+// A person's claims out when they sign out and another person signs in before the answers land.
+void claimsOutThroughASignOut();
 
 }

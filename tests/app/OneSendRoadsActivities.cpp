@@ -115,31 +115,58 @@ struct ActivityRoads : ZoneFixture {
         EXPECT_TRUE(messages->isSending());
         EXPECT_FALSE(messages->inputTextView()->sendBtn()->isEnabled());
 
-        // The same work's page: its comment waits for the reply's answer.
+        // The same work's page: a comment on the work is another record and goes while the reply
+        // is out; a reply to the comment the messages answered waits for that answer.
+        const Json answered = { { "id", 2 }, { "user_id", 4002 }, { "user_type", 0 }, { "replyNickName", "乐乐爸爸" }, { "replyLogoUrl", "" },
+            { "level", 2 }, { "create_time", "05-19 18:20" }, { "createTime", "2026-05-19 18:20:00" }, { "content", "画得真好" } };
+        server.answer("POST", kComments, success({ { "replyCount", 1 }, { "replyArray", Json::array({ answered }) } }));
         auto page = std::dynamic_pointer_cast<ActivityWorkDetailViewController>(AppSeams::shared().screens.make("ActivityWorkDetailViewController",
             ScreenArgs(Json { { "workInfo", sampleWork(8802, { { "isOver", 0 } }) } })));
         ASSERT_TRUE(page);
         push(page);
-        ASSERT_TRUE(waitFor([&] { return !page->listPager().isLoading(); }));
-        EXPECT_TRUE(page->isSending());
-        EXPECT_FALSE(page->inputTextView()->sendBtn()->isEnabled()) << "the page opened while the reply is out shows its send off";
+        ASSERT_TRUE(waitFor([&] { return !page->listPager().isLoading() && page->commentArr().size() == 1; }));
+        env.runUntilIdle();
+        EXPECT_FALSE(page->isSending()) << "a comment on the work is not the reply that is out";
+        EXPECT_TRUE(page->inputTextView()->sendBtn()->isEnabled());
         type(*page->inputTextView()->textView(), "真棒");
         tap(*page->inputTextView()->sendBtn());
-        EXPECT_EQ(posts(kSave).size(), 1u);
+        ASSERT_TRUE(waitForPosts(kSave, 2)) << "the page's comment goes while the reply is out";
+        EXPECT_EQ(posts(kSave)[1].json()["content"], "真棒");
+
+        chooseTheComment(*page);
+        EXPECT_FALSE(page->isAddComment());
+        EXPECT_TRUE(page->isSending()) << "a reply to the comment the messages are answering";
+        EXPECT_FALSE(page->inputTextView()->sendBtn()->isEnabled());
+        type(*page->inputTextView()->textView(), "同意");
+        tap(*page->inputTextView()->sendBtn());
+        EXPECT_EQ(posts(kSave).size(), 2u);
 
         server.answer("POST", kSave, success());
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !page->isSending() && !messages->isSending(); }));
+        ASSERT_TRUE(waitFor([&] { return !page->isSending() && !messages->isSending() && !page->listPager().isLoading(); }));
         env.runUntilIdle();
-        EXPECT_TRUE(page->inputTextView()->sendBtn()->isEnabled());
         EXPECT_TRUE(messages->inputTextView()->sendBtn()->isEnabled());
         const auto sent = posts(kSave);
-        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent.size(), 2u);
         EXPECT_EQ(sent[0].json()["productId"], 8802);
         EXPECT_EQ(sent[0].json()["replyId"], 2);
+        EXPECT_FALSE(sent[1].json().contains("replyId"));
+        chooseTheComment(*page);
+        EXPECT_FALSE(page->isSending());
+        type(*page->inputTextView()->textView(), "同意");
         tap(*page->inputTextView()->sendBtn());
-        ASSERT_TRUE(waitForPosts(kSave, 2)) << "after the answer the page's comment goes";
-        EXPECT_EQ(posts(kSave)[1].json()["content"], "真棒");
+        ASSERT_TRUE(waitForPosts(kSave, 3)) << "after the answer the page's reply goes";
+        EXPECT_EQ(posts(kSave)[2].json()["replyId"], 2);
+    }
+    // A finger on the work page's one comment, the first touch taking the keyboard down as it does.
+    void chooseTheComment(ActivityWorkDetailViewController& page)
+    {
+        window->layoutIfNeeded();
+        auto cell = page.table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+        ASSERT_TRUE(cell);
+        if (page.inputTextView()->textView()->isFirstResponder())
+            tap(*cell);
+        tap(*cell);
     }
 
     std::shared_ptr<JoinActivityViewController> joinScreen()

@@ -5,6 +5,7 @@
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/HeldSend.h"
 #include "core/network/SendBusyWatch.h"
+#include "core/stores/UserInfo.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -100,6 +101,90 @@ TEST(SendLedgerTest, TheSharedLedgerStartsAfreshWhenTheMainLoopDropsItsTasks)
     RunLoop::main().reset();
     EXPECT_FALSE(SendLedger::shared().isBusy("fetchScore"));
     EXPECT_TRUE(SendLedger::shared().start("fetchScore"));
+    SendLedger::reset();
+}
+
+// A send is the person's who made it: another person signed in later sends the same key on their
+// own, and the first person's late answer frees their key and tells nobody; the app's own send is
+// answered whoever is signed in.
+struct SignedIn {
+    explicit SignedIn(int userId, int userType = 1) { signIn(userId, userType); }
+    ~SignedIn() { UserInfo::clearUserInfo(); }
+    static void signIn(int userId, int userType)
+    {
+        UserInfo::clearUserInfo();
+        UserInfo::sharedUserInfo()->userId = userId;
+        UserInfo::sharedUserInfo()->userType = userType;
+    }
+};
+
+TEST(SendLedgerTest, ASendIsThePersonsWhoMadeItAndTheirLateAnswerTellsTheNextPersonNothing)
+{
+    SignedIn session(1001);
+    SendLedger ledger;
+    std::vector<std::string> heard;
+    auto token = ledger.observe([&](const std::string& key, const Json&) { heard.push_back(key); });
+    auto first = ledger.start("fetchScore");
+    ASSERT_TRUE(first);
+
+    SignedIn::signIn(2002, 1);
+    EXPECT_FALSE(ledger.isBusy("fetchScore")) << "the next person's claim is not the first person's";
+    auto second = ledger.start("fetchScore");
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(ledger.start("fetchScore")) << "the next person's own claim is out";
+    EXPECT_FALSE(ledger.finish(*first, Json { { "result", 0 } })) << "the first person's answer counts for nobody here";
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(ledger.isBusy("fetchScore"));
+    EXPECT_TRUE(ledger.finish(*second, Json { { "result", 0 } }));
+    EXPECT_EQ(heard, std::vector<std::string> { "fetchScore" });
+
+    SignedIn::signIn(1001, 2);
+    EXPECT_TRUE(ledger.start("fetchScore")) << "the same id under another kind of user is another person";
+    auto app = ledger.startForTheApp("backgroundTaskAdd:1001-1-7");
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(ledger.isBusy("backgroundTaskAdd:1001-1-7"));
+    SignedIn::signIn(2002, 1);
+    EXPECT_TRUE(ledger.isBusy("backgroundTaskAdd:1001-1-7")) << "the app's own send is out for everyone";
+    EXPECT_FALSE(ledger.start("backgroundTaskAdd:1001-1-7"));
+    EXPECT_TRUE(ledger.finish(*app, Json { { "result", 0 } })) << "and answered whoever is signed in";
+}
+
+TEST(SendLedgerTest, ASendWhosePersonSignedOutAndBackIsStillOutAndTheirAnswerCounts)
+{
+    SignedIn session(1001);
+    SendLedger ledger;
+    auto claim = ledger.start("fetchScore");
+    ASSERT_TRUE(claim);
+    UserInfo::clearUserInfo();
+    EXPECT_FALSE(ledger.isBusy("fetchScore")) << "nobody signed in";
+    SignedIn::signIn(1001, 1);
+    EXPECT_TRUE(ledger.isBusy("fetchScore"));
+    EXPECT_FALSE(ledger.start("fetchScore")) << "the person's claim is still out";
+    EXPECT_TRUE(ledger.finish(*claim));
+}
+
+// A delegate-style send's late answer after a sign-out frees the key and neither records nor
+// reaches a screen.
+TEST(SendLedgerTest, ADelegatesAnswerAfterASignOutRecordsNothing)
+{
+    SignedIn session(1001);
+    SendLedger::reset();
+    struct Screen : BaseServiceDelegate {
+        void dataComplete(const Json&, int) override { ++answers; }
+        void dataFailed(const Json&, int) override { ++answers; }
+        int answers { 0 };
+    };
+    auto screen = std::make_shared<Screen>();
+    int recorded = 0;
+    auto ticket = SendLedger::shared().start("payPassword");
+    ASSERT_TRUE(ticket);
+    auto request = LedgerSendDelegate::make(*ticket, screen, [&](const Json*) { ++recorded; });
+    SignedIn::signIn(2002, 1);
+    request->dataComplete({ { "result", 0 } }, 3);
+    EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(screen->answers, 0);
+    SignedIn::signIn(1001, 1);
+    EXPECT_FALSE(SendLedger::shared().isBusy("payPassword")) << "the answer freed the first person's key";
     SendLedger::reset();
 }
 

@@ -88,7 +88,7 @@ protected:
         const bool teacher = who == Who::Teacher || who == Who::AuditTeacher;
         user->account = who == Who::VirtualParent ? "xny1008" : teacher ? "teacher02" : "13800000001";
         user->isVirtualSchoolAccount = who == Who::VirtualParent;
-        user->userId = 11;
+        user->userId = signedInUserId;
         user->userType = teacher ? 1 : 0;
         user->schoolId = 3;
         user->classId = 5;
@@ -171,6 +171,8 @@ protected:
     }
 
     FakeSchoolServer& m_server { baseUrlServer() };
+    // The id signInAs gives the user.
+    long long signedInUserId { 11 };
     std::vector<Opened> opened;
     std::vector<AppSeams::ConfirmDialog> dialogs;
 };

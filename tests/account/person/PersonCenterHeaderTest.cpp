@@ -414,8 +414,9 @@ TEST_F(PersonCenterHeaderTest, ANewBackgroundIsUploadedUnderADatedNameAndStoredO
 
     // A refused address update and a failed upload both say so.
     answer("POST", "app/homePage/photourlUpdate", { { "result", 1 }, { "failInfo", "背景保存失败" } });
-    header->uploadSuccess({ "/userCenter/image1.jpg" });
+    header->selectOk({ Image::imageWithColor(Color::rgb(40, 40, 200)) });
     ASSERT_TRUE(waitFor([&] { return toasted("背景保存失败"); }));
+    EXPECT_EQ(countOf("POST", "app/homePage/photourlUpdate"), 2u);
     header->uploadFailed();
     EXPECT_TRUE(toasted("上传失败，请稍后重试"));
 }
