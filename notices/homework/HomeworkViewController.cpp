@@ -231,6 +231,8 @@ void HomeworkViewController::sortHomeworkData(const Json& records)
     const bool freshList = m_homeworkData.empty();
     std::vector<HomeworkDayGroup> page;
     for (const Json& record : records) {
+        if (!record.is_object())
+            continue;
         const std::string day = utf16Prefix(json::text(record, "publishDate"), 10);
         if (!page.empty() && page.back().publishDate == day) {
             page.back().item.emplace_back(record);

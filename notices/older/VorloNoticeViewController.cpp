@@ -187,8 +187,7 @@ void VorloNoticeViewController::pageAnswered(const ListPager::Ask& ask, const Js
         removeNoDataTipImage();
         if (ask.replaces)
             m_tableData = Json::array();
-        for (const Json& record : records)
-            m_tableData.push_back(record);
+        ListPager::appendNew(m_tableData, records, "id");
         lastPicIndex = caculateLastPicIndex(m_tableData, "logoUrl");
         m_tableView->reloadData();
         if (ask.replaces) {
@@ -332,6 +331,8 @@ void VorloNoticeViewController::didSelectRowAtIndexPath(TableView& tableView, co
     if (m_tableData.empty() || row >= m_tableData.size())
         return;
     Json record = m_tableData[row];
+    if (!record.is_object())
+        return;
     record["browseTimes"] = saturating::add(json::integerValue(record, "browseTimes"), 1);
     if (json::integerValue(record, "isBrowse") == 0)
         record["isBrowse"] = 1;
