@@ -270,8 +270,10 @@ void BaseService::finishPlain(const Call& call, const HttpResponse& response)
         return;
     }
     if (call.param.is_object() && !RequestTag::keepsRawAnswer(call.tag)) {
-        Json carried = call.param;
-        for (const auto& [key, value] : answer.items())
+        // What the request carried is what it asked: an answer's key of the same name does not
+        // overwrite it.
+        Json carried = std::move(answer);
+        for (const auto& [key, value] : call.param.items())
             carried[key] = value;
         complete(call, carried);
         return;

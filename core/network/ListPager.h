@@ -129,6 +129,9 @@ public:
             return 0;
         return appendUnheld(list, records, idOf, withinPage, [](const Json& record) { return record.is_object(); });
     }
+    // The same with the records put in front of the list, in their order (the page before the first
+    // one held).
+    static std::size_t prependNew(Json& list, const Json& records, std::string_view idKey);
     // The same for a list of typed rows: `idOf(row)` gives a row's id (null for a row without one).
     template <class Row, class IdOf>
     static std::size_t appendNew(std::vector<Row>& list, std::vector<Row> records, IdOf idOf)

@@ -127,6 +127,13 @@ void VorloNoticeViewController::getData(bool firstPage)
 void VorloNoticeViewController::send(const ListPager::Ask& ask)
 {
     const long long cursor = ask.replaces || m_tableData.empty() ? 0 : json::intValue(m_tableData.back(), "id");
+    // The next page is the one after the last row's id; a row with none readable has no page after
+    // it (asking with no id would bring the first page again).
+    if (!ask.replaces && cursor <= 0) {
+        m_pager.failed(ask);
+        m_tableView->removeFooter();
+        return;
+    }
     auto user = UserInfo::sharedUserInfo();
     service()->setParam(ask.carried());
     service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, user->roleName, cursor);
