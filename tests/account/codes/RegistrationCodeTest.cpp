@@ -274,6 +274,34 @@ TEST_F(RegistrationCodeTest, ARefusedPasswordSaveExpiresTheCode)
     EXPECT_EQ(requestCount("POST", findSavePath), 1u);
 }
 
+// A save that gets no reply spends the code too: the next one says the code has expired.
+TEST_F(RegistrationCodeTest, APasswordSaveWithoutAReplyExpiresTheCode)
+{
+    checkCodes(findCodePath, "authCode", {});
+    FakeSchoolServer::Answer dropped;
+    dropped.dropConnection = true;
+    m_server.answer("POST", findSavePath, dropped);
+    auto registerScreen = openRegister();
+    ASSERT_TRUE(registerScreen);
+    registerScreen->textPhone->setText(number);
+    registerScreen->btnFindPasswordClickAction();
+    m_env.advanceBy(seconds(1));
+    auto screen = top<FindPasswordViewController>();
+    ASSERT_TRUE(screen);
+    getCode(*screen->btnCode, *screen->labelCode, findCodePath);
+    screen->textCode->setText(serverCode(findCodePath));
+    screen->textNewPwd->setText("abc123");
+    screen->textNewPwdAgain->setText("abc123");
+    auto window = m_delegate->window();
+    auto tapNext = [&] { window->tapAt(screen->btnNext->convertPoint(screen->btnNext->bounds().center(), window.get())); };
+    tapNext();
+    ASSERT_TRUE(waitFor([&] { return toasted("数据获取失败，请检查网络连接"); }));
+    clearToasts();
+    tapNext();
+    EXPECT_EQ(lastToast(), L("kVorloToastStringValideSecurityCode"));
+    EXPECT_EQ(requestCount("POST", findSavePath), 1u);
+}
+
 TEST_F(RegistrationCodeTest, UnbindingANumberLeadsToThePhoneModeRegistrationInItsPlace)
 {
     checkCodes("app/openRegister/getUnbindPhoneCode", "authCode", { "app/openRegister/saveUnbindPhone" });
