@@ -70,6 +70,17 @@ std::string pythonQuote(const std::filesystem::path& folder, const std::string& 
 
 class SignedInCodeTest : public CodeScreensFixture {
 protected:
+    // The card-entry screen with its code got and every field filled.
+    std::shared_ptr<ChangeBankCardViewController> openCardEntryWithCode()
+    {
+        auto entry = show(ChangeBankCardViewController::create());
+        getCode(*entry->codeButton, *entry->codeLabel, bindCardCodePath);
+        entry->nameTextView->setText("王老师");
+        entry->bankCardTextView->setText("6222");
+        entry->bankNameTextView->setText("建设银行");
+        entry->phoneTextView->setText(serverCode(bindCardCodePath));
+        return entry;
+    }
     SignedInCodeTest()
     {
         UserDefaults::standard().setInteger(0, "NeedAutoLogin");
@@ -351,12 +362,7 @@ TEST_F(SignedInCodeTest, ARefusedBindExpiresTheCardCode)
     m_server.answer("POST", createCardPath, FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "卡号无效" } }));
     m_server.answer("POST", researchCardPath, FakeSchoolServer::Answer::envelope({ { "result", 0 },
         { "resultInfo", { { "accountName", "王老师" }, { "bankCard", "622" }, { "bankName", "建设银行" } } } }));
-    auto entry = show(ChangeBankCardViewController::create());
-    getCode(*entry->codeButton, *entry->codeLabel, bindCardCodePath);
-    entry->nameTextView->setText("王老师");
-    entry->bankCardTextView->setText("6222");
-    entry->bankNameTextView->setText("建设银行");
-    entry->phoneTextView->setText(serverCode(bindCardCodePath));
+    auto entry = openCardEntryWithCode();
     entry->buttonClickAction();
     ASSERT_TRUE(waitFor([&] { return toasted("卡号无效"); }));
     EXPECT_TRUE(entry->codeButton->isEnabled());
@@ -380,12 +386,7 @@ TEST_F(SignedInCodeTest, ACardChangeWithoutAReplyExpiresItsCode)
 
     checkCodes(bindCardCodePath, "authCode", {});
     m_server.answer("POST", createCardPath, dropped);
-    auto entry = show(ChangeBankCardViewController::create());
-    getCode(*entry->codeButton, *entry->codeLabel, bindCardCodePath);
-    entry->nameTextView->setText("王老师");
-    entry->bankCardTextView->setText("6222");
-    entry->bankNameTextView->setText("建设银行");
-    entry->phoneTextView->setText(serverCode(bindCardCodePath));
+    auto entry = openCardEntryWithCode();
     tap(*entry->buttonChangeCard);
     ASSERT_TRUE(waitFor([&] { return toasted(failure) && entry->buttonChangeCard->isEnabled(); }));
     clearToasts();
