@@ -28,6 +28,8 @@
 #include "core/shell/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 #include "platform/sdk/map/LocationService.h"
 #include "platform/ui/Application.h"
@@ -148,6 +150,10 @@ int main(int argc, char** argv)
     Log::info("main", "base URL " + baseUrlForLog());
     std::string sandbox = environmentText("VORLO_SANDBOX");
     Log::info("main", "sandbox " + (sandbox.empty() ? std::string("(not set)") : sandbox));
+    if (std::string why; !Sandbox::checkRoot(&why)) {
+        std::cerr << "vorlo: the sandbox folder cannot be used: " << escapedControls(why) << std::endl;
+        return 1;
+    }
 
     auto& application = Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());

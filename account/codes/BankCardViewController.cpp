@@ -295,6 +295,9 @@ void BindBankCardViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
+    // A delete that got no reply spends its code, as a refused one does.
+    if (tag == BankCardService::deleteTag)
+        m_code->changeFailed();
     ToastChannel::show(networkFailedToast);
 }
 
@@ -456,6 +459,9 @@ void ChangeBankCardViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
+    // A bind that got no reply spends its code, as a refused one does.
+    if (tag == BankCardService::createTag)
+        m_code->changeFailed();
     ToastChannel::show(networkFailedToast);
 }
 

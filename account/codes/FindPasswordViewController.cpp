@@ -187,6 +187,9 @@ void FindPasswordViewController::dataFailed(const Json&, int tag)
         m_code->failed();
         return;
     }
+    // A change that got no reply spends its code, as a refused one does.
+    if (tag == FindPasswordService::saveTag)
+        m_code->changeFailed();
     ToastChannel::show(networkFailedToast);
 }
 

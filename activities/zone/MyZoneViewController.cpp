@@ -494,8 +494,9 @@ bool MyZoneViewController::isDealThreadRunning() const { return m_isShareRunning
 
 void MyZoneViewController::praiseAction(const IndexPath& indexPath)
 {
+    // One praise, delete or share of the feed at a time.
     const Json* post = ZoneDaySection::post(m_zoneContentArr, indexPath.section, indexPath.row);
-    if (!post || postBusy(json::member(*post, "id")))
+    if (!post || isDealThreadRunning() || postBusy(json::member(*post, "id")))
         return;
     if (json::boolValue(*post, "isPraise")) {
         zoneToast("您已经点过赞了");
@@ -553,8 +554,9 @@ void MyZoneViewController::praised(long long id)
 
 void MyZoneViewController::deleteAction(const IndexPath& indexPath)
 {
+    // One praise, delete or share of the feed at a time.
     const Json* post = ZoneDaySection::post(m_zoneContentArr, indexPath.section, indexPath.row);
-    if (!post || postBusy(json::member(*post, "id")))
+    if (!post || isDealThreadRunning() || postBusy(json::member(*post, "id")))
         return;
     const Json postId = json::member(*post, "id");
     std::weak_ptr<MyZoneViewController> weak = self();
@@ -567,7 +569,7 @@ void MyZoneViewController::deleteAction(const IndexPath& indexPath)
 void MyZoneViewController::confirmDelete(const Json& postId)
 {
     const auto row = rowOfPost(postId);
-    if (!row || postBusy(postId))
+    if (!row || isDealThreadRunning() || postBusy(postId))
         return;
     if (m_audioIndexPath && m_audioIndexPath == row)
         stopAudio();

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -455,7 +456,7 @@ bool GalleryDriver::run(std::ostream& out, const std::filesystem::path& folder, 
             if (shot.screen && !m_keptFolder.empty())
                 kept = compareWithKept(className, role, roleFolder);
         }
-        out << "gallery: " << role << " " << className << (shot.problem.empty() ? "" : ": " + shot.problem) << std::endl;
+        out << "gallery: " << role << " " << className << (shot.problem.empty() ? "" : ": " + escapedControls(shot.problem)) << std::endl;
         shots << className << '\t' << shot.folder << '\t' << (shot.screen ? "1" : "0") << '\t' << oneLine(shot.problem) << '\t' << oneLine(kept) << '\n';
         allShown = allShown && shot.problem.empty();
         shot.screen.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -97,7 +98,7 @@ bool MainRoadDriver::step(std::ostream& out, const std::string& name, const std:
     out << "drive: step \"" << name << "\" timed out" << std::endl;
     if (auto window = m_window ? m_window() : nullptr) {
         for (const auto& view : findViews(window, isLoadingPicture))
-            out << "drive: still loading " << static_cast<ImageView&>(*view).imageUrl() << std::endl;
+            out << "drive: still loading " << escapedControls(static_cast<ImageView&>(*view).imageUrl()) << std::endl;
         out << "== " << name << " (timed out) ==" << std::endl << ViewTreeDump::dump(*window) << std::flush;
     }
     return false;

@@ -35,4 +35,12 @@ bool VLTimeAlbumOrder::isOrderedOrSending() const
     return !json::isNull(orderId) || SendLedger::shared().isBusy(sendKey());
 }
 
+void VLTimeAlbumOrder::forgetOrder(bool pagesChanged)
+{
+    orderId = Json();
+    orderMadeFrom = Json();
+    if (pagesChanged)
+        uploadComplete = false;
+}
+
 }

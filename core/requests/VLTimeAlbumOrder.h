@@ -56,14 +56,19 @@ public:
     Json productDetail;
     // The photos in the user's own album when the purchase started.
     std::int64_t currentPhotoNumber { 0 };
-    // The server's id of the created order.
+    // The server's id of the created order, and what the confirmation showed when it was made
+    // (address, count and coupon): it is paid only while the confirmation shows the same.
     Json orderId;
+    Json orderMadeFrom;
 
     // The key of this purchase's order creation in the app's ledger of sends (one per instance,
     // whichever confirmation sends it).
     std::string sendKey() const;
     // Whether its order has been created, or its upload and creation are under way.
     bool isOrderedOrSending() const;
+    // The order made is no longer this purchase's (what it was made from changed): the next
+    // confirm makes another. With `pagesChanged` the pages go up again as well.
+    void forgetOrder(bool pagesChanged);
 
 private:
     std::uint64_t m_purchase { nextPurchase() };

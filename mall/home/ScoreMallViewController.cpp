@@ -603,9 +603,10 @@ void ScoreMallViewController::rushButtonClickAction(Button& sender)
     if (!UITool::checkIfUserBindAccount("请先绑定手机号码！", shared_from_this()))
         return;
     // One draw or rush buy per record until its answer, from this list or the product page,
-    // whatever reloads or reuses its row meanwhile.
+    // whatever reloads or reuses its row meanwhile; and one draw of the list at a time, until a
+    // second after its answer.
     if (GiftInfo::isLottery(*row)) {
-        if (isRushBuySending(*row) || isDrawCoolingDown())
+        if (isRushBuySending(*row) || isLotteryThreadRunning())
             return;
         if (UserInfo::sharedUserInfo()->userScoreAmount < json::integerValue(*row, "pscore")) {
             showAlert("您的账户可使用的积分不足！");
@@ -613,6 +614,7 @@ void ScoreMallViewController::rushButtonClickAction(Button& sender)
         }
         if (auto ticket = SendLedger::shared().start(sendKeyOf(*row))) {
             sender.setEnabled(false);
+            m_isLotteryThreadRunning = true;
             lotteryDraw(index, *ticket);
         }
         return;
@@ -646,6 +648,7 @@ void ScoreMallViewController::lotteryDraw(std::int64_t index, const SendLedger::
 void ScoreMallViewController::lotteryAnswered(const std::string& key, const Json* answer)
 {
     if (!answer) {
+        m_isLotteryThreadRunning = false;
         ToastChannel::show(kNetworkFailure);
         return;
     }
@@ -680,7 +683,11 @@ void ScoreMallViewController::lotteryAnswered(const std::string& key, const Json
     }
 }
 
-void ScoreMallViewController::endDrawCoolDown() { m_drawCoolDown.stop(); }
+void ScoreMallViewController::endDrawCoolDown()
+{
+    m_drawCoolDown.stop();
+    m_isLotteryThreadRunning = false;
+}
 
 void ScoreMallViewController::lotterySuccess(std::int64_t tag)
 {

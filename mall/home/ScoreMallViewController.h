@@ -134,6 +134,8 @@ public:
     bool isRushBuySending(const Json& row) const { return SendLedger::shared().isBusy(sendKeyOf(row)); }
     // The second after a draw's answer, in which the list takes no draw.
     bool isDrawCoolingDown() const { return m_drawCoolDown.isRunning(); }
+    // A draw of this list is out or cooling: every lottery button of the list waits for it.
+    bool isLotteryThreadRunning() const { return m_isLotteryThreadRunning; }
     // The ledger's key of what an activity record's button sends: its draw or its rush buy.
     static std::string sendKeyOf(const Json& row);
     // What names an activity record in the mall's requests: its product and entry.
@@ -217,6 +219,7 @@ private:
     bool m_showAnimation { false };
     // Runs for the second after a draw's answer.
     ScreenTimer m_drawCoolDown;
+    bool m_isLotteryThreadRunning { false };
     // The orders of the wins whose tip is up, by the tip's tag: the claim is for the won record,
     // whatever the list under the tip shows by then.
     std::map<std::int64_t, Json> m_wonOrders;

@@ -300,10 +300,11 @@ void NoticeDetailViewController::addCommentView()
         m_commentHead->setFrame({ 0, 40, w, 90 });
         m_commentHeadView->setFrame({ 0, 0, w, 130 });
     } else {
-        // No readers to show: only the amounts' line, with no empty band for the readers.
+        // No readers to show: a lower band, which still opens the read and unread records.
         m_moreDot->setHidden(true);
-        m_commentHead->setHidden(true);
-        m_commentHeadView->setFrame({ 0, 0, w, 40 });
+        m_commentHead->setHidden(false);
+        m_commentHead->setFrame({ 0, 40, w, 50 });
+        m_commentHeadView->setFrame({ 0, 0, w, 90 });
     }
 }
 

@@ -4,7 +4,7 @@
 // order: from the confirm tap until the upload has failed or been cancelled, or the creation has
 // answered, a confirm of the same album is refused, from this confirmation or another. The answer
 // goes into the album's order whether or not this screen is still there; once the order is made, a
-// confirm opens its payment instead.
+// confirm opens its payment instead while the confirmation shows what the order was made from.
 #include "orders/confirm/CheckOrderViewController.h"
 
 #include "orders/OrderRequest.h"
@@ -59,12 +59,17 @@ std::string CheckOrderViewController::createImageName(const std::string& account
         static_cast<long>(now.day), static_cast<long>(now.hour), static_cast<long>(now.minute), page);
 }
 
-void CheckOrderViewController::submitTimeAlbumOrder()
+void CheckOrderViewController::commitTypedCount()
 {
-    // A count typed and not yet committed (the tap went to the button, the keyboard is still up)
-    // is committed first, so that the copies and the amount sent are those of one count.
+    // The tap went to the button with the keyboard still up: the copies and the amount sent are
+    // those of one count.
     if (amountTextField && (amountTextField->isFirstResponder() || amountTextField->text() != format("%ld", static_cast<long>(m_shownCount))))
         handleTextFieldChange();
+}
+
+void CheckOrderViewController::submitTimeAlbumOrder()
+{
+    commitTypedCount();
     VLTimeAlbumOrder& order = *m_timeAlbumOrder;
     order.recieverName = json::text(m_addrDic, "name");
     order.recieverPhoneNumber = json::text(m_addrDic, "phone");
@@ -165,12 +170,13 @@ void CheckOrderViewController::createTimeAlbumOrder()
     if (m_coupons.hasCoupon())
         request.data["couponId"] = m_coupons.couponId();
     std::weak_ptr<CheckOrderViewController> weak = self();
-    SendLedger::post(ticket, "app/creditMall/timeOrderCreate", request.data, [weak, record = m_timeAlbumOrder](const Json* answer) {
+    SendLedger::post(ticket, "app/creditMall/timeOrderCreate", request.data, [weak, record = m_timeAlbumOrder, madeFrom = shownOrder()](const Json* answer) {
         // The order made is the album's, whichever screen is still there.
         if (answer && ResponseEnvelope::hasSuccessResult(*answer)) {
-            if (record->orderAmount > 0)
+            if (record->orderAmount > 0) {
                 record->orderId = json::member(*answer, "resultInfo");
-            else if (const auto& clear = AppSeams::shared().clearComposePhotoFile)
+                record->orderMadeFrom = madeFrom;
+            } else if (const auto& clear = AppSeams::shared().clearComposePhotoFile)
                 clear();
             if (auto delegate = AppDelegate::shared())
                 delegate->flags().isRecordListNeedRefresh = true;

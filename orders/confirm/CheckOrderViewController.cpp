@@ -254,10 +254,12 @@ void CheckOrderViewController::orderSendEnded(const std::string& key, const Json
         || (json::boolValue(m_sentOrder, "needMoney") && json::doubleValue(m_sentOrder, "partOfpay") > 0);
     if (!moneyDue) {
         m_exchangeDone = true;
+        m_madeFrom = m_sentOrder;
         return;
     }
     m_createdOrderId = json::member(answer, "resultInfo");
     m_createdPayMoney = m_productType == RushBuy ? json::member(m_giftInfoDic, "rushPrice") : json::member(m_sentOrder, "partOfpay");
+    m_madeFrom = m_sentOrder;
 }
 
 void CheckOrderViewController::getDefaultAddressData()
@@ -585,15 +587,21 @@ void CheckOrderViewController::checkButtonClickAction()
         ToastChannel::show(OrdersText::local("kVorloToastStringNoAddress"));
         return;
     }
-    if (hasCreatedOrder()) {
-        // Back on a confirmation that made its order: that order is paid, not made again.
-        openCreatedOrderPayment();
-        return;
-    }
-    if (m_exchangeDone) {
-        AppSeams::shared().screens.push(*this, "ExchangeResultViewController",
-            ScreenArgs(Json { { "resultCode", 0 }, { "resultInfo", "" } }), true);
-        return;
+    if (isTimeAlbum())
+        commitTypedCount();
+    if (hasCreatedOrder() || m_exchangeDone) {
+        // Back on a confirmation that made its order: while it shows what the order was made
+        // from, that order is paid (or its result shown), not made again; once anything in it
+        // changed, the confirmation makes an order of its own.
+        if (madeAsShown()) {
+            if (hasCreatedOrder())
+                openCreatedOrderPayment();
+            else
+                AppSeams::shared().screens.push(*this, "ExchangeResultViewController",
+                    ScreenArgs(Json { { "resultCode", 0 }, { "resultInfo", "" } }), true);
+            return;
+        }
+        forgetMadeOrder();
     }
     if (isThreadRunning())
         return;
@@ -645,6 +653,35 @@ bool CheckOrderViewController::hasCreatedOrder() const
     return !json::isNull(isTimeAlbum() ? m_timeAlbumOrder->orderId : m_createdOrderId);
 }
 
+Json CheckOrderViewController::shownOrder() const
+{
+    if (isTimeAlbum())
+        return Json { { "addressId", json::member(m_addrDic, "id") }, { "count", m_shownCount },
+            { "couponId", m_coupons.hasCoupon() ? Json(m_coupons.couponId()) : Json() } };
+    if (m_productType == RushBuy)
+        return Json { { "addressId", json::member(m_addrDic, "id") } };
+    return exchangeOrder();
+}
+
+bool CheckOrderViewController::madeAsShown() const
+{
+    const Json& madeFrom = isTimeAlbum() ? m_timeAlbumOrder->orderMadeFrom : m_madeFrom;
+    return !madeFrom.is_null() && madeFrom == shownOrder();
+}
+
+void CheckOrderViewController::forgetMadeOrder()
+{
+    if (isTimeAlbum()) {
+        // The pages stay up: the new order is made without uploading them again.
+        m_timeAlbumOrder->forgetOrder(false);
+        return;
+    }
+    m_createdOrderId = Json();
+    m_createdPayMoney = Json();
+    m_exchangeDone = false;
+    m_madeFrom = Json();
+}
+
 void CheckOrderViewController::openCreatedOrderPayment()
 {
     if (isTimeAlbum()) {
@@ -674,6 +711,7 @@ void CheckOrderViewController::dealRushBuyOrder(const SendLedger::Ticket& ticket
     request.data["addressId"] = json::member(m_addrDic, "id");
     request.data["payMoney"] = json::member(m_giftInfoDic, "rushPrice");
     request.data["type"] = 2;
+    m_sentOrder = shownOrder();
     postConfirm(ticket, "app/creditMall/orderCreate", request.data, CreateRush);
 }
 
@@ -699,7 +737,7 @@ void CheckOrderViewController::confirmAnswered(const Json* answer, int kind)
         current->pushViewController(mall, false);
 }
 
-void CheckOrderViewController::dealExchangeOrder()
+Json CheckOrderViewController::exchangeOrder() const
 {
     Json order = m_giftInfoDic;
     order["addressId"] = json::member(m_addrDic, "id");
@@ -709,6 +747,12 @@ void CheckOrderViewController::dealExchangeOrder()
         order["couponId"] = m_coupons.couponId();
     if (m_coupons.hasCoupon())
         order["partOfpay"] = format("%.2f", m_coupons.afterCoupon(m_payMoneyAmount));
+    return order;
+}
+
+void CheckOrderViewController::dealExchangeOrder()
+{
+    const Json order = exchangeOrder();
     // The pay-password screen sends the order through the ledger; its answer comes back here.
     m_sentOrder = order;
     if (UserInfo::sharedUserInfo()->hasPayPasswd)

@@ -157,6 +157,17 @@ private:
     bool hasCreatedOrder() const;
     // The payment of the order this screen created.
     void openCreatedOrderPayment();
+    // What a confirm would make now: the album's address, count and coupon, the exchange order as
+    // sent, or the rush buy's address.
+    Json shownOrder() const;
+    // Whether the order made (or the exchange done) was made from what the screen shows now; and
+    // forgetting it once it was not, so that the confirm makes an order of its own.
+    bool madeAsShown() const;
+    void forgetMadeOrder();
+    // The exchange order of the score mall as the confirmation shows it.
+    Json exchangeOrder() const;
+    // A count typed and not yet committed is committed.
+    void commitTypedCount();
     // The album's send ends before its creation was posted (its upload failed or was cancelled).
     void endAlbumSend();
     // The time album's submission.
@@ -185,8 +196,10 @@ private:
     // The album's send while its pages go up, before its creation is posted with it.
     std::optional<SendLedger::Ticket> m_albumTicket;
     ObserverToken m_sendsWatch;
-    // The order handed to the pay-password screen, whose creation this confirmation waits for.
+    // The order handed to the pay-password screen (or the rush buy sent), whose creation this
+    // confirmation waits for; and, once made, what it was made from.
     Json m_sentOrder;
+    Json m_madeFrom;
     Json m_createdPayMoney;
     // A score-only exchange of this confirmation was made: a later confirm shows its result.
     bool m_exchangeDone { false };

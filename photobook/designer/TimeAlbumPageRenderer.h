@@ -28,10 +28,13 @@ public:
         std::shared_ptr<Image> picture;
         Rect visible;
         Size viewSize;
+        // The same picture object, cut and sized alike.
+        bool operator==(const Slot&) const = default;
     };
     struct Page {
         std::shared_ptr<Image> templateImage;
         std::vector<Slot> slots;
+        bool operator==(const Page&) const = default;
     };
 
     static constexpr double jpegQuality = 0.5;

@@ -157,6 +157,8 @@ public:
 
     // What page `page` shows now, as the renderer draws it (templates and slots read on the main loop).
     TimeAlbumPageRenderer::Page pageSnapshot(int page) const;
+    // Every page as the slots show it now.
+    std::vector<TimeAlbumPageRenderer::Page> currentPages() const;
 
 private:
     struct Placement;
@@ -253,6 +255,10 @@ private:
     int m_pagesWritten { 0 };
     std::vector<std::string> m_imagesToUpload;
     std::vector<TimeAlbumPageRenderer::Page> m_renderPages;
+    // What the pages handed to the confirmation were drawn from, once drawn whole; and what the
+    // rendering under way draws.
+    std::vector<TimeAlbumPageRenderer::Page> m_drawnPages;
+    std::vector<TimeAlbumPageRenderer::Page> m_drawingPages;
     bool m_rendering { false };
     std::uint64_t m_renderRun { 0 };
     std::unique_ptr<WorkerPool> m_worker;

@@ -3,6 +3,7 @@
 // pages) and the hand-over of the order record to the confirm-order screen.
 #include "photobook/designer/VLDesignPhotoController.h"
 
+#include "core/network/SendLedger.h"
 #include "core/shell/AppSeams.h"
 #include "core/shell/ToastChannel.h"
 #include "core/media/VideoUtil.h"
@@ -10,6 +11,7 @@
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/media/Image.h"
@@ -45,11 +47,14 @@ void VLDesignPhotoController::submitClick()
 {
     if (m_progressBackView)
         return;
-    // The album's order is made or on its way: its pages are not drawn again under an upload, and
-    // the confirmation shows that order (busy until it is answered, then its payment).
+    // The album's order is on its way, or made from the pages as they are: they are not drawn
+    // again, and the confirmation shows that order (busy until it is answered, then its payment).
+    // Pages changed since make an order of their own, drawn and uploaded afresh.
     if (m_orderInfo && m_orderInfo->isOrderedOrSending()) {
-        openConfirmation();
-        return;
+        if (SendLedger::shared().isBusy(m_orderInfo->sendKey()) || currentPages() == m_drawnPages) {
+            openConfirmation();
+            return;
+        }
     }
     m_countDownIndex = countDownSeconds;
     creatProgress();
@@ -191,6 +196,14 @@ TimeAlbumPageRenderer::Page VLDesignPhotoController::pageSnapshot(int page) cons
     return snapshot;
 }
 
+std::vector<TimeAlbumPageRenderer::Page> VLDesignPhotoController::currentPages() const
+{
+    std::vector<TimeAlbumPageRenderer::Page> pages;
+    for (int page = 0; page < pageCount; ++page)
+        pages.push_back(pageSnapshot(page));
+    return pages;
+}
+
 std::filesystem::path VLDesignPhotoController::pageFile(int page) const
 {
     return VideoUtil::composePhotoFilePath() / ("compose" + std::to_string(page + 1) + ".jpg");
@@ -200,9 +213,8 @@ void VLDesignPhotoController::startRendering()
 {
     m_imagesToUpload.clear();
     m_pagesWritten = 0;
-    m_renderPages.clear();
-    for (int page = 0; page < pageCount; ++page)
-        m_renderPages.push_back(pageSnapshot(page));
+    m_renderPages = currentPages();
+    m_drawingPages = m_renderPages;
     m_rendering = true;
     ++m_renderRun;
     composeImage(0);
@@ -272,8 +284,14 @@ void VLDesignPhotoController::finishSubmission()
 {
     stopTimers();
     removeProgress();
-    if (m_orderInfo)
+    if (m_orderInfo) {
+        // Pages drawn anew are not those of an order made before.
+        if (!json::isNull(m_orderInfo->orderId))
+            m_orderInfo->forgetOrder(true);
         m_orderInfo->imagesToUpload = m_imagesToUpload;
+    }
+    m_drawnPages = std::move(m_drawingPages);
+    m_drawingPages.clear();
     openConfirmation();
 }
 

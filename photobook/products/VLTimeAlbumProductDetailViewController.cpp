@@ -78,12 +78,10 @@ void VLTimeAlbumProductDetailViewController::setDetailInfo(const Json& info)
     if (!html.empty()) {
         addGiftDetailInfoTable(html);
         if (auto web = infoWeb()) {
-            // Up into the head's free space below the price, never over the price line; on white,
-            // as the card it continues.
+            // Up into the head's free space below the price, never over the price line.
             const Rect frame = web->frame();
             const double top = std::max(frame.minY() - 30, price->frame().maxY() + 4);
             web->setFrame({ frame.minX(), top, frame.width(), frame.height() });
-            web->setBackgroundColor(Color::whiteColor());
         }
     }
 }

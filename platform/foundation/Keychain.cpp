@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace vorlo {
 
@@ -63,9 +63,11 @@ bool save(const std::vector<KeychainItem>& items)
         root.push_back(entryOf(item));
     auto xml = PropertyList::toXml(root);
     std::filesystem::path file = Keychain::path();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    ::chmod(file.parent_path().c_str(), 0700);
+    std::string why;
+    if (!Sandbox::makePrivateFolder(file.parent_path(), &why)) {
+        Log::error("Keychain", "the keychain folder cannot be used: " + why);
+        return false;
+    }
     return xml && AtomicFile::write(file, *xml, 0600);
 }
 

@@ -1,7 +1,9 @@
 // Sandbox: the app's own folders (documents, caches, library, temporary) under one root, and the
 // file operations that feature code may use on them. Every path is confined to the root: a relative
 // path is taken from the root, and a path that resolves outside it (through "..", or a symbolic
-// link) is refused. The root is $VORLO_SANDBOX, else ~/.local/share/vorlo; tests set their own.
+// link) is refused. The root is $VORLO_SANDBOX, else ~/.local/share/vorlo (the account's home folder
+// when HOME is not set); tests set their own. The root is private: made 0700, and refused, with an
+// error, when it is not the user's own or cannot be closed to others.
 //
 //     Sandbox::writeFile(Sandbox::documents() / "CommentTime.plist", xml);
 #pragma once
@@ -20,6 +22,14 @@ public:
     static std::filesystem::path root();
     // Replaces the root (an empty path goes back to the default one).
     static void setRoot(const std::filesystem::path& root);
+
+    // Makes the root when it is missing and checks that it is private; false with `why` filled when
+    // it is not and cannot be made so, and then no file operation of the sandbox runs.
+    static bool checkRoot(std::string* why = nullptr);
+    // `path` made a folder of mode 0700 of the user's own: created when missing, an existing one
+    // closed to group and others. False with `why` when it is not the user's, is no folder, or
+    // cannot be closed.
+    static bool makePrivateFolder(const std::filesystem::path& path, std::string* why = nullptr);
 
     // The standard folders, created when missing.
     static std::filesystem::path documents();  // <root>/Documents

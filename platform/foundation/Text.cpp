@@ -201,32 +201,45 @@ bool hasSuffix(std::string_view text, std::string_view suffix)
     return !suffix.empty() && text.ends_with(suffix);
 }
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return 0;
+    const Utf8Step step = stepAt(text, at);
+    return step.bytes > 1 || static_cast<unsigned char>(text[at]) < 0x80 ? step.bytes : 0;
+}
+
 std::string escapedControls(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-            && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            auto code = static_cast<unsigned char>(text[++i]);
-            out += "\\u00";
-            out += kHex[code >> 4];
-            out += kHex[code & 0xF];
+    auto hexByte = [&](const char* prefix, unsigned char byte) {
+        out += prefix;
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Step step = stepAt(text, i);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (step.bytes > 1) {
+            if (step.codePoint <= 0x9F)
+                hexByte("\\u00", static_cast<unsigned char>(step.codePoint));
+            else
+                out.append(text.substr(i, step.bytes));
         } else if (byte == '\n') {
             out += "\\n";
         } else if (byte == '\r') {
             out += "\\r";
         } else if (byte == '\t') {
             out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+        } else if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) {
+            // C0, DEL, and a C1 byte standing alone, which a terminal reading 8-bit controls obeys.
+            hexByte("\\x", byte);
         } else {
             out += static_cast<char>(byte);
         }
+        i += step.bytes;
     }
     return out;
 }

@@ -49,9 +49,11 @@ std::string replaceAll(std::string_view text, std::string_view target, std::stri
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);
 std::string lowerAscii(std::string_view text);
+// The bytes of the well-formed UTF-8 sequence that starts at byte `at`; 0 when none starts there.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 // A text safe to write to a terminal: the C0 controls, DEL and the C1 controls (U+0080 to U+009F)
-// written as "\n", "\r", "\t" or "\xNN" (C1 as "\u00NN"); everything else, other bytes included,
-// as it is.
+// written as "\n", "\r", "\t" or "\xNN" (C1 as "\u00NN", a lone byte 0x80 to 0x9F outside any
+// well-formed sequence as "\xNN"); everything else, other bytes included, as it is.
 std::string escapedControls(std::string_view text);
 std::string upperAscii(std::string_view text);
 

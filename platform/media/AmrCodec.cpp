@@ -1,6 +1,7 @@
 #include "platform/media/AmrCodec.h"
 
 #include "platform/media/WavFile.h"
+#include "platform/media/WavWriter.h"
 
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
@@ -50,13 +51,37 @@ bool refuse(std::string* why, const char* text)
     return false;
 }
 
+bool hasMagic(std::span<const std::uint8_t> file)
+{
+    return file.size() >= AmrCodec::magic.size() && std::equal(AmrCodec::magic.begin(), AmrCodec::magic.end(), file.begin());
+}
+
+// Runs `take` with the 160 samples of each frame in turn; false when no decoder can be made.
+template<typename Take>
+bool decodeFrames(const std::vector<std::span<const std::uint8_t>>& frames, Take&& take)
+{
+    std::unique_ptr<void, DecoderState> decoder(Decoder_Interface_init());
+    if (!decoder)
+        return false;
+    std::array<unsigned char, kFrameBuffer> frame {};
+    std::array<short, AmrCodec::samplesPerFrame> pcm {};
+    for (const auto& coded : frames) {
+        frame.fill(0);
+        std::copy(coded.begin(), coded.end(), frame.begin());
+        Decoder_Interface_Decode(decoder.get(), frame.data(), pcm.data(), 0);
+        if (!take(std::span<const std::int16_t>(pcm.data(), pcm.size())))
+            return false;
+    }
+    return true;
+}
+
 }
 
 std::size_t AmrCodec::frameBytes(std::uint8_t header) { return 1 + kSpeechBytes[(header >> 3) & 0x0F]; }
 
 std::optional<std::vector<std::span<const std::uint8_t>>> AmrCodec::frames(std::span<const std::uint8_t> file)
 {
-    if (file.size() < magic.size() || !std::equal(magic.begin(), magic.end(), file.begin()))
+    if (!hasMagic(file))
         return std::nullopt;
     std::vector<std::span<const std::uint8_t>> found;
     std::size_t at = magic.size();
@@ -64,6 +89,8 @@ std::optional<std::vector<std::span<const std::uint8_t>>> AmrCodec::frames(std::
         const std::size_t size = frameBytes(file[at]);
         if (file.size() - at < size)
             break;
+        if (found.size() == maxFrames)
+            return std::nullopt;
         found.push_back(file.subspan(at, size));
         at += size;
     }
@@ -95,19 +122,14 @@ std::optional<std::vector<std::int16_t>> AmrCodec::decode(std::span<const std::u
     auto found = frames(file);
     if (!found)
         return std::nullopt;
-    std::unique_ptr<void, DecoderState> decoder(Decoder_Interface_init());
-    if (!decoder)
-        return std::nullopt;
     std::vector<std::int16_t> samples;
     samples.reserve(found->size() * samplesPerFrame);
-    std::array<unsigned char, kFrameBuffer> frame {};
-    std::array<short, samplesPerFrame> pcm {};
-    for (const auto& coded : *found) {
-        frame.fill(0);
-        std::copy(coded.begin(), coded.end(), frame.begin());
-        Decoder_Interface_Decode(decoder.get(), frame.data(), pcm.data(), 0);
+    const bool decoded = decodeFrames(*found, [&](std::span<const std::int16_t> pcm) {
         samples.insert(samples.end(), pcm.begin(), pcm.end());
-    }
+        return true;
+    });
+    if (!decoded)
+        return std::nullopt;
     return samples;
 }
 
@@ -125,14 +147,39 @@ bool AmrCodec::encodeWavFile(const std::filesystem::path& wav, const std::filesy
 
 bool AmrCodec::decodeToWavFile(const std::filesystem::path& amr, const std::filesystem::path& wav, std::string* why)
 {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(amr, error);
+    if (error)
+        return refuse(why, "cannot read the AMR file");
+    if (size > maxFileBytes)
+        return refuse(why, "the voice is too long");
     auto bytes = readBytes(amr);
     if (!bytes)
         return refuse(why, "cannot read the AMR file");
-    auto samples = decode(*bytes);
-    if (!samples)
-        return refuse(why, "not an AMR file");
-    if (!WavFile::write(wav, PcmFormat { sampleRate, 1, 16 }, *samples))
+    auto found = frames(*bytes);
+    if (!found)
+        return refuse(why, hasMagic(*bytes) ? "the voice is too long" : "not an AMR file");
+    WavWriter out;
+    bool written = out.open(wav, PcmFormat { sampleRate, 1, 16 });
+    if (written) {
+        // One second of samples is written at a time.
+        std::vector<std::int16_t> second;
+        second.reserve(sampleRate);
+        written = decodeFrames(*found, [&](std::span<const std::int16_t> pcm) {
+            second.insert(second.end(), pcm.begin(), pcm.end());
+            if (second.size() < std::size_t(sampleRate))
+                return true;
+            const bool appended = out.append(second);
+            second.clear();
+            return appended;
+        });
+        written = written && (second.empty() || out.append(second));
+        out.close();
+    }
+    if (!written) {
+        std::filesystem::remove(wav, error);
         return refuse(why, "cannot write the WAV file");
+    }
     return true;
 }
 

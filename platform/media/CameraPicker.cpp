@@ -100,10 +100,11 @@ void CameraPicker::present()
 bool CameraPicker::fillInfo(const PickerOutcome& outcome, PickerMediaInfo& info) const
 {
     fs::path fixtures, output;
+    std::error_code ec;
     {
         std::lock_guard lock(script().mutex);
         fixtures = script().fixtures;
-        output = script().output.empty() ? fs::temp_directory_path() : script().output;
+        output = script().output.empty() ? fs::temp_directory_path(ec) : script().output;
     }
     if (!isPlainName(outcome.fileName))
         return false;
@@ -115,7 +116,8 @@ bool CameraPicker::fillInfo(const PickerOutcome& outcome, PickerMediaInfo& info)
         return info.originalImage != nullptr;
     }
     info.mediaType = kMediaTypeMovie;
-    std::error_code ec;
+    if (output.empty())
+        return false;
     fs::create_directories(output, ec);
     auto stamp = static_cast<long long>(Clock::current().secondsSince1970() * 1e6);
     info.mediaURL = output / format("picked-%lld-%@", stamp, outcome.fileName);

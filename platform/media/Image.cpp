@@ -34,14 +34,7 @@ SurfacePtr decodeAny(std::span<const std::uint8_t> data, Size fitPixels)
         return nullptr;
     switch (ImageHeader::format(data)) {
     case ImageHeader::Format::Jpeg: return JpegCodec::decode(data, fitPixels);
-    case ImageHeader::Format::Png: {
-        SurfacePtr full = PngCodec::decode(data);
-        if (!full || fitPixels.isEmpty())
-            return full;
-        int w = 0, h = 0;
-        JpegCodec::fitSize(cairo_image_surface_get_width(full.get()), cairo_image_surface_get_height(full.get()), fitPixels, w, h);
-        return scaleSurface(full, w, h);
-    }
+    case ImageHeader::Format::Png: return PngCodec::decode(data, fitPixels);
     case ImageHeader::Format::Gif:
     case ImageHeader::Format::Unknown: break;
     }

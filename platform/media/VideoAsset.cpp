@@ -16,7 +16,11 @@ constexpr GstClockTime kProbeTimeout = 10 * GST_SECOND;
 
 std::string fileUri(const std::filesystem::path& path)
 {
-    gchar* uri = gst_filename_to_uri(std::filesystem::absolute(path).c_str(), nullptr);
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return "";
+    gchar* uri = gst_filename_to_uri(absolute.c_str(), nullptr);
     std::string text = uri ? uri : "";
     g_free(uri);
     return text;

@@ -1,5 +1,6 @@
 #include "platform/media/WavFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -105,16 +106,24 @@ std::optional<WavFile> WavFile::read(const std::filesystem::path& path)
 
 bool WavFile::write(const std::filesystem::path& path, const PcmFormat& format, const std::vector<std::int16_t>& samples)
 {
+    if (samples.size() > maxDataBytes / 2)
+        return false;
     PcmFormat pcm16 = format;
     pcm16.bitsPerSample = 16;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     auto head = header(pcm16, std::uint32_t(samples.size() * 2));
     out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    // Little-endian bytes, a block of samples at a time.
+    constexpr std::size_t block = 4096;
     std::vector<std::uint8_t> data;
-    data.reserve(samples.size() * 2);
-    for (std::int16_t s : samples)
-        put16(data, std::uint16_t(s));
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    data.reserve(block * 2);
+    for (std::size_t at = 0; at < samples.size() && out; at += block) {
+        data.clear();
+        const std::size_t end = std::min(samples.size(), at + block);
+        for (std::size_t i = at; i < end; ++i)
+            put16(data, std::uint16_t(samples[i]));
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    }
     return bool(out);
 }
 

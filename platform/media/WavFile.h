@@ -28,7 +28,10 @@ struct WavFile {
     // None unless the file is a RIFF WAVE of linear PCM, 8 or 16 bits, with a "data" chunk. A data
     // chunk longer than the file (a recording cut short) is read as far as it goes.
     static std::optional<WavFile> read(const std::filesystem::path& path);
-    // Writes the whole file; false when it cannot be written.
+    // The most sample bytes the header's 32-bit sizes can count.
+    static constexpr std::uint32_t maxDataBytes = (0xFFFFFFFFu - 36) & ~1u;
+
+    // Writes the whole file; false when it cannot be written or holds more than `maxDataBytes`.
     static bool write(const std::filesystem::path& path, const PcmFormat& format, const std::vector<std::int16_t>& samples);
 
     // The 44-byte header of a 16-bit PCM file with `dataBytes` of samples.

@@ -35,7 +35,7 @@ bool WavWriter::writeHeader()
 
 bool WavWriter::append(std::span<const std::int16_t> samples)
 {
-    if (!m_file)
+    if (!m_file || samples.size() > (WavFile::maxDataBytes - m_dataBytes) / 2)
         return false;
     std::vector<std::uint8_t> data;
     data.reserve(samples.size() * 2);

@@ -19,6 +19,7 @@ public:
 
     // Creates (or empties) the file and writes the header; false when it cannot.
     bool open(const std::filesystem::path& path, const PcmFormat& format);
+    // False when the file cannot be written or would grow past what its header can count.
     bool append(std::span<const std::int16_t> samples);
     void close();
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/text/Utf16.h"
 
+#include "platform/foundation/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -122,14 +124,19 @@ public:
         appendUtf8(m_run, c);
         m_bytes += m_run.size() - before;
     }
-    // One byte of text that is not markup; the continuation bytes of a UTF-8 sequence follow their
-    // lead byte as they are.
+    // One ASCII byte of text that is not markup.
     void putByte(char byte)
     {
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
-            startCharacter();
+        startCharacter();
         m_run.push_back(byte);
         ++m_bytes;
+    }
+    // The bytes of one well-formed UTF-8 character.
+    void putCharacter(std::string_view bytes)
+    {
+        startCharacter();
+        m_run.append(bytes);
+        m_bytes += bytes.size();
     }
     void space()
     {
@@ -243,7 +250,19 @@ private:
         }
         // Text ends the head, as an HTML parser ends it.
         m_inHead = false;
-        m_out.putByte(c);
+        if (static_cast<unsigned char>(c) < 0x80) {
+            m_out.putByte(c);
+            return;
+        }
+        // A character goes whole; a byte that starts none is shown as U+FFFD, and counted as the
+        // three bytes it then takes.
+        const std::size_t length = utf8SequenceLength(m_html, m_at - 1);
+        if (length == 0) {
+            m_out.put(0xFFFD);
+            return;
+        }
+        m_out.putCharacter(m_html.substr(m_at - 1, length));
+        m_at += length - 1;
     }
 
     void entity()

@@ -133,6 +133,34 @@ TEST_F(ZoneFeedTest, APraiseIsFoundByIdKeptInTheFlatListAndRefusedForAPraisedPos
     EXPECT_EQ(pictureName(row(*zone, 0, 2)->btnPraise->backgroundImageForState(ControlState::Normal)), "dianZan");
 }
 
+// The feed holds praise, delete and share to one at a time, whichever posts they are for: while
+// post 1's praise is out, post 2 can be neither praised nor deleted; once it has answered, it can.
+TEST_F(ZoneFeedTest, OnePraiseDeleteOrShareOfTheFeedAtATime)
+{
+    server.answer("POST", kZoneList, zonePage(Json::array({ zonePost(1, 0, "2026-06-12 10:00:00"), zonePost(2, 0, "2026-06-12 09:00:00") }), 2));
+    auto zone = openZone();
+    FakeSchoolServer::Answer held = ok();
+    held.stall = true;
+    server.answer("POST", kZonePraise, held);
+    tap(*row(*zone, 0, 0)->btnPraise);
+    ASSERT_TRUE(waitForPosts(kZonePraise, 1));
+    tap(*row(*zone, 0, 1)->btnPraise);
+    tap(*row(*zone, 0, 1)->btnDel);
+    EXPECT_TRUE(dialogs.empty());
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return !zone->isDealThreadRunning(); }));
+    drain();
+    EXPECT_EQ(posts(kZonePraise).size(), 1u);
+    EXPECT_TRUE(posts(kZoneDelete).empty());
+
+    server.answer("POST", kZonePraise, ok());
+    tap(*row(*zone, 0, 1)->btnPraise);
+    ASSERT_TRUE(waitForPosts(kZonePraise, 2));
+    EXPECT_EQ(posts(kZonePraise)[1].json()["spaceId"], 2);
+    ASSERT_TRUE(waitFor([&] { return !zone->isDealThreadRunning(); }));
+    drain();
+}
+
 TEST_F(ZoneFeedTest, ASharedPostGivesThePanelItsTypeTitleAndLogoByKind)
 {
     const Json kinds[] = {

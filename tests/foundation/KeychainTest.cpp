@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorlo;
 
@@ -58,6 +63,35 @@ TEST(Keychain, FileIsOnlyForTheOwner)
     EXPECT_EQ(modeOf(Keychain::path().parent_path()), 0700u);
     ASSERT_TRUE(Keychain::update("com.vorlo.device", "device", { 2 }));
     EXPECT_EQ(modeOf(Keychain::path()), 0600u);
+}
+
+// A keychain folder left open is closed before the file goes in; one of another user is refused.
+TEST(Keychain, AFolderThatIsNotPrivateIsClosedOrRefused)
+{
+    test::TestEnvironment env;
+    const auto folder = Keychain::path().parent_path();
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    ASSERT_TRUE(Keychain::add(deviceItem()));
+    EXPECT_EQ(modeOf(folder), 0700u);
+
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    } else {
+        // A user cannot give a folder away: the keychain's place is taken by a folder that is
+        // no folder instead.
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder) << "x";
+    }
+    std::vector<std::string> errors;
+    Log::setSink([&](LogLevel level, std::string_view, std::string_view text) {
+        if (level == LogLevel::Error)
+            errors.emplace_back(text);
+    });
+    EXPECT_FALSE(Keychain::add({ "other", "device", "token", { 1 } }));
+    Log::setSink(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("the keychain folder cannot be used"), std::string::npos) << errors[0];
 }
 
 TEST(Keychain, NothingIsLogged)

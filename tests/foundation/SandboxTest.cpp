@@ -6,6 +6,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorlo;
 namespace fs = std::filesystem;
@@ -34,6 +40,102 @@ TEST(Sandbox, DefaultRootFromTheEnvironment)
     EXPECT_EQ(Sandbox::root().parent_path().filename(), "share");
     if (old)
         ::setenv("VORLO_SANDBOX", saved.c_str(), 1);
+    Sandbox::setRoot(env.root());
+}
+
+namespace {
+
+// A variable of the environment set or unset for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+// A folder of another user: made and given away when the tests run as root, else the file
+// system's root, which an ordinary user does not own.
+fs::path anotherUsersFolder(const fs::path& inside)
+{
+    if (::geteuid() != 0)
+        return "/";
+    fs::path folder = inside / "theirs";
+    fs::create_directories(folder);
+    EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    return folder;
+}
+
+}
+
+// Started without HOME (a service, cron, "env -i"), the sandbox stays in the account's own home
+// folder, never in a folder of the system's temporary folder that others can make first.
+TEST(Sandbox, WithoutHomeTheRootIsInTheAccountsHome)
+{
+    test::TestEnvironment env;
+    Sandbox::setRoot({});
+    {
+        ScopedVariable noSandbox("VORLO_SANDBOX", nullptr);
+        ScopedVariable noHome("HOME", nullptr);
+        passwd* account = ::getpwuid(::geteuid());
+        ASSERT_TRUE(account && account->pw_dir);
+        EXPECT_EQ(Sandbox::root(), fs::path(account->pw_dir) / ".local" / "share" / "vorlo");
+    }
+    Sandbox::setRoot(env.root());
+}
+
+// The root is private: an open one of the user's is closed to others, and one that is not the
+// user's, or no folder, is refused with the reason and no file goes into it.
+TEST(Sandbox, TheRootIsTheUsersOwnAndPrivate)
+{
+    test::TestEnvironment env;
+    const fs::path open = env.root() / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    Sandbox::setRoot(open);
+    std::string why;
+    EXPECT_TRUE(Sandbox::checkRoot(&why)) << why;
+    EXPECT_EQ(modeOf(open), 0700u);
+    EXPECT_TRUE(Sandbox::writeFile(Sandbox::documents() / "a.txt", "mine"));
+    const fs::path made = env.root() / "new" / "root";
+    Sandbox::setRoot(made);
+    EXPECT_TRUE(Sandbox::writeFile("Documents/a.txt", "mine"));
+    EXPECT_EQ(modeOf(made), 0700u);
+
+    const fs::path file = env.root() / "plain-file";
+    std::ofstream(file) << "x";
+    const struct {
+        fs::path root;
+        const char* reason;
+    } refused[] = {
+        { anotherUsersFolder(env.root()), "belongs to another user" },
+        { file, "is no folder" },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.root.string());
+        Sandbox::setRoot(c.root);
+        why.clear();
+        EXPECT_FALSE(Sandbox::checkRoot(&why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_FALSE(Sandbox::writeFile("Documents/a.txt", "mine"));
+        EXPECT_FALSE(Sandbox::readFile("Documents/a.txt"));
+        EXPECT_FALSE(fs::exists(c.root / "Documents" / "a.txt"));
+    }
     Sandbox::setRoot(env.root());
 }
 

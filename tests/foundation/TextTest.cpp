@@ -164,6 +164,9 @@ TEST(Text, ControlsAreEscapedForTheTerminal)
         { "del\x7f", "del\\x7f" },
         { "c1 \xC2\x9B" "31m \xC2\xA0", "c1 \\u009b31m \xC2\xA0" },
         { "\xFF\xC2", "\xFF\xC2" },
+        // A lone C1 byte (8-bit CSI) is escaped; the same byte inside a character is not.
+        { "csi \x9B" "31m", "csi \\x9b31m" },
+        { "成 \xE6\x88 \x80", "成 \xE6\\x88 \\x80" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(escapedControls(c.text), c.escaped) << c.text;

@@ -3,6 +3,7 @@
 // every mode and on damaged files, and the WAV formats the encoder refuses.
 #include "platform/media/AmrCodec.h"
 #include "platform/media/WavFile.h"
+#include "tests/media/LargestAllocation.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/VoiceSamples.h"
 
@@ -35,6 +36,14 @@ std::vector<std::uint8_t> withMagic(std::vector<std::uint8_t> frames)
     std::vector<std::uint8_t> file(AmrCodec::magic.begin(), AmrCodec::magic.end());
     file.insert(file.end(), frames.begin(), frames.end());
     return file;
+}
+
+// The magic and `count` one-byte frames of type 15 (no data).
+std::vector<std::uint8_t> noDataFrames(std::size_t count) { return withMagic(std::vector<std::uint8_t>(count, 0x7C)); }
+
+void writeAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }
@@ -158,4 +167,52 @@ TEST(AmrCodec, OnlyEightKilohertzSixteenBitMonoIsEncoded)
     EXPECT_EQ(why, "not a WAV file");
     EXPECT_FALSE(AmrCodec::decodeToWavFile(env.root() / "text.wav", env.root() / "text-back.wav"));
     EXPECT_FALSE(std::filesystem::exists(env.root() / "text-back.wav"));
+}
+
+// A voice holds at most two minutes. A small file of one-byte frames can say far more: it is refused
+// before any samples are reserved for it (20 MiB of such frames would ask for 6.7 GB).
+TEST(AmrCodec, AFileOfMoreFramesThanAVoiceHoldsIsRefusedBeforeItsSamplesAreReserved)
+{
+    TestEnvironment env;
+    const std::size_t wholeVoiceBytes = AmrCodec::maxFrames * AmrCodec::samplesPerFrame * 2;
+    struct Case {
+        const char* name;
+        std::size_t frames;
+        bool decodes;
+    } cases[] = {
+        { "two minutes", AmrCodec::maxFrames, true },
+        { "one frame more", AmrCodec::maxFrames + 1, false },
+        { "20 MiB", std::size_t(20) << 20, false },
+    };
+    for (const auto& c : cases) {
+        const auto file = noDataFrames(c.frames);
+        {
+            LargestAllocation watch;
+            ASSERT_TRUE(watch.counting());
+            auto samples = AmrCodec::decode(file);
+            ASSERT_EQ(samples.has_value(), c.decodes) << c.name;
+            if (samples)
+                EXPECT_EQ(samples->size(), c.frames * AmrCodec::samplesPerFrame) << c.name;
+            EXPECT_LE(watch.bytes(), wholeVoiceBytes) << c.name;
+            EXPECT_EQ(AmrCodec::frames(file).has_value(), c.decodes) << c.name;
+        }
+
+        const auto amr = env.root() / "voice.amr", wav = env.root() / "voice.wav";
+        writeAll(amr, file);
+        LargestAllocation watch;
+        std::string why;
+        ASSERT_EQ(AmrCodec::decodeToWavFile(amr, wav, &why), c.decodes) << c.name;
+        // Written a second at a time: never a block the size of the whole voice.
+        EXPECT_LT(watch.bytes(), wholeVoiceBytes / 4) << c.name;
+        EXPECT_EQ(std::filesystem::exists(wav), c.decodes) << c.name;
+        if (c.decodes) {
+            auto back = WavFile::read(wav);
+            ASSERT_TRUE(back) << c.name;
+            EXPECT_EQ(back->samples.size(), c.frames * AmrCodec::samplesPerFrame) << c.name;
+            EXPECT_DOUBLE_EQ(back->duration(), AmrCodec::maxSeconds) << c.name;
+        } else {
+            EXPECT_EQ(why, "the voice is too long") << c.name;
+        }
+        std::filesystem::remove(wav);
+    }
 }

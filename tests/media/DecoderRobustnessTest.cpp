@@ -2,10 +2,12 @@
 #include "platform/media/Image.h"
 #include "platform/media/ImageContext.h"
 #include "platform/media/ImageHeader.h"
+#include "tests/media/LargestAllocation.h"
 #include "tests/support/ImageTools.h"
 
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <zlib.h>
 
 using namespace vorlo;
@@ -20,6 +22,68 @@ std::vector<std::uint8_t> samplePicture(bool jpeg)
     context.fillRect({ 12, 0, 12, 16 }, Color::rgb(20, 130, 250, 0.5));
     auto image = context.image();
     return jpeg ? withExif(image->jpegData(0.8), 6, true) : image->pngData();
+}
+
+void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int shift : { 24, 16, 8, 0 })
+        out.push_back(std::uint8_t(v >> shift));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body)
+{
+    putBigEndian(out, std::uint32_t(body.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    putBigEndian(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+// An 8-bit grey PNG of `width` x `height` whose left half is `left` and right half `right`, written
+// row by row (plain or Adam7-interlaced) so that it never exists unpacked: a large one is small.
+std::vector<std::uint8_t> halvesPng(std::uint32_t width, std::uint32_t height, std::uint8_t left, std::uint8_t right, bool interlaced)
+{
+    std::vector<std::uint8_t> png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    std::vector<std::uint8_t> header;
+    putBigEndian(header, width);
+    putBigEndian(header, height);
+    header.insert(header.end(), { 8, 0, 0, 0, std::uint8_t(interlaced ? 1 : 0) });
+    putChunk(png, "IHDR", header);
+
+    z_stream z {};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::vector<std::uint8_t> packed, row, buffer(1 << 16);
+    auto pack = [&](int flush) {
+        z.next_in = row.data();
+        z.avail_in = uInt(row.size());
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, flush);
+            packed.insert(packed.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    auto putRows = [&](std::uint32_t rows, std::uint32_t columns, auto xOf) {
+        row.assign(columns + 1, 0); // filter type 0
+        for (std::uint32_t c = 0; c < columns; ++c)
+            row[c + 1] = xOf(c) < width / 2 ? left : right;
+        for (std::uint32_t r = 0; r < rows; ++r)
+            pack(Z_NO_FLUSH);
+    };
+    if (!interlaced) {
+        putRows(height, width, [](std::uint32_t c) { return c; });
+    } else {
+        for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+            if (PNG_PASS_COLS(width, pass) != 0)
+                putRows(PNG_PASS_ROWS(height, pass), PNG_PASS_COLS(width, pass), [pass](std::uint32_t c) { return PNG_COL_FROM_PASS_COL(c, pass); });
+        }
+    }
+    row.clear();
+    pack(Z_FINISH);
+    deflateEnd(&z);
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", {});
+    return png;
 }
 
 // Whatever comes back must be a whole picture of a sane size.
@@ -71,4 +135,45 @@ TEST(DecoderRobustness, HugeDeclaredSizesAreRefused)
     int w = 0, h = 0;
     EXPECT_TRUE(ImageHeader::pngSize(png, w, h));
     EXPECT_EQ(w, 60000);
+}
+
+// A picture of a few hundred KB can declare 10000 x 10000 pixels: fitted to the display, it is shrunk
+// as its rows are read, so no block near its full size (4 bytes a pixel as a surface) is asked for.
+TEST(DecoderRobustness, ALargeSmallPngIsDecodedToItsFitWithoutItsFullSize)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+        bool interlaced;
+        Size fit;
+        int fittedWidth, fittedHeight;
+    } cases[] = {
+        { "10000 x 2500", 10000, 2500, false, { 1125, 1125 }, 1125, 281 },
+        { "3000 x 3000 interlaced", 3000, 3000, true, { 1125, 1125 }, 1125, 1125 },
+        { "odd sizes, interlaced", 2001, 999, true, { 100, 100 }, 100, 50 },
+        { "just twice the fit", 400, 200, false, { 200, 200 }, 200, 100 },
+    };
+    for (const auto& c : cases) {
+        const auto png = halvesPng(c.width, c.height, 40, 220, c.interlaced);
+        EXPECT_LT(png.size(), 1u << 20) << c.name;
+        const std::size_t fullBytes = std::size_t(c.width) * c.height * 4;
+
+        LargestAllocation watch;
+        ASSERT_TRUE(watch.counting());
+        auto image = Image::fromDataFitting(png, c.fit);
+        const std::size_t largest = watch.bytes();
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->pixelWidth(), c.fittedWidth) << c.name;
+        EXPECT_EQ(image->pixelHeight(), c.fittedHeight) << c.name;
+        // At most the shrunk picture (under twice the fit each way) and rows: never the whole one.
+        const std::size_t fittedBytes = std::size_t(c.fittedWidth) * c.fittedHeight * 4;
+        EXPECT_LE(largest, 4 * fittedBytes + 64 * 1024) << c.name;
+        EXPECT_LT(largest, fullBytes / 2) << c.name;
+
+        // The halves keep their greys, opaque, away from the seam; the bottom row is filled too.
+        for (int y : { 0, image->pixelHeight() / 2, image->pixelHeight() - 1 }) {
+            EXPECT_EQ(image->pixelAt(2, y), (Rgba { 40, 40, 40, 255 })) << c.name << " row " << y;
+            EXPECT_EQ(image->pixelAt(image->pixelWidth() - 3, y), (Rgba { 220, 220, 220, 255 })) << c.name << " row " << y;
+        }
+    }
 }

@@ -191,6 +191,34 @@ TEST_F(CheckOrderTest, RushBuyDoubleTapCreatesOneOrderAndOpensTheChargeScreen)
     EXPECT_EQ(madeOf("ChargeViewController").at(1)->args.values["orderId"], 9101);
 }
 
+// A rush buy's order is paid again only while the confirmation shows its address; another address
+// makes an order of its own.
+TEST_F(CheckOrderTest, ARushBuyWhoseAddressChangedMakesItsOwnOrder)
+{
+    answerAddresses(Json::array({ sampleAddress() }));
+    server.answer("POST", "app/creditMall/orderCreate", Answer::envelope({ { "result", 0 }, { "resultInfo", 9101 } }));
+    auto screen = openMall(giftInfo(), 2, false);
+    ASSERT_TRUE(fingerTap(*screen->checkButton));
+    ASSERT_TRUE(waitFor([&] { return !madeOf("ChargeViewController").empty(); }));
+    navigation->popToViewController(screen, false);
+    env.runUntilIdle();
+
+    ASSERT_TRUE(fingerTap(*screen->userAddressButton));
+    auto lists = madeOf("AddressListViewController");
+    ASSERT_EQ(lists.size(), 1u);
+    navigation->popViewController(false);
+    env.runUntilIdle();
+    Json other = sampleAddress();
+    other["id"] = 503;
+    lists[0]->args.opener<CommonTransferDataBackDelegate>().lock()->putTransferData(other, 0);
+    server.answer("POST", "app/creditMall/orderCreate", Answer::envelope({ { "result", 0 }, { "resultInfo", 9102 } }));
+    ASSERT_TRUE(fingerTap(*screen->checkButton));
+    ASSERT_TRUE(waitFor([&] { return madeOf("ChargeViewController").size() == 2; }));
+    ASSERT_EQ(countOf("POST", "app/creditMall/orderCreate"), 2u);
+    EXPECT_EQ(bodiesTo("app/creditMall/orderCreate").at(1)["addressId"], 503);
+    EXPECT_EQ(madeOf("ChargeViewController").at(1)->args.values["orderId"], 9102);
+}
+
 TEST_F(CheckOrderTest, WonPrizeWithReceiverSavesTheSameAddressAndReturnsToTheMall)
 {
     recordScreen<RoleDouble<ScoreMallScreen>>("ScoreMallViewController");

@@ -148,6 +148,44 @@ TEST_F(CheckOrderTimeAlbumTest, DesignedAlbumUploadsItsPagesAndCreatesTheOrder)
     EXPECT_EQ(putNames().size(), 21u);
 }
 
+// Once its order is made, a confirmation pays that order while it shows what the order was made
+// from, a fresh confirmation of the same album included; one more copy makes an order of its own,
+// which is then the one paid.
+TEST_F(CheckOrderTimeAlbumTest, AConfirmationThatChangedMakesItsOwnOrder)
+{
+    const std::string create = "app/creditMall/timeOrderCreate";
+    answerCreation(9301);
+    auto order = albumOrder(39.9, 0);
+    auto first = openAlbum(order);
+    ASSERT_TRUE(fingerTap(*first->checkButton));
+    ASSERT_TRUE(waitFor([&] { return madeOf("ChargeViewController").size() == 1; }));
+    EXPECT_EQ(order->orderId, 9301);
+    navigation->popToRootViewController(false);
+    env.runUntilIdle();
+
+    auto again = openAlbum(order);
+    ASSERT_TRUE(fingerTap(*again->checkButton));
+    env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", create), 1u) << "the same address, count and coupon: the order made is paid";
+    ASSERT_EQ(madeOf("ChargeViewController").size(), 2u);
+    navigation->popToViewController(again, false);
+    env.runUntilIdle();
+
+    answerCreation(9302);
+    ASSERT_TRUE(fingerTap(*again->plusButton));
+    ASSERT_TRUE(fingerTap(*again->checkButton));
+    ASSERT_TRUE(waitFor([&] { return madeOf("ChargeViewController").size() == 3; }));
+    ASSERT_EQ(countOf("POST", create), 2u);
+    EXPECT_EQ(bodiesTo(create).at(1)["num"], 2);
+    EXPECT_EQ(order->orderId, 9302);
+    navigation->popToViewController(again, false);
+    env.runUntilIdle();
+    ASSERT_TRUE(fingerTap(*again->checkButton));
+    env.runUntilIdle();
+    EXPECT_EQ(countOf("POST", create), 2u);
+    EXPECT_EQ(madeOf("ChargeViewController").size(), 4u);
+}
+
 TEST_F(CheckOrderTimeAlbumTest, CancelShowsAfterOneHundredEightySeconds)
 {
     scriptStorage([](int put) {

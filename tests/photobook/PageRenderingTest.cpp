@@ -154,6 +154,20 @@ TEST_F(Rendering, AnAlbumOrderedOrSendingOpensItsConfirmationWithoutDrawingAgain
     ASSERT_EQ(confirmed.size(), 3u);
     EXPECT_EQ(confirmed[2], order);
     EXPECT_EQ(confirmedPaths[2], drawn);
+    navigation->popViewController(false);
+    env.runUntilIdle();
+
+    // A page moved since: the pages are drawn again, and the order made from the old ones is no
+    // longer the album's (the confirmation uploads them and makes its own).
+    order->uploadComplete = true;
+    designer->scrollViewArr()[0]->dragBy({ -30, -30 });
+    env.runUntilIdle();
+    tapView(*designer->button3());
+    EXPECT_TRUE(designer->progressBackView());
+    ASSERT_TRUE(env.runUntil([&] { return confirmed.size() == 4; }, seconds(120)));
+    EXPECT_TRUE(json::isNull(order->orderId));
+    EXPECT_FALSE(order->uploadComplete);
+    EXPECT_EQ(order->imagesToUpload.size(), 21u);
 }
 
 TEST_F(Rendering, APageFileThatCannotBeWrittenStopsTheSubmission)

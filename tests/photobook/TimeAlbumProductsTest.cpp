@@ -335,6 +335,8 @@ TEST_F(TimeAlbumProducts, GalleryAndDescriptionComeFromTheRecord)
             EXPECT_GE(top, detail->price->frame().maxY());
             EXPECT_GE(top, detail->giftHeadInfoView->frame().maxY() - 30);
             EXPECT_LT(top, detail->giftHeadInfoView->frame().maxY());
+            // A transparent page: the screen behind it shows through.
+            EXPECT_EQ(detail->infoWeb()->backgroundColor(), Color::clear());
         } else {
             EXPECT_FALSE(detail->infoWeb());
         }

@@ -131,6 +131,8 @@ TEST(HtmlText, AHostilePageIsBounded)
         { "many line breaks", repeated("x<br>", 300'000) },
         { "many entities", repeated("&#x4E00;", 200'000) },
         { "many ampersands without an end", repeated("&amp", 400'000) },
+        { "ill-formed UTF-8", repeated("\xC3\x28\xA0\xA1<b>\xE2\x28\xA1\xF0\x90\x28\xBC\xFF\xC0\xAF&#x\xED\xA0\x80</b>", 40'000) },
+        { "NUL bytes", repeated(std::string("a\0<p\0>\0&amp;\0", 13), 100'000) },
     };
     for (const auto& c : cases) {
         AttributedString text = HtmlText::attributedText(c.html, Font());

@@ -32,6 +32,26 @@ protected:
     {
         return std::dynamic_pointer_cast<Screen>(m_delegate->Nav1()->topViewController());
     }
+    // The find-password screen opened from the registration with `number`, its code got and typed
+    // with a new password twice.
+    std::shared_ptr<FindPasswordViewController> openFindPasswordWithCode()
+    {
+        checkCodes(findCodePath, "authCode", {});
+        auto registerScreen = openRegister();
+        if (!registerScreen)
+            return nullptr;
+        registerScreen->textPhone->setText(number);
+        registerScreen->btnFindPasswordClickAction();
+        m_env.advanceBy(seconds(1));
+        auto screen = top<FindPasswordViewController>();
+        if (!screen)
+            return nullptr;
+        getCode(*screen->btnCode, *screen->labelCode, findCodePath);
+        screen->textCode->setText(serverCode(findCodePath));
+        screen->textNewPwd->setText("abc123");
+        screen->textNewPwdAgain->setText("abc123");
+        return screen;
+    }
     std::shared_ptr<AccountRegisterViewController> openRegister()
     {
         launchReady();
@@ -250,26 +270,33 @@ TEST_F(RegistrationCodeTest, FindingThePasswordChecksTheFormAndSavesForTheNumber
 
 TEST_F(RegistrationCodeTest, ARefusedPasswordSaveExpiresTheCode)
 {
-    checkCodes(findCodePath, "authCode", {});
     m_server.answer("POST", findSavePath, FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "账号不存在" } }));
-    auto registerScreen = openRegister();
-    ASSERT_TRUE(registerScreen);
-    registerScreen->textPhone->setText(number);
-    registerScreen->btnFindPasswordClickAction();
-    m_env.advanceBy(seconds(1));
-    auto screen = top<FindPasswordViewController>();
+    auto screen = openFindPasswordWithCode();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->textPhone->text(), number) << "opened from the registration with its number";
-    getCode(*screen->btnCode, *screen->labelCode, findCodePath);
-    std::string code = serverCode(findCodePath);
-    screen->textCode->setText(code);
-    screen->textNewPwd->setText("abc123");
-    screen->textNewPwdAgain->setText("abc123");
     screen->btnNextClickAction();
     ASSERT_TRUE(waitFor([&] { return toasted("账号不存在"); }));
     EXPECT_TRUE(screen->btnCode->isEnabled());
     clearToasts();
     screen->btnNextClickAction();
+    EXPECT_EQ(lastToast(), L("kVorloToastStringValideSecurityCode"));
+    EXPECT_EQ(requestCount("POST", findSavePath), 1u);
+}
+
+// A save that gets no reply spends the code too: the next one says the code has expired.
+TEST_F(RegistrationCodeTest, APasswordSaveWithoutAReplyExpiresTheCode)
+{
+    FakeSchoolServer::Answer dropped;
+    dropped.dropConnection = true;
+    m_server.answer("POST", findSavePath, dropped);
+    auto screen = openFindPasswordWithCode();
+    ASSERT_TRUE(screen);
+    auto window = m_delegate->window();
+    auto tapNext = [&] { window->tapAt(screen->btnNext->convertPoint(screen->btnNext->bounds().center(), window.get())); };
+    tapNext();
+    ASSERT_TRUE(waitFor([&] { return toasted("数据获取失败，请检查网络连接"); }));
+    clearToasts();
+    tapNext();
     EXPECT_EQ(lastToast(), L("kVorloToastStringValideSecurityCode"));
     EXPECT_EQ(requestCount("POST", findSavePath), 1u);
 }

@@ -70,6 +70,17 @@ std::string pythonQuote(const std::filesystem::path& folder, const std::string& 
 
 class SignedInCodeTest : public CodeScreensFixture {
 protected:
+    // The card-entry screen with its code got and every field filled.
+    std::shared_ptr<ChangeBankCardViewController> openCardEntryWithCode()
+    {
+        auto entry = show(ChangeBankCardViewController::create());
+        getCode(*entry->codeButton, *entry->codeLabel, bindCardCodePath);
+        entry->nameTextView->setText("王老师");
+        entry->bankCardTextView->setText("6222");
+        entry->bankNameTextView->setText("建设银行");
+        entry->phoneTextView->setText(serverCode(bindCardCodePath));
+        return entry;
+    }
     SignedInCodeTest()
     {
         UserDefaults::standard().setInteger(0, "NeedAutoLogin");
@@ -351,12 +362,7 @@ TEST_F(SignedInCodeTest, ARefusedBindExpiresTheCardCode)
     m_server.answer("POST", createCardPath, FakeSchoolServer::Answer::envelope({ { "result", 1 }, { "failInfo", "卡号无效" } }));
     m_server.answer("POST", researchCardPath, FakeSchoolServer::Answer::envelope({ { "result", 0 },
         { "resultInfo", { { "accountName", "王老师" }, { "bankCard", "622" }, { "bankName", "建设银行" } } } }));
-    auto entry = show(ChangeBankCardViewController::create());
-    getCode(*entry->codeButton, *entry->codeLabel, bindCardCodePath);
-    entry->nameTextView->setText("王老师");
-    entry->bankCardTextView->setText("6222");
-    entry->bankNameTextView->setText("建设银行");
-    entry->phoneTextView->setText(serverCode(bindCardCodePath));
+    auto entry = openCardEntryWithCode();
     entry->buttonClickAction();
     ASSERT_TRUE(waitFor([&] { return toasted("卡号无效"); }));
     EXPECT_TRUE(entry->codeButton->isEnabled());
@@ -367,6 +373,46 @@ TEST_F(SignedInCodeTest, ARefusedBindExpiresTheCardCode)
     entry->backClick();
     m_env.advanceBy(seconds(1));
     EXPECT_EQ(nav()->topViewController(), m_settings) << "nothing bound: back pops";
+}
+
+// A bind or a delete of the card that gets no reply spends its code as a refused one does: the next
+// confirm says the code has expired and sends nothing.
+TEST_F(SignedInCodeTest, ACardChangeWithoutAReplyExpiresItsCode)
+{
+    FakeSchoolServer::Answer dropped;
+    dropped.dropConnection = true;
+    const std::string failure = "数据获取失败，请检查网络连接";
+    auto tap = [this](View& view) { m_delegate->window()->tapAt(view.convertPoint(view.bounds().center(), m_delegate->window().get())); };
+
+    checkCodes(bindCardCodePath, "authCode", {});
+    m_server.answer("POST", createCardPath, dropped);
+    auto entry = openCardEntryWithCode();
+    tap(*entry->buttonChangeCard);
+    ASSERT_TRUE(waitFor([&] { return toasted(failure) && entry->buttonChangeCard->isEnabled(); }));
+    clearToasts();
+    tap(*entry->buttonChangeCard);
+    EXPECT_EQ(lastToast(), L("kVorloToastStringValideSecurityCode"));
+    EXPECT_EQ(requestCount("POST", createCardPath), 1u);
+    EXPECT_EQ(entry->bankCardTextView->text(), "6222") << "the fields keep what was typed";
+
+    m_server.answer("POST", researchCardPath, FakeSchoolServer::Answer::envelope({ { "result", 0 },
+        { "resultInfo", { { "accountName", "王老师" }, { "bankCard", "6222020200112233" }, { "bankName", "建设银行" } } } }));
+    checkCodes(deleteCardCodePath, "authCode", {});
+    m_server.answer("POST", deleteCardPath, dropped);
+    auto bound = show(BindBankCardViewController::create());
+    ASSERT_TRUE(waitFor([&] { return bound->bankCard->text() == "尾号2233"; }));
+    tap(*bound->buttonDeleteCard);
+    ASSERT_TRUE(bound->isDialogShown());
+    getCode(*bound->codeButton, *bound->codeLabel, deleteCardCodePath);
+    bound->codeField->setText(serverCode(deleteCardCodePath));
+    clearToasts();
+    tap(*bound->sureButton);
+    ASSERT_TRUE(waitFor([&] { return toasted(failure) && bound->sureButton->isEnabled(); }));
+    clearToasts();
+    EXPECT_TRUE(bound->isDialogShown()) << "the dialog stays open";
+    tap(*bound->sureButton);
+    EXPECT_EQ(lastToast(), L("kVorloToastStringValideSecurityCode"));
+    EXPECT_EQ(requestCount("POST", deleteCardPath), 1u);
 }
 
 // ---- Bindings ----

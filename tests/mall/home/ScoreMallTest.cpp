@@ -111,6 +111,37 @@ TEST_F(ScoreMall, DrawTable)
     EXPECT_TRUE(waitFor([&] { return sent(kDraw).size() == 2; }));
 }
 
+// One draw of the list at a time: while a draw of any item is out, and for the second after its
+// answer, every lottery button of the list does nothing; a draw that fails frees them at once.
+TEST_F(ScoreMall, ADrawOfOneItemHoldsTheLotteryButtonsOfEveryItem)
+{
+    openMall(Json::array({ lotteryRow(1), lotteryRow(2) }), Json::array());
+    UserInfo::sharedUserInfo()->userScoreAmount = 1000;
+    auto secondRowSending = [&] { return mall->isRushBuySending(mall->activityProductArr()[1]); };
+    stall(kDraw, { { "result", 1 }, { "num", 57 } });
+    tapRush(0);
+    ASSERT_TRUE(waitFor([&] { return sent(kDraw).size() == 1; }));
+    tapRush(1);
+    EXPECT_FALSE(secondRowSending());
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return shownTip() != nullptr; }));
+    tap(*shownTip()->button());
+    tapRush(1);
+    EXPECT_FALSE(secondRowSending()) << "the second after the answer";
+    EXPECT_EQ(sent(kDraw).size(), 1u);
+
+    env.advanceBy(seconds(1));
+    drop(kDraw);
+    tapRush(1);
+    ASSERT_TRUE(waitFor([&] { return sent(kDraw).size() == 2; }));
+    EXPECT_EQ(sent(kDraw)[1].json()["productId"], 2);
+    ASSERT_TRUE(waitFor([&] { return !mall->isLotteryThreadRunning(); }));
+    stall(kDraw, { { "result", 1 }, { "num", 58 } });
+    tapRush(0);
+    EXPECT_TRUE(waitFor([&] { return sent(kDraw).size() == 3; })) << "a failed draw holds nothing";
+    server.releaseStalls();
+}
+
 TEST_F(ScoreMall, RushBuyWaitsForTheStartAndTellsARefusal)
 {
     openMall(Json::array({ rushRow(1, 40), rushRow(2, 0) }), Json::array());

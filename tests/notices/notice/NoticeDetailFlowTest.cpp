@@ -336,22 +336,40 @@ TEST_F(NoticeDetailFlowTest, AReaderWithoutALevelIsRingedAsLevelZero)
 
 // The readers' band is shown only with readers in it: a notice nobody has read yet keeps no empty
 // band above its comments.
-TEST_F(NoticeDetailFlowTest, TheReadersBandShowsOnlyWithReaders)
+// The band under the amounts opens the read and unread records whether or not anybody has read the
+// notice yet: with no readers it is lower, and a tap on it still opens them.
+TEST_F(NoticeDetailFlowTest, TheReadersBandOpensTheRecordsWithOrWithoutReaders)
 {
+    std::vector<Json> records;
+    AppSeams::shared().screens.registerScreen("NoticeBrowseRecordViewController", [&](const ScreenArgs& args) {
+        records.push_back(args.values);
+        return std::make_shared<ViewController>();
+    });
     for (const bool read : { true, false }) {
         SCOPED_TRACE(read ? "read by three" : "read by nobody");
-        Json answer = { { "title", "春游" }, { "content", "文字" }, { "departType", 1 } };
+        Json answer = { { "title", "春游" }, { "content", "文字" }, { "departType", 1 }, { "readAmount", read ? 3 : 0 }, { "notReadAmount", read ? 9 : 12 } };
         if (read)
             answer["userLogoUrls"] = "pic/a.png,pic/b.png,pic/c.png";
         scriptNotice(answer);
         auto detail = open(11);
         auto band = detail->commentHead();
-        EXPECT_EQ(band->isHidden(), !read);
+        EXPECT_FALSE(band->isHidden());
+        EXPECT_EQ(band->frame().origin.y, 40);
+        EXPECT_EQ(band->frame().height(), read ? 90 : 50);
         const auto head = band->superview();
         ASSERT_TRUE(head);
-        EXPECT_EQ(head->frame().height(), read ? 130 : 40);
-        EXPECT_GE(head->frame().height(), read ? band->frame().maxY() : 0);
-        navigation->popViewController(false);
+        EXPECT_EQ(head->frame().height(), read ? 130 : 90);
+
+        records.clear();
+        detail->table()->layoutIfNeeded();
+        window->tapAt(band->convertPoint(band->bounds().center(), window.get()));
+        env.runUntilIdle();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(json::integerValue(records[0]["contentId"]), 11);
+        EXPECT_EQ(json::integerValue(records[0]["browseType"]), 0);
+        EXPECT_EQ(json::integerValue(records[0]["notReadAmount"]), read ? 9 : 12);
+        EXPECT_NE(navigation->topViewController(), detail);
+        navigation->popToRootViewController(false);
     }
 }
 
