@@ -818,6 +818,8 @@ public:
     void viewDidLoad() override
     {
         ViewController::viewDidLoad();
+        // The gallery's own navigation would put its back button in the bar: the page stands alone.
+        navigationItem().setHidesBackButton(true);
         view()->setBackgroundColor(Color::whiteColor());
         auto titled = [&](const Rect& frame, const char* title, const Color& colour) {
             auto button = std::make_shared<Button>(ButtonType::Custom, frame);
@@ -852,8 +854,7 @@ TEST_F(GalleryTest, AControlThatDoesNotStandOutAndAPictureNotShippedAreNamed)
     auto shot = m_gallery->open("ControlsPage", ScreenArgs(), false);
     EXPECT_EQ(shot.problem, "");
     EXPECT_EQ(shot.missingPictures, std::vector<std::string> { "gallery-test-picture-nobody-ships" });
-    // The title bar's back button shows its chevron on the bar; of the page's, only the white title
-    // on white is unseen.
+    // Of the page's controls in sight, only the white title on white is unseen.
     const auto unseen = GalleryDriver::unseenControls(*m_delegate->window());
     ASSERT_EQ(unseen.size(), 1u) << ::testing::PrintToString(unseen);
     EXPECT_TRUE(unseen[0].starts_with("Button at 120,")) << unseen[0];
