@@ -12,13 +12,17 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+#include "platform/media/ImageResources.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
@@ -30,6 +34,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -287,7 +292,7 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
 {
     const auto& seams = AppSeams::shared();
     const ScreenGallery::Row* row = seams.gallery.row(className);
-    Shot shot { className, row ? row->folder : std::string(), {}, nullptr };
+    Shot shot { className, row ? row->folder : std::string(), {}, nullptr, {} };
     m_toasts.clear();
     auto previous = ToastChannel::handler();
     ToastChannel::setHandler([this, previous](const std::string& text) {
@@ -295,6 +300,7 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
         if (previous)
             previous(text);
     });
+    ImageResources::clearMissingNames();
     ScreenArgs filled = args;
     fillBaseUrl(filled.values, Settings::value(SettingKey::baseUrl));
     shot.screen = row ? ScreenGallery::make(*row, seams.screens, filled) : seams.screens.make(className, filled);
@@ -357,6 +363,8 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
         }
     }
     ToastChannel::setHandler(previous);
+    shot.missingPictures = ImageResources::missingNames();
+    ImageResources::clearMissingNames();
     return shot;
 }
 
@@ -398,6 +406,148 @@ std::string GalleryDriver::blankShown(ViewController& screen) const
         return "its page below the title bar is almost all one colour (" + share.str() + "% " + hexColour(ground.colour) + ")";
     }
     return {};
+}
+
+namespace {
+
+// A control counts as seen when at least this many pixels of its visible area change by more than
+// this many steps in a channel when it is drawn.
+constexpr int kSeenPixels = 6;
+constexpr int kSeenSteps = 10;
+
+// The part of the view that its clipping ancestors let show, in window coordinates.
+Rect visibleRect(const View& view, const Window& window)
+{
+    Rect visible = view.convertRect(view.bounds(), &window).intersection(window.bounds());
+    for (const View* above = view.superview().get(); above && !visible.isEmpty(); above = above->superview().get()) {
+        if (above->clipsToBounds())
+            visible = visible.intersection(above->convertRect(above->bounds(), &window));
+    }
+    return visible;
+}
+
+bool shown(const View& view)
+{
+    for (const View* at = &view; at; at = at->superview().get()) {
+        if (at->isHidden() || at->alpha() < 0.02)
+            return false;
+    }
+    return true;
+}
+
+// How many pixels of `area` differ by more than kSeenSteps in a channel between the two drawings.
+int differingPixels(const SurfacePtr& with, const SurfacePtr& without, const Rect& area)
+{
+    if (!with || !without)
+        return 0;
+    cairo_surface_flush(with.get());
+    cairo_surface_flush(without.get());
+    const int width = cairo_image_surface_get_width(with.get()), height = cairo_image_surface_get_height(with.get());
+    const int stride = cairo_image_surface_get_stride(with.get());
+    const unsigned char* a = cairo_image_surface_get_data(with.get());
+    const unsigned char* b = cairo_image_surface_get_data(without.get());
+    const int x0 = std::max(0, static_cast<int>(area.minX())), x1 = std::min(width, static_cast<int>(std::ceil(area.maxX())));
+    const int y0 = std::max(0, static_cast<int>(area.minY())), y1 = std::min(height, static_cast<int>(std::ceil(area.maxY())));
+    int differing = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = a + static_cast<std::ptrdiff_t>(y) * stride + x * 4;
+            const unsigned char* q = b + static_cast<std::ptrdiff_t>(y) * stride + x * 4;
+            for (int channel = 0; channel < 4; ++channel) {
+                if (std::abs(int(p[channel]) - int(q[channel])) > kSeenSteps) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+// Whether the control draws anything of its own: a title, a picture, a ground or a border. One that
+// draws nothing is a hit area over what lies beneath it, which shows for it.
+bool drawsItself(const View& control)
+{
+    if (control.backgroundColor().alpha > 0.02 || control.layer()->borderWidth() > 0)
+        return true;
+    if (const auto* button = dynamic_cast<const Button*>(&control))
+        return !button->currentTitle().empty() || button->currentImage() || button->currentBackgroundImage();
+    return true;
+}
+
+// Whether a finger at the middle of its visible part reaches it (or what it holds): nothing covers it.
+bool reached(const View& control, const Rect& visible, Window& window)
+{
+    auto hit = window.hitTest(visible.center());
+    for (const View* at = hit.get(); at; at = at->superview().get()) {
+        if (at == &control)
+            return true;
+    }
+    return false;
+}
+
+std::string describeControl(const View& control, const Rect& visible)
+{
+    std::ostringstream line;
+    line << ViewTreeDump::className(control) << " at " << static_cast<int>(visible.x()) << "," << static_cast<int>(visible.y()) << " "
+         << static_cast<int>(visible.width()) << "x" << static_cast<int>(visible.height());
+    if (const auto* button = dynamic_cast<const Button*>(&control)) {
+        if (!button->currentTitle().empty())
+            line << " titled \"" << button->currentTitle() << "\"";
+        if (auto background = button->currentBackgroundImage())
+            line << " on the picture \"" << ImageResources::nameOf(*background) << "\"";
+        if (auto image = button->currentImage())
+            line << " with the picture \"" << ImageResources::nameOf(*image) << "\"";
+    }
+    return line.str();
+}
+
+}
+
+std::vector<std::string> GalleryDriver::unseenControls(const Window& window)
+{
+    // What shows on top: the root screen, or the last one presented over it.
+    auto top = window.rootViewController();
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    if (!top)
+        return {};
+    auto controls = MainRoadDriver::findViews(top->view(), [&](const View& view) {
+        const bool control = dynamic_cast<const Button*>(&view) || dynamic_cast<const Switch*>(&view) || dynamic_cast<const SegmentedControl*>(&view);
+        if (!control || !shown(view) || !drawsItself(view))
+            return false;
+        const Rect visible = visibleRect(view, window);
+        return !visible.isEmpty() && reached(view, visible, const_cast<Window&>(window));
+    });
+    std::vector<std::string> unseen;
+    if (controls.empty())
+        return unseen;
+    const SurfacePtr with = renderMasked(window, 1);
+    for (const auto& control : controls) {
+        const Rect visible = visibleRect(*control, window);
+        control->setHidden(true);
+        const SurfacePtr without = renderMasked(window, 1);
+        control->setHidden(false);
+        if (differingPixels(with, without, visible) < kSeenPixels)
+            unseen.push_back(describeControl(*control, visible));
+    }
+    return unseen;
+}
+
+std::string GalleryDriver::missingPicturesProblem(const std::vector<std::string>& names)
+{
+    std::string problem = "it asks for pictures that are not in resources/images:";
+    for (const auto& name : names)
+        problem += " \"" + name + "\"";
+    return problem;
+}
+
+std::string GalleryDriver::unseenControlsProblem(const std::vector<std::string>& controls)
+{
+    std::string problem = "controls that do not stand out from what is drawn behind them:";
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        problem += (i ? "; " : " ") + controls[i];
+    return problem;
 }
 
 void GalleryDriver::close()
@@ -448,13 +598,17 @@ bool GalleryDriver::run(std::ostream& out, const std::filesystem::path& folder, 
         Shot shot;
         std::string kept;
         if (!row) {
-            shot = { className, {}, "it has no row in its folder's gallery table", nullptr };
+            shot = { className, {}, "it has no row in its folder's gallery table", nullptr, {} };
         } else {
             shot = open(className, ScreenArgs(row->args), !(row->shows & ScreenGallery::EmptyByDesign));
             if (shot.screen && !ViewRenderer::writePng(*m_window, roleFolder / (className + ".png"), scale))
                 shot.problem = "its picture could not be saved";
             if (shot.screen && !m_keptFolder.empty())
                 kept = compareWithKept(className, role, roleFolder);
+            if (shot.problem.empty() && !shot.missingPictures.empty())
+                shot.problem = missingPicturesProblem(shot.missingPictures);
+            if (const auto unseen = shot.screen ? unseenControls(*m_window) : std::vector<std::string>(); shot.problem.empty() && !unseen.empty())
+                shot.problem = unseenControlsProblem(unseen);
         }
         out << "gallery: " << role << " " << className << (shot.problem.empty() ? "" : ": " + escapedControls(shot.problem)) << std::endl;
         shots << className << '\t' << shot.folder << '\t' << (shot.screen ? "1" : "0") << '\t' << oneLine(shot.problem) << '\t' << oneLine(kept) << '\n';

@@ -39,6 +39,8 @@ public:
         // Empty when the screen showed its filled state (or its row says it is empty by design).
         std::string problem;
         std::shared_ptr<ViewController> screen;
+        // The pictures the screen asked for while it opened that are not in the resources.
+        std::vector<std::string> missingPictures;
     };
 
     // Presents its navigation over the window's root screen (the tab bar once signed in), so that
@@ -62,6 +64,17 @@ public:
     // Why the screen shows no filled page although its answers came: the area below its title bar
     // almost one colour, or a table or collection in sight with no rows; empty when neither.
     std::string blankShown(ViewController& screen) const;
+    // The buttons, switches and segmented controls in sight on what the window shows on top (its
+    // title bar's items too; not one that draws nothing of its own, a hit area over what lies
+    // beneath, nor one that something covers) that add nothing a person can see to what is drawn
+    // behind them: the
+    // window drawn without each differs from the window drawn with it in too few pixels of its
+    // visible area. One line each, naming the control, where it is and what it is drawn with.
+    static std::vector<std::string> unseenControls(const Window& window);
+    // What a walk says of a screen that asked for pictures not shipped, and of one with controls
+    // that cannot be seen.
+    static std::string missingPicturesProblem(const std::vector<std::string>& names);
+    static std::string unseenControlsProblem(const std::vector<std::string>& controls);
     // Pops back to the navigation's root, takes away what the screen left over the window (alerts,
     // the empty-list panel, toasts) and puts the tab bar beneath back on the tab it showed.
     void close();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace vorlo {
 
@@ -14,6 +15,7 @@ namespace {
 struct Cache {
     std::mutex mutex;
     std::map<std::pair<std::string, double>, std::shared_ptr<Image>> images;
+    std::set<std::string> missing;
 };
 
 Cache& cache()
@@ -68,10 +70,11 @@ std::shared_ptr<Image> ImageResources::load(const std::string& name, double pref
     }
     auto path = find(name, preferredScale);
     std::shared_ptr<Image> image = path ? Image::contentsOfFile(*path) : nullptr;
-    if (image) {
-        std::lock_guard lock(cache().mutex);
+    std::lock_guard lock(cache().mutex);
+    if (image)
         cache().images[{ name, key }] = image;
-    }
+    else if (!name.empty())
+        cache().missing.insert(name);
     return image;
 }
 
@@ -79,6 +82,18 @@ void ImageResources::clearCache()
 {
     std::lock_guard lock(cache().mutex);
     cache().images.clear();
+}
+
+std::vector<std::string> ImageResources::missingNames()
+{
+    std::lock_guard lock(cache().mutex);
+    return { cache().missing.begin(), cache().missing.end() };
+}
+
+void ImageResources::clearMissingNames()
+{
+    std::lock_guard lock(cache().mutex);
+    cache().missing.clear();
 }
 
 std::string ImageResources::nameOf(const Image& image)

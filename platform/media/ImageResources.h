@@ -1,12 +1,14 @@
 // ImageResources: where the app's picture resources live and which file a name stands for
 // ("resources/images/<name>.png" and its "@2x" variant, or "<name>.jpg" for a name given with
-// ".jpg"), with a cache of loaded pictures.
+// ".jpg"), with a cache of loaded pictures and a record of the names asked for and not found, so that
+// a test or a walk of the screens can name every picture the code asks for and nobody ships.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlo {
 
@@ -22,6 +24,10 @@ public:
     // The loaded picture, cached per name and scale for the run.
     static std::shared_ptr<Image> load(const std::string& name, double preferredScale);
     static void clearCache();
+    // The names given to load since the last clearMissingNames() that found no picture, in name
+    // order, each once (an empty name asks for no picture).
+    static std::vector<std::string> missingNames();
+    static void clearMissingNames();
     // The name a cached picture was loaded under (as given to load), or empty for any other image.
     static std::string nameOf(const Image& image);
 };

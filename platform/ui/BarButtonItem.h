@@ -1,5 +1,5 @@
-// BarButtonItem: a button of a navigation bar or tool bar: a title, an image or a custom view, and
-// an action.
+// BarButtonItem: a button of a navigation bar or tool bar: a title, an image, a custom view or one
+// of the platform's system items (shown with the platform's word for it), and an action.
 #pragma once
 
 #include "platform/foundation/Color.h"
@@ -30,6 +30,11 @@ public:
     const std::shared_ptr<View>& customView() const { return m_customView; }
     void setCustomView(std::shared_ptr<View> view) { m_customView = std::move(view); changed(); }
     std::optional<BarButtonSystemItem> systemItem() const { return m_systemItem; }
+    // The platform's word for a system item, in the app's language ("完成" for Done); empty for the
+    // spaces, which show nothing.
+    static std::string systemTitle(BarButtonSystemItem item);
+    // What the item's button shows as its title: its own title, else its system item's word.
+    std::string shownTitle() const;
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
     const Color& tintColor() const { return m_tintColor; }

@@ -61,13 +61,23 @@ void NavigationBar::clearItemViews()
     m_rightViews.clear();
 }
 
+Color NavigationBar::wordColour() const
+{
+    // A bar whose tint is clear draws its words in its title's colour, so that they still show.
+    if (tintColor().alpha > 0)
+        return tintColor();
+    return m_titleTextAttributes.foregroundColor.value_or(Color::black());
+}
+
 std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item)
 {
     if (item->customView())
         return item->customView();
     auto button = Button::buttonWithType(ButtonType::System);
-    button->setTitle(item->title(), ControlState::Normal);
+    button->setTitle(item->shownTitle(), ControlState::Normal);
     button->setImage(item->image(), ControlState::Normal);
+    if (item->systemItem() && item->title().empty())
+        button->setTitleColor(wordColour(), ControlState::Normal);
     button->setEnabled(item->isEnabled());
     std::weak_ptr<BarButtonItem> weak = item;
     button->addTarget([weak](Control&) {

@@ -64,6 +64,8 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // The colour of a system item's word: the tint, or the title's colour when the tint is clear.
+    Color wordColour() const;
     std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item);
     void clearItemViews();
 

@@ -23,9 +23,12 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/media/AssetsLibrary.h"
+#include "platform/media/ImageResources.h"
 #include "platform/sdk/im/ImClient.h"
 #include "platform/sdk/map/LocationService.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -99,6 +102,27 @@ const std::string& sampleCameraUrl()
         { "--path", "/test", "--auth", "digest", "--user", "sample", "--password", "cam@gallery" });
     static const std::string url = camera->isRunning() ? "rtsp://sample:cam%40gallery@127.0.0.1:" + std::to_string(camera->port()) + "/test" : "";
     return url;
+}
+
+// Controls that are meant to show nothing of their own, each with its reason: a hit area over what
+// it opens. Named by the screen's row and by how the control's line begins.
+struct InvisibleOnPurpose {
+    const char* className;
+    const char* control;
+    const char* reason;
+};
+
+const std::vector<InvisibleOnPurpose>& invisibleOnPurpose()
+{
+    static const std::vector<InvisibleOnPurpose> controls {
+        // The title bar's back button of the gallery's own navigation, which the app never shows
+        // over these screens: the tab roots have no back, and the player is presented full screen.
+        { "PlayViewController", "Button at 8,27 55x30 titled \"Back\"", "presented full screen by its opener, with no title bar" },
+        { "VLMainViewController4_3", "Button at 8,27 55x30 titled \"Back\"", "a tab's root, with no back" },
+        { "VideoListViewController", "Button at 8,27 55x30 titled \"Back\"", "a tab's root, with no back" },
+        { "VorloActivityViewController", "Button at 8,27 55x30 titled \"Back\"", "a tab's root, with no back" },
+    };
+    return controls;
 }
 
 class GalleryTest : public ::testing::Test {
@@ -199,13 +223,40 @@ protected:
             for (const auto& target : m_server.unscriptedTargets())
                 problem += " \"" + target + "\"";
         }
-        if (shot.screen && m_pictures && shot.problem.empty())
+        if (shot.screen && m_pictures && shot.problem.empty()) {
             holdToKeptPicture(className, role);
+            if (const auto unseen = unseenControls(className); problem.empty() && !unseen.empty())
+                problem = GalleryDriver::unseenControlsProblem(unseen);
+        }
         if (shot.screen)
             layOutAndDraw(problem);
         shot.screen.reset();
         m_gallery->close();
+        // Every picture it asked for, as it opened and at each width, is shipped. A hostile answer
+        // names pictures the app does not have ("1", "x"): asking for them is no fault.
+        std::vector<std::string> missing = shot.missingPictures;
+        for (auto& name : TestEnvironment::picturesNotShipped())
+            missing.push_back(std::move(name));
+        ImageResources::clearMissingNames();
+        std::erase_if(missing, [](const std::string& name) { return TestEnvironment::picturesMissingOnPurpose().count(name) > 0; });
+        if (!m_hostile && problem.empty() && !missing.empty()) {
+            std::sort(missing.begin(), missing.end());
+            missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+            problem = GalleryDriver::missingPicturesProblem(missing);
+        }
         return problem;
+    }
+
+    // The controls of the window that cannot be seen, but for those that are deliberately invisible.
+    std::vector<std::string> unseenControls(const std::string& className) const
+    {
+        auto unseen = GalleryDriver::unseenControls(*m_delegate->window());
+        std::erase_if(unseen, [&](const std::string& control) {
+            return std::any_of(invisibleOnPurpose().begin(), invisibleOnPurpose().end(), [&](const InvisibleOnPurpose& known) {
+                return className == known.className && control.starts_with(known.control);
+            });
+        });
+        return unseen;
     }
 
     // Records the window as the screen's kept picture, or compares it with the one kept.
@@ -255,6 +306,8 @@ protected:
         auto shot = m_gallery->open(className, ScreenArgs(args), false);
         shot.screen.reset();
         m_gallery->close();
+        // Wrong arguments may name pictures the app does not have: asking for them is no fault.
+        ImageResources::clearMissingNames();
     }
 
     void walkFilled(Role role)
@@ -756,6 +809,60 @@ TEST_F(GalleryTest, AFilledRowThatShowsABlankPageOrAnEmptyListIsNamed)
     EXPECT_EQ(form.problem, "");
     form.screen.reset();
     m_gallery->close();
+}
+
+// A page of controls on white: some a person sees, some drawn as nothing or white on white, and
+// one that asks for a picture nobody ships.
+class ControlsPage : public ViewController {
+public:
+    void viewDidLoad() override
+    {
+        ViewController::viewDidLoad();
+        // The gallery's own navigation would put its back button in the bar: the page stands alone.
+        navigationItem().setHidesBackButton(true);
+        view()->setBackgroundColor(Color::whiteColor());
+        auto titled = [&](const Rect& frame, const char* title, const Color& colour) {
+            auto button = std::make_shared<Button>(ButtonType::Custom, frame);
+            button->setTitle(title, ControlState::Normal);
+            button->setTitleColor(colour, ControlState::Normal);
+            view()->addSubview(button);
+            return button;
+        };
+        titled({ 20, 100, 80, 30 }, "发布", Color::black());
+        titled({ 120, 100, 80, 30 }, "白字", Color::whiteColor());
+        auto ring = std::make_shared<Button>(ButtonType::Custom, Rect { 20, 150, 22, 22 });
+        ring->setBackgroundImage(Image::imageNamed("choose_01"), ControlState::Normal);
+        view()->addSubview(ring);
+        titled({ 120, 150, 80, 30 }, "藏起", Color::black())->setHidden(true);
+        // A button outside its clipping box does not show, so it is not in sight.
+        auto box = std::make_shared<View>(Rect { 20, 200, 100, 40 });
+        box->setClipsToBounds(true);
+        view()->addSubview(box);
+        auto clipped = std::make_shared<Button>(ButtonType::Custom, Rect { 0, 60, 80, 30 });
+        box->addSubview(clipped);
+        auto nothing = std::make_shared<ImageView>(Rect { 20, 260, 30, 30 });
+        nothing->setImage(Image::imageNamed("gallery-test-picture-nobody-ships"));
+        view()->addSubview(nothing);
+    }
+};
+
+TEST_F(GalleryTest, AControlThatDoesNotStandOutAndAPictureNotShippedAreNamed)
+{
+    signIn(Role::Parent);
+    AppSeams::shared().gallery.addMade("ControlsPage", [](const ScreenArgs&) { return std::make_shared<ControlsPage>(); }, Json::object(),
+        ScreenGallery::EmptyByDesign);
+    auto shot = m_gallery->open("ControlsPage", ScreenArgs(), false);
+    EXPECT_EQ(shot.problem, "");
+    EXPECT_EQ(shot.missingPictures, std::vector<std::string> { "gallery-test-picture-nobody-ships" });
+    // Of the page's controls in sight, only the white title on white is unseen.
+    const auto unseen = GalleryDriver::unseenControls(*m_delegate->window());
+    ASSERT_EQ(unseen.size(), 1u) << ::testing::PrintToString(unseen);
+    EXPECT_TRUE(unseen[0].starts_with("Button at 120,")) << unseen[0];
+    EXPECT_TRUE(unseen[0].ends_with(" 80x30 titled \"白字\"")) << unseen[0];
+    shot.screen.reset();
+    m_gallery->close();
+    EXPECT_EQ(GalleryDriver::missingPicturesProblem(shot.missingPictures),
+        "it asks for pictures that are not in resources/images: \"gallery-test-picture-nobody-ships\"");
 }
 
 }

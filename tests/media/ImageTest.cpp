@@ -186,4 +186,12 @@ TEST_F(ImageNamed, RefusesMissingAndNonPlainNames)
     writeBytes(m_env.root() / "outside.png", readBytes(m_env.root() / "images" / "user-logo.png"));
     for (const char* name : { "missing", "", "../outside", "../outside.png", "/etc/passwd", ".hidden", "a\\b" })
         EXPECT_FALSE(Image::imageNamed(name)) << name;
+    // Each name that found nothing is on the record once, in name order; a found one and the empty
+    // name are not. The test takes them off, as it asked for them on purpose.
+    EXPECT_TRUE(Image::imageNamed("user-logo"));
+    EXPECT_FALSE(Image::imageNamed("missing", 1));
+    EXPECT_EQ(ImageResources::missingNames(),
+        (std::vector<std::string> { "../outside", "../outside.png", ".hidden", "/etc/passwd", "a\\b", "missing" }));
+    ImageResources::clearMissingNames();
+    EXPECT_TRUE(ImageResources::missingNames().empty());
 }

@@ -1,7 +1,8 @@
 // TestEnvironment: what every test stands on. It gives a fresh sandbox root folder (Sandbox's root,
 // with the standard UserDefaults reloaded from it), installs a ManualClock and starts the main run
 // loop clean; on destruction it restores the system clock and the default sandbox root and removes
-// the folder.
+// the folder. A picture the code asked the image loader for while the test ran and that is not in
+// the resources fails the test by name, unless picturesMissingOnPurpose() lists it with its reason.
 //
 //     TEST(Timeout, FiresAfter200Seconds) {
 //         TestEnvironment env;
@@ -15,7 +16,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vorlo::test {
 
@@ -36,6 +40,11 @@ public:
 
     // The source tree (for resources and fixtures).
     static std::filesystem::path sourceDir();
+    // The picture names that tests ask for on purpose with no picture shipped, each with its reason.
+    static const std::map<std::string, std::string>& picturesMissingOnPurpose();
+    // Of the names asked for and not found (ImageResources::missingNames), those not asked for on
+    // purpose.
+    static std::vector<std::string> picturesNotShipped();
 
 private:
     std::shared_ptr<ManualClock> m_clock;

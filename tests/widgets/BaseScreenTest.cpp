@@ -88,7 +88,7 @@ TEST(BaseScreen, BarViewsSitWhereTheScreenWidthPutsThem)
         EXPECT_EQ(screen->titleLabel()->frame(), Rect((w - 200) / 2, 0, 200, 44));
         EXPECT_EQ(screen->rightBtn()->frame(), Rect(w - 44, 0, 44, 44));
         EXPECT_EQ(screen->rightProgress()->frame(), Rect(w - 40, 12, 20, 20));
-        screen->addRightButtonWithSourceImage("icon-share");
+        screen->addRightButtonWithSourceImage("album-manage");
         EXPECT_EQ(screen->rightBtn()->frame(), Rect(w - 65, 8, 55, 30));
 
         EXPECT_EQ(app.navigation->navigationBar()->titleItemView(), screen->titleLabel());

@@ -1,5 +1,7 @@
 #include "widgets/pictures/CropFrameController.h"
 
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -322,6 +324,43 @@ TEST_F(CropFramePresentedTest, CancelClosesWithoutAResult)
     env.advanceBy(seconds(1));
     EXPECT_TRUE(recorder->cuts.empty());
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// The bar's button that shows `word`, or null.
+std::shared_ptr<Button> barButtonTitled(const NavigationBar& bar, const std::string& word)
+{
+    for (const auto& view : bar.subviews())
+        if (auto button = std::dynamic_pointer_cast<Button>(view); button && button->currentTitle() == word)
+            return button;
+    return nullptr;
+}
+
+// Cancel and Done show their words at the bar's ends, and a finger's tap on each does what it says.
+TEST_F(CropFramePresentedTest, CancelAndDoneShowTheirWordsAndTakeAFingersTap)
+{
+    for (const bool done : { false, true }) {
+        SCOPED_TRACE(done ? "Done" : "Cancel");
+        if (done) {
+            crop = CropFrameController::create(codedPicture(1000, 500));
+            crop->setDelegate(recorder);
+            root->presentViewController(std::make_shared<NavigationController>(crop), true);
+            env.advanceBy(seconds(1));
+        }
+        auto navigation = crop->navigationController();
+        ASSERT_TRUE(navigation);
+        const auto& bar = *navigation->navigationBar();
+        auto cancel = barButtonTitled(bar, "取消"), finish = barButtonTitled(bar, "完成");
+        ASSERT_TRUE(cancel && finish);
+        const Rect left = cancel->convertRect(cancel->bounds(), window.get()), right = finish->convertRect(finish->bounds(), window.get());
+        EXPECT_GT(left.width(), 20);
+        EXPECT_LT(left.maxX(), 375.0 / 2);
+        EXPECT_GT(right.minX(), 375.0 / 2);
+        EXPECT_LE(right.maxX(), 375);
+        window->tapAt((done ? right : left).center());
+        env.advanceBy(seconds(1));
+        EXPECT_EQ(recorder->cuts.size(), done ? 1u : 0u);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
 }
 
 TEST_F(CropFramePresentedTest, DoneWithADelegateWithoutTheOperationStillCloses)
