@@ -15,6 +15,7 @@
 #include "core/shell/AppSeams.h"
 #include "core/requests/LoginDeviceFields.h"
 #include "platform/ui/ImageLoader.h"
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Screen.h"
 #include "platform/foundation/UserDefaults.h"
@@ -78,7 +79,10 @@ void installAccountFeature(AppSeams& seams)
         editor->setDelegate(args.opener<CommonTransferDataBackDelegate>().lock());
         return std::static_pointer_cast<ViewController>(editor);
     });
-    seams.gallery.add("ModifyNickNameViewController", { { "nickName", "小雨妈妈" } }, ScreenGallery::EmptyByDesign);
+    // The signed-in user's nickname, as the person's details open the editor with it.
+    seams.gallery.addMade("ModifyNickNameViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        return ModifyNickNameViewController::initWithNickName(UserInfo::sharedUserInfo()->userNickName);
+    }, Json::object(), ScreenGallery::EmptyByDesign);
     if (!seams.tabRoots.contains(AppSeams::TabRoot::PersonCenter))
         seams.tabRoots[AppSeams::TabRoot::PersonCenter] = [](const std::string& nibName) {
             return std::static_pointer_cast<ViewController>(VLPersonCenterController::create(nibName));

@@ -21,6 +21,7 @@
 #include "core/shell/AppSeams.h"
 #include "core/shell/ScreenArgs.h"
 
+#include "core/stores/UserInfo.h"
 #include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
@@ -70,7 +71,11 @@ void installActivitiesFeature(AppSeams& seams)
         return std::make_shared<MyActivityWorkViewController>(json::member(args.values, "userId"), json::member(args.values, "userType"),
             activityId.is_null() ? std::nullopt : std::optional<Json>(activityId), json::boolValue(args.values, "isMyWork"));
     });
-    seams.gallery.add("MyActivityWorkViewController", { { "userId", 2001 }, { "userType", 0 }, { "isMyWork", true } });
+    // The signed-in user's own works, as the person centre opens them.
+    seams.gallery.addMade("MyActivityWorkViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto user = UserInfo::sharedUserInfo();
+        return std::make_shared<MyActivityWorkViewController>(user->userId, user->userType, std::nullopt, json::boolValue(args.values, "isMyWork"));
+    }, { { "isMyWork", true } });
     if (!seams.showActivityPhotoBrowser)
         seams.showActivityPhotoBrowser = [](std::vector<BrowserPhoto> photos, int index, bool isShowBars) {
             auto browser = ActivityPhotoBrowser::create();

@@ -15,6 +15,15 @@ void installAlbumListScreens(AppSeams& seams)
         return std::make_shared<AlbumListViewController>();
     });
     seams.gallery.add("AlbumListViewController");
+    // The custom albums' tab, and a teacher's batch delete chosen from the manage menu.
+    const auto makeList = [](const ScreenArgs&) -> std::shared_ptr<ViewController> { return std::make_shared<AlbumListViewController>(); };
+    seams.gallery.addState("AlbumListViewController+custom", makeList, { ScreenGallery::touchText("定制相册") });
+    const ScreenGallery::Touch manage = [](ViewController& screen, const std::shared_ptr<View>&) -> std::shared_ptr<View> {
+        auto* list = dynamic_cast<AlbumListViewController*>(&screen);
+        return list ? list->rightBtn() : nullptr;
+    };
+    seams.gallery.addState("AlbumListViewController+delete", makeList, { manage, ScreenGallery::touchText("批量删除相册") },
+        Json::object(), ScreenGallery::FilledForTeacher);
     if (!seams.centerMenuScreens.count(CenterMenuScreen::Kind::AlbumList))
         seams.centerMenuScreens[CenterMenuScreen::Kind::AlbumList] = [](const CenterMenuScreen&) -> std::shared_ptr<ViewController> {
             return std::make_shared<AlbumListViewController>();

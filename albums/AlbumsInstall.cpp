@@ -13,6 +13,7 @@
 #include "albums/photos/ShortVideoViewController.h"
 #include "albums/photos/VLMyAlbumViewController.h"
 #include "albums/requests/CustomAlbumMode.h"
+#include "albums/requests/CustomPhotoMode.h"
 #include "albums/upload/AddPhotoViewController.h"
 #include "albums/upload/SelectPhotoPop.h"
 #include "albums/upload/UploadShortVideoViewController.h"
@@ -21,13 +22,35 @@
 #include "albums/upload/VorloAlbumUploadPopView.h"
 #include "core/shell/AppSeams.h"
 #include "core/shell/ScreenArgs.h"
+#include "core/stores/UserInfo.h"
 #include "widgets/pictures/CropFrameController.h"
 #include "widgets/pictures/ImageClips.h"
 
 #include "platform/foundation/JsonReaders.h"
 #include "platform/media/Image.h"
 
+#include <functional>
+
 namespace vorlo {
+
+namespace {
+
+// A browser's pages: the picture address of each record, as the album screens make them.
+std::vector<BrowserPhoto> galleryPages(const Json& records, const std::function<Json(const Json&)>& path)
+{
+    std::vector<BrowserPhoto> pages;
+    if (!records.is_array())
+        return pages;
+    for (const Json& record : records) {
+        BrowserPhoto page;
+        page.url = UserInfo::getImgUrl(path(record));
+        page.index = static_cast<int>(pages.size());
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+}
 
 void installAlbumsFeature(AppSeams& seams)
 {
@@ -112,32 +135,60 @@ void installAlbumsFeature(AppSeams& seams)
             browser->show();
         };
     // The browsers that a class album, a custom album and my album present over the window, each
-    // with the addresses of its photos.
+    // given its photo records, as its opener gives them, and the pages made of their addresses.
     seams.gallery.addMade("PhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& records = json::member(args.values, "records");
         auto browser = PhotoBrowser::create();
+        browser->setPhotoData(records.is_array() ? records : Json::array());
         browser->setCurrentPhotoIndex(0);
-        browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
+        browser->setPhotos(galleryPages(records, [](const Json& record) {
+            return json::member(record, json::integerValue(record, "type") != 0 ? "logoUrl" : "url");
+        }));
         browser->setIsShowBars(true);
         browser->setSelectId(json::text(args.values, "selectId"));
         return browser;
-    }, { { "photos", { "{baseUrl}pictures/album1.jpg", "{baseUrl}pictures/album2.jpg" } }, { "selectId", "301" } },
+    }, { { "records", Json::array({
+             { { "id", 3112 }, { "type", 0 }, { "url", "pictures/photo1.jpg" }, { "logoUrl", "pictures/photo1.jpg" },
+                 { "createTime", "2026-03-18 10:20:00" }, { "praiseNumber", 5 }, { "description", "植物园里的郁金香" } },
+             { { "id", 3111 }, { "type", 0 }, { "url", "pictures/photo2.jpg" }, { "logoUrl", "pictures/photo2.jpg" },
+                 { "createTime", "2026-03-18 10:05:00" }, { "praiseNumber", 3 } } }) },
+           { "selectId", "301" } },
         ScreenGallery::Presented);
     seams.gallery.addMade("PrivatePhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& records = json::member(args.values, "records");
+        std::vector<CustomPhotoMode> photos;
+        if (records.is_array())
+            for (const Json& record : records)
+                photos.emplace_back(record);
         auto browser = PrivatePhotoBrowser::create();
+        browser->setCustomPhotoData(std::move(photos));
         browser->setCurrentPhotoIndex(0);
-        browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
+        browser->setPhotos(galleryPages(records, [](const Json& record) { return json::member(record, "photoUrl"); }));
         browser->setIsShowBars(true);
         browser->setSelectId(json::text(args.values, "selectId"));
         return browser;
-    }, { { "photos", { "{baseUrl}pictures/photo1.jpg", "{baseUrl}pictures/photo3.jpg" } }, { "selectId", "401" } },
+    }, { { "records", Json::array({
+             { { "albumId", 401 }, { "photoId", 4104 }, { "browseNumber", 3 }, { "praiseNumber", 1 }, { "uploader", 2001 },
+                 { "isCollection", 0 }, { "createTime", "2026-03-05 10:00:00" }, { "logoUrl", "/pictures/photo2.jpg" },
+                 { "photoUrl", "/pictures/photo2.jpg" } },
+             { { "albumId", 401 }, { "photoId", 4103 }, { "browseNumber", 5 }, { "praiseNumber", 2 }, { "uploader", 2001 },
+                 { "isCollection", 0 }, { "createTime", "2026-03-04 10:00:00" }, { "logoUrl", "/pictures/photo4.jpg" },
+                 { "photoUrl", "/pictures/photo4.jpg" } } }) },
+           { "selectId", "401" } },
         ScreenGallery::Presented);
     seams.gallery.addMade("VLMyAlbumPhotoBrowser", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        const Json& records = json::member(args.values, "records");
         auto browser = VLMyAlbumPhotoBrowser::create();
+        browser->setPhotoData(records.is_array() ? records : Json::array());
         browser->setCurrentPhotoIndex(0);
-        browser->setPhotos(ScreenGallery::photosOf(json::member(args.values, "photos")));
+        browser->setPhotos(galleryPages(records, [](const Json& record) { return json::member(record, "url"); }));
         browser->setIsShowBars(true);
         return browser;
-    }, { { "photos", { "{baseUrl}pictures/photo4.jpg", "{baseUrl}pictures/photo2.jpg" } } }, ScreenGallery::Presented);
+    }, { { "records", Json::array({
+             { { "id", 7005 }, { "url", "pictures/photo4.jpg" }, { "logoUrl", "pictures/photo4.jpg" }, { "createTime", "2026-03-17 19:30:00" },
+                 { "description", "在家做的饼干" } },
+             { { "id", 7004 }, { "url", "pictures/photo2.jpg" }, { "logoUrl", "pictures/photo2.jpg" }, { "createTime", "2026-03-17 19:00:00" } } }) } },
+        ScreenGallery::Presented);
     // The cover choice of a custom album's form.
     seams.gallery.addMade("SelectFirstPageImageViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<SelectFirstPageImageViewController>(json::text(args.values, "albumId"), json::text(args.values, "albumName"));

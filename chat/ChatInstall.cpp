@@ -49,6 +49,10 @@ void installChatFeature(AppSeams& seams)
         return ChatListViewController::create();
     });
     seams.gallery.add("ChatListViewController");
+    // A teacher's join applications, each with its agree and reject buttons.
+    seams.gallery.addState("ChatListViewController+applications",
+        [](const ScreenArgs&) -> std::shared_ptr<ViewController> { return ChatListViewController::create(); },
+        { ScreenGallery::touchText("入园申请") }, Json::object(), ScreenGallery::FilledForTeacher);
     // {} for the session's class (the home page), {"id": class id} for the class chosen in the class chooser.
     seams.screens.registerScreenIfAbsent("ContactsViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         const Json& id = json::member(args.values, "id");

@@ -19,6 +19,7 @@
 
 #include "core/shell/AppSeams.h"
 
+#include "core/stores/UserPermission.h"
 #include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
@@ -71,8 +72,13 @@ void installClasslifeFeature(AppSeams& seams)
         pager->setHaveStudentsPermission(json::boolValue(args.values, "haveStudentsPermission"));
         return pager;
     });
-    seams.gallery.add("AttendancePagerViewController", { { "haveTeacherPermission", true }, { "haveStudentsPermission", true } },
-        ScreenGallery::FilledForTeacher);
+    // With the signed-in user's rights, as the home page's entry gives them.
+    seams.gallery.addMade("AttendancePagerViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
+        auto pager = std::make_shared<AttendancePagerViewController>();
+        pager->setHaveTeacherPermission(UserPermission::hasTeacherInOutPermission());
+        pager->setHaveStudentsPermission(UserPermission::hasStudentInOutPermission());
+        return pager;
+    }, Json::object(), ScreenGallery::FilledForTeacher);
     // A class's attendance, from the class chooser of the attendance pager: {"classId"}.
     seams.gallery.addMade("AttendanceManViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<AttendanceManViewController>(json::member(args.values, "classId"));
@@ -81,7 +87,7 @@ void installClasslifeFeature(AppSeams& seams)
     seams.gallery.addMade("AttendanceUserDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<AttendanceUserDetailViewController>(json::text(args.values, "date"), json::member(args.values, "userId"),
             json::member(args.values, "userType"));
-    }, { { "date", "2026-03-19" }, { "userId", 3001 }, { "userType", 0 } });
+    }, { { "date", "2026-12-16" }, { "userId", 3001 }, { "userType", 0 } });
     // The older course and recipe lists and their publish and modify forms.
     seams.gallery.addMade("CourseViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
         return std::make_shared<CourseViewController>(json::member(args.values, "classId"));

@@ -57,7 +57,9 @@ void installInfoFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("VorloInfoDetailViewController", [](const ScreenArgs& args) {
         return std::make_shared<VorloInfoDetailViewController>(json::integerValue(args.values, "inforId"), json::text(args.values, "inforLogoUrl"));
     });
-    seams.gallery.add("VorloInfoDetailViewController", { { "inforId", 601 }, { "inforLogoUrl", "pictures/album2.jpg" } });
+    // Its extra box and comments come a second after the body.
+    seams.gallery.add("VorloInfoDetailViewController", { { "inforId", 601 }, { "inforLogoUrl", "pictures/album2.jpg" } },
+        ScreenGallery::AfterItsTimers);
     // No values (the settings' about row).
     seams.screens.registerScreenIfAbsent("AboutViewController", [](const ScreenArgs&) { return std::make_shared<AboutViewController>(); });
     seams.gallery.add("AboutViewController", {}, ScreenGallery::EmptyByDesign);

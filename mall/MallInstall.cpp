@@ -115,11 +115,12 @@ void installMallFeature(AppSeams& seams)
             return RankViewController::initWithShowScoreRank(json::boolValue(args.values, "showScoreRank"));
         return std::make_shared<RankViewController>();
     });
-    seams.gallery.add("RankViewController", { { "showScoreRank", false } });
-    // The rank page's two lists: the score list alone, the growth list in the rank page.
+    // As the person centre and the score tasks open it: on its score page.
+    seams.gallery.add("RankViewController", { { "showScoreRank", true } });
+    // The rank page's two lists, each in the rank page on its own tab.
     seams.gallery.addMade("RankingViewController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
-        return std::make_shared<RankingViewController>();
-    });
+        return RankViewController::initWithShowScoreRank(true);
+    }, Json::object(), ScreenGallery::InItsContainer);
     seams.gallery.addMade("GrowthRankingController", [](const ScreenArgs&) -> std::shared_ptr<ViewController> {
         return RankViewController::initWithShowScoreRank(false);
     }, Json::object(), ScreenGallery::InItsContainer);

@@ -19,7 +19,9 @@
 #include "core/protocols/CommonTransferDataBackDelegate.h"
 #include "core/requests/VLTimeAlbumOrder.h"
 #include "core/shell/AppSeams.h"
+#include "widgets/text/MonthCalendar.h"
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReaders.h"
 
 namespace vorlo {
@@ -77,9 +79,16 @@ void installOrdersFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("CheckServiceOrdderViewController", [](const ScreenArgs& args) {
         return std::make_shared<CheckServiceOrdderViewController>(json::member(args.values, "orderInfo"), json::intValue(args.values, "orderType"));
     });
-    seams.gallery.add("CheckServiceOrdderViewController",
-        { { "orderInfo", { { "name", "包季套餐" }, { "type", 3 }, { "packagePrice", 29.9 }, { "startTime", "2026-03-01" }, { "endTime", "2026-06-01" } } },
-            { "orderType", 2 } });
+    // The package as the detail hands it on: its period starts today and runs its months.
+    seams.gallery.addMade("CheckServiceOrdderViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        Json package = json::member(args.values, "orderInfo");
+        if (package.is_object()) {
+            const std::string today = MonthCalendar::stringFromDate(Date::now());
+            package["startTime"] = today;
+            package["endTime"] = ServiceDetailViewController::endDayAfterMonths(today, json::intValue(package, "type"));
+        }
+        return std::make_shared<CheckServiceOrdderViewController>(package, json::intValue(args.values, "orderType"));
+    }, { { "orderInfo", { { "name", "包季套餐" }, { "type", 3 }, { "packagePrice", 29.9 } } }, { "orderType", 2 } });
     // {"giftInfo", "productType", "needMoney"}: an exchange or a rush buy; {"orderId", "orderType"}: an
     // existing order (a won prize); a time album as the shared VLTimeAlbumOrder record.
     seams.screens.registerScreenIfAbsent("CheckOrderViewController", [](const ScreenArgs& args) {

@@ -65,7 +65,8 @@ void installVideoFeature(AppSeams& seams)
     seams.screens.registerScreenIfAbsent("PlayViewController", [](const ScreenArgs& args) {
         return PlayViewController::create(json::text(args.values, "videoFileURL"), json::text(args.values, "videoFileName"));
     });
-    seams.gallery.add("PlayViewController", { { "videoFileURL", "{baseUrl}videos/sample.mp4" }, { "videoFileName", "videos/sample.mp4" } });
+    seams.gallery.add("PlayViewController", { { "videoFileURL", "{baseUrl}videos/sample.mp4" }, { "videoFileName", "videos/sample.mp4" } },
+        ScreenGallery::Presented);
     seams.gallery.add("OnlineVideoViewController", { { "camera", { { "cameraName", "小一班教室" }, { "cameraId", 901 }, { "deviceNo", "SAMPLE-CAM1" },
                                                                    { "channelNo", 1 }, { "aStartTime", "00:00" }, { "aEndTime", "23:59" } } },
                                                        { "systemTime", "12:00" } });

@@ -288,6 +288,21 @@ std::string GalleryDriver::problemShown(const std::shared_ptr<View>& root, const
     return {};
 }
 
+bool GalleryDriver::touchToState(const ScreenGallery::Row& row, ViewController& screen)
+{
+    for (const auto& touch : row.touches) {
+        auto target = touch ? touch(screen, m_window) : nullptr;
+        if (!target || target->isHidden())
+            return false;
+        const Rect bounds = target->bounds();
+        m_window->tapAt(target->convertPoint({ bounds.x() + bounds.width() / 2, bounds.y() + bounds.height() / 2 }, m_window.get()));
+        RunLoop::main().runUntilIdle();
+        if (!RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout))
+            return false;
+    }
+    return true;
+}
+
 GalleryDriver::Shot GalleryDriver::open(const std::string& className, const ScreenArgs& args, bool expectFilled)
 {
     const auto& seams = AppSeams::shared();
@@ -351,6 +366,14 @@ GalleryDriver::Shot GalleryDriver::open(const std::string& className, const Scre
             bringIntoSight(*shot.screen->view());
             RunLoop::main().runUntilIdle();
             inTime = RunLoop::main().runUntil([this] { return settled(m_window, 1); }, m_timeout);
+        }
+        if (inTime && row && !row->touches.empty() && !touchToState(*row, *shot.screen)) {
+            // Only a screen that ought to show its state must have what reaches it in sight.
+            if (expectFilled) {
+                shot.problem = "its state was not reached: nothing in sight to touch, or no answer in time after a touch";
+                ToastChannel::setHandler(previous);
+                return shot;
+            }
         }
         if (!inTime)
             shot.problem = "its answers or pictures did not come in time";

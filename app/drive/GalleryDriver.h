@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/shell/ScreenArgs.h"
+#include "core/shell/ScreenGallery.h"
 #include "platform/foundation/Clock.h"
 #include "platform/media/CairoSurface.h"
 
@@ -110,6 +111,10 @@ public:
     static bool writeIndex(const std::filesystem::path& folder);
 
 private:
+    // Taps the row's touches in turn through the window, each once the screen has settled; false
+    // when one finds nothing to tap or the screen does not settle after it.
+    bool touchToState(const ScreenGallery::Row& row, ViewController& screen);
+
     // Compares the window with the kept picture of the class and role, copies the kept picture into
     // `roleFolder` and writes the difference there; what the shots file says of it.
     std::string compareWithKept(const std::string& className, const std::string& role, const std::filesystem::path& roleFolder) const;

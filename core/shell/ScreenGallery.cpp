@@ -1,6 +1,8 @@
 #include "core/shell/ScreenGallery.h"
 
 #include "core/shell/ScreenRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <algorithm>
 
@@ -13,12 +15,43 @@ void ScreenGallery::add(std::string className, nlohmann::json args, int shows, c
 
 void ScreenGallery::addMade(std::string className, Factory make, nlohmann::json args, int shows, const char* sourceFile)
 {
-    Row made { std::move(className), args.is_object() ? std::move(args) : nlohmann::json::object(), shows, folderOf(sourceFile), std::move(make) };
+    Row made { std::move(className), args.is_object() ? std::move(args) : nlohmann::json::object(), shows, folderOf(sourceFile), std::move(make), {} };
     auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.className == made.className; });
     if (found != m_rows.end())
         *found = std::move(made);
     else
         m_rows.push_back(std::move(made));
+}
+
+void ScreenGallery::addState(std::string className, Factory make, std::vector<Touch> touches, nlohmann::json args, int shows, const char* sourceFile)
+{
+    const std::string name = className;
+    addMade(std::move(className), std::move(make), std::move(args), shows, sourceFile);
+    auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.className == name; });
+    found->touches = std::move(touches);
+}
+
+namespace {
+
+std::shared_ptr<View> shownWithText(const std::shared_ptr<View>& view, const std::string& text)
+{
+    if (!view || view->isHidden())
+        return nullptr;
+    if (auto* label = dynamic_cast<const Label*>(view.get()); label && label->text() == text)
+        return view;
+    if (auto* button = dynamic_cast<const Button*>(view.get()); button && button->currentTitle() == text)
+        return view;
+    for (const auto& subview : view->subviews())
+        if (auto found = shownWithText(subview, text))
+            return found;
+    return nullptr;
+}
+
+}
+
+ScreenGallery::Touch ScreenGallery::touchText(std::string text)
+{
+    return [text = std::move(text)](ViewController&, const std::shared_ptr<View>& window) { return shownWithText(window, text); };
 }
 
 const ScreenGallery::Row* ScreenGallery::row(std::string_view className) const

@@ -13,6 +13,11 @@
 //         return ContactsDetailViewController::initWithData(json::member(args.values, "record"), 1);
 //     }, { { "record", { { "name", "王老师" } } } });
 //
+// A second state of a screen that a person reaches by touching it once it shows (a tab, a menu) has
+// a row of its own, named "<ClassName>+<state>", with the touches that reach it, in turn:
+//
+//     seams.gallery.addState("ChatListViewController+applications", makeList, { ScreenGallery::touchText("入园申请") });
+//
 // The folder of a row is the folder of the file that added it (the gallery page groups by it).
 #pragma once
 
@@ -30,6 +35,7 @@
 namespace vorlo {
 
 class ScreenRegistry;
+class View;
 class ViewController;
 
 class ScreenGallery {
@@ -61,6 +67,9 @@ public:
     };
 
     using Factory = std::function<std::shared_ptr<ViewController>(const ScreenArgs& args)>;
+    // What to tap next, found once the screen has settled: in the screen, or in the window over it
+    // (a menu it opened); none when there is nothing of the kind in sight.
+    using Touch = std::function<std::shared_ptr<View>(ViewController& screen, const std::shared_ptr<View>& window)>;
 
     struct Row {
         // The screen's class, with "+" and a name for a second state of it ("LoginViewController+guide").
@@ -70,6 +79,8 @@ public:
         std::string folder;
         // How to make a screen that is not registered; none for a registered one.
         Factory make;
+        // The touches that bring the screen to the row's state, in turn (none for its first state).
+        std::vector<Touch> touches;
     };
 
     // The row of a registered screen.
@@ -78,6 +89,12 @@ public:
     // The row of a screen that its opener makes directly.
     void addMade(std::string className, Factory make, nlohmann::json args = nlohmann::json::object(), int shows = Filled,
         const char* sourceFile = __builtin_FILE());
+    // The row of a second state of a screen, reached by `touches` once it shows.
+    void addState(std::string className, Factory make, std::vector<Touch> touches, nlohmann::json args = nlohmann::json::object(),
+        int shows = Filled, const char* sourceFile = __builtin_FILE());
+    // A touch of the first view in sight (not hidden, nor under a hidden one) whose text, or whose
+    // button title, is `text`.
+    static Touch touchText(std::string text);
     // The screen of a row with these arguments: made by the row, or by the registry.
     static std::shared_ptr<ViewController> make(const Row& row, const ScreenRegistry& screens, const ScreenArgs& args);
     // The row of a class, or none.

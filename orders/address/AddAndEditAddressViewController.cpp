@@ -99,7 +99,20 @@ Nib::Objects buildAddressForm(AddAndEditAddressViewController& owner)
     arrow->setUserInteractionEnabled(false);
     owner.areaRow->addSubview(arrow);
     card->addSubview(owner.areaRow);
-    owner.addrTextView = addressFormEditor(*card, { 10, addressFormRowHeight * 3 + 5, w - 20, 70 }, 0);
+    // The street box: captioned as the rows above, with a hint while it is empty.
+    const double street = addressFormRowHeight * 3;
+    auto streetCaption = std::make_shared<Label>(Rect { 15, street, 80, addressFormRowHeight });
+    streetCaption->setText(AddAndEditAddressViewController::kStreetCaption);
+    streetCaption->setFont(Font::systemFont(15));
+    streetCaption->setTextColor(Color::rgb(51, 51, 51));
+    card->addSubview(streetCaption);
+    owner.addrTextView = addressFormEditor(*card, { 95, street + 8, w - 110, 64 }, 0);
+    owner.addrHint = std::make_shared<Label>(Rect { 100, street + 15, w - 120, 20 });
+    owner.addrHint->setText(AddAndEditAddressViewController::kStreetHint);
+    owner.addrHint->setFont(Font::systemFont(15));
+    owner.addrHint->setTextColor(Color::rgb(187, 187, 187));
+    owner.addrHint->setUserInteractionEnabled(false);
+    card->addSubview(owner.addrHint);
 
     owner.defaultButton = std::make_shared<Button>(ButtonType::Custom, Rect { 10, card->frame().maxY() + 10, 150, 30 });
     owner.defaultButton->setImage(Image::imageNamed("check-box-unsel"), ControlState::Normal);
@@ -183,6 +196,7 @@ void AddAndEditAddressViewController::viewDidLoad()
 
     if (m_actionType == editAction) {
         initAddressInfo();
+        showStreetHint();
         titleLabel()->setText(OrdersText::local("kVorloTitleStringManageAddress"));
         addButtonView->setHidden(true);
         placeAtFoot(editButtonView);
@@ -341,6 +355,12 @@ void AddAndEditAddressViewController::textViewDidChange(TextView& textView)
     }
     // The address typed is what an add is keyed by.
     showBusy();
+    showStreetHint();
+}
+
+void AddAndEditAddressViewController::showStreetHint()
+{
+    addrHint->setHidden(!addrTextView->text().empty());
 }
 
 void AddAndEditAddressViewController::selectAreaClickAction()
@@ -476,6 +496,7 @@ void AddAndEditAddressViewController::dataComplete(const Json& result, int tag)
         areaLabel->setText("");
         for (const auto& editor : { addrTextView, nameTextView, phoneTextView })
             editor->setText("");
+        showStreetHint();
     }
     if (shown)
         BaseViewController::backClick();

@@ -42,6 +42,8 @@ class AddAndEditAddressViewController : public BaseViewController,
 public:
     static constexpr const char* kNibName = "AddAndEditAddressViewController";
     static constexpr const char* kPageName = "新增和编辑地址";
+    static constexpr const char* kStreetCaption = "详细地址";
+    static constexpr const char* kStreetHint = "请填写街道、门牌号等";
     static constexpr int addAction = 0;
     static constexpr int firstAddressAction = 1;
     static constexpr int editAction = 2;
@@ -97,6 +99,7 @@ public:
     std::shared_ptr<Label> areaLabel;
     std::shared_ptr<Label> defaultTip;
     std::shared_ptr<TextView> addrTextView;
+    std::shared_ptr<Label> addrHint;
     std::shared_ptr<TextView> nameTextView;
     std::shared_ptr<TextView> phoneTextView;
     std::shared_ptr<View> addButtonView;
@@ -108,6 +111,8 @@ public:
 
 private:
     void initAddressInfo();
+    // The street box's hint shows while the box is empty.
+    void showStreetHint();
     void addAddress();
     void modifyAddress();
     void deleteAddress();

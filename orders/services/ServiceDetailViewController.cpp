@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/HtmlTextView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
@@ -42,18 +43,19 @@ constexpr const char* packageCellId = "ServicePackageCell";
 constexpr const char* galleryPlaceholder = "default-dym-image640x360";
 constexpr double dateRowHeight = 44;
 constexpr double comboTitleHeight = 36;
+constexpr double textMargin = 15;
 
 Color groupedBackground() { return Color::rgb(239, 239, 244); }
 
-// One package of the grid: a background picture inset 9 pt under a centred label.
+// One package of the grid: a background picture inset 9 pt under a centred label, both laid out
+// from the cell's bounds (the grid sizes its cells after making them).
 class ServicePackageCell : public CollectionViewCell {
 public:
-    explicit ServicePackageCell(const Rect& frame = {})
-        : CollectionViewCell(frame)
+    ServicePackageCell()
     {
-        background = std::make_shared<ImageView>(Rect { 9, 9, frame.width() - 18, 42 });
+        background = std::make_shared<ImageView>();
         background->setImage(Image::imageNamed("product-bg"));
-        name = std::make_shared<Label>(Rect { 9, 9, frame.width() - 18, 42 });
+        name = std::make_shared<Label>();
         name->setFont(Font::systemFont(13));
         name->setNumberOfLines(0);
         name->setTextAlignment(TextAlignment::Center);
@@ -65,6 +67,13 @@ public:
         name->setText(format("%@（%@个月）", json::text(package, "name"), json::text(package, "type")));
         name->setBackgroundColor(chosen ? Color::rgb(141, 205, 112) : Color::whiteColor());
         name->setTextColor(chosen ? Color::whiteColor() : Color::black());
+    }
+    void layoutSubviews() override
+    {
+        CollectionViewCell::layoutSubviews();
+        const Rect box { 9, 9, std::max(0.0, bounds().width() - 18), 42 };
+        background->setFrame(box);
+        name->setFrame(box);
     }
 
     std::shared_ptr<ImageView> background;
@@ -360,7 +369,7 @@ void ServiceDetailViewController::initComboView()
     layout.minimumLineSpacing = 0;
     layout.minimumInteritemSpacing = 0;
     m_collectionTable = std::make_shared<CollectionView>(Rect { 0, comboTitleHeight, screen.width, gridHeight }, layout);
-    m_collectionTable->setBackgroundColor(Color::whiteColor());
+    m_collectionTable->setBackgroundColor(groupedBackground());
     m_collectionTable->setBounces(false);
     m_collectionTable->setShowsVerticalScrollIndicator(false);
     m_collectionTable->registerClass([](const std::string&) { return std::make_shared<ServicePackageCell>(); }, packageCellId);
@@ -569,7 +578,9 @@ void ServiceDetailViewController::addGiftDetailInfoTable(const std::string& html
 {
     const Size screen = Screen::main().size();
     const double top = m_selectComboView ? m_selectComboView->frame().maxY() : giftHeadInfoView->frame().maxY();
-    m_infoWeb = std::make_shared<WebView>(Rect { 0, top, screen.width, 1 });
+    // The page keeps a margin of its own; the view is inset so that the text lines up with the labels.
+    const double inset = textMargin - HtmlTextView::kMargin;
+    m_infoWeb = std::make_shared<WebView>(Rect { inset, top, screen.width - 2 * inset, 1 });
     m_infoWeb->setBackgroundColor(Color::clear());
     m_infoWeb->setUserInteractionEnabled(false);
     m_infoWeb->setDelegate(std::static_pointer_cast<WebViewDelegate>(weakDetail().lock()));

@@ -215,6 +215,10 @@ protected:
         const bool expectFilled = !(row.shows & ScreenGallery::EmptyByDesign)
             && (!filledFor || (filledFor & (role == Role::Parent ? ScreenGallery::FilledForParent : ScreenGallery::FilledForTeacher)));
         auto shot = m_gallery->open(className, ScreenArgs(row.args), expectFilled);
+        // A hostile answer may withhold what leads to a second state (the tab it lists): the
+        // screen must then only stand.
+        if (m_hostile && !row.touches.empty() && shot.problem.starts_with("its state was not reached"))
+            shot.problem.clear();
         std::string problem = shot.problem;
         // A hostile answer names pictures and pages the school does not have ("1", "x"): asking for
         // them is no fault.
@@ -778,6 +782,52 @@ private:
     bool m_withList;
     std::shared_ptr<TableView> m_table;
 };
+
+// Two tabs over a list: the second tab, touched, lists more rows.
+class TwoTabsPage : public RowsPage {
+public:
+    TwoTabsPage()
+        : RowsPage(3, true)
+    {
+    }
+    void viewDidLoad() override
+    {
+        RowsPage::viewDidLoad();
+        for (const auto& [title, x] : { std::pair { "第一页", 0.0 }, std::pair { "第二页", 160.0 } }) {
+            auto tab = std::make_shared<Button>(ButtonType::Custom, Rect { x, 0, 160, 40 });
+            tab->setTitle(title, ControlState::Normal);
+            tab->setTitleColor(Color::black(), ControlState::Normal);
+            const bool second = x > 0;
+            tab->addTarget([this, second](Control&) { secondShown = second; }, ControlEvent::TouchUpInside);
+            view()->addSubview(tab);
+        }
+    }
+    bool secondShown { false };
+};
+
+TEST_F(GalleryTest, AStateRowIsReachedByTouchingThroughTheWindowOrNamedWhenItCannotBe)
+{
+    signIn(Role::Parent);
+    auto& seams = AppSeams::shared();
+    const auto make = [](const ScreenArgs&) { return std::make_shared<TwoTabsPage>(); };
+    seams.gallery.addState("TwoTabsPage+second", make, { ScreenGallery::touchText("第二页") });
+    seams.gallery.addState("TwoTabsPage+third", make, { ScreenGallery::touchText("第三页") });
+    auto second = m_gallery->open("TwoTabsPage+second", ScreenArgs(), true);
+    EXPECT_EQ(second.problem, "");
+    auto page = std::dynamic_pointer_cast<TwoTabsPage>(second.screen);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->secondShown);
+    second.screen.reset();
+    page.reset();
+    m_gallery->close();
+    // Nothing to touch: named where the state ought to show, no fault where it need not.
+    for (const bool expectFilled : { true, false }) {
+        auto third = m_gallery->open("TwoTabsPage+third", ScreenArgs(), expectFilled);
+        EXPECT_EQ(third.problem.starts_with("its state was not reached"), expectFilled) << third.problem;
+        third.screen.reset();
+        m_gallery->close();
+    }
+}
 
 TEST_F(GalleryTest, AFilledRowThatShowsABlankPageOrAnEmptyListIsNamed)
 {

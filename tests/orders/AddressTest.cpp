@@ -181,6 +181,32 @@ TEST_F(AddressTest, TheFormsFieldsKeepTheirLimits)
     EXPECT_TRUE(toasted("详细地址最多输入50个字"));
 }
 
+// The street box has its caption beside it and a hint inside while it is empty, as the rows above.
+TEST_F(AddressTest, TheStreetBoxIsCaptionedAndHintedWhileEmpty)
+{
+    auto form = openForm(AddAndEditAddressViewController::addAction);
+    const Rect box = form->addrTextView->frame();
+    bool captioned = false;
+    for (const auto& view : form->addrTextView->superview()->subviews())
+        if (auto label = std::dynamic_pointer_cast<Label>(view); label && label->text() == AddAndEditAddressViewController::kStreetCaption)
+            captioned = label->frame().maxX() <= box.minX() && label->frame().minY() <= box.minY() && label->frame().maxY() > box.minY();
+    EXPECT_TRUE(captioned) << "a caption left of the box, level with its first line";
+    ASSERT_TRUE(form->addrHint);
+    EXPECT_EQ(form->addrHint->text(), AddAndEditAddressViewController::kStreetHint);
+    EXPECT_FALSE(form->addrHint->isHidden());
+    EXPECT_TRUE(box.contains(form->addrHint->frame().origin));
+    type(*form->addrTextView, "科");
+    EXPECT_TRUE(form->addrHint->isHidden());
+    EXPECT_TRUE(form->addrTextView->deleteBackward());
+    EXPECT_EQ(form->addrTextView->text(), "");
+    EXPECT_FALSE(form->addrHint->isHidden()) << "emptied again, the hint comes back";
+    // A kept address fills the box: no hint over it.
+    const Json record = { { "id", 101 }, { "name", "收货人1" }, { "phone", "13800001000" }, { "province", "广东省" }, { "city", "深圳市" },
+        { "county", "南山区" }, { "street", "科技园1号" }, { "isDefault", 1 } };
+    auto edit = openForm(AddAndEditAddressViewController::editAction, record);
+    EXPECT_TRUE(edit->addrHint->isHidden());
+}
+
 TEST_F(AddressTest, AnAddIsCheckedInOrderAndSplitsTheArea)
 {
     keepAddresses(0);

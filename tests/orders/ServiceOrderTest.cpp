@@ -17,6 +17,9 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
+#include "platform/media/Image.h"
+#include "platform/ui/HtmlTextView.h"
+#include "platform/ui/ViewRenderer.h"
 
 namespace vorlo::test {
 namespace {
@@ -186,6 +189,48 @@ TEST_F(ServiceOrderTest, GalleryPackagesAndDescriptionFillThePage)
     ASSERT_EQ(browsed[0].first.size(), 1u);
     EXPECT_EQ(browsed[0].first[0].url, UserInfo::getImgUrl(std::string("p1.jpg")));
     draw("service-detail");
+}
+
+// The grid as a person sees it: each package's name centred in its white box on the grouped
+// background, the chosen one white on green; the description's lines start at the labels' margin.
+TEST_F(ServiceOrderTest, EachPackageSitsInItsBoxAndTheChosenOneReadsWhiteOnGreen)
+{
+    answerDetail({ { "nowTime", "2015-06-10" }, { "minTime", "2015-06-10" }, { "maxTime", "" } });
+    auto screen = openDetail();
+    choosePackage(*screen, 1);
+    env.runUntilIdle();
+    auto& grid = *screen->collectionTable();
+    grid.layoutIfNeeded();
+    auto picture = Image::withSurface(ViewRenderer::render(grid, 1));
+    ASSERT_TRUE(picture);
+    const double cell = grid.bounds().width() / 2;
+    const Rgba grouped { 239, 239, 244, 255 };
+    const Rgba white { 255, 255, 255, 255 };
+    const Rgba green { 141, 205, 112, 255 };
+    for (int column : { 0, 1 }) {
+        SCOPED_TRACE(column);
+        const int left = static_cast<int>(column * cell);
+        const int right = static_cast<int>((column + 1) * cell) - 1;
+        EXPECT_EQ(picture->pixelAt(left + 4, 30), grouped) << "outside the box";
+        EXPECT_EQ(picture->pixelAt(left + 11, 11), column == 1 ? green : white) << "the box's corner";
+        EXPECT_EQ(picture->pixelAt(right - 11, 49), column == 1 ? green : white) << "the box's far corner";
+        // The name's ink lies inside the box, about its middle.
+        const Rgba box = column == 1 ? green : white;
+        int first = -1;
+        int last = -1;
+        for (int x = left + 11; x <= right - 11; ++x)
+            for (int y = 11; y < 49; ++y)
+                if (picture->pixelAt(x, y) != box) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << "no name drawn in the box";
+        EXPECT_NEAR((first + last) / 2.0, left + cell / 2, 3);
+    }
+    ASSERT_TRUE(screen->infoWeb());
+    EXPECT_EQ(screen->infoWeb()->frame().minX() + HtmlTextView::kMargin, screen->giftDetail->frame().minX());
+    EXPECT_EQ(screen->infoWeb()->frame().maxX() - HtmlTextView::kMargin, screen->giftDetail->frame().maxX());
 }
 
 TEST_F(ServiceOrderTest, TheGalleryTurnsEveryThreeSecondsUntilDraggedOrLeft)

@@ -26,12 +26,18 @@ void installSampleActivities(FakeSchoolServer& server, const std::filesystem::pa
         return;
     auto sample = std::make_shared<Json>(std::move(*data));
     auto works = [sample] { return sample->value("works", Json::array()); };
-    server.respond("POST", "app/action/getMyselfWorks", [works](const FakeSchoolServer::Request& request) {
+    // A work belongs to the user who asks (anyone's, when the request names nobody).
+    auto ownedBy = [](const Json& work, const std::string& asker) {
+        return asker.empty() || std::to_string(json::integerValue(work, "activityUserId")) == asker;
+    };
+    server.respond("POST", "app/action/getMyselfWorks", [works, ownedBy](const FakeSchoolServer::Request& request) {
         const Json body = request.json();
+        const std::string asker = SampleSchool::askerOf(request);
         Json page = Json::array();
         if (json::integerValue(body, "page") <= 1)
             for (const auto& work : works())
-                if (!body.contains("activityId") || json::integerValue(work, "activityId") == json::integerValue(body, "activityId"))
+                if (ownedBy(work, asker)
+                    && (!body.contains("activityId") || json::integerValue(work, "activityId") == json::integerValue(body, "activityId")))
                     page.push_back(work);
         return Answer::envelope({ { "result", 0 }, { "resultInfo", page } });
     });
@@ -50,22 +56,28 @@ void installSampleActivities(FakeSchoolServer& server, const std::filesystem::pa
             { "resultInfo", { { "replyCount", all.size() }, { "replyArray", json::integerValue(body, "currentPage") <= 1 ? all : Json::array() },
                                 { "activityEndTime", sample->value("activityEndTime", "") } } } });
     });
-    // The messages of the sample parent's works: one page of comments and one of praises.
+    // The messages of the asker's works: one page of comments and one of praises.
     for (const auto& [path, key] : { std::pair { "app/action/myReplyList", "replies" }, std::pair { "app/action/myPraiseList", "praises" } }) {
         const std::string list = key;
-        server.respond("POST", path, [sample, list](const FakeSchoolServer::Request& request) {
-            const bool first = json::integerValue(request.json(), "currentPage") <= 1;
-            const Json messages = sample->value("messages", Json::object()).value(list, Json::array());
-            return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? messages : Json::array() } });
+        server.respond("POST", path, [sample, works, ownedBy, list](const FakeSchoolServer::Request& request) {
+            const std::string asker = SampleSchool::askerOf(request);
+            Json messages = Json::array();
+            if (json::integerValue(request.json(), "currentPage") <= 1)
+                for (const auto& message : sample->value("messages", Json::object()).value(list, Json::array()))
+                    for (const auto& work : works())
+                        if (json::integerValue(work, "activityProductId") == json::integerValue(message, "product_id") && ownedBy(work, asker))
+                            messages.push_back(message);
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", messages } });
         });
     }
-    // The works a recommend slot can be bought for: the sample works of the activity, on page 1.
-    server.respond("POST", "app/action/chooseRecommendProduct", [works](const FakeSchoolServer::Request& request) {
+    // The works a recommend slot can be bought for: the asker's works of the activity, on page 1.
+    server.respond("POST", "app/action/chooseRecommendProduct", [works, ownedBy](const FakeSchoolServer::Request& request) {
         const Json body = request.json();
+        const std::string asker = SampleSchool::askerOf(request);
         Json page = Json::array();
         if (json::integerValue(body, "currentPage") <= 1)
             for (const auto& work : works())
-                if (json::integerValue(work, "activityId") == json::integerValue(body, "activityId"))
+                if (json::integerValue(work, "activityId") == json::integerValue(body, "activityId") && ownedBy(work, asker))
                     page.push_back(work);
         return Answer::envelope({ { "result", 0 }, { "resultInfo", page } });
     });

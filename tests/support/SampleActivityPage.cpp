@@ -87,7 +87,7 @@ void installSampleActivityPage(FakeSchoolServer& server, const std::filesystem::
     server.respond("POST", "app/action/getUnreadNewsCount", [sample](const FakeSchoolServer::Request& request) {
         const bool visited = request.json().contains("lastTime");
         return Answer::envelope({ { "result", 0 },
-            { "resultInfo", { { "currentTime", "2026-05-20 08:00:00" }, { "unReadNum", visited ? 0 : json::integerValue(*sample, "unReadNum") } } } });
+            { "resultInfo", { { "currentTime", "2026-12-17 10:00:00" }, { "unReadNum", visited ? 0 : json::integerValue(*sample, "unReadNum") } } } });
     });
     for (const char* path : { "app/action/saveWorkInfo", "app/action/recommendJudge" })
         server.answer("POST", path, Answer::envelope({ { "result", 0 } }));

@@ -206,9 +206,11 @@ void SampleAlbums::install(FakeSchoolServer& server) const
     });
     server.respond("POST", "app/album/getAlbumCoverInfo", [self](const FakeSchoolServer::Request& request) { return Answer::envelope(self->albumCover(request.json())); });
     server.respond("POST", "app/myalbum/list", [self](const FakeSchoolServer::Request& request) { return Answer::envelope(self->myAlbumPage(request.json())); });
+    // A teacher's list (user type 1) holds the class's orders, a parent's her own.
     server.respond("POST", "app/customAlbum/album/1/query", [self](const FakeSchoolServer::Request&) {
         std::lock_guard guard(self->m_state->lock);
-        return Answer::envelope(success(self->m_state->data.value("customAlbums", Json::object())));
+        const Json& data = self->m_state->data;
+        return Answer::envelope(success(data.value("teacherCustomAlbums", data.value("customAlbums", Json::object()))));
     });
     server.respond("POST", "app/customAlbum/album/0/query", [self](const FakeSchoolServer::Request&) {
         std::lock_guard guard(self->m_state->lock);

@@ -238,8 +238,34 @@ void SampleSchool::installAnswerList(FakeSchoolServer& server, const Json& answe
         if (!entry.is_object())
             continue;
         Json answer = withBaseUrl(entry.value("answer", Json::object()), server.baseUrl());
-        server.answer(entry.value("method", "POST"), entry.value("target", ""), FakeSchoolServer::Answer::envelope(answer));
+        const Json& byUser = json::member(entry, "answerByUser");
+        if (!byUser.is_object()) {
+            server.answer(entry.value("method", "POST"), entry.value("target", ""), FakeSchoolServer::Answer::envelope(answer));
+            continue;
+        }
+        server.respond(entry.value("method", "POST"), entry.value("target", ""),
+            [byUser = withBaseUrl(byUser, server.baseUrl()), answer](const FakeSchoolServer::Request& request) {
+                return FakeSchoolServer::Answer::envelope(forAsker(byUser, request, answer));
+            });
     }
+}
+
+std::string SampleSchool::askerOf(const FakeSchoolServer::Request& request)
+{
+    if (std::string inBody = textOf(request.json(), "userId"); !inBody.empty())
+        return inBody;
+    // A form body reads as a query does.
+    FakeSchoolServer::Request form;
+    form.query = request.body;
+    if (auto inForm = form.queryValue("userId"))
+        return *inForm;
+    return request.queryValue("userId").value_or("");
+}
+
+Json SampleSchool::forAsker(const Json& byUser, const FakeSchoolServer::Request& request, const Json& otherwise)
+{
+    const std::string asker = askerOf(request);
+    return byUser.is_object() && !asker.empty() && byUser.contains(asker) ? byUser[asker] : otherwise;
 }
 
 }

@@ -59,8 +59,13 @@ public:
     void installVideo(FakeSchoolServer& server) const;
     // The fixed answers listed in a file of the folder ({"answers": [{method, target, answer}]}).
     void installAnswers(FakeSchoolServer& server, const std::string& fileName) const;
-    // The same for a list already read ([{method, target, answer}]).
+    // The same for a list already read ([{method, target, answer}]). An entry may also give
+    // "answerByUser", {"<userId>": answer}: the asking user's answer, "answer" for anyone else.
     static void installAnswerList(FakeSchoolServer& server, const Json& answers);
+    // The asking user's id: the "userId" of a JSON or form body, else of the query; "" when none has one.
+    static std::string askerOf(const FakeSchoolServer::Request& request);
+    // The asker's entry of `byUser` ({"<userId>": value}), or `otherwise`.
+    static Json forAsker(const Json& byUser, const FakeSchoolServer::Request& request, const Json& otherwise);
 
     // On: every JSON answer the server sends goes through hostileAnswer, so that each screen meets
     // elements and fields of the wrong type beside its good records, and numbers at the ends of what

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 
 namespace vorlo::test {
 
@@ -46,8 +47,13 @@ void installSampleScore(FakeSchoolServer& server, const std::filesystem::path& f
     server.respond("POST", "app/homePage/personalGrowRank", [data](const Request& request) {
         return Answer::envelope(sampleRankPage(json::member(data, "growthRankPages"), json::integerValue(request.json(), "pageIndex")));
     });
-    server.answer("POST", "app/homePage/getMyGrowInfo", Answer::envelope(ok(json::member(data, "myGrowInfo"))));
-    server.answer("POST", "app/scoreShop/myScoreInfo", Answer::envelope(ok(json::member(data, "tasks"))));
+    // The asker's own growth and tasks.
+    for (const auto& [path, key] : { std::pair { "app/homePage/getMyGrowInfo", "myGrowInfo" }, std::pair { "app/scoreShop/myScoreInfo", "tasks" } }) {
+        const std::string own = key;
+        server.respond("POST", path, [data, own](const Request& request) {
+            return Answer::envelope(ok(SampleSchool::forAsker(json::member(data, own + "ByUser"), request, json::member(data, own))));
+        });
+    }
 }
 
 }

@@ -8,6 +8,9 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/media/Image.h"
 #include "widgets/popups/ActivityView.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +70,27 @@ TEST(PublishForm, BuildsItsBarAndFormForTheScreen)
         EXPECT_FALSE(form->isThreadRunning());
         form->rightBtn()->tap();
         EXPECT_EQ(form->sends, 1);
+    }
+}
+
+// An empty form shows where to write: each editor on a box that stands out from the page, with its
+// hint over it; an editor that starts with text has no hint.
+TEST(PublishForm, AnEmptyFormShowsBoxesAndHintsWhereToWrite)
+{
+    FormEnvironment env;
+    auto form = pushedForm(env, "", "已有内容");
+    EXPECT_EQ(form->titleHint->text(), Bundle::localizedString("TEXTVIEW_HINT", ""));
+    EXPECT_EQ(form->contentHint->text(), "");
+    auto empty = pushedForm(env);
+    EXPECT_EQ(empty->contentHint->text(), Bundle::localizedString("TEXTVIEW_CONTENT_HINT", ""));
+    auto page = Image::withSurface(ViewRenderer::render(*empty->view(), 1));
+    ASSERT_TRUE(page);
+    const Rgba white { 255, 255, 255, 255 };
+    for (const auto& editor : { empty->textViewTitle, empty->textViewContent }) {
+        const Rect box = editor->convertRect(editor->bounds(), empty->view().get());
+        SCOPED_TRACE(editor->tag());
+        EXPECT_NE(page->pixelAt(static_cast<int>(box.maxX()) - 3, static_cast<int>(box.maxY()) - 3), white) << "the editor's box";
+        EXPECT_EQ(page->pixelAt(static_cast<int>(box.maxX()) + 3, static_cast<int>(box.maxY()) - 3), white) << "the page beside it";
     }
 }
 

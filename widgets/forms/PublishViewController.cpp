@@ -3,6 +3,7 @@
 #include "core/media/ImageUtils.h"
 #include "core/shell/AppSeams.h"
 #include "core/stores/UserInfo.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +16,12 @@
 #include <cmath>
 
 namespace vorlo {
+
+namespace {
+
+Color editorBoxColor() { return Color::rgb(239, 239, 244); }
+
+}
 
 PublishViewController::PublishViewController(std::string nibName)
     : PublishEditingViewController(std::move(nibName))
@@ -30,16 +37,22 @@ Nib::Objects PublishViewController::buildDefaultForm(PublishViewController& owne
     owner.scrollView = std::make_shared<ScrollView>(Rect { 0, 0, w, screen.height - 44 });
     root->addSubview(owner.scrollView);
 
+    // The two editors sit on boxes of the grouped colour, each with its hint until it holds text.
     owner.titleView = std::make_shared<View>(Rect { 0, 0, w, 50 });
+    auto titleBox = std::make_shared<View>(Rect { 10, 5, w - 20, 40 });
+    titleBox->setBackgroundColor(editorBoxColor());
     owner.textViewTitle = PublishEditingViewController::makeEditor({ 10, 5, w - 20, 40 }, 0);
-    owner.titleHint = PublishEditingViewController::makeHintLabel({ 15, 13, w - 30, 20 });
-    owner.titleView->addSubview(owner.textViewTitle);
-    owner.titleView->addSubview(owner.titleHint);
+    owner.titleHint = PublishEditingViewController::makeHintLabel({ 15, 15, w - 30, 20 });
+    owner.titleHint->setText(Bundle::localizedString("TEXTVIEW_HINT", ""));
+    for (auto view : { titleBox, std::shared_ptr<View>(owner.textViewTitle), std::shared_ptr<View>(owner.titleHint) })
+        owner.titleView->addSubview(view);
     owner.scrollView->addSubview(owner.titleView);
 
     owner.contentBg = std::make_shared<ImageView>(Rect { 10, 60, w - 20, 150 });
+    owner.contentBg->setBackgroundColor(editorBoxColor());
     owner.textViewContent = PublishEditingViewController::makeEditor({ 10, 60, w - 20, 150 }, 1);
     owner.contentHint = PublishEditingViewController::makeHintLabel({ 15, 68, w - 30, 20 });
+    owner.contentHint->setText(Bundle::localizedString("TEXTVIEW_CONTENT_HINT", ""));
     for (auto view : { std::shared_ptr<View>(owner.contentBg), std::shared_ptr<View>(owner.textViewContent), std::shared_ptr<View>(owner.contentHint) })
         owner.scrollView->addSubview(view);
 

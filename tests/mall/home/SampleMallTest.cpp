@@ -46,7 +46,7 @@ TEST_F(SampleMallTest, EveryMallScreenIsFilled)
     auto page = std::dynamic_pointer_cast<GiftDetailViewController>(detail);
     ASSERT_TRUE(page);
     show(page);
-    ASSERT_TRUE(waitFor([&] { return json::text(page->giftInfoDic(), "name") == "儿童画笔套装" && page->giftBannerArr().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return json::text(page->giftInfoDic(), "name") == "益智玩具礼包" && page->giftBannerArr().size() == 3; }));
     EXPECT_FALSE(page->infoWeb()->loadedHTML().empty());
     ASSERT_TRUE(waitFor([&] { return ImageLoader::shared().pendingLoads() == 0; }));
     env.runUntilIdle();

@@ -7,7 +7,10 @@
 #include "mall/ranking/RankingViewController.h"
 #include "mall/tasks/ScoreTaskViewController.h"
 
+#include "platform/foundation/JsonReaders.h"
 #include "platform/ui/Label.h"
+
+#include <set>
 
 using namespace vorlo;
 using namespace vorlo::test;
@@ -33,7 +36,11 @@ TEST_F(SampleScoreTest, TheTasksAndBothRankingsAreFilled)
     show(tasks);
     ASSERT_TRUE(waitFor([&] { return tasks->taskArr().size() == 2 && tasks->cell2() && tasks->userScore()->text() == "总积分1280  |  当前排名36"; }));
     env.runUntilIdle();
-    EXPECT_EQ(tasks->taskArr()[1].tasks.size(), 7u);
+    // The login row, then the parent's own daily tasks: none of the teachers'.
+    const auto& daily = tasks->taskArr()[1].tasks;
+    ASSERT_EQ(daily.size(), 4u);
+    for (std::size_t row = 1; row < daily.size(); ++row)
+        EXPECT_NE(std::set<long long>({ 11, 13, 19 }).count(json::integerValue(daily[row], "id")), 0u) << json::text(daily[row], "behavior_name");
     writeScorePng("sample-tasks.png");
 
     auto rankings = RankViewController::initWithShowScoreRank(false);

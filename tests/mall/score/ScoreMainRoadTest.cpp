@@ -113,7 +113,7 @@ TEST_F(ScoreMainRoadTest, ATeacherGoesFromThePersonCentreThroughTasksRankingsRul
     ASSERT_EQ(daily.size(), 4u);
     EXPECT_EQ(json::text(daily[0], "behavior_name"), "连续登录第6天");
     EXPECT_EQ(json::intValue(daily[2], "id"), 12);
-    EXPECT_EQ(tasks->userScore()->text(), "总积分1280  |  当前排名36");
+    EXPECT_EQ(tasks->userScore()->text(), "总积分5820  |  当前排名1") << "the teacher's own score and place";
     EXPECT_FALSE(tasks->scoreCard()->isHidden());
     EXPECT_EQ(tasks->cell1()->name->text(), "我的家乡");
     EXPECT_EQ(tasks->cell2()->type->text(), "晒视频");
