@@ -252,14 +252,15 @@ void CheckOrderViewController::orderSendEnded(const std::string& key, const Json
         return;
     const bool moneyDue = m_productType == RushBuy
         || (json::boolValue(m_sentOrder, "needMoney") && json::doubleValue(m_sentOrder, "partOfpay") > 0);
+    // A rush buy of this product confirmed on another confirmation that has gone was made from
+    // what that one showed: this one holds it made from what it shows itself.
+    m_madeFrom = m_sentOrder.is_object() ? m_sentOrder : shownOrder();
     if (!moneyDue) {
         m_exchangeDone = true;
-        m_madeFrom = m_sentOrder;
         return;
     }
     m_createdOrderId = json::member(answer, "resultInfo");
     m_createdPayMoney = m_productType == RushBuy ? json::member(m_giftInfoDic, "rushPrice") : json::member(m_sentOrder, "partOfpay");
-    m_madeFrom = m_sentOrder;
 }
 
 void CheckOrderViewController::getDefaultAddressData()
