@@ -23,5 +23,10 @@ void rushOrderBackAndAgain();
 void customPhotoDeleteBackAndAgain();
 // A person's claims out when they sign out and another person signs in before the answers land.
 void claimsOutThroughASignOut();
+// A course published from the course list, published again and left while out, then from a fresh
+// form; the list shows the course after the answer.
+void coursePublishBackAndAgain();
+// The same for a recipe from the recipe list.
+void recipePublishBackAndAgain();
 
 }

@@ -1,27 +1,37 @@
 // More rows of the table of sends: the recommendation slot's purchase, a won prize's claim, the rush
-// buy's order and a custom album's photo delete, each held back in the fake school server while the
-// person leaves by the back button and tries again from a fresh screen; and the claims of a person
-// who signs out while they are out, whose answers land when another person has signed in.
+// buy's order, a custom album's photo delete and the newer course and recipe publications, each held
+// back in the fake school server while the person leaves by the back button and tries again from a
+// fresh screen; and the claims of a person who signs out while they are out, whose answers land
+// when another person has signed in.
 #include "tests/app/OneSendRoads.h"
 
 #include "tests/account/FindView.h"
 #include "tests/account/person/PersonCenterFixture.h"
 #include "tests/albums/photos/CustomGridFixture.h"
+#include "tests/classlife/CourseFixture.h"
 #include "tests/orders/CheckOrderFixture.h"
 
 #include "albums/PhotoDelPop.h"
 #include "albums/photos/PhotoListViewController.h"
+#include "classlife/courses/VLCourseController.h"
+#include "classlife/recipes/VLRecipeViewController.h"
 #include "orders/payment/PaymentViewController.h"
+#include "widgets/forms/VLPublishViewController.h"
+#include "widgets/popups/ActivityView.h"
 #include "widgets/popups/CustomAlertView.h"
 
+#include "core/network/NetworkActivityIndicator.h"
 #include "core/network/SendLedger.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vorlo::test {
 namespace {
@@ -223,6 +233,158 @@ struct CustomDeleteRows : CustomGridFixture {
     }
 };
 
+// The newer course and recipe publish forms, opened from their real lists over a school that keeps
+// what is published through it (newest first) and holds the add's answer until it is released.
+struct PostPublishRows : CourseFixture {
+    struct Kind {
+        const char* rights;
+        const char* listPath;
+        const char* addPath;
+        const char* idField;
+        std::function<std::shared_ptr<BaseViewController>()> makeList;
+        // The titles the list shows, top first.
+        std::function<std::vector<std::string>(const BaseViewController&)> titles;
+    };
+    struct Posts {
+        std::mutex mutex;
+        Json rows = Json::array();
+        int nextId { 900 };
+    };
+
+    explicit PostPublishRows(Kind kind)
+        : m_kind(std::move(kind))
+    {
+        signInTeacher(m_kind.rights);
+        scriptPosts();
+    }
+    void TestBody() override { }
+
+    void scriptPosts()
+    {
+        const std::string idField = m_kind.idField;
+        const auto post = [idField](int id, const std::string& title, const std::string& content) {
+            return Json { { idField, id }, { "sendTitle", title }, { "content", content }, { "senderId", kTeacherId }, { "nickname", "王老师" },
+                { "logoUrl", "/logo/t.jpg" }, { "level", 3 }, { "formatTime", "05-12 10:30" }, { "browseNum", 0 }, { "photoType", 0 }, { "url", "" },
+                { "thumbnailUrl", "" } };
+        };
+        m_posts->rows.push_back(post(100, "上周的", "旧的"));
+        server.respond("POST", m_kind.listPath, [posts = m_posts](const FakeSchoolServer::Request& request) {
+            std::lock_guard lock(posts->mutex);
+            const bool first = json::integerValue(request.json(), "pageIndex") == 1;
+            return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? posts->rows : Json::array() } });
+        });
+        server.respond("POST", m_kind.addPath, [posts = m_posts, post](const FakeSchoolServer::Request& request) {
+            std::lock_guard lock(posts->mutex);
+            const Json body = request.json();
+            posts->rows.insert(posts->rows.begin(), post(posts->nextId++, json::text(body, "title"), json::text(body, "content")));
+            return heldInTheServer({ { "result", 0 } });
+        });
+    }
+
+    std::size_t adds() const { return countOf("POST", m_kind.addPath); }
+    std::vector<std::string> shown() const { return m_kind.titles(*m_list); }
+    bool listSettled() const
+    {
+        auto pager = std::dynamic_pointer_cast<ListPagerOwner>(m_list);
+        return pager && !pager->listPager().isLoading() && !NetworkActivityIndicator::isVisible();
+    }
+    // The list's publish button, and the form it opens filled in.
+    std::shared_ptr<VLPublishViewController> openForm()
+    {
+        EXPECT_TRUE(tapOn(*m_list->rightBtn()));
+        auto form = top<VLPublishViewController>();
+        EXPECT_TRUE(form);
+        if (!form)
+            return form;
+        type(*form->textViewTitle, "春天来了");
+        type(*form->textViewContent, "去公园看花");
+        return form;
+    }
+    void leave(BaseViewController& screen)
+    {
+        ASSERT_TRUE(tapOn(*screen.backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), m_list);
+    }
+
+    // Published, published again and left while out, then published from a fresh form: one add;
+    // its answer has the list load again and show the new post on top.
+    void publishBackAndAgain()
+    {
+        show(std::make_shared<ViewController>());
+        m_list = m_kind.makeList();
+        navigation->pushViewController(m_list, false);
+        ASSERT_TRUE(waitFor([&] { return listSettled(); }));
+        env.runUntilIdle();
+        const std::vector<std::string> before { "上周的" };
+        ASSERT_EQ(shown(), before);
+
+        auto first = openForm();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(tapOn(*first->rightBtn()));
+        ASSERT_TRUE(waitForRequests("POST", m_kind.addPath, 1));
+        // The form's loading box covers the window while the publish is out, its back button too:
+        // a person waits until the box gives up, then taps publish again and leaves.
+        fingerOn(*window, *first->backBtn(), env);
+        EXPECT_EQ(navigation->topViewController(), first) << "the box keeps the back button from the finger";
+        env.advanceBy(seconds(ActivityView::timeOutSeconds));
+        EXPECT_TRUE(toasted("网络连接超时!"));
+        EXPECT_FALSE(first->rightBtn()->isEnabled()) << "off while the publish is out";
+        fingerOn(*window, *first->rightBtn(), env);
+        leave(*first);
+        first.reset();
+
+        auto again = openForm();
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isThreadRunning()) << "a fresh form waits for the publication out";
+        EXPECT_FALSE(again->rightBtn()->isEnabled());
+        fingerOn(*window, *again->rightBtn(), env);
+        EXPECT_EQ(adds(), 1u);
+        leave(*again);
+        again.reset();
+        EXPECT_EQ(shown(), before) << "the list has not loaded again before the answer";
+
+        const auto loads = countOf("POST", m_kind.listPath);
+        env.toasts.clear();
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return countOf("POST", m_kind.listPath) > loads && listSettled(); }))
+            << "the list loads again for the post though the form that published it has gone";
+        env.runUntilIdle();
+        EXPECT_EQ(adds(), 1u);
+        EXPECT_EQ(shown(), (std::vector<std::string> { "春天来了", "上周的" }));
+        EXPECT_FALSE(toasted("发布成功")) << "the left form shows nothing of the answer";
+        EXPECT_EQ(navigation->topViewController(), m_list);
+        auto after = openForm();
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(after->rightBtn()->isEnabled()) << "free to publish after the answer";
+    }
+
+private:
+    Kind m_kind;
+    std::shared_ptr<Posts> m_posts = std::make_shared<Posts>();
+    std::shared_ptr<BaseViewController> m_list;
+};
+
+const PostPublishRows::Kind kCoursePublish { "course:info:view,course:info:edit", "app/garden/getCourseList", "app/garden/courseAdd", "courseId",
+    [] { return std::make_shared<VLCourseController>(Json()); },
+    [](const BaseViewController& screen) {
+        std::vector<std::string> titles;
+        if (auto list = dynamic_cast<const VLCourseController*>(&screen))
+            for (const auto& course : list->dataSource())
+                titles.push_back(course.sendTitle);
+        return titles;
+    } };
+
+const PostPublishRows::Kind kRecipePublish { "sch:food:edit", "app/garden/getFoodList", "app/garden/foodAdd", "foodId",
+    [] { return std::make_shared<VLRecipeViewController>(); },
+    [](const BaseViewController& screen) {
+        std::vector<std::string> titles;
+        if (auto list = dynamic_cast<const VLRecipeViewController*>(&screen))
+            for (const auto& recipe : list->recipeArr())
+                titles.push_back(json::text(recipe, "sendTitle"));
+        return titles;
+    } };
+
 // A person's claims out when they sign out: the next person's header offers their own claims, and
 // the first person's answers, landing after that, change nothing in the next person's record or
 // header.
@@ -314,5 +476,9 @@ void customPhotoDeleteBackAndAgain()
 }
 
 void claimsOutThroughASignOut() { SignOutRows().claimsOutThroughASignOut(); }
+
+void coursePublishBackAndAgain() { PostPublishRows(kCoursePublish).publishBackAndAgain(); }
+
+void recipePublishBackAndAgain() { PostPublishRows(kRecipePublish).publishBackAndAgain(); }
 
 }

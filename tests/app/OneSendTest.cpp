@@ -4832,13 +4832,15 @@ const SendRow kOlderHomeworkCommentRows[] = {
 INSTANTIATE_TEST_SUITE_P(OlderHomeworkComment, OneSendTest, ::testing::ValuesIn(kOlderHomeworkCommentRows),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The purchases, claims and deletes kept beside the table (tests/app/OneSendRoadsMore.cpp).
+// The purchases, claims, deletes and publications kept beside the table (tests/app/OneSendRoadsMore.cpp).
 const SendRow kMoreRows[] = {
     { "saveRecommendProduct", "POST app/action/saveRecommendProduct", recommendSlotBackAndAgain },
     { "saveOrderAddress", "POST app/creditMall/saveOrderAddress", prizeClaimBackAndAgain },
     { "rushOrderCreate", "POST app/creditMall/orderCreate", rushOrderBackAndAgain },
     { "customPhotoDelete", "POST app/customAlbum/albumPhotos/delete", customPhotoDeleteBackAndAgain },
     { "claimsThroughASignOut", "POST app/homePage/fetchScore", claimsOutThroughASignOut },
+    { "courseAdd", "POST app/garden/courseAdd", coursePublishBackAndAgain },
+    { "foodAdd", "POST app/garden/foodAdd", recipePublishBackAndAgain },
 };
 
 INSTANTIATE_TEST_SUITE_P(More, OneSendTest, ::testing::ValuesIn(kMoreRows), [](const auto& info) { return std::string(info.param.name); });
