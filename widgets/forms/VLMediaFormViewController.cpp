@@ -475,7 +475,9 @@ bool VLMediaFormViewController::checkPublishContent() const
 
 std::string VLMediaFormViewController::sendKeyOf(const std::string& action) const
 {
-    return SendLedger::key(action, json::isNull(detailId) ? selectClassId : detailId);
+    // A new post is held by its class and an edit by the post it changes: the two are told apart,
+    // so that a new post to class 5 does not hold the edit of post 5.
+    return json::isNull(detailId) ? SendLedger::key(action, "class-" + json::text(selectClassId)) : SendLedger::key(action, detailId);
 }
 
 }
