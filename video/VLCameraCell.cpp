@@ -86,7 +86,9 @@ void VLCameraCell::setData(const Json& camera, const std::string& curTime)
         badge->setClipsToBounds(true);
     }
     std::filesystem::path path = VideoUtil::thumbnailPath(record.deviceNo(), record.channelNo());
-    std::shared_ptr<Image> picture = std::filesystem::exists(path) ? Image::contentsOfFile(path) : nullptr;
+    // A path the file system cannot look at shows the placeholder.
+    std::error_code unreadable;
+    std::shared_ptr<Image> picture = std::filesystem::exists(path, unreadable) ? Image::contentsOfFile(path) : nullptr;
     thumbnail->setImage(picture ? picture : m_placeholder);
 }
 

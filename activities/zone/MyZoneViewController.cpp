@@ -885,7 +885,8 @@ void MyZoneViewController::downloadAudioFileAndPlay(const std::string& url, cons
     const std::string playName = AudioUtil::voicePlayName(*downloadName);
     const auto folder = AudioUtil::zoneVoiceFilePath();
     const auto playable = folder / playName;
-    if (std::filesystem::exists(playable)) {
+    std::error_code unreadable;
+    if (std::filesystem::exists(playable, unreadable)) {
         startPlayAudio(playable);
         return;
     }

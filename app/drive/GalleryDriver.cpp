@@ -493,9 +493,11 @@ bool GalleryDriver::writeIndex(const std::filesystem::path& folder)
     std::map<std::string, std::vector<Entry>> byFolder;
     std::error_code error;
     std::set<std::string> roles;
-    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        if (item.is_directory() && std::filesystem::exists(item.path() / "shots.tsv"))
-            roles.insert(item.path().filename().string());
+    std::filesystem::directory_iterator items(folder, error);
+    for (std::filesystem::directory_iterator end; !error && items != end; items.increment(error)) {
+        std::error_code unreadable;
+        if (items->is_directory(unreadable) && std::filesystem::exists(items->path() / "shots.tsv", unreadable))
+            roles.insert(items->path().filename().string());
     }
     for (const auto& role : roles) {
         std::ifstream in(folder / role / "shots.tsv");
@@ -536,9 +538,10 @@ bool GalleryDriver::writeIndex(const std::filesystem::path& folder)
             };
             page << "<div class=\"shot\">";
             figure(".png", entry.className + " (" + entry.role + ")");
-            if (std::filesystem::exists(folder / entry.role / (entry.className + ".kept.png")))
+            std::error_code unreadable;
+            if (std::filesystem::exists(folder / entry.role / (entry.className + ".kept.png"), unreadable))
                 figure(".kept.png", entry.kept == "same" ? "kept: the same" : "kept");
-            if (std::filesystem::exists(folder / entry.role / (entry.className + ".diff.png")))
+            if (std::filesystem::exists(folder / entry.role / (entry.className + ".diff.png"), unreadable))
                 figure(".diff.png", entry.kept);
             else if (entry.kept == "none")
                 page << "<p class=\"problem\">no kept picture</p>";

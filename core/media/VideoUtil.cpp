@@ -6,6 +6,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReaders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,8 @@ std::string VideoUtil::createThumbnailName(const std::string& deviceNo, std::int
 {
     std::string device;
     for (unsigned char c : deviceNo) {
+        if (device.size() > maxThumbnailDeviceBytes)
+            break;
         if (isPlainNameByte(c)) {
             device += static_cast<char>(c);
         } else {
@@ -60,6 +63,9 @@ std::string VideoUtil::createThumbnailName(const std::string& deviceNo, std::int
             device += escaped;
         }
     }
+    // "~" never stands unescaped in a device part, so a digest cannot meet a short number's name.
+    if (device.size() > maxThumbnailDeviceBytes)
+        device = "~" + sha256Hex(deviceNo);
     return "thumbnail" + device + std::to_string(channel) + ".jpg";
 }
 

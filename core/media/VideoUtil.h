@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,8 +22,11 @@ public:
     // Documents/videoThumbnail/ + createThumbnailName, the folder made first.
     static std::filesystem::path thumbnailPath(const std::string& deviceNo, std::int32_t channel);
     // "thumbnail<device><channel>.jpg". Every byte of the device number other than a letter, a digit,
-    // "-", "_" or "." is percent-encoded, so the name stays one file inside the folder.
+    // "-", "_" or "." is percent-encoded, so the name stays one file inside the folder; a device
+    // part longer than maxThumbnailDeviceBytes becomes "~" and the number's SHA-256, so the name
+    // stays within what a file system takes.
     static std::string createThumbnailName(const std::string& deviceNo, std::int32_t channel);
+    static constexpr std::size_t maxThumbnailDeviceBytes = 160;
 
     // Documents/videoScreenshot/ + createScreenshotName, the folder made first.
     static std::filesystem::path screenshotPath();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -27,10 +28,9 @@ FaultHook& hook()
     return installed;
 }
 
-// Logs a caught error and tells the hook.
-void report(std::string_view where, std::string_view what)
+// Tells the hook of a caught error.
+void tellHook(std::string_view where, std::string_view what)
 {
-    Log::error(kLogTag, std::string("the answer of ") + std::string(where) + " did not read as expected: " + std::string(what));
     FaultHook current;
     {
         std::lock_guard lock(hookMutex());
@@ -40,31 +40,58 @@ void report(std::string_view where, std::string_view what)
         current(where, what);
 }
 
-// Runs `handler`, catching the errors of reading an answer of the wrong shape; true when none came.
-bool guarded(std::string_view where, const std::function<void()>& handler)
+// Runs `handler`, catching the errors of reading outside data of the wrong shape (and of a file
+// system that refuses a path made from it); true when none came, else `caught` has been told.
+bool guarded(const std::function<void()>& handler, const std::function<void(const char* what)>& caught)
 {
     try {
         handler();
         return true;
     } catch (const nlohmann::json::exception& error) {
-        report(where, error.what());
+        caught(error.what());
     } catch (const std::out_of_range& error) {
-        report(where, error.what());
+        caught(error.what());
     } catch (const std::invalid_argument& error) {
-        report(where, error.what());
+        caught(error.what());
+    } catch (const std::filesystem::filesystem_error& error) {
+        caught(error.what());
     }
     return false;
+}
+
+bool guardedAnswer(std::string_view where, const std::function<void()>& handler)
+{
+    return guarded(handler, [where](const char* what) {
+        Log::error(kLogTag, std::string("the answer of ") + std::string(where) + " did not read as expected: " + what);
+        tellHook(where, what);
+    });
 }
 
 }
 
 bool run(std::string_view where, const std::function<void()>& handler, const std::function<void()>& failed)
 {
-    if (!handler || guarded(where, handler))
+    if (!handler || guardedAnswer(where, handler))
         return true;
     if (failed)
-        guarded(where, failed);
+        guardedAnswer(where, failed);
     return false;
+}
+
+bool runEvent(const std::function<std::string()>& describe, const std::function<void()>& event)
+{
+    if (!event)
+        return true;
+    return guarded(event, [&describe](const char* what) {
+        const std::string where = describe ? describe() : std::string("an event");
+        Log::error(kLogTag, "dropped the " + where + ": " + what);
+        tellHook(where, what);
+    });
+}
+
+bool runEvent(std::string_view event, const std::function<void()>& handler)
+{
+    return runEvent([event] { return std::string(event); }, handler);
 }
 
 FaultHook setFaultHook(FaultHook replacement)

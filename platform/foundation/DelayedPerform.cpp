@@ -1,5 +1,7 @@
 #include "platform/foundation/DelayedPerform.h"
 
+#include "platform/foundation/AnswerGuard.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -63,10 +65,9 @@ void DelayedPerform::performAfterDelay(std::shared_ptr<void> target, std::string
     // can run and forget it.
     std::lock_guard lock(r.mutex);
     auto task = std::make_shared<RunLoop::TaskId>(0);
-    *task = RunLoop::main().postDelayed(delay, [task, target = std::move(target), call = std::move(call)] {
+    *task = RunLoop::main().postDelayed(delay, [task, target = std::move(target), call = std::move(call), key] {
         forget(task);
-        if (call)
-            call();
+        AnswerGuard::runEvent([&key] { return "delayed call " + key; }, call);
     });
     r.requests.push_back({ identity, std::move(key), *task });
 }

@@ -1,4 +1,6 @@
 #include "platform/foundation/RunLoop.h"
+
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/RunLoopResets.h"
 
 #include <algorithm>
@@ -77,6 +79,7 @@ bool RunLoop::cancel(TaskId id)
 bool RunLoop::runOne(bool allowDelayed)
 {
     Task task;
+    bool delayed = false;
     {
         std::lock_guard lock(m_mutex);
         // Posted tasks go first, then due timers, as the platform's loop does. The clock is read only
@@ -89,11 +92,13 @@ bool RunLoop::runOne(bool allowDelayed)
             task = std::move(node->second.second);
             m_delayedById.erase(node->second.first);
             m_delayed.erase(node);
+            delayed = true;
         } else {
             return false;
         }
     }
-    task();
+    // A task that trips on outside data is dropped, and the loop goes on.
+    AnswerGuard::runEvent(delayed ? "delayed task" : "posted task", task);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/foundation/Timer.h"
 
+#include "platform/foundation/AnswerGuard.h"
+
 #include <algorithm>
 
 namespace vorlo {
@@ -70,7 +72,8 @@ void Timer::runCallback()
         return;
     auto keepAlive = shared_from_this();
     m_firing = true;
-    (*callback)(*this);
+    // A callback that trips on outside data is dropped this once; the timer keeps its rhythm.
+    AnswerGuard::runEvent("timer", [&] { (*callback)(*this); });
     m_firing = false;
 }
 

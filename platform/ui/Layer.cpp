@@ -1,5 +1,6 @@
 #include "platform/ui/Layer.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -73,7 +74,7 @@ void Layer::finish(const std::string& key)
     if (animation->isRemovedOnCompletion())
         m_animations.erase(it);
     if (auto d = animation->delegate())
-        d->animationDidStop(*animation, true);
+        AnswerGuard::runEvent("animation end", [&] { d->animationDidStop(*animation, true); });
 }
 
 void Layer::interrupt(Running running)
@@ -85,7 +86,7 @@ void Layer::interrupt(Running running)
     auto animation = running.animation;
     RunLoop::main().post([animation] {
         if (auto d = animation->delegate())
-            d->animationDidStop(*animation, false);
+            AnswerGuard::runEvent("animation end", [&] { d->animationDidStop(*animation, false); });
     });
 }
 

@@ -166,6 +166,11 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     auto it = std::find(m_stack.begin(), m_stack.end(), controller);
     if (it == m_stack.end() || it + 1 == m_stack.end())
         return {};
+    // A screen that has just been popped would pop the one now on top.
+    if (ScreenScope::isLeft()) {
+        Log::info("NavigationController", "pop ignored: it comes from a screen that has been left");
+        return {};
+    }
     finishPendingTransition();
     auto from = topViewController();
     std::vector<std::shared_ptr<ViewController>> popped(it + 1, m_stack.end());

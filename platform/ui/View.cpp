@@ -1,7 +1,9 @@
 #include "platform/ui/View.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -350,12 +352,16 @@ void View::layoutIfNeeded()
 
 void View::runLayout()
 {
-    auto controller = m_viewController.lock();
-    if (controller)
-        controller->viewWillLayoutSubviews();
-    layoutSubviews();
-    if (controller)
-        controller->viewDidLayoutSubviews();
+    // A layout that trips on outside data (a cell built from an answer) is dropped; the views laid
+    // out so far stay, and the next layout tries again.
+    AnswerGuard::runEvent([this] { return "layout of " + ViewTreeDump::className(*this); }, [this] {
+        auto controller = m_viewController.lock();
+        if (controller)
+            controller->viewWillLayoutSubviews();
+        layoutSubviews();
+        if (controller)
+            controller->viewDidLayoutSubviews();
+    });
 }
 
 void View::resizeSubviews(const Size& oldSize)

@@ -1,5 +1,6 @@
 #include "platform/ui/ViewAnimation.h"
 
+#include "platform/foundation/AnswerGuard.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Layer.h"
 
@@ -96,7 +97,7 @@ void ViewAnimation::end(bool finished)
     auto completion = std::move(m_completion);
     m_completion = nullptr;
     if (completion)
-        completion(finished);
+        AnswerGuard::runEvent("animation end", [&] { completion(finished); });
 }
 
 }

@@ -200,14 +200,28 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion)
 {
+    if (ScreenScope::isLeft()) {
+        Log::info("ViewController", "dismiss ignored: it comes from a screen that has been left");
+        return;
+    }
     auto root = rootAncestor();
     auto target = root->m_presented ? root : root->m_presenting.lock();
     if (!target)
         return;
+    if (target->m_dismissing) {
+        Log::info("ViewController", "dismiss ignored: what it would dismiss is being dismissed");
+        return;
+    }
     target->finishPendingTransition();
+    // A screen of the chain that is still dismissing what it presents ends that first, so that the
+    // chain is what is on screen.
     std::vector<std::shared_ptr<ViewController>> chain;
-    for (auto c = target->m_presented; c; c = c->m_presented)
+    for (auto c = target->m_presented; c; c = c->m_presented) {
+        c->finishPendingTransition();
         chain.push_back(c);
+    }
+    if (chain.empty())
+        return;
     // What is dismissed has been left from now: an answer that comes during the transition shows
     // nothing over the screen uncovered.
     for (auto& c : chain)
@@ -222,10 +236,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (window && uncovers)
         window->insertSubviewBelow(target->view(), chain.front()->m_view);
     std::weak_ptr<ViewController> weakTarget = target;
+    target->m_dismissing = true;
     target->runTransition(animated, presentationDuration, [weakTarget, chain, top, completion, uncovers] {
         auto target = weakTarget.lock();
         if (!target)
             return;
+        target->m_dismissing = false;
         for (auto& c : chain) {
             if (c->m_view)
                 c->m_view->removeFromSuperview();

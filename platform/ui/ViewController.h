@@ -70,7 +70,9 @@ public:
     // Presenting: the screen covers the window; the completion runs when the transition ends.
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion = {});
     // Dismisses what this screen (or its container) presented, with everything above it; called on
-    // a presented screen, dismisses that screen.
+    // a presented screen, dismisses that screen. A dismiss is refused (its completion never runs)
+    // when it comes from a screen that has been left, or when what it would dismiss is already
+    // being dismissed.
     void dismissViewController(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const;
     std::shared_ptr<ViewController> presentingViewController() const;
@@ -145,6 +147,8 @@ private:
     Appearance m_appearance { Appearance::Disappeared };
     bool m_transitionAnimated { false };
     bool m_left { false };
+    // This screen's presented chain is being dismissed (the transition has not ended).
+    bool m_dismissing { false };
     std::function<void()> m_pendingFinish;
     RunLoop::TaskId m_pendingTask { 0 };
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/AnswerGuard.h"
+#include "platform/foundation/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Control.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewTreeDump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +103,45 @@ void Window::didAddSubview(View* subview)
         bringSubviewToFront(overlay.lock());
 }
 
+std::shared_ptr<View> Window::touchDown(Point point)
+{
+    std::shared_ptr<View> hit;
+    guardTouch(point, [&] { hit = handleTouchDown(point); });
+    return hit;
+}
+
+void Window::touchMove(Point point)
+{
+    guardTouch(point, [&] { handleTouchMove(point); });
+}
+
+void Window::touchUp(Point point)
+{
+    guardTouch(point, [&] { handleTouchUp(point); });
+}
+
+void Window::touchCancel()
+{
+    guardTouch(m_touch.last, [&] { handleTouchCancel(); });
+}
+
+void Window::guardTouch(Point point, const std::function<void()>& handle)
+{
+    auto keep = shared_from_this();
+    auto describe = [&] {
+        auto view = m_touch.down ? m_touch.view.lock() : nullptr;
+        if (!view)
+            view = hitTest(point);
+        return format("touch at %g,%g on %@", point.x, point.y, view ? ViewTreeDump::className(*view) : std::string("no view"));
+    };
+    if (AnswerGuard::runEvent(describe, handle))
+        return;
+    // What is left of a touch whose handler tripped is dropped with it: its views and gestures
+    // hear it end, and the next touch starts afresh.
+    if (m_touch.down)
+        touchCancel();
+}
+
 std::shared_ptr<View> Window::tapAt(Point point)
 {
     auto hit = touchDown(point);
@@ -107,7 +149,7 @@ std::shared_ptr<View> Window::tapAt(Point point)
     return hit;
 }
 
-std::shared_ptr<View> Window::touchDown(Point point)
+std::shared_ptr<View> Window::handleTouchDown(Point point)
 {
     if (m_touch.down)
         touchCancel();
@@ -181,7 +223,7 @@ constexpr double kMinimumFlingSpeed = 50;
 
 }
 
-void Window::touchMove(Point point)
+void Window::handleTouchMove(Point point)
 {
     if (!m_touch.down)
         return;
@@ -223,7 +265,7 @@ void Window::touchMove(Point point)
         hit->touchesMoved({ Touch { hit->convertPointFrom(point, this), hit } });
 }
 
-void Window::touchUp(Point point)
+void Window::handleTouchUp(Point point)
 {
     if (!m_touch.down)
         return;
@@ -262,7 +304,7 @@ void Window::touchUp(Point point)
         tapThrough(hit, point);
 }
 
-void Window::touchCancel()
+void Window::handleTouchCancel()
 {
     if (!m_touch.down)
         return;

@@ -92,6 +92,13 @@ private:
         bool dragging { false };
     };
 
+    // The touch phases, each run through the guard of outside data by the public ones.
+    std::shared_ptr<View> handleTouchDown(Point point);
+    void handleTouchMove(Point point);
+    void handleTouchUp(Point point);
+    void handleTouchCancel();
+    // Runs one phase of the touch at `point`; a phase that trips on outside data drops the touch.
+    void guardTouch(Point point, const std::function<void()>& handle);
     void recognized(GestureRecognizer& recognizer);
     void cancelViewTouch();
     void failRecognizers(const GestureRecognizer* except);

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 using namespace vorlo;
 
@@ -48,6 +51,32 @@ TEST(VideoUtil, ThumbnailNamesStayInsideTheirFolder)
     EXPECT_EQ(VideoUtil::createThumbnailName("../x/y", 0), "thumbnail..%2Fx%2Fy0.jpg");
     EXPECT_EQ(VideoUtil::createThumbnailName("a b-c_d.e", 7), "thumbnaila%20b-c_d.e7.jpg");
     EXPECT_EQ(VideoUtil::thumbnailPath("../../evil", 1).parent_path(), Sandbox::documents() / "videoThumbnail");
+}
+
+TEST(VideoUtil, ALongDeviceNumberGivesAFileNameTheFileSystemTakes)
+{
+    test::TestEnvironment env;
+    const std::string longest(VideoUtil::maxThumbnailDeviceBytes, 'd');
+    EXPECT_EQ(VideoUtil::createThumbnailName(longest, 2), "thumbnail" + longest + "2.jpg");
+    // Past the bound, plain letters, spaces (three bytes each escaped) and CJK text all become a
+    // digest of the whole number: two numbers that share a long start keep two names.
+    const std::string cases[] = { longest + "d", std::string(300, 'd'), std::string(82, ' '), std::string(300, 'd') + "x" };
+    std::set<std::string> names;
+    for (const auto& device : cases) {
+        const std::string name = VideoUtil::createThumbnailName(device, -2147483647 - 1);
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_EQ(name.rfind("thumbnail~", 0), 0u) << name;
+        names.insert(name);
+        const auto path = VideoUtil::thumbnailPath(device, 3);
+        ASSERT_TRUE(Sandbox::writeFile(path, "jpeg")) << path;
+        std::error_code error;
+        EXPECT_TRUE(std::filesystem::exists(path, error)) << error.message();
+    }
+    EXPECT_EQ(names.size(), std::size(cases));
+    std::string cjk;
+    for (int i = 0; i < 28; ++i)
+        cjk += "班";
+    EXPECT_LE(VideoUtil::createThumbnailName(cjk, 0).size(), 255u);
 }
 
 TEST(VideoUtil, ScreenshotNamesUseTheLocalTimeWithoutLeadingZeros)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ TEST(AnswerGuard, AnAnswerOfTheWrongShapeBecomesTheFailureAndIsReported)
         { "a missing key read with at", [] { (void)Json::object().at("list"); } },
         { "a list element past the end", [] { (void)Json::array().at(3); } },
         { "a number read from text", [] { (void)std::stoi("x"); } },
+        { "a file name made from the answer, too long to look at",
+            [] { (void)std::filesystem::exists(std::filesystem::temp_directory_path() / std::string(300, 'd')); } },
     };
     for (const auto& c : cases) {
         FaultRecorder faults;

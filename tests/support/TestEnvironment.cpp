@@ -26,10 +26,11 @@ TestEnvironment::TestEnvironment()
     Clock::setCurrent(m_clock);
     RunLoop::main().reset();
     DelayedPerform::reset();
-    // An answer handler that meets a value of the wrong shape fails the test that drove it.
+    // An answer handler, a touch, a layout pass or a timer that meets a value of the wrong shape
+    // fails the test that drove it.
     AnswerGuard::setFaultHook([](std::string_view where, std::string_view what) {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        ADD_FAILURE() << (test ? test->name() : "a test") << ": the answer of " << where << " did not read as expected: " << what;
+        ADD_FAILURE() << (test ? test->name() : "a test") << ": outside data did not read as expected in " << where << ": " << what;
     });
 }
 

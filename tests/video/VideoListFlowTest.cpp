@@ -6,10 +6,14 @@
 #include "video/VideoListViewController.h"
 
 #include "core/stores/DeviceIdTool.h"
+#include "core/media/VideoUtil.h"
 #include "core/stores/MD5.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/Image.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -276,4 +280,33 @@ TEST_F(VideoListFlow, TheReplyTableDecidesRowsEmptyViewAndOrderButtons)
     ASSERT_TRUE(env.runUntil([&] { return !list->isThreadRunning(); }));
     EXPECT_EQ(list->tableData.size(), 2u);
     EXPECT_NE(std::find(env.toasts.begin(), env.toasts.end(), VideoListViewController::kNetworkFailure), env.toasts.end());
+}
+
+// A camera whose "deviceNo" is longer than a file name can be draws with the placeholder, finds its
+// kept thumbnail under a bounded name, and opens on a tap.
+TEST_F(VideoListFlow, ALongDeviceNumberDrawsAndOpens)
+{
+    const std::string longDevice(300, 'd'), keptDevice = std::string(300, 'd') + "k";
+    const auto kept = Image::imageWithColor(Color::rgb(10, 120, 30));
+    const auto bytes = kept->jpegData(0.9);
+    ASSERT_TRUE(Sandbox::writeFile(VideoUtil::thumbnailPath(keptDevice, 2), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    scriptAuthority(1);
+    signIn(0);
+    answerList({ { "result", 0 }, { "time", "08:59" },
+        { "resultInfo", Json::array({ camera("大一班", "D001"), camera("大二班", longDevice), camera("大三班", keptDevice) }) } });
+    auto list = open();
+    ASSERT_TRUE(env.runUntil([&] { return list->tableData.size() == 3 && !list->isThreadRunning(); }));
+    env.runUntilIdle();
+    auto cellAt = [&](int row) { return std::dynamic_pointer_cast<VLCameraCell>(list->table->cellForRowAtIndexPath({ 0, row })); };
+    auto plain = cellAt(0), longOne = cellAt(1), keptOne = cellAt(2);
+    ASSERT_TRUE(plain && longOne && keptOne);
+    EXPECT_EQ(longOne->cameraName->text(), "大二班");
+    ASSERT_TRUE(longOne->thumbnail->image());
+    EXPECT_EQ(longOne->thumbnail->image(), plain->thumbnail->image()) << "the placeholder";
+    ASSERT_TRUE(keptOne->thumbnail->image());
+    EXPECT_NE(keptOne->thumbnail->image(), plain->thumbnail->image());
+    EXPECT_EQ(keptOne->thumbnail->image()->pixelWidth(), kept->pixelWidth());
+
+    m_window->tapAt(longOne->convertPoint(longOne->bounds().center(), m_window.get()));
+    ASSERT_TRUE(env.runUntil([&] { return m_navigation->viewControllers().size() == 2; }));
 }

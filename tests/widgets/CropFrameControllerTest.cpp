@@ -333,3 +333,37 @@ TEST_F(CropFramePresentedTest, DoneWithADelegateWithoutTheOperationStillCloses)
     EXPECT_TRUE(recorder->cuts.empty());
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
+
+// A second press on the bar while the screen closes (取消 twice, or 保存 then 取消, within the
+// transition) closes nothing more: the screen beneath shows and the cut is handed over once.
+TEST_F(CropFramePresentedTest, ASecondTapWhileItClosesIsRefused)
+{
+    struct Case {
+        const char* taps;
+        bool firstSaves;
+        std::size_t cuts;
+    };
+    const Case cases[] = { { "取消 twice", false, 0 }, { "保存 then 取消", true, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taps);
+        recorder->cuts.clear();
+        if (!root->presentedViewController()) {
+            crop = CropFrameController::create(codedPicture(1000, 500));
+            crop->setDelegate(recorder);
+            root->presentViewController(std::make_shared<NavigationController>(crop), true);
+            env.advanceBy(seconds(1));
+        }
+        auto navigation = crop->navigationController();
+        ASSERT_EQ(root->presentedViewController(), navigation);
+        // The bar draws its system items without a word, so they are pressed as the bar's buttons
+        // would press them.
+        (c.firstSaves ? crop->navigationItem().rightBarButtonItem() : crop->navigationItem().leftBarButtonItem())->press();
+        env.advanceBy(milliseconds(200));
+        crop->navigationItem().leftBarButtonItem()->press();
+        env.advanceBy(seconds(1));
+        EXPECT_EQ(recorder->cuts.size(), c.cuts);
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_FALSE(navigation->view()->window());
+        EXPECT_EQ(root->view()->window(), window);
+    }
+}

@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace vorlo::test {
 namespace {
 
@@ -438,6 +440,69 @@ TEST_F(LeftScreenTest, EveryKindOfCallbackRunsInItsScreensScope)
         EXPECT_TRUE(env.toasts.empty());
         navigation->pushViewController(screen, false);
         env.advanceBy(seconds(1));
+    }
+}
+
+// A late answer that moves a screen the person is already taking away (dismisses the screen being
+// dismissed, pops the screen just popped) is refused: the window shows what the person's own move
+// shows, and the screen goes once.
+TEST_F(LeftScreenTest, ALateAnswerThatMovesAScreenThePersonIsLeavingIsRefused)
+{
+    struct Case {
+        const char* how;
+        // Shows the asking screen over `screen`.
+        std::function<void(LeftScreenTest&, const std::shared_ptr<AskingScreen>&)> open;
+        // The person's move away from it, by finger.
+        std::function<void(LeftScreenTest&, AskingScreen&)> leave;
+        // What its answer then does.
+        std::function<void(AskingScreen&)> move;
+    };
+    const Case cases[] = {
+        { "a dismiss during the person's dismiss",
+            [](LeftScreenTest& t, const std::shared_ptr<AskingScreen>& s) { t.screen->presentViewController(s, false); },
+            [](LeftScreenTest& t, AskingScreen& s) {
+                s.onTap = [](AskingScreen& self) { self.dismissViewController(true); };
+                t.tapButtonOf(s);
+            },
+            [](AskingScreen& s) { s.dismissViewController(true); } },
+        { "a pop from a screen just popped",
+            [](LeftScreenTest& t, const std::shared_ptr<AskingScreen>& s) { t.navigation->pushViewController(s, false); },
+            [](LeftScreenTest& t, AskingScreen& s) { t.window->tapAt(s.backBtn()->convertPoint({ 30, 15 }, t.window.get())); },
+            [](AskingScreen& s) {
+                ASSERT_TRUE(s.navigationController()) << "still in its stack until the transition ends";
+                s.navigationController()->popViewController(true);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        server.answer("POST", kPath, stalled());
+        answered = false;
+        env.logLines.clear();
+        auto moving = std::make_shared<AskingScreen>();
+        c.open(*this, moving);
+        env.advanceBy(seconds(1));
+        moving->onAnswer = [this, move = c.move](AskingScreen& self) {
+            answered = true;
+            move(self);
+        };
+        tapButtonOf(*moving);
+        ASSERT_TRUE(server.waitForRequestCount(1));
+        c.leave(*this, *moving);
+        // The answer comes within the transition: the clock has not moved.
+        answerNow();
+        env.advanceBy(seconds(1));
+
+        EXPECT_FALSE(tabs->presentedViewController());
+        EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<ViewController>> { root, screen }));
+        EXPECT_EQ(screen->view()->window(), window);
+        EXPECT_FALSE(moving->view()->window());
+        EXPECT_NE(std::find_if(env.logLines.begin(), env.logLines.end(), [](const std::string& line) { return line.find("ignored") != std::string::npos; }),
+            env.logLines.end());
+        std::weak_ptr<AskingScreen> gone = moving;
+        moving.reset();
+        env.runUntilIdle();
+        EXPECT_TRUE(gone.expired());
+        server.clearRequests();
     }
 }
 

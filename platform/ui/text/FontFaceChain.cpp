@@ -28,7 +28,8 @@ std::unique_ptr<FontFaceChain> makeChain(const char* primary, bool bold)
     std::vector<std::unique_ptr<FontFace>> faces;
     faces.push_back(std::make_unique<FontFace>(primary, 0));
     faces.push_back(std::make_unique<FontFace>(kMicroHei, 0, FontFace::Drawing { .emboldened = bold }));
-    if (std::filesystem::exists(kColourEmoji))
+    std::error_code unreadable;
+    if (std::filesystem::exists(kColourEmoji, unreadable))
         faces.push_back(std::make_unique<FontFace>(kColourEmoji, 0, FontFace::Drawing { .colour = true }));
     return std::make_unique<FontFaceChain>(std::move(faces));
 }

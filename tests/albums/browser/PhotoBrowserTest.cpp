@@ -512,5 +512,38 @@ TEST_F(PhotoBrowserTest, ATapClosesAndRestoresTheStatusBar)
     EXPECT_FALSE(window->rootViewController()->presentedViewController());
 }
 
+// Taps on the photo close the browser, each after its wait and the photo's fade; one that closes it
+// while an earlier one's close is still under way closes nothing more.
+TEST_F(PhotoBrowserTest, TapsWhileItClosesCloseItOnce)
+{
+    struct Case {
+        const char* taps;
+        std::vector<Duration> gaps;   // between one tap and the next
+    };
+    const Case cases[] = {
+        { "two taps", { milliseconds(300) } },
+        { "three quick taps", { milliseconds(100), milliseconds(100) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taps);
+        open(1);
+        auto root = window->rootViewController();
+        ASSERT_EQ(root->presentedViewController(), browser);
+        const Point middle = window->bounds().center();
+        window->tapAt(middle);
+        for (Duration gap : c.gaps) {
+            env.advanceBy(gap);
+            window->tapAt(middle);
+        }
+        env.advanceBy(seconds(2));
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_FALSE(browser->view()->window());
+        EXPECT_EQ(root->view()->window(), window);
+        std::weak_ptr<PhotoBrowser> gone = browser;
+        browser.reset();
+        EXPECT_TRUE(env.runUntil([&] { return gone.expired(); }, seconds(30)));
+    }
+}
+
 }
 }
