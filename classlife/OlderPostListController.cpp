@@ -130,6 +130,13 @@ void OlderPostListController::send(const ListPager::Ask& ask)
     // The page is this list's work, whoever asked for it (a pull, a publish page's answer).
     ScreenScope scope(this);
     const int cursor = ask.replaces || m_courseData.empty() ? 0 : json::intValue(m_courseData.back(), m_kind.idKey);
+    // The next page is the one after the last row's id; a row with none readable has no page after
+    // it (asking with no id would bring the first page again).
+    if (!ask.replaces && cursor <= 0) {
+        m_pager.failed(ask);
+        m_table->removeFooter();
+        return;
+    }
     m_service->setParam(ask.carried());
     askPage(*m_service, cursor);
 }
@@ -220,11 +227,10 @@ void OlderPostListController::pageAnswered(const ListPager::Ask& ask, const Json
     }
     removeNoDataTipImage();
     const bool first = m_courseData.empty();
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        Json row = page[i];
-        row["open"] = first && i == 0 ? 1 : 0;
-        m_courseData.push_back(row);
-    }
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i]["open"] = first && i == 0 ? 1 : 0;
+    // A post published meanwhile shifts the pages: the rows held come again.
+    ListPager::appendNew(m_courseData, page, m_kind.idKey);
     lastPicIndex = caculateLastPicIndex(m_courseData, "url");
     attachFooter();
     m_table->reloadData();

@@ -15,6 +15,8 @@ Json HomeworkComments::commentsOf(const Json& record)
 
 void HomeworkComments::putOnTop(Json& record, const Json& shown)
 {
+    if (!record.is_object())
+        return;
     Json comments = commentsOf(record);
     comments.insert(comments.begin(), shown);
     record["commentList"] = std::move(comments);
@@ -22,6 +24,8 @@ void HomeworkComments::putOnTop(Json& record, const Json& shown)
 
 void HomeworkComments::takeBack(Json& record, const Json& shown)
 {
+    if (!record.is_object())
+        return;
     Json comments = commentsOf(record);
     if (auto at = std::find(comments.begin(), comments.end(), shown); at != comments.end())
         comments.erase(at);

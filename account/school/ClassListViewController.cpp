@@ -130,7 +130,8 @@ void ClassListViewController::dataComplete(const Json& result, int tag)
         if (!list.is_array() || list.empty())
             return;
         for (const Json& entry : list)
-            m_tableData.push_back(entry);
+            if (entry.is_object())
+                m_tableData.push_back(entry);
         tableView->reloadData();
     } else if (ResponseEnvelope::isEnvelope(result) && envelope.isSignedInElsewhere()) {
         ToastChannel::show(ResponseEnvelope::signedInElsewhereMessage);

@@ -734,8 +734,7 @@ void ActivityWorkViewController::workListAnswered(const ListPager::Ask& ask, con
     if (ask.replaces) {
         m_workArr = std::move(kept);
     } else if (ask.prepends) {
-        kept.insert(kept.end(), m_workArr.begin(), m_workArr.end());
-        m_workArr = std::move(kept);
+        ListPager::prependNew(m_workArr, kept, "activityProductId");
     } else {
         ListPager::appendNew(m_workArr, kept, "activityProductId");
     }

@@ -232,7 +232,8 @@ void AlbumListViewController::customAlbumsAnswered(const ListPager::Ask& ask, co
     std::vector<CustomAlbumMode> page;
     if (albums.is_array())
         for (const Json& album : albums)
-            page.emplace_back(album);
+            if (album.is_object())
+                page.emplace_back(album);
     // An album the server sent without its id reads as 0: such albums are all kept.
     ListPager::appendNew(m_customAlbumArr, std::move(page), [](const CustomAlbumMode& album) { return album.albumId != 0 ? Json(album.albumId) : Json(); });
     // The custom tab chosen before its albums came shows them, or its empty view, now.

@@ -203,14 +203,10 @@ void SchoolPhotoBaseViewController::sortZoneContentData(const Json& page, bool i
         // Only records are kept: each is marked and read by key.
         Json records = Json::array();
         std::copy_if(page.begin(), page.end(), std::back_inserter(records), [](const Json& each) { return each.is_object(); });
-        if (insertToFirst) {
-            // The new records, found behind a copy of the list, go in front of it.
-            Json merged = m_zoneContentTempArr;
-            const auto added = static_cast<std::ptrdiff_t>(ListPager::appendNew(merged, records, "id"));
-            m_zoneContentTempArr.insert(m_zoneContentTempArr.begin(), merged.end() - added, merged.end());
-        } else {
+        if (insertToFirst)
+            ListPager::prependNew(m_zoneContentTempArr, records, "id");
+        else
             ListPager::appendNew(m_zoneContentTempArr, records, "id");
-        }
     }
     m_zoneContentArr = sections(m_zoneContentTempArr);
 }

@@ -28,12 +28,27 @@ namespace {
 
 constexpr const char* baseServiceTag = "BaseService";
 
-// A request under way: its own tag, and strong references that keep the service and the delegate
-// alive until it has answered.
+// A request under way: its own tag, strong references that keep the service and the delegate
+// alive until it has answered, and the screen its delegate answered for when it went.
 struct CallState {
     RequestTagValue tag { 0 };
     std::shared_ptr<BaseService> service;
     std::shared_ptr<BaseServiceDelegate> delegate;
+    ScreenScope::Capture sentFor;
+
+    void take(std::shared_ptr<BaseServiceDelegate> sender)
+    {
+        delegate = std::move(sender);
+        sentFor = ScreenScope::captureOf(dynamic_cast<const Responder*>(delegate.get()));
+    }
+    // The scope the answer runs in: the delegate's screen as it finds it now, or, for a delegate
+    // that reaches its screen weakly (a carrier, a ledger send), the one it was sent for, which has
+    // been left when it has gone.
+    ScreenScope::Capture scope() const
+    {
+        ScreenScope::Capture now = ScreenScope::captureOf(dynamic_cast<const Responder*>(delegate.get()));
+        return now.named ? now : sentFor;
+    }
 };
 
 // The value of a form entry as text: texts as they are, anything else as "%@" prints it.
@@ -231,7 +246,7 @@ void BaseService::send(HttpRequest request, RequestTagValue tag, Transport trans
     auto call = std::make_shared<Call>();
     call->tag = tag;
     call->service = shared_from_this();
-    call->delegate = m_delegate.lock();
+    call->take(m_delegate.lock());
     call->transport = transport;
     call->param = std::exchange(m_param, Json());
     auto handle = std::make_shared<HttpClient::Handle>(0);
@@ -270,8 +285,10 @@ void BaseService::finishPlain(const Call& call, const HttpResponse& response)
         return;
     }
     if (call.param.is_object() && !RequestTag::keepsRawAnswer(call.tag)) {
-        Json carried = call.param;
-        for (const auto& [key, value] : answer.items())
+        // What the request carried is what it asked: an answer's key of the same name does not
+        // overwrite it.
+        Json carried = std::move(answer);
+        for (const auto& [key, value] : call.param.items())
             carried[key] = value;
         complete(call, carried);
         return;
@@ -300,7 +317,7 @@ void BaseService::finishUpload(const Call& call, const HttpResponse& response)
 void BaseService::complete(const Call& call, const Json& answer)
 {
     // What the delegate shows is for its screen: nothing shows when that screen has been left.
-    ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
+    ScreenScope scope(call.scope());
     bool read = true;
     if (call.delegate)
         read = AnswerGuard::run(format("request %d", call.tag), [&] { call.delegate->dataComplete(answer, call.tag); });
@@ -318,7 +335,7 @@ void BaseService::fail(const Call& call, const std::string& description, bool to
         error = call.param;
         error["error"] = description;
     }
-    ScreenScope scope(dynamic_cast<const Responder*>(call.delegate.get()));
+    ScreenScope scope(call.scope());
     const auto shownBefore = ToastChannel::shownCount();
     // A page that its list no longer waits for (a refresh superseded it) failed for nobody; the
     // ask is carried by the service's param, or by the delegate that carries it to its screen.
@@ -337,7 +354,7 @@ void BaseService::failWithoutSending(RequestTagValue tag, const std::string& des
     auto call = std::make_shared<Call>();
     call->tag = tag;
     call->service = shared_from_this();
-    call->delegate = m_delegate.lock();
+    call->take(m_delegate.lock());
     call->param = std::exchange(m_param, Json());
     RunLoop::main().post([call, description] { call->service->fail(*call, description, false); });
 }

@@ -51,7 +51,8 @@ public:
     // The tag of the most recent request.
     RequestTagValue objectTag() const { return m_objectTag; }
     // Context of the next request only: delivered in place of its answer, with the answer's
-    // top-level keys merged in (or with "error" on a failure); sending takes it.
+    // top-level keys merged in where the context has no key of that name (or with "error" on a
+    // failure); sending takes it.
     const Json& param() const { return m_param; }
     void setParam(Json param) { m_param = std::move(param); }
 

@@ -1,6 +1,5 @@
 #include "core/network/LedgerSendDelegate.h"
 
-#include "platform/ui/Responder.h"
 #include "platform/ui/ScreenScope.h"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +22,8 @@ LedgerSendDelegate::LedgerSendDelegate(SendLedger::Ticket ticket, std::weak_ptr<
     , m_held(std::move(held))
 {
 }
+
+Responder* LedgerSendDelegate::nextResponder() const { return dynamic_cast<Responder*>(m_screen.lock().get()); }
 
 bool LedgerSendDelegate::end(const Json* answer)
 {

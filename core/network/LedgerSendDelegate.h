@@ -1,7 +1,9 @@
 // LedgerSendDelegate: the delegate of one send of the app's ledger (SendLedger) made through a
 // delegate-style service. The service's request holds it, not the screen, so its answer always
 // ends the ledger's send and is recorded; then it goes on to the screen, held weakly, in that
-// screen's scope (a screen that has been left shows nothing of it). A screen's own delegate made
+// screen's scope (a screen that has been left shows nothing of it). Its next responder is that
+// screen, so what the service shows itself for the send (the failure's message) runs in that
+// scope too. A screen's own delegate made
 // for the request (a CarriedAnswer, which holds the screen weakly) goes through sendCarried(), which
 // holds it for as long as the request.
 //
@@ -13,12 +15,14 @@
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/SendLedger.h"
 
+#include "platform/ui/Responder.h"
+
 #include <functional>
 #include <memory>
 
 namespace vorlo {
 
-class LedgerSendDelegate : public BaseServiceDelegate {
+class LedgerSendDelegate : public BaseServiceDelegate, public Responder {
 public:
     // Runs with the answer (nullptr for a failure) before the screen hears of it, whether or not
     // the screen is still there.
@@ -47,6 +51,8 @@ public:
         std::weak_ptr<BaseServiceDelegate> screen = carrier;
         return sendHolding<Service>(key, std::move(screen), std::move(carrier), send, std::move(recorded));
     }
+
+    Responder* nextResponder() const override;
 
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;

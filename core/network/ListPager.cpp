@@ -96,6 +96,15 @@ std::size_t ListPager::appendNew(Json& list, const Json& records, std::string_vi
     return appendNew(list, records, [idKey](const Json& record) -> const Json& { return json::member(record, idKey); });
 }
 
+std::size_t ListPager::prependNew(Json& list, const Json& records, std::string_view idKey)
+{
+    // The new records, found behind a copy of the list, go in front of it.
+    Json merged = list;
+    const std::size_t added = appendNew(merged, records, idKey);
+    list.insert(list.begin(), merged.end() - static_cast<std::ptrdiff_t>(added), merged.end());
+    return added;
+}
+
 ListPager::Ask ListPager::ask(int page, bool replaces)
 {
     Ask next;

@@ -109,7 +109,8 @@ public:
 
     // Appends to the array `list` the records of a page, less those whose `idKey` the list holds
     // already: rows shift between pages when the server's list changes (a row published between
-    // two pages comes again at the top of the next one). A record without the id is appended.
+    // two pages comes again at the top of the next one). A record without the id is appended; an
+    // element that is no object (a number, a text) is no record and never enters the list.
     // Returns how many were appended.
     static std::size_t appendNew(Json& list, const Json& records, std::string_view idKey);
     // What becomes of records of one page that share an id: one is kept (the first), or all are,
@@ -126,13 +127,16 @@ public:
             list = Json::array();
         if (!records.is_array())
             return 0;
-        return appendUnheld(list, records, idOf, withinPage);
+        return appendUnheld(list, records, idOf, withinPage, [](const Json& record) { return record.is_object(); });
     }
+    // The same with the records put in front of the list, in their order (the page before the first
+    // one held).
+    static std::size_t prependNew(Json& list, const Json& records, std::string_view idKey);
     // The same for a list of typed rows: `idOf(row)` gives a row's id (null for a row without one).
     template <class Row, class IdOf>
     static std::size_t appendNew(std::vector<Row>& list, std::vector<Row> records, IdOf idOf)
     {
-        return appendUnheld(list, records, idOf, WithinPage::Once);
+        return appendUnheld(list, records, idOf, WithinPage::Once, [](const Row&) { return true; });
     }
 
     // The page the next loadMore asks.
@@ -148,9 +152,10 @@ public:
 
 private:
     // The one rule of the appendNew forms: a record whose id the list holds is skipped, and so is
-    // one whose id an earlier record of the page has unless `withinPage` keeps them as sent.
-    template <class List, class Records, class IdOf>
-    static std::size_t appendUnheld(List& list, Records& records, IdOf& idOf, WithinPage withinPage)
+    // one whose id an earlier record of the page has unless `withinPage` keeps them as sent, and one
+    // that `isRow` refuses.
+    template <class List, class Records, class IdOf, class IsRow>
+    static std::size_t appendUnheld(List& list, Records& records, IdOf& idOf, WithinPage withinPage, IsRow isRow)
     {
         std::set<Json> held;
         for (const auto& row : list) {
@@ -159,6 +164,8 @@ private:
         }
         std::size_t appended = 0;
         for (auto& record : records) {
+            if (!isRow(record))
+                continue;
             if (Json id = idOf(record); !json::isNull(id)) {
                 if (held.contains(id))
                     continue;

@@ -62,8 +62,12 @@ void CouponCardsScreen::takeRecords(const Json& records, bool replace)
 {
     if (replace)
         m_dataSource.clear();
+    std::vector<MyCouponModel> page;
     for (const Json& item : records)
-        m_dataSource.push_back(MyCouponModel::modelWithDic(item));
+        if (item.is_object())
+            page.push_back(MyCouponModel::modelWithDic(item));
+    // A coupon received meanwhile shifts the pages: the cards held come again.
+    ListPager::appendNew(m_dataSource, std::move(page), [](const MyCouponModel& coupon) { return coupon.couponId; });
 }
 
 void CouponCardsScreen::reloadList() { m_collectionView->reloadData(); }

@@ -8,7 +8,8 @@ MyCouponModel MyCouponModel::modelWithDic(const Json& item)
 {
     using json::member;
     return { member(item, "beginTime"), member(item, "endTime"), member(item, "couponName"), member(item, "couponPrice"),
-        member(item, "couponPhoto"), member(item, "couponType"), member(item, "useType"), member(item, "isOverOrUsed") };
+        member(item, "couponPhoto"), member(item, "couponType"), member(item, "useType"), member(item, "isOverOrUsed"),
+        member(item, "id") };
 }
 
 VLCanUsedCoupon VLCanUsedCoupon::modelWithDic(const Json& item)

@@ -25,6 +25,7 @@ struct MyCouponModel {
     Json couponType;
     Json type;      // "useType"
     Json overUsed;  // "isOverOrUsed"
+    Json couponId;  // "id": names the coupon's row
 
     static MyCouponModel modelWithDic(const Json& item);
 };

@@ -67,7 +67,8 @@ void CouponRoomViewController::takeRecords(const Json& records, bool replace)
         m_dataSource.clear();
     std::vector<CouponRoomModel> page;
     for (const Json& item : records)
-        page.push_back(CouponRoomModel::modelWithDic(item));
+        if (item.is_object())
+            page.push_back(CouponRoomModel::modelWithDic(item));
     ListPager::appendNew(m_dataSource, std::move(page), [](const CouponRoomModel& coupon) { return coupon.a_id; });
 }
 

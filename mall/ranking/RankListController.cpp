@@ -27,6 +27,24 @@
 
 namespace vorlo {
 
+namespace {
+
+// A rank record names no id: the person it ranks is told by what the row shows of them (null for a
+// record that shows none of it).
+Json personKey(const Json& record)
+{
+    Json key = Json::array();
+    bool named = false;
+    for (const char* field : { "name", "babyName", "relation", "nickName", "logoUrl" }) {
+        const Json& value = json::member(record, field);
+        named = named || !json::isNull(value);
+        key.push_back(value);
+    }
+    return named ? key : Json();
+}
+
+}
+
 RankListController::RankListController(const Kind& kind)
     : m_kind(kind)
 {
@@ -177,8 +195,8 @@ void RankListController::pageAnswered(const ListPager::Ask& ask, const Json& res
         DataManager::clearRankData(userId(), userType);
         DataManager::insertRankData(kept, userId(), userType);
     } else {
-        for (const Json& record : kept)
-            m_tableData.push_back(record);
+        // A score changed meanwhile shifts the pages: the people held come again.
+        ListPager::appendNew(m_tableData, kept, personKey);
     }
     m_table->reloadData();
     if (ask.page >= lastPage(userType))

@@ -139,7 +139,14 @@ void HomeworkViewController::send(const ListPager::Ask& ask)
     DateFormatter formatter(kTimeFormat);
     std::optional<std::string> last = lastRecordTime();
     std::optional<Date> lastDate = last ? formatter.dateFromString(*last) : std::nullopt;
-    if (ask.replaces || !lastDate)
+    // The next page is the days before the last row's; a row with no readable day has no page after
+    // it (asking from now would bring the first page again).
+    if (!ask.replaces && !lastDate) {
+        m_pager.failed(ask);
+        m_homeworkTable->removeFooter();
+        return;
+    }
+    if (ask.replaces)
         m_lastPagingTime = formatter.stringFromDate(Date::now());
     else
         m_lastPagingTime = formatter.stringFromDate(lastDate->adding(-kOneDay));
@@ -231,6 +238,8 @@ void HomeworkViewController::sortHomeworkData(const Json& records)
     const bool freshList = m_homeworkData.empty();
     std::vector<HomeworkDayGroup> page;
     for (const Json& record : records) {
+        if (!record.is_object())
+            continue;
         const std::string day = utf16Prefix(json::text(record, "publishDate"), 10);
         if (!page.empty() && page.back().publishDate == day) {
             page.back().item.emplace_back(record);

@@ -300,8 +300,8 @@ void VLHomeworkDetailViewController::answersAnswered(const ListPager::Ask& ask, 
         if (records.is_array() && !records.empty()) {
             if (ask.replaces)
                 m_homeworkData = Json::array();
-            for (const auto& record : records)
-                m_homeworkData.push_back(record);
+            // An answer handed in meanwhile shifts the pages: the rows held come again.
+            ListPager::appendNew(m_homeworkData, records, "feedbackId");
             reloadTable();
         } else {
             m_homeworkTable->removeFooter();
@@ -440,6 +440,8 @@ void VLHomeworkDetailViewController::praiseAction(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= m_homeworkData.size())
         return;
     Json record = m_homeworkData[static_cast<std::size_t>(row)];
+    if (!record.is_object())
+        return;
     if (json::integerValue(record, "isPraise") >= 1) {
         ToastChannel::show(kPraisedAlready);
         return;
@@ -471,6 +473,8 @@ void VLHomeworkDetailViewController::shareAction(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= m_homeworkData.size())
         return;
     Json& record = m_homeworkData[static_cast<std::size_t>(row)];
+    if (!record.is_object())
+        return;
     const int isShare = json::integerValue(record, "isShare") == 0 ? 1 : 0;
     Json context = { { "undo", "share" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
         { "isShare", json::member(record, "isShare") } };
@@ -491,6 +495,8 @@ void VLHomeworkDetailViewController::screenBtnClick(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= m_homeworkData.size())
         return;
     Json& record = m_homeworkData[static_cast<std::size_t>(row)];
+    if (!record.is_object())
+        return;
     // A second flip while the first is out would flip the answer back on the server.
     auto ticket = SendLedger::shared().start(shieldKey(json::member(record, "feedbackId")));
     if (!ticket)
@@ -568,7 +574,7 @@ Json* VLHomeworkDetailViewController::answerFor(const Json& context)
     if (row >= m_homeworkData.size())
         return nullptr;
     Json& record = m_homeworkData[row];
-    if (json::description(record, "feedbackId") != json::description(context, "feedbackId"))
+    if (!record.is_object() || json::description(record, "feedbackId") != json::description(context, "feedbackId"))
         return nullptr;
     return &record;
 }
@@ -602,7 +608,8 @@ void VLHomeworkDetailViewController::undo(const Json& context)
 
 void VLHomeworkDetailViewController::sendBtnClicked()
 {
-    if (isCommentSending() || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
+    if (isCommentSending() || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size()
+        || !m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)].is_object())
         return;
     std::optional<std::string> text = CommentBarSizing::commentToSend(*m_inputTextView, kCommentLimit);
     if (!text)

@@ -227,7 +227,8 @@ void NoticeBrowseRecordView::dataComplete(const Json& result, int tag)
     const Json& records = json::member(result, "resultInfo");
     if (ResponseEnvelope::hasSuccessResult(result) && records.is_array() && !records.empty()) {
         for (const auto& record : records)
-            m_dataArr.push_back(record);
+            if (record.is_object())
+                m_dataArr.push_back(record);
         reloadData();
         return;
     }

@@ -240,6 +240,8 @@ void VLNoticeListViewController::didSelectRowAtIndexPath(TableView& tableView, c
     if (row >= m_noticeArr.size())
         return;
     Json& record = m_noticeArr[row];
+    if (!record.is_object())
+        return;
     record["browseTimes"] = saturating::add(json::integerValue(record, "browseTimes"), 1);
     tableView.reloadRowsAtIndexPaths({ indexPath }, TableViewRowAnimation::None);
     ScreenArgs args(Json { { "noticeId", json::member(record, "id") } });

@@ -304,8 +304,8 @@ void HomeworkDetailViewController::answersAnswered(const ListPager::Ask& ask, co
         // The first page replaces the answers shown: a refresh shows each answer once.
         if (ask.replaces && !m_homeworkData.empty())
             m_homeworkData = Json::array({ m_homeworkData[0] });
-        for (const Json& record : records)
-            m_homeworkData.push_back(record);
+        // An answer handed in meanwhile shifts the pages: the rows held come again.
+        ListPager::appendNew(m_homeworkData, records, "feedbackId");
         lastPicIndex = caculateLastPicIndex(m_homeworkData, "urls");
         if (m_homeworkData.size() >= 2)
             m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
@@ -341,7 +341,7 @@ void HomeworkDetailViewController::undo(const Json& context)
     if (row == 0 || row >= m_homeworkData.size())
         return;
     Json& record = m_homeworkData[row];
-    if (json::description(record, "feedbackId") != json::description(context, "feedbackId"))
+    if (!record.is_object() || json::description(record, "feedbackId") != json::description(context, "feedbackId"))
         return;
     const std::string kind = json::description(context, "undo");
     if (kind == "praise") {
@@ -386,6 +386,8 @@ void HomeworkDetailViewController::shareAction(int row)
     if (row <= 0 || static_cast<std::size_t>(row) >= m_homeworkData.size())
         return;
     Json& record = m_homeworkData[static_cast<std::size_t>(row)];
+    if (!record.is_object())
+        return;
     if (userType != 0) {
         const int isShare = json::integerValue(record, "isShare") == 0 ? 1 : 0;
         Json context = { { "undo", "share" }, { "row", row }, { "feedbackId", json::member(record, "feedbackId") },
@@ -413,6 +415,8 @@ void HomeworkDetailViewController::praiseAction(int row)
     if (row <= 0 || static_cast<std::size_t>(row) >= m_homeworkData.size())
         return;
     Json& record = m_homeworkData[static_cast<std::size_t>(row)];
+    if (!record.is_object())
+        return;
     if (json::integerValue(record, "isPraise") >= 1) {
         ToastChannel::show(kPraisedAlready);
         return;
@@ -439,7 +443,8 @@ void HomeworkDetailViewController::commentAction(int row)
 
 void HomeworkDetailViewController::sendBtnClicked()
 {
-    if (isCommentSending() || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size())
+    if (isCommentSending() || m_submitCommentIndex < 0 || static_cast<std::size_t>(m_submitCommentIndex) >= m_homeworkData.size()
+        || !m_homeworkData[static_cast<std::size_t>(m_submitCommentIndex)].is_object())
         return;
     std::optional<std::string> text = CommentBarSizing::commentToSend(*m_inputTextView, kCommentLimit);
     if (!text)

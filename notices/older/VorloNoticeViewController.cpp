@@ -127,6 +127,13 @@ void VorloNoticeViewController::getData(bool firstPage)
 void VorloNoticeViewController::send(const ListPager::Ask& ask)
 {
     const long long cursor = ask.replaces || m_tableData.empty() ? 0 : json::intValue(m_tableData.back(), "id");
+    // The next page is the one after the last row's id; a row with none readable has no page after
+    // it (asking with no id would bring the first page again).
+    if (!ask.replaces && cursor <= 0) {
+        m_pager.failed(ask);
+        m_tableView->removeFooter();
+        return;
+    }
     auto user = UserInfo::sharedUserInfo();
     service()->setParam(ask.carried());
     service()->getService(NoticeRequest::deviceDigest(), user->userId, user->userType, user->schoolId, user->classId, user->roleName, cursor);
@@ -187,8 +194,7 @@ void VorloNoticeViewController::pageAnswered(const ListPager::Ask& ask, const Js
         removeNoDataTipImage();
         if (ask.replaces)
             m_tableData = Json::array();
-        for (const Json& record : records)
-            m_tableData.push_back(record);
+        ListPager::appendNew(m_tableData, records, "id");
         lastPicIndex = caculateLastPicIndex(m_tableData, "logoUrl");
         m_tableView->reloadData();
         if (ask.replaces) {
@@ -332,6 +338,8 @@ void VorloNoticeViewController::didSelectRowAtIndexPath(TableView& tableView, co
     if (m_tableData.empty() || row >= m_tableData.size())
         return;
     Json record = m_tableData[row];
+    if (!record.is_object())
+        return;
     record["browseTimes"] = saturating::add(json::integerValue(record, "browseTimes"), 1);
     if (json::integerValue(record, "isBrowse") == 0)
         record["isBrowse"] = 1;

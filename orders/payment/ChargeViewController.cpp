@@ -66,14 +66,17 @@ Nib::Objects buildChargeScreen(ChargeViewController& owner)
 
 // The answer of one charge asked for: the request holds it, not the screen. A charge whose screen
 // has gone or been left opens nothing and ends its send; one for a screen still there goes on to
-// it, which opens the payment with it or ends the send.
-class ChargeAnswer : public BaseServiceDelegate {
+// it, which opens the payment with it or ends the send. Its next responder is the screen, so what
+// the service shows itself for the charge (the failure's message) runs in the screen's scope.
+class ChargeAnswer : public BaseServiceDelegate, public Responder {
 public:
     ChargeAnswer(SendLedger::Ticket ticket, std::weak_ptr<ChargeViewController> screen)
         : m_ticket(std::move(ticket))
         , m_screen(std::move(screen))
     {
     }
+
+    Responder* nextResponder() const override { return m_screen.lock().get(); }
 
     void dataComplete(const Json& result, int tag) override
     {

@@ -110,7 +110,10 @@ void ApplyHistoryViewController::dataComplete(const Json& result, int tag)
         ListEmptyView::dismissFromSuperView(view());
         if (ask->replaces)
             m_CustomAlbumOrderArr.clear();
-        std::vector<CustomAlbumOrderRecord> page(list.begin(), list.end());
+        std::vector<CustomAlbumOrderRecord> page;
+        for (const Json& record : list)
+            if (record.is_object())
+                page.emplace_back(record);
         ListPager::appendNew(m_CustomAlbumOrderArr, std::move(page),
             [](const CustomAlbumOrderRecord& record) { return record.orderNo.empty() ? Json() : Json(record.orderNo); });
         m_tTableView->reloadData();

@@ -42,8 +42,11 @@ class PageServer {
 public:
     // Hold: the answer waits until the test lets it go; HoldThenFail: a transport failure that
     // waits; Shift: the page starts with the last row of the page before (a row was published in
-    // between); Empty: the page holds no row.
-    enum class Next { Answer, Hold, Fail, Refuse, HoldThenFail, Shift, Empty };
+    // between); ShiftUp: the page starts at its second row and ends with the first of the page
+    // after (a row was taken away in between); Empty: the page holds no row; OwnGeneration: the
+    // answer names a "listPagerGeneration" of its own; NoCursor: the page's last row lacks the
+    // key that names the page after it; NonObjects: the page starts with a number and a text.
+    enum class Next { Answer, Hold, Fail, Refuse, HoldThenFail, Shift, ShiftUp, Empty, OwnGeneration, NoCursor, NonObjects };
 
     void install(FakeSchoolServer& server, const PagedList& list)
     {
@@ -84,6 +87,36 @@ public:
                     rows->erase(rows->end() - 1);
                 }
                 return FakeSchoolServer::Answer::envelope(shifted);
+            }
+            case Next::ShiftUp: {
+                Json shifted = m_list->page(page, request);
+                Json after = m_list->page(page + 1, request);
+                Json* rows = rowsOf(shifted, m_list->idsOfPage(page).front());
+                Json* later = rowsOf(after, m_list->idsOfPage(page + 1).front());
+                if (rows && later && !rows->empty() && !later->empty()) {
+                    rows->erase(rows->begin());
+                    rows->push_back(later->front());
+                }
+                return FakeSchoolServer::Answer::envelope(shifted);
+            }
+            case Next::OwnGeneration: {
+                Json answer = m_list->page(page, request);
+                answer["listPagerGeneration"] = 0;
+                return FakeSchoolServer::Answer::envelope(answer);
+            }
+            case Next::NoCursor: {
+                Json answer = m_list->page(page, request);
+                if (Json* rows = rowsOf(answer, m_list->idsOfPage(page).front()); rows && !rows->empty())
+                    rows->back().erase(m_list->cursorKey);
+                return FakeSchoolServer::Answer::envelope(answer);
+            }
+            case Next::NonObjects: {
+                Json answer = m_list->page(page, request);
+                if (Json* rows = rowsOf(answer, m_list->idsOfPage(page).front())) {
+                    rows->insert(rows->begin(), Json("x"));
+                    rows->insert(rows->begin(), Json(7));
+                }
+                return FakeSchoolServer::Answer::envelope(answer);
             }
             case Next::Empty: {
                 Json empty = m_list->page(page, request);
@@ -473,6 +506,87 @@ TEST_P(ListPagingTest, AnEmptyFirstPageEmptiesTheList)
     // Its rows are gone on the server: none of them can still be tapped.
     EXPECT_TRUE(shown().empty());
     EXPECT_FALSE(pager().isLoading());
+}
+
+TEST_P(ListPagingTest, AnAnswerNamingAGenerationOfItsOwnStillCounts)
+{
+    open();
+    m_pages.setNext(2, PageServer::Next::OwnGeneration);
+    pullUp();
+    waitForAsks(2);
+    settle();
+    // The page belongs to the ask its request carried, whatever the answer says.
+    EXPECT_EQ(shown(), ids({ 1, 2 }));
+    EXPECT_EQ(pager().nextPage(), 3);
+    EXPECT_FALSE(pager().isLoading());
+}
+
+TEST_P(ListPagingTest, RowsThatShiftBeforeAPageJumpedToShowOnce)
+{
+    const PagedList& list = GetParam();
+    if (!list.jumpToThirdPage)
+        GTEST_SKIP() << list.screen << " has no page jump";
+    open();
+    list.jumpToThirdPage(*m_screen, *m_window);
+    waitForAsks(2);
+    settle();
+    ASSERT_EQ(shown(), ids({ 3 }));
+    // A row of the second page went meanwhile: the third page's first row ends the second now.
+    m_pages.setNext(2, PageServer::Next::ShiftUp);
+    pullDown();
+    waitForAsks(3);
+    settle();
+    auto expected = ids({ 2, 3 });
+    expected.erase(expected.begin());
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(pager().firstLoadedPage(), 2);
+}
+
+TEST_P(ListPagingTest, ALastRowWithoutACursorEndsTheList)
+{
+    const PagedList& list = GetParam();
+    if (list.cursorKey.empty())
+        GTEST_SKIP() << list.screen << " asks its pages by number";
+    open();
+    m_pages.setNext(1, PageServer::Next::NoCursor);
+    pullDown();
+    waitForAsks(2);
+    settle();
+    auto scroll = this->list();
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(scroll->footer());
+    pullUp();
+    settle();
+    // No page after a row that names none: the first page is not asked again under itself.
+    EXPECT_EQ(m_pages.asked(), (std::vector<int> { 1, 1 }));
+    EXPECT_EQ(shown().size(), ids({ 1 }).size());
+    EXPECT_FALSE(scroll->footer());
+    EXPECT_FALSE(pager().isLoading());
+}
+
+TEST_P(ListPagingTest, ElementsThatAreNoRecordNeverEnterTheList)
+{
+    const PagedList& list = GetParam();
+    m_pages.setNext(1, PageServer::Next::NonObjects);
+    m_pages.setNext(2, PageServer::Next::NonObjects);
+    open();
+    // Where a touch writes into its row, the rows where the number and the text came are touched.
+    if (list.touchRow) {
+        for (int row = 0; row < 2; ++row) {
+            list.touchRow(*m_screen, *m_window, row);
+            settle();
+            // Back to the list from what the touch opened.
+            m_env.advanceBy(seconds(1));
+            m_navigation->popToViewController(m_screen, false);
+            m_env.advanceBy(seconds(1));
+            settle();
+        }
+        ASSERT_EQ(shown(), ids({ 1 }));
+    }
+    pullUp();
+    waitForAsks(2);
+    settle();
+    EXPECT_EQ(shown(), ids({ 1, 2 }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPagedList, ListPagingTest, ::testing::ValuesIn(pagedLists()),

@@ -73,6 +73,15 @@ struct PagedList {
     // Whether a refresh whose first page comes back empty still keeps the rows the list held (an
     // id cursor's pull-down asks only rows newer than the first it holds, so none is no change).
     bool keepsRowsOnAnEmptyRefresh { false };
+    // The key of a row that names the page after it, for a list that asks the page after its last
+    // row (an id, a day); empty for one that asks by number.
+    std::string cursorKey;
+    // What a person does, once the first page shows, to show the list from its third page (a page
+    // jump), after which a pull-down puts the page before in front.
+    std::function<void(ViewController&, Window&)> jumpToThirdPage;
+    // Touches row `row` of the list through the window where a touch writes into its row (a tap
+    // that marks it read, a praise, a recommendation, a comment sent).
+    std::function<void(ViewController&, Window&, int row)> touchRow;
 };
 
 const std::vector<PagedList>& pagedLists();

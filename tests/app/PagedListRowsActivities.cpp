@@ -14,6 +14,7 @@
 #include "activities/zone/MyZoneViewController.h"
 #include "activities/zone/ZoneTypeSelectView.h"
 
+#include "widgets/popups/ActivityFloorView.h"
 #include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/Format.h"
@@ -146,6 +147,16 @@ PagedList activityPage()
     row.failAnother = [](ViewController& screen, Window& window, FakeSchoolServer& server) {
         failAppearanceRequests(server);
         coverAndReturn(screen, window, *dynamic_cast<ActivityWorkViewController&>(screen).rightBtn());
+    };
+    // The page button, then page 3 of the jumper.
+    row.jumpToThirdPage = [](ViewController& screen, Window& window) {
+        auto& page = dynamic_cast<ActivityWorkViewController&>(screen);
+        ASSERT_TRUE(page.pageButton());
+        tapThrough(window, *page.pageButton());
+        ASSERT_TRUE(page.floorView());
+        auto third = page.floorView()->cellForItem(2);
+        ASSERT_TRUE(third);
+        tapThrough(window, *third);
     };
     return row;
 }

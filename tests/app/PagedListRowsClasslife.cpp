@@ -159,6 +159,8 @@ PagedList older(const char* screen, std::function<std::shared_ptr<ViewController
     row.screen = screen;
     row.make = std::move(make);
     row.teacher = true;
+    row.skipsHeldRows = true;
+    row.cursorKey = idKey;
     row.method = "GET";
     row.target = target;
     row.pageOf = [](const FakeSchoolServer::Request& request) {

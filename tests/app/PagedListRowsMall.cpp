@@ -132,11 +132,12 @@ PagedList couponCards(std::string screen, std::function<std::shared_ptr<ViewCont
     PagedList row;
     row.screen = std::move(screen);
     row.keepsRowsOnAnEmptyRefresh = true;
+    row.skipsHeldRows = true;
     row.make = std::move(make);
     row.target = "app/creditMall/myCouponList";
     row.pageOf = pageKey("pageIndex");
     row.page = pageOf([](long id, int, int) {
-        return Json { { "couponName", std::to_string(id) }, { "couponPrice", 5 }, { "couponType", 0 }, { "useType", 1 }, { "isOverOrUsed", 0 },
+        return Json { { "id", id }, { "couponName", std::to_string(id) }, { "couponPrice", 5 }, { "couponType", 0 }, { "useType", 1 }, { "isOverOrUsed", 0 },
             { "beginTime", "2026-12-01" }, { "endTime", "2026-12-31" }, { "couponPhoto", "" } };
     });
     row.idsOfPage = [](int page) { return pageIds(page, kMallRows); };
@@ -157,6 +158,7 @@ PagedList ranking(std::string screen, std::function<std::shared_ptr<ViewControll
     row.screen = std::move(screen);
     row.make = std::move(make);
     row.refreshes = false;
+    row.skipsHeldRows = true;
     row.method = std::move(method);
     row.target = std::move(target);
     row.pageOf = pageKey(pageKeyName);

@@ -3,17 +3,20 @@
 #include "tests/app/PagedListRows.h"
 
 #include "notices/homework/HomeworkViewController.h"
+#include "notices/homework/VLHomeWorkStudentCell.h"
 #include "notices/homework/VLHomeworkDetailViewController.h"
 #include "notices/notice/NoticeBrowseRecordView.h"
 #include "notices/notice/NoticeBrowseRecordViewController.h"
 #include "notices/notice/NoticeDetailViewController.h"
 #include "notices/notice/VLNoticeListViewController.h"
+#include "notices/older/HomeworkDetailCell.h"
 #include "notices/older/HomeworkDetailViewController.h"
 #include "notices/older/VorloNoticeViewController.h"
 #include "widgets/cells/VLNoticeCell.h"
 
 #include "widgets/forms/PublishRefreshDelegate.h"
 #include "widgets/popups/PopDialogView.h"
+#include "widgets/text/InputTextView.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +75,30 @@ void comeBack(ViewController& screen, Window&, FakeSchoolServer&)
     navigation->popViewController(false);
 }
 
+// The cell of `row` in `section` of `table`, scrolled to the top.
+std::shared_ptr<TableViewCell> cellAt(TableView& table, int row, int section = 0)
+{
+    const IndexPath at = IndexPath::forRow(row, section);
+    table.scrollToRowAtIndexPath(at, TableViewScrollPosition::Top, false);
+    table.layoutIfNeeded();
+    return table.cellForRowAtIndexPath(at);
+}
+
+// A tap on the row (which opens its detail).
+void tapRow(Window& window, TableView& table, int row)
+{
+    auto cell = cellAt(table, row);
+    ASSERT_TRUE(cell);
+    tapCenter(window, *cell);
+}
+
+// A comment typed into the bar of a detail and sent.
+void typeAndSend(Window& window, InputTextView& bar)
+{
+    bar.textView()->insertText("写得真好");
+    tapCenter(window, *bar.sendBtn());
+}
+
 // The report of a publish screen that published at once.
 void publishReported(ViewController& screen, Window&, FakeSchoolServer&) { dynamic_cast<PublishRefreshDelegate&>(screen).refreshContentList(Json::object()); }
 
@@ -92,6 +120,7 @@ PagedList noticeList()
     row.idsOfPage = tenIds;
     row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<VLNoticeListViewController&>(screen).noticeArr()); };
     row.skipsHeldRows = true;
+    row.touchRow = [](ViewController& screen, Window& window, int at) { tapRow(window, *dynamic_cast<VLNoticeListViewController&>(screen).table(), at); };
     // The delete of the first row, refused in transport: the row comes back, the page goes on loading.
     row.failAnother = [](ViewController& screen, Window& window, FakeSchoolServer& server) {
         server.answer("GET", "notice.do?deleteNotice", FakeSchoolServer::Answer::text("", "text/plain", 500));
@@ -132,6 +161,9 @@ PagedList olderNoticeList()
     };
     row.idsOfPage = tenIds;
     row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<VorloNoticeViewController&>(screen).tableData()); };
+    row.skipsHeldRows = true;
+    row.cursorKey = "id";
+    row.touchRow = [](ViewController& screen, Window& window, int at) { tapRow(window, *dynamic_cast<VorloNoticeViewController&>(screen).tableView(), at); };
     return row;
 }
 
@@ -164,6 +196,7 @@ PagedList homeworkList()
         return envelope(records);
     };
     row.idsOfPage = tenIds;
+    row.cursorKey = "publishDate";
     row.shownIds = [](ViewController& screen) {
         std::vector<std::string> ids;
         for (const auto& day : dynamic_cast<HomeworkViewController&>(screen).homeworkData()) {
@@ -211,6 +244,17 @@ PagedList olderHomeworkDetail()
         // Row 0 is the post.
         return idsOf(rows.size() > 1 ? Json(rows.begin() + 1, rows.end()) : Json::array(), "feedbackId");
     };
+    row.skipsHeldRows = true;
+    // A praise, a recommendation and a comment on an answer (row 0 is the post).
+    row.touchRow = [](ViewController& screen, Window& window, int at) {
+        auto& detail = dynamic_cast<HomeworkDetailViewController&>(screen);
+        for (int control = 0; control < 3; ++control) {
+            auto cell = std::dynamic_pointer_cast<HomeworkDetailCell>(cellAt(*detail.tableView(), at + 1));
+            ASSERT_TRUE(cell);
+            tapCenter(window, control == 0 ? *cell->praiseButton() : control == 1 ? *cell->shareButton() : *cell->commentButton());
+        }
+        typeAndSend(window, *detail.inputTextView());
+    };
     return row;
 }
 
@@ -226,6 +270,17 @@ PagedList homeworkDetail()
     row.page = [](int page, const FakeSchoolServer::Request&) { return homeworkAnswers(page); };
     row.idsOfPage = tenIds;
     row.shownIds = [](ViewController& screen) { return idsOf(dynamic_cast<VLHomeworkDetailViewController&>(screen).homeworkData(), "feedbackId"); };
+    row.skipsHeldRows = true;
+    // A praise and a comment on an answer.
+    row.touchRow = [](ViewController& screen, Window& window, int at) {
+        auto& detail = dynamic_cast<VLHomeworkDetailViewController&>(screen);
+        for (int control = 0; control < 2; ++control) {
+            auto cell = std::dynamic_pointer_cast<VLHomeWorkStudentCell>(cellAt(*detail.homeworkTable(), at, detail.answerSection()));
+            ASSERT_TRUE(cell);
+            tapCenter(window, control == 0 ? *cell->praiseButton : *cell->commentButton);
+        }
+        typeAndSend(window, *detail.inputTextView());
+    };
     return row;
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/network/BaseService.h"
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/LedgerSendDelegate.h"
+#include "core/network/SendLedger.h"
 #include "core/network/VLBaseRequest.h"
 #include "core/shell/ToastChannel.h"
 #include "core/upload/OssService.h"
@@ -207,6 +209,48 @@ TEST_F(LeftScreenTest, AFailedRequestGivesOneMessage)
     std::make_shared<BaseService>(quiet)->sendPostHttpByBody(server.baseUrl() + kPath, 1, Json::object());
     ASSERT_TRUE(env.runUntil([&] { return !env.toasts.empty(); }, seconds(30)));
     EXPECT_EQ(env.toasts, (std::vector<std::string> { BaseService::networkFailureToast }));
+}
+
+// A send of the app's ledger that fails late: told once while its screen shows (by the screen);
+// after the screen has been left, or has gone, by nobody, neither the screen nor the service over
+// the screen beneath.
+TEST_F(LeftScreenTest, ALateFailureOfALedgerSendShowsOnlyOverItsOwnScreen)
+{
+    enum class Then { Shows, Left, Gone };
+    for (Then then : { Then::Shows, Then::Left, Then::Gone }) {
+        SCOPED_TRACE(static_cast<int>(then));
+        server.clearRequests();
+        auto failing = FakeSchoolServer::Answer::text("", "text/plain", 502);
+        failing.stall = true;
+        server.answer("POST", kPath, failing);
+        auto sender = then == Then::Shows ? screen : std::make_shared<AskingScreen>();
+        if (sender != screen) {
+            navigation->pushViewController(sender, false);
+            env.advanceBy(seconds(1));
+        }
+        const std::string key = SendLedger::key("late", std::to_string(static_cast<int>(then)));
+        ASSERT_TRUE(LedgerSendDelegate::send<BaseService>(key, std::weak_ptr<AskingScreen>(sender),
+            [&](BaseService& service) { service.sendPostHttpByBody(server.baseUrl() + kPath, 1, Json::object()); }));
+        ASSERT_TRUE(server.waitForRequestCount(1));
+        if (then != Then::Shows) {
+            navigation->popViewController(false);
+            env.advanceBy(seconds(1));
+            ASSERT_TRUE(sender->hasBeenLeft());
+        }
+        std::weak_ptr<AskingScreen> weakSender = sender;
+        if (then == Then::Gone) {
+            sender.reset();
+            ASSERT_TRUE(weakSender.expired());
+        }
+        env.toasts.clear();
+        server.releaseStalls();
+        ASSERT_TRUE(env.runUntil([&] { return !SendLedger::shared().isBusy(key); }, seconds(30)));
+        env.runUntilIdle();
+        if (then == Then::Shows)
+            EXPECT_EQ(env.toasts, (std::vector<std::string> { "数据获取失败，请检查网络连接" }));
+        else
+            EXPECT_TRUE(env.toasts.empty()) << env.toasts.front();
+    }
 }
 
 TEST_F(LeftScreenTest, ATimerOfAScreenThatHasBeenLeftShowsNothing)
