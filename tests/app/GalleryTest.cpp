@@ -207,7 +207,7 @@ protected:
         }
         if (shot.screen && m_pictures && shot.problem.empty())
             holdToKeptPicture(className, role);
-        if (shot.screen && m_hostile && problem.empty())
+        if (shot.screen && m_tapRows && problem.empty())
             problem = tapEveryRowInSight(shot.screen);
         if (shot.screen)
             layOutAndDraw(problem);
@@ -345,6 +345,8 @@ protected:
             SCOPED_TRACE("hostile seed " + std::to_string(seed));
             m_school.setHostile(true, seed);
             m_school.install(m_server);
+            // Once per screen, on the layout whose wrong values come first, so in sight.
+            m_tapRows = seed == 0;
             walkScreens(role);
         }
     }
@@ -364,6 +366,8 @@ protected:
         if (m_pictures)
             std::filesystem::remove_all(differenceFolder() / roleName(role), error);
         for (const auto& className : rowNames()) {
+            // A fault the guard catches names the screen it came from.
+            SCOPED_TRACE(className);
             const ScreenGallery::Row* row = seams.gallery.row(className);
             std::string problem;
             try {
@@ -406,6 +410,8 @@ protected:
     std::shared_ptr<NavigationController> m_navigation;
     std::unique_ptr<GalleryDriver> m_gallery;
     bool m_hostile { false };
+    // Whether the walk taps the rows in sight of each screen's lists.
+    bool m_tapRows { false };
     // Whether the filled walk holds each screen to its kept picture.
     bool m_pictures { false };
     std::ostringstream m_pictureFailures;
@@ -479,7 +485,8 @@ TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheTeacher)
 // Every list of every answer holds elements of each wrong type beside its good records (for each
 // seed, at places of its own), and copies of its first record with every field of each wrong type:
 // each screen still shows its filled state (the good records), or its empty state where its row
-// says so, and none ends the app.
+// says so, and none ends the app, nor does a tap on each row in sight of its lists (on the layout
+// that puts the wrong values first).
 TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheParent) { walkHostile(Role::Parent); }
 
 TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheTeacher) { walkHostile(Role::Teacher); }
@@ -825,7 +832,7 @@ class MonkeyWalk : public GalleryTest {
 protected:
     // What CI walks: the seed, and events per screen that keep the walks inside CI's time.
     static constexpr std::uint64_t kSeed = 1;
-    static constexpr int kEvents = 12;
+    static constexpr int kEvents = 80;
     static constexpr int kParts = 2;
     static constexpr int kOpenings = 4;
 
