@@ -149,7 +149,8 @@ protected:
     }
 
     // Signed in as the role with the sample school's own login answer, on a navigation of our own.
-    void signIn(Role role)
+    // A sign-in after a sign-out (`again`) finds the conversation and the photos there already.
+    void signIn(Role role, bool again = false)
     {
         const Json body = role == Role::Parent ? Json { { "account", "13800000001" }, { "password", "sample-parent" } }
                                                : Json { { "account", "13900000002" }, { "password", "sample-teacher" } };
@@ -162,9 +163,11 @@ protected:
         im->login(body["account"], body["password"], [](const Json&, const std::optional<ImError>&) {});
         ASSERT_TRUE(m_env.runUntil([&] { return im->isLoggedIn(); }));
         m_env.clock().setWallTime(kPictureTime);
-        std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
-        ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 0);
-        seedPhotoLibrary();
+        if (!again) {
+            std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
+            ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 0);
+            seedPhotoLibrary();
+        }
         // The tab bar, as a sign-in shows it (with the refresh marks a login sets); the gallery's
         // navigation comes over it.
         m_delegate->loginDone("");
@@ -887,7 +890,9 @@ protected:
             // A walk that signed out (the settings' 退出登录) signs in again for the screens after it.
             if (m_delegate->flags().isUserLogin != "yes") {
                 m_gallery.reset();
-                signIn(role);
+                signIn(role, true);
+                if (!m_gallery)
+                    return;
             }
         }
         std::cout << "monkey: seed " << seed << ", " << sent << " events from " << screens << " screens as the " << roleName(role)
