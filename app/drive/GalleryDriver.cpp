@@ -77,23 +77,6 @@ std::string htmlEscaped(const std::string& text)
     return escaped;
 }
 
-// Empty when the window shows the screen (or a screen inside it, or the container it is a page of);
-// else names what it shows.
-std::string otherScreenShown(const Window& window, const std::shared_ptr<ViewController>& screen)
-{
-    auto shown = GalleryDriver::shownScreen(window);
-    for (auto inside = shown; inside; inside = inside->parentViewController()) {
-        if (inside == screen)
-            return {};
-    }
-    // Or a page inside the screen it shows (a pager's page in its container).
-    for (auto around = screen ? screen->parentViewController() : nullptr; around; around = around->parentViewController()) {
-        if (around == shown)
-            return {};
-    }
-    return "the window shows " + (shown ? GalleryDriver::className(*shown) : std::string("no screen")) + " instead";
-}
-
 // The share of the area below the title bar one colour may cover before the page counts as blank:
 // a filled page has text, pictures or lines on more than this.
 constexpr double kBlankShare = 0.98;
@@ -205,6 +188,21 @@ std::shared_ptr<ViewController> GalleryDriver::shownScreen(const Window& window)
             break;
     }
     return shown;
+}
+
+std::string GalleryDriver::otherScreenShown(const Window& window, const std::shared_ptr<ViewController>& screen)
+{
+    auto shown = GalleryDriver::shownScreen(window);
+    for (auto inside = shown; inside; inside = inside->parentViewController()) {
+        if (inside == screen)
+            return {};
+    }
+    // Or a page inside the screen it shows (a pager's page in its container).
+    for (auto around = screen ? screen->parentViewController() : nullptr; around; around = around->parentViewController()) {
+        if (around == shown)
+            return {};
+    }
+    return "the window shows " + (shown ? GalleryDriver::className(*shown) : std::string("no screen")) + " instead";
 }
 
 std::string GalleryDriver::className(const ViewController& screen)

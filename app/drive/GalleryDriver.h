@@ -83,6 +83,9 @@ public:
     // The screen the window shows: the top of the selected tab's navigation, or what is presented
     // over it.
     static std::shared_ptr<ViewController> shownScreen(const Window& window);
+    // Empty when the window shows the screen (or a screen inside it, or the container it is a page
+    // of); else names what it shows.
+    static std::string otherScreenShown(const Window& window, const std::shared_ptr<ViewController>& screen);
     // The class name of a screen ("VLMyAlbumViewController").
     static std::string className(const ViewController& screen);
     // The views whose pictures move by themselves, which kept pictures mask: the live picture.

@@ -285,7 +285,9 @@ void OrderDetailScreen::timeFireMethod()
         stopCountdown(false);
         return;
     }
-    --m_secondsCountDown;
+    // A time already run out (the answer's can be the least a number holds) counts no lower.
+    if (m_secondsCountDown > 0)
+        --m_secondsCountDown;
     if (m_secondsCountDown <= 0) {
         m_countDownTimer.stop();
         // A cancel of the person's own that is still out stands for this one.

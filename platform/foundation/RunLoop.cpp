@@ -17,11 +17,12 @@ std::atomic<std::uint64_t>& resetCount()
     static std::atomic<std::uint64_t> count { 0 };
     return count;
 }
-std::mutex g_threadLoopsMutex;
+// Never destroyed: a thread loop whose owner goes at the program's exit leaves after them.
+std::mutex& g_threadLoopsMutex = *new std::mutex;
 std::vector<RunLoop*>& threadLoops()
 {
-    static std::vector<RunLoop*> loops;
-    return loops;
+    static auto* loops = new std::vector<RunLoop*>;
+    return *loops;
 }
 }
 

@@ -14,6 +14,10 @@
 // the kept pictures instead, and the walk ends skipped, saying how many it wrote and that it compared
 // none; under CI (CI set) recording is refused and the walk fails.
 #include "app/drive/GalleryDriver.h"
+#include "platform/ui/ViewTreeDump.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/AlertView.h"
+#include "app/drive/MainRoadDriver.h"
 #include "app/drive/GalleryPictures.h"
 #include "app/drive/SampleMessages.h"
 #include "core/shell/AppDelegate.h"
@@ -40,6 +44,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "tests/app/LaunchedApp.h"
+#include "tests/app/Monkey.h"
 #include "tests/support/BaseUrlServer.h"
 #include "tests/support/FakeSchoolServer.h"
 #include "tests/support/rtsp/RtspTestServer.h"
@@ -56,6 +61,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -167,7 +173,8 @@ protected:
     }
 
     // Signed in as the role with the sample school's own login answer, on a navigation of our own.
-    void signIn(Role role)
+    // A sign-in after a sign-out (`again`) finds the conversation and the photos there already.
+    void signIn(Role role, bool again = false)
     {
         const Json body = role == Role::Parent ? Json { { "account", "13800000001" }, { "password", "sample-parent" } }
                                                : Json { { "account", "13900000002" }, { "password", "sample-teacher" } };
@@ -180,9 +187,11 @@ protected:
         im->login(body["account"], body["password"], [](const Json&, const std::optional<ImError>&) {});
         ASSERT_TRUE(m_env.runUntil([&] { return im->isLoggedIn(); }));
         m_env.clock().setWallTime(kPictureTime);
-        std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
-        ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 0);
-        seedPhotoLibrary();
+        if (!again) {
+            std::ifstream seed(SampleSchool::defaultFolder() / "chat.json");
+            ASSERT_GT(SampleMessages::deliver(*im, Json::parse(seed), SampleSchool::defaultFolder()), 0);
+            seedPhotoLibrary();
+        }
         // The tab bar, as a sign-in shows it (with the refresh marks a login sets); the gallery's
         // navigation comes over it.
         m_delegate->loginDone("");
@@ -232,6 +241,8 @@ protected:
             if (const auto unseen = unseenControls(className); problem.empty() && !unseen.empty())
                 problem = GalleryDriver::unseenControlsProblem(unseen);
         }
+        if (shot.screen && m_tapRows && problem.empty())
+            problem = tapEveryRowInSight(shot.screen);
         if (shot.screen)
             layOutAndDraw(problem);
         shot.screen.reset();
@@ -283,6 +294,56 @@ protected:
             GalleryPictures::write(comparison.difference, out / (className + ".png"));
         GalleryPictures::write(now, out / (className + ".now.png"));
         m_pictureFailures << "  " << className << ": " << comparison.why << "\n";
+    }
+
+    // Taps each row of each list in sight once, through the window, so that a record of the wrong
+    // shape is touched and not only drawn; what a tap opens is closed again before the next. Says
+    // which tap ended the app, if one did.
+    std::string tapEveryRowInSight(const std::shared_ptr<ViewController>& screen)
+    {
+        auto window = m_delegate->window();
+        auto inSight = [&](const View& view) {
+            const Rect frame = view.convertRect(view.bounds(), window.get()).intersection(window->bounds());
+            return frame.size.width > 1 && frame.size.height > 1 && view.alpha() > 0;
+        };
+        const auto lists = MainRoadDriver::findViews(screen->view(), [&](const View& view) {
+            return (dynamic_cast<const TableView*>(&view) || dynamic_cast<const CollectionView*>(&view)) && inSight(view);
+        });
+        for (const auto& list : lists) {
+            auto* table = dynamic_cast<TableView*>(list.get());
+            auto* collection = dynamic_cast<CollectionView*>(list.get());
+            const std::vector<IndexPath> rows = table ? table->indexPathsForVisibleRows() : collection->indexPathsForVisibleItems();
+            for (const IndexPath& path : rows) {
+                // Back on the screen after the last tap, or nothing more to tap.
+                if (!GalleryDriver::otherScreenShown(*window, screen).empty() || !list->window())
+                    return {};
+                std::shared_ptr<View> cell = table ? std::static_pointer_cast<View>(table->cellForRowAtIndexPath(path))
+                                                   : std::static_pointer_cast<View>(collection->cellForItemAtIndexPath(path));
+                if (!cell || !inSight(*cell))
+                    continue;
+                try {
+                    window->tapAt(cell->convertRect(cell->bounds(), window.get()).intersection(window->bounds()).center());
+                    m_env.runUntilIdle();
+                    backTo(screen);
+                } catch (const std::exception& error) {
+                    // In the program nothing catches it: the app ends.
+                    return "a tap on row " + std::to_string(path.row) + " of section " + std::to_string(path.section) + " of its "
+                        + ViewTreeDump::className(*list) + " ended the app: " + error.what();
+                }
+            }
+        }
+        return {};
+    }
+
+    // Closes what a tap opened over the screen: an alert, a screen presented or pushed after it.
+    void backTo(const std::shared_ptr<ViewController>& screen)
+    {
+        AlertView::dismissAll();
+        if (screen->presentedViewController())
+            screen->dismissViewController(false);
+        if (auto navigation = screen->navigationController(); navigation && navigation->topViewController() != screen)
+            navigation->popToViewController(screen, false);
+        m_env.runUntilIdle();
     }
 
     // Lays the window out at each width and draws it; a view without a size is no fault.
@@ -344,6 +405,8 @@ protected:
             SCOPED_TRACE("hostile seed " + std::to_string(seed));
             m_school.setHostile(true, seed);
             m_school.install(m_server);
+            // Once per screen, on the layout whose wrong values come first, so in sight.
+            m_tapRows = seed == 0;
             walkScreens(role);
         }
     }
@@ -363,6 +426,8 @@ protected:
         if (m_pictures)
             std::filesystem::remove_all(differenceFolder() / roleName(role), error);
         for (const auto& className : rowNames()) {
+            // A fault the guard catches names the screen it came from.
+            SCOPED_TRACE(className);
             const ScreenGallery::Row* row = seams.gallery.row(className);
             std::string problem;
             try {
@@ -405,6 +470,8 @@ protected:
     std::shared_ptr<NavigationController> m_navigation;
     std::unique_ptr<GalleryDriver> m_gallery;
     bool m_hostile { false };
+    // Whether the walk taps the rows in sight of each screen's lists.
+    bool m_tapRows { false };
     // Whether the filled walk holds each screen to its kept picture.
     bool m_pictures { false };
     std::ostringstream m_pictureFailures;
@@ -478,7 +545,8 @@ TEST_F(GalleryTest, EveryScreenShowsItsSampleAnswersAsTheTeacher)
 // Every list of every answer holds elements of each wrong type beside its good records (for each
 // seed, at places of its own), and copies of its first record with every field of each wrong type:
 // each screen still shows its filled state (the good records), or its empty state where its row
-// says so, and none ends the app.
+// says so, and none ends the app, nor does a tap on each row in sight of its lists (on the layout
+// that puts the wrong values first).
 TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheParent) { walkHostile(Role::Parent); }
 
 TEST_F(GalleryTest, EveryScreenShowsItsGoodRecordsAmongHostileOnesAsTheTeacher) { walkHostile(Role::Teacher); }
@@ -914,6 +982,100 @@ TEST_F(GalleryTest, AControlThatDoesNotStandOutAndAPictureNotShippedAreNamed)
     EXPECT_EQ(GalleryDriver::missingPicturesProblem(shot.missingPictures),
         "it asks for pictures that are not in resources/images: \"gallery-test-picture-nobody-ships\"");
 }
+
+// The monkey: from each screen of the table, opened as its row opens it (the signed-in tab bar is
+// one of them), a seeded walk of a person's hands, as the parent and as the teacher, on the sample
+// school's good answers and on its hostile ones. No event may end the app. A failure names the seed,
+// the screen and the last events, and the command that replays them (scripts/monkey SEED [EVENTS]).
+// The table is walked in parts, one ctest entry each, so that the parts run side by side.
+class MonkeyWalk : public GalleryTest {
+protected:
+    // What CI walks: the seed, and events per screen that keep the walks inside CI's time.
+    static constexpr std::uint64_t kSeed = 1;
+    static constexpr int kEvents = 80;
+    static constexpr int kParts = 2;
+    static constexpr int kOpenings = 4;
+
+    void walkMonkey(Role role, bool hostile, int part)
+    {
+        const std::uint64_t seed = monkeySeed(kSeed);
+        const int events = monkeyEvents(kEvents);
+        if (hostile) {
+            // The seed places the wrong values too.
+            m_hostile = true;
+            m_school.setHostile(true, seed);
+            m_school.install(m_server);
+        }
+        signIn(role);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Monkey monkey(m_delegate->window(), seed);
+        monkey.setReplay("scripts/monkey " + std::to_string(seed) + " " + std::to_string(events) + " --gtest_filter=" + test->test_suite_name()
+            + "." + test->name());
+        std::ostringstream failures;
+        const auto names = rowNames();
+        int screens = 0;
+        int sent = 0;
+        for (std::size_t index = part; index < names.size(); index += kParts) {
+            const std::string& className = names[index];
+            const ScreenGallery::Row* row = AppSeams::shared().gallery.row(className);
+            try {
+                // A walk that goes back past the screen opens it again for the events left, a few
+                // times, each opening with events of its own.
+                for (int opening = 0, left = events; opening < kOpenings && left > 0; ++opening) {
+                    auto shot = m_gallery->open(className, ScreenArgs(row->args), false);
+                    const auto root = m_navigation->viewControllers().front();
+                    auto window = m_delegate->window();
+                    const std::string walked = opening ? className + " (opened again " + std::to_string(opening) + ")" : className;
+                    // Back on the gallery's own empty root, there is nothing more to touch.
+                    if (!shot.screen)
+                        break;
+                    const bool ended = !monkey.walk(walked, left, [&] { return GalleryDriver::shownScreen(*window) == root; });
+                    if (ended)
+                        failures << monkey.report();
+                    sent += monkey.eventsSent();
+                    left -= std::max(1, monkey.eventsSent());
+                    shot.screen.reset();
+                    m_gallery->close();
+                    if (ended || m_delegate->flags().isUserLogin != "yes")
+                        break;
+                }
+                ++screens;
+            } catch (const std::exception& error) {
+                failures << className << ": opening or closing it ended the app: " << error.what() << "\n";
+                m_gallery->close();
+            }
+            // A walk that signed out (the settings' 退出登录) signs in again for the screens after it.
+            if (m_delegate->flags().isUserLogin != "yes") {
+                m_gallery.reset();
+                signIn(role, true);
+                if (!m_gallery)
+                    return;
+            }
+        }
+        std::cout << "monkey: seed " << seed << ", " << sent << " events from " << screens << " screens as the " << roleName(role)
+                  << (hostile ? " on hostile answers" : "") << std::endl;
+        EXPECT_TRUE(failures.str().empty()) << "walks that ended the app as the " << roleName(role) << (hostile ? " on hostile answers" : "")
+                                            << ":\n" << failures.str();
+    }
+};
+
+using MonkeyParentFirstPart = MonkeyWalk;
+using MonkeyParentSecondPart = MonkeyWalk;
+using MonkeyTeacherFirstPart = MonkeyWalk;
+using MonkeyTeacherSecondPart = MonkeyWalk;
+using MonkeyHostileParentFirstPart = MonkeyWalk;
+using MonkeyHostileParentSecondPart = MonkeyWalk;
+using MonkeyHostileTeacherFirstPart = MonkeyWalk;
+using MonkeyHostileTeacherSecondPart = MonkeyWalk;
+
+TEST_F(MonkeyParentFirstPart, NoEventEndsTheApp) { walkMonkey(Role::Parent, false, 0); }
+TEST_F(MonkeyParentSecondPart, NoEventEndsTheApp) { walkMonkey(Role::Parent, false, 1); }
+TEST_F(MonkeyTeacherFirstPart, NoEventEndsTheApp) { walkMonkey(Role::Teacher, false, 0); }
+TEST_F(MonkeyTeacherSecondPart, NoEventEndsTheApp) { walkMonkey(Role::Teacher, false, 1); }
+TEST_F(MonkeyHostileParentFirstPart, NoEventEndsTheApp) { walkMonkey(Role::Parent, true, 0); }
+TEST_F(MonkeyHostileParentSecondPart, NoEventEndsTheApp) { walkMonkey(Role::Parent, true, 1); }
+TEST_F(MonkeyHostileTeacherFirstPart, NoEventEndsTheApp) { walkMonkey(Role::Teacher, true, 0); }
+TEST_F(MonkeyHostileTeacherSecondPart, NoEventEndsTheApp) { walkMonkey(Role::Teacher, true, 1); }
 
 }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace vorlo;
@@ -76,4 +78,18 @@ TEST(RunLoopThread, TicksOnTheSystemClock)
     const int atStop = handed;
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(handed, atStop);
+}
+
+// A thread whose owner is destroyed at the program's exit, after the statics made since it started,
+// leaves the main loop's clock without touching what has gone.
+TEST(RunLoopThreadDeathTest, AThreadOwnedUntilTheProgramsExitLeavesCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<RunLoopThread> ownedUntilExit;
+            ownedUntilExit = std::make_unique<RunLoopThread>();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,8 @@
 
 #include "platform/ui/ScrollView.h"
 
+#include <climits>
+
 namespace vorlo::test {
 namespace {
 
@@ -73,6 +75,20 @@ TEST_F(OrderDetailTest, NoTimeLeftClosesAtOnceAndCancelsOnceASecondLater)
     tick(3);
     EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 1u);
     EXPECT_TRUE(handBacks->ids.empty());
+}
+
+TEST_F(OrderDetailTest, TheLeastTimeLeftAnAnswerCanHoldCountsAsNoneLeft)
+{
+    answerDetail({ { "leftTime", LLONG_MIN }, { "amount", 990 } });
+    auto detail = openDetail<VLOrderDetailViewController>(order(7, 1, "待支付", 0, { { "buyType", 2 } }));
+    EXPECT_TRUE(detail->isClosed());
+    // Each tick counts from there, none below it.
+    tick();
+    ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCancel", 1));
+    env.runUntilIdle();
+    tick(3);
+    EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 1u);
+    EXPECT_TRUE(detail->isClosed());
 }
 
 TEST_F(OrderDetailTest, AUsersCancelIsToldToTheListOnlyWhenTheServerClosedIt)
