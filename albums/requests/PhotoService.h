@@ -39,7 +39,8 @@ public:
     void delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId);
     // The signed-in user's delete of the class-album photos `photoIds` ("9,4,7") of `albumId`, as
     // the app's ledger's send photosKey("deletePhoto", photoIds), from whichever screen; false when
-    // that delete is out. The answer goes to `screen`'s delegate methods.
+    // that delete is out. The answer goes to `screen`'s delegate methods; a success is told first,
+    // each photo as "photo" Deleted with its "albumId", to every screen that shows it.
     static bool sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
     // The ledger's key of a class photo's praise, from the browser or the album's cover.
     static std::string praiseKey(const Json& photoId);

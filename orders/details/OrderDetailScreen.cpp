@@ -325,7 +325,8 @@ void OrderDetailScreen::loadOrderCancel(bool byUser)
         if (!self)
             return;
         const bool done = reply && ResponseEnvelope::hasSuccessResult(*reply);
-        // The list learns of a closed order even when this screen has gone.
+        // Every list of the order has heard it closed through the road of record changes, also when
+        // this screen has gone; the opener's own hand-back follows while this screen is here.
         if (done && byUser)
             self->tellCancelled();
         if (self->hasBeenLeft())
