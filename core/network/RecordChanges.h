@@ -62,7 +62,7 @@ public:
     {
         return hear(kind, [screen = std::move(screen), heard](const Change& change) {
             if (auto self = screen.lock()) {
-                ScreenScope scope(static_cast<const Responder*>(self.get()));
+                vorlo::ScreenScope scope(static_cast<const vorlo::Responder*>(self.get()));
                 ((*self).*heard)(change);
             }
         });
