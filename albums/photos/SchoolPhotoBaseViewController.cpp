@@ -400,6 +400,18 @@ bool SchoolPhotoBaseViewController::dropPhoto(const Json& photoId)
     return true;
 }
 
+bool SchoolPhotoBaseViewController::photoGone(const Json& photoId, const std::function<void()>& endDeleteMode)
+{
+    if (!dropPhoto(photoId))
+        return false;
+    if (m_deleteMode && m_selectPhotoIds.empty())
+        endDeleteMode();
+    else if (m_deleteMode)
+        showDelPop(m_selectPhotoIds.size());
+    m_photoTable->reloadData();
+    return true;
+}
+
 void SchoolPhotoBaseViewController::resetSelectState()
 {
     auto selected = [this](const Json& item) {

@@ -198,13 +198,8 @@ void SchoolPhotoListViewController::reset() { getPhotoByPhotoId(m_idPager.refres
 
 void SchoolPhotoListViewController::photoChanged(const RecordChanges::Change& change)
 {
-    if (change.what != RecordChanges::What::Deleted || json::text(change.values, "albumId") != m_selectId || !dropPhoto(Json(change.id)))
-        return;
-    if (m_deleteMode && m_selectPhotoIds.empty())
-        cancelClick();
-    else if (m_deleteMode)
-        showDelPop(m_selectPhotoIds.size());
-    m_photoTable->reloadData();
+    if (change.what == RecordChanges::What::Deleted && json::text(change.values, "albumId") == m_selectId)
+        photoGone(Json(change.id), [this] { cancelClick(); });
 }
 
 void SchoolPhotoListViewController::getPhotoByPhotoId(const ListPager::Ask& ask, const Json& photoId, int type, int firstOrLastPage)

@@ -135,7 +135,10 @@ bool PhotoService::sendDeleteMyAlbumPhotos(const std::string& photoIds, std::fun
         return false;
     HttpRequestData request;
     request.data["ids"] = photoIds;
-    SendLedger::post(*ticket, "app/myalbum/delete", request.data, [answered = std::move(answered)](const Json* answer) {
+    // The album hears each photo gone, whichever screen sent it and whether or not it is still there.
+    auto told = RecordChanges::toldOnSuccess(RecordChanges::eachOf(RecordChanges::kMyAlbumPhoto, photoIds, RecordChanges::What::Deleted));
+    SendLedger::post(*ticket, "app/myalbum/delete", request.data, [told, answered = std::move(answered)](const Json* answer) {
+        told(answer);
         if (answer && ResponseEnvelope::hasSuccessResult(*answer))
             NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
         if (answered)

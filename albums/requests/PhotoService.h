@@ -59,7 +59,8 @@ public:
     static std::string photosKey(const std::string& action, const std::string& photoIds);
     // The delete of the user's own album photos `photoIds` ("12,15,9", sent in that order) through
     // "app/myalbum/delete", as the ledger's send photosKey("myAlbumDelete", photoIds) from the album
-    // or its browser; false when that delete is out. A success tells the observers of
+    // or its browser; false when that delete is out. A success is told first, each photo as
+    // "myAlbumPhoto" Deleted; then the observers of
     // VLMyAlbumPhotoBrowser::deletedNotification whatever screen has gone; `answered` then runs
     // in the sender's scope (nullptr for a failure).
     static bool sendDeleteMyAlbumPhotos(const std::string& photoIds, std::function<void(const Json* answer)> answered);

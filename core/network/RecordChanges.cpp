@@ -3,9 +3,11 @@
 #include "core/network/ResponseEnvelope.h"
 
 #include "platform/foundation/JsonReaders.h"
+#include "platform/foundation/RunLoopResets.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <sstream>
 
 namespace vorlo {
@@ -26,14 +28,34 @@ RecordChanges::Change::Change(std::string kind, const Json& id, What what, Json 
 RecordChanges& RecordChanges::shared()
 {
     static RecordChanges road;
+    // A main loop started again is a new run of the app: nothing told in the last one is owed.
+    static std::uint64_t loopResets = runLoopResetCount();
+    if (loopResets != runLoopResetCount()) {
+        loopResets = runLoopResetCount();
+        road.forget();
+    }
     return road;
 }
 
 void RecordChanges::tell(const Change& change)
 {
+    // One change of a record and kind is remembered once, at the place of its last telling.
+    std::erase_if(m_told, [&](const Change& told) { return told.kind == change.kind && told.id == change.id && told.what == change.what; });
+    m_told.push_back(change);
+    if (m_told.size() > kRemembered)
+        m_told.pop_front();
     // The center is held here: a hearer may let its token go while it is told.
     auto hearers = m_hearers;
     hearers->post(nameOf(change.kind), change.id, { { "what", static_cast<int>(change.what) }, { "values", change.values } });
+}
+
+void RecordChanges::replay(const std::string& kind, const Hearer& hearer) const
+{
+    // A copy: the hearer may tell or forget while it is run.
+    const std::deque<Change> told = m_told;
+    for (const Change& change : told)
+        if (change.kind == kind)
+            hearer(change);
 }
 
 ObserverToken RecordChanges::hear(const std::string& kind, Hearer hearer)

@@ -73,8 +73,10 @@ void VorloNoticeViewController::viewDidLoad()
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     view()->addSubview(m_tableView);
 
-    if (auto cached = DataManager::selectNoticeData(signedInUserId(), userType); cached && cached->is_array())
+    if (auto cached = DataManager::selectNoticeData(signedInUserId(), userType); cached && cached->is_array()) {
         m_tableData = *cached;
+        RecordChanges::shared().replay(RecordChanges::kNotice, *this, &VorloNoticeViewController::noticeChanged);
+    }
     if (!m_tableData.empty()) {
         lastPicIndex = caculateLastPicIndex(m_tableData, "logoUrl");
         m_tableView->reloadData();

@@ -87,6 +87,10 @@ void OrderDetailScreen::viewDidLoad()
     buildBlocks();
     if (m_record.is_null())
         return;
+    // The record handed over may predate a cancel told since; the blocks are drawn from it as it is now.
+    RecordChanges::shared().replay(RecordChanges::kOrder, *this, &OrderDetailScreen::orderChanged);
+    m_orderChanges = RecordChanges::shared().hear(RecordChanges::kOrder,
+        std::weak_ptr<OrderDetailScreen>(std::static_pointer_cast<OrderDetailScreen>(shared_from_this())), &OrderDetailScreen::orderChanged);
     if (usesLoading() && !loadsOnFirstAppearance()) {
         m_loadingAsked = true;
         showLoadingAnimation(true);
@@ -343,6 +347,15 @@ void OrderDetailScreen::loadOrderCancel(bool byUser)
     // The cancel waits for its answer.
     if (sent && cancelBtn)
         cancelBtn->setEnabled(false);
+}
+
+void OrderDetailScreen::orderChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Cancelled || json::text(m_record, "orderId") != change.id || m_closed)
+        return;
+    m_record["orderStatus"] = OrderRecord::kClosed;
+    showClosed();
+    layoutBlocks();
 }
 
 void OrderDetailScreen::showClosed()

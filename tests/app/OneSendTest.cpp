@@ -178,6 +178,7 @@
 #include "classlife/recipes/PublishRecipeViewController.h"
 #include "notices/homework/VLSubmitHomeworkViewController.h"
 #include "notices/older/ReleaseNoticeViewController.h"
+#include "notices/older/VorloNoticeViewController.h"
 #include "notices/older/SubmitHomeworkViewController.h"
 #include "tests/support/MultipartParts.h"
 #include "widgets/forms/PublishRefreshDelegate.h"
@@ -781,6 +782,22 @@ struct NoticeRows : NoticeFixture {
         env.runUntilIdle();
         EXPECT_EQ(ids(*list), (std::vector<long long> { 12 })) << "the notice is out of the list, though the detail that deleted it has gone";
         EXPECT_EQ(navigation->topViewController(), list);
+        EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+
+        // The older list opened next shows its cached first page before its answer: without the notice.
+        DataManager::initDatabase();
+        DataManager::insertNoticeData(Json::array({ listed(11), listed(12) }), kTeacherId, 1);
+        server.answer("GET", "notice.do?list", held({ { "result", 0 }, { "resultInfo", Json::array({ listed(12) }) } }));
+        auto older = std::make_shared<VorloNoticeViewController>();
+        navigation->pushViewController(older, false);
+        ASSERT_TRUE(waitForRequests("GET", "notice.do?list", 1));
+        std::vector<long long> cached;
+        for (const auto& record : older->tableData())
+            cached.push_back(json::integerValue(record, "id"));
+        EXPECT_EQ(cached, (std::vector<long long> { 12 })) << "the cached page shows the notice deleted elsewhere no more";
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !older->listPager().isLoading(); }));
+        EXPECT_EQ(countOf("GET", "notice.do?list"), 1u);
         EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
     }
 };

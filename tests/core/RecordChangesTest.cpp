@@ -67,5 +67,34 @@ TEST(RecordChangesTest, ASendTellsItsChangesOnlyWhenTheServerDidThem)
     EXPECT_EQ(heard[1].values, (Json { { "albumId", 301 } }));
 }
 
+TEST(RecordChangesTest, AListThatAppearsLaterHearsWhatWasToldUntilTheRoadForgets)
+{
+    RecordChanges road;
+    road.tell({ RecordChanges::kNotice, Json(11), What::Deleted });
+    road.tell({ RecordChanges::kGift, Json("801#3"), What::Counted, { { "pnum", 5 } } });
+    road.tell({ RecordChanges::kNotice, Json(12), What::Deleted });
+    road.tell({ RecordChanges::kGift, Json("801#3"), What::Counted, { { "pnum", 6 } } });
+    road.tell({ RecordChanges::kNotice, Json("11"), What::Deleted });
+
+    std::vector<Change> notices, gifts;
+    road.replay(RecordChanges::kNotice, [&](const Change& change) { notices.push_back(change); });
+    road.replay(RecordChanges::kGift, [&](const Change& change) { gifts.push_back(change); });
+    EXPECT_EQ(idsOf(notices), (std::vector<std::string> { "12", "11" })) << "each record once, at its last telling";
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(gifts[0].values, (Json { { "pnum", 6 } })) << "the count as it was last told";
+
+    road.forget();
+    std::vector<Change> after;
+    road.replay(RecordChanges::kNotice, [&](const Change& change) { after.push_back(change); });
+    EXPECT_TRUE(after.empty()) << "a sign-out forgets what the last person's sends changed";
+
+    for (int id = 0; id <= static_cast<int>(RecordChanges::kRemembered); ++id)
+        road.tell({ RecordChanges::kPhoto, Json(id), What::Deleted });
+    std::vector<Change> photos;
+    road.replay(RecordChanges::kPhoto, [&](const Change& change) { photos.push_back(change); });
+    ASSERT_EQ(photos.size(), RecordChanges::kRemembered);
+    EXPECT_EQ(photos.front().id, "1") << "the oldest goes first";
+}
+
 }
 }
