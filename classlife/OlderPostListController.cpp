@@ -80,23 +80,31 @@ void OlderPostListController::initUiView()
     };
     m_becomeActive = NotificationCenter::defaultCenter().addObserver(Application::DidBecomeActiveNotification, refresh);
     m_resignActive = NotificationCenter::defaultCenter().addObserver(Application::WillResignActiveNotification, refresh);
-    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         if (auto screen = weak.lock())
-            screen->deleteEnded(key, answer);
+            screen->deleteEnded(key);
     });
+    m_postChanges = RecordChanges::shared().hear(m_kind.record, weak, &OlderPostListController::postChanged);
     send(m_pager.refresh());
 }
 
-void OlderPostListController::deleteEnded(const std::string& key, const Json& answer)
+void OlderPostListController::deleteEnded(const std::string& key)
 {
-    if (!PostListSupport::rowOfDelete(key, m_courseData, m_kind.idKey, m_kind.deleteKey))
+    // A row's delete button is drawn from the ledger again.
+    if (PostListSupport::rowOfDelete(key, m_courseData, m_kind.idKey, m_kind.deleteKey))
+        m_table->reloadData();
+}
+
+void OlderPostListController::postChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Deleted)
         return;
-    if (ResponseEnvelope::hasSuccessResult(answer)) {
-        m_courseData.erase(std::remove_if(m_courseData.begin(), m_courseData.end(),
-                               [&](const Json& row) { return m_kind.deleteKey(json::member(row, m_kind.idKey)) == key; }),
-            m_courseData.end());
-        lastPicIndex = caculateLastPicIndex(m_courseData, "url");
-    }
+    const auto kept = std::remove_if(m_courseData.begin(), m_courseData.end(),
+        [&](const Json& row) { return json::text(row, m_kind.idKey) == change.id; });
+    if (kept == m_courseData.end())
+        return;
+    m_courseData.erase(kept, m_courseData.end());
+    lastPicIndex = caculateLastPicIndex(m_courseData, "url");
     m_table->reloadData();
 }
 
@@ -358,7 +366,8 @@ void OlderPostListController::btnDeleteAction(Button& sender)
         self->m_table->reloadData();
         // Each delete has its own service, so that its answer names the row it was for; the
         // request holds the ledger's delegate, which ends the send whatever the list.
-        auto delegate = LedgerSendDelegate::make(*ticket, std::static_pointer_cast<BaseServiceDelegate>(self));
+        auto delegate = LedgerSendDelegate::make(*ticket, std::static_pointer_cast<BaseServiceDelegate>(self),
+            RecordChanges::toldOnSuccess({ { self->m_kind.record, id, RecordChanges::What::Deleted } }));
         auto request = self->makeService();
         request->setDelegate(delegate);
         request->setParam(context);

@@ -7,6 +7,7 @@
 
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/cells/RefreshCellHeghtDelegate.h"
 #include "widgets/forms/PublishRefreshDelegate.h"
 #include "widgets/screens/InteractionBaseViewController.h"
@@ -47,6 +48,8 @@ public:
         int deleteTag;
         // The ledger's key of a post's delete, shared with the other lists and the details.
         std::string (*deleteKey)(const Json& postId);
+        // The kind of record its deletes are told as (RecordChanges).
+        const char* record;
     };
 
     explicit OlderPostListController(const Kind& kind);
@@ -101,7 +104,9 @@ private:
     void restoreRow(const Json& context);
     // A post's delete ended, from this list or elsewhere: a deleted post leaves the rows, and its
     // row's delete, off while it was out, comes back otherwise.
-    void deleteEnded(const std::string& key, const Json& answer);
+    void deleteEnded(const std::string& key);
+    // A post of its kind deleted from any screen leaves the list.
+    void postChanged(const RecordChanges::Change& change);
     void showNoDataTipImage();
     void attachFooter();
     void configureCell(CourseCell& cell, int row);
@@ -116,6 +121,7 @@ private:
     ObserverToken m_becomeActive;
     ObserverToken m_resignActive;
     ObserverToken m_deleteWatch;
+    ObserverToken m_postChanges;
 };
 
 }

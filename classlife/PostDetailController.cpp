@@ -461,7 +461,8 @@ void PostDetailController<Model>::deleteButtonAction(Button&)
             return;
         // The request holds the ledger's delegate, not the page: its answer ends the send whatever
         // the page, and reaches the page only while it is there.
-        auto delegate = LedgerSendDelegate::make(*ticket, std::static_pointer_cast<BaseServiceDelegate>(self));
+        auto delegate = LedgerSendDelegate::make(*ticket, std::static_pointer_cast<BaseServiceDelegate>(self),
+            RecordChanges::toldOnSuccess({ { self->m_kind.record, self->m_postId, RecordChanges::What::Deleted } }));
         self->sendDelete(*self->makeDeleteService(delegate));
         self->showDeleting();
     };

@@ -15,6 +15,7 @@
 
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/forms/PublishRefreshDelegate.h"
 #include "widgets/screens/VorloNoticeBaseViewController.h"
 
@@ -58,6 +59,8 @@ struct PostDetailKind {
     int deleteTag;
     // The ledger's key of the post's delete, shared with the lists.
     std::string (*deleteKey)(const Json& postId);
+    // The kind of record its delete is told as (RecordChanges).
+    const char* record;
 };
 
 template<class Model>

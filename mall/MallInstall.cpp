@@ -40,12 +40,10 @@ void installScoreMallScreens(AppSeams& seams)
         return ScoreMallViewController::initWithShowExchangeArea(json::boolValue(args.values, "showExchangeArea"));
     });
     seams.gallery.add("ScoreMallViewController");
-    // "giftInfo" (the record) and "giftType" (0 exchange, 1 lottery, 2 rush buy); the mall passes
-    // itself as the opener that hears the join count.
+    // "giftInfo" (the record) and "giftType" (0 exchange, 1 lottery, 2 rush buy); the mall hears a
+    // draw's count through the road of record changes.
     seams.screens.registerScreenIfAbsent("GiftDetailViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
-        auto page = GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
-        page->setLotteryDelegate(args.opener<RefreshLotteryJoinNumberDelegate>());
-        return page;
+        return GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
     });
     seams.gallery.add("GiftDetailViewController", { { "giftInfo", { { "productId", 301 }, { "id", 311 } } }, { "giftType", 0 } });
     // "resultCode" and "resultInfo"; code 4 brings the time-album order as its record.

@@ -4,7 +4,6 @@
 #include "notices/homework/VLHomeworkDetailViewController.h"
 #include "notices/homework/VLHomeworkModifyViewController.h"
 #include "notices/homework/VLSubmitHomeworkViewController.h"
-#include "notices/notice/DeleteNoticeDelegate.h"
 #include "notices/notice/NoticeBrowseRecordViewController.h"
 #include "notices/notice/NoticeDetailViewController.h"
 #include "notices/notice/VLNoticeListViewController.h"
@@ -67,9 +66,7 @@ void installNoticesFeature(AppSeams& seams)
     });
     seams.gallery.add("VLNoticeListViewController");
     seams.screens.registerScreenIfAbsent("NoticeDetailViewController", [](const ScreenArgs& args) {
-        auto detail = std::make_shared<NoticeDetailViewController>(noticeIdOf(args.values));
-        detail->setDeleteDelegate(args.opener<DeleteNoticeDelegate>());
-        return detail;
+        return std::make_shared<NoticeDetailViewController>(noticeIdOf(args.values));
     });
     seams.gallery.add("NoticeDetailViewController", { { "noticeId", 5003 } });
     seams.screens.registerScreenIfAbsent("VLPublishNoticeViewController", [](const ScreenArgs& args) {

@@ -328,6 +328,7 @@ void AlbumListViewController::sendCustomStatus(int status)
 void AlbumListViewController::watchDecisions()
 {
     auto weak = weakSelf();
+    m_albumChanges = RecordChanges::shared().hear(RecordChanges::kAlbum, weak, &AlbumListViewController::albumChanged);
     m_decisionsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         auto list = weak.lock();
         if (list && key.starts_with("albumDecision:") && list->m_albumList)

@@ -9,6 +9,7 @@
 #include "core/shell/ToastChannel.h"
 #include "core/network/LedgerSendDelegate.h"
 #include "core/network/SendLedger.h"
+#include "core/network/RecordChanges.h"
 #include "core/stores/UserInfo.h"
 #include "core/stores/UserPermission.h"
 #include "widgets/popups/DialogBoxView.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+
+#include <algorithm>
 
 namespace vorlo {
 
@@ -201,6 +204,25 @@ void AlbumListViewController::leaveDeleteMode()
 
 void AlbumListViewController::cancelClick() { leaveDeleteMode(); }
 
+void AlbumListViewController::albumChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Deleted)
+        return;
+    const auto same = [&](const Json& album) { return json::description(album, "id") == change.id; };
+    bool held = m_checkedIds.erase(change.id) > 0;
+    for (Json* albums : { &m_albumData, &m_albumCount }) {
+        const auto kept = std::remove_if(albums->begin(), albums->end(), same);
+        held = held || kept != albums->end();
+        albums->erase(kept, albums->end());
+    }
+    if (!held)
+        return;
+    if (m_isDelMode && m_checkedIds.empty())
+        leaveDeleteMode();
+    else if (m_albumList)
+        m_albumList->reloadData();
+}
+
 void AlbumListViewController::delClick()
 {
     const int count = checkedCount();
@@ -246,8 +268,10 @@ void AlbumListViewController::delConfirmClick()
     // The same albums are deleted once while that delete is out, however often it is confirmed;
     // the delete bar is off until its answer.
     auto user = UserInfo::sharedUserInfo();
+    // Every list hears each album gone, whichever screen sent it and whether or not it is still there.
     LedgerSendDelegate::send<PhotoService>(SendLedger::key("deleteAlbum", ids), serviceDelegate(),
-        [&](PhotoService& service) { service.delAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ids); });
+        [&](PhotoService& service) { service.delAlbum(PhotoService::deviceDigest(), user->userId, user->userType, ids); },
+        RecordChanges::toldOnSuccess(RecordChanges::eachOf(RecordChanges::kAlbum, ids, RecordChanges::What::Deleted)));
     showDeleteBusy();
 }
 

@@ -195,6 +195,7 @@ void AlbumListViewController::InitData()
     if (auto cached = DataManager::selectAlbumData(toInt32(user->userId), toInt32(user->schoolId)); cached && cached->is_array() && !cached->empty()) {
         m_albumData = *cached;
         m_albumCount = m_albumData;
+        RecordChanges::shared().replay(RecordChanges::kAlbum, *this, &AlbumListViewController::albumChanged);
         m_albumList->reloadData();
     }
     loadList();

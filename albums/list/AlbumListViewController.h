@@ -13,6 +13,7 @@
 #include "albums/upload/UploadTaskRecord.h"
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/screens/BaseViewController.h"
 #include "widgets/controls/UICheckBox.h"
 
@@ -201,6 +202,8 @@ private:
     void endRefreshing();
     void showEmpty(const std::string& text, bool isPrivateAlbum);
     void leaveDeleteMode();
+    // An album deleted from any screen leaves the list and the selection.
+    void albumChanged(const RecordChanges::Change& change);
     // The flagged albums' ids on display, in display order ("21,23").
     std::string checkedAlbumIds() const;
     // The delete bar is off while the flagged albums' delete is out.
@@ -270,6 +273,7 @@ private:
     std::shared_ptr<Button> m_cardAgreeButton;
     // Reloads the rows when a decision on a custom album ends, from this list or the album.
     ObserverToken m_decisionsWatch;
+    ObserverToken m_albumChanges;
     int m_cellLongPressTag { -1 };
 };
 

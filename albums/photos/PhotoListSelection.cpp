@@ -8,6 +8,7 @@
 #include "albums/upload/SelectPhotoPop.h"
 #include "albums/upload/UploadPanel.h"
 #include "core/network/LedgerSendDelegate.h"
+#include "core/network/RecordChanges.h"
 #include "core/network/SendLedger.h"
 #include "core/shell/AppDelegate.h"
 #include "core/shell/AppSeams.h"
@@ -177,10 +178,40 @@ void PhotoListViewController::delConfirmClick()
     for (std::size_t i = 0; i < m_photoCheck.size() && i < m_customPhotos.size(); ++i)
         if (m_photoCheck[i])
             ids += (ids.empty() ? "" : ",") + std::to_string(m_customPhotos[i].photoId);
+    // Every grid of the album hears each photo gone, whether or not this one is still there.
     LedgerSendDelegate::send<PrivateAlbumService>(SendLedger::key("deleteCustomPhoto", ids), serviceDelegate(),
-        [&](PrivateAlbumService& service) { service.DeleteCustomAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), ids); });
+        [&](PrivateAlbumService& service) { service.DeleteCustomAlbumPhotos(PhotoService::deviceDigest(), user->account, Json(m_selectId), ids); },
+        RecordChanges::toldOnSuccess(RecordChanges::eachOf(RecordChanges::kCustomPhoto, ids, RecordChanges::What::Deleted, { { "albumId", m_selectId } })));
     hideDelConfirmPop();
     hideDelPop();
+}
+
+void PhotoListViewController::photoChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Deleted || json::text(change.values, "albumId") != m_selectId)
+        return;
+    std::size_t at = 0;
+    if (m_isPrivateAlbum) {
+        const auto found = std::find_if(m_customPhotos.begin(), m_customPhotos.end(),
+            [&](const CustomPhotoMode& photo) { return std::to_string(photo.photoId) == change.id; });
+        if (found == m_customPhotos.end())
+            return;
+        at = static_cast<std::size_t>(found - m_customPhotos.begin());
+        m_customPhotos.erase(found);
+    } else {
+        const auto found = std::find_if(m_classPhotos.begin(), m_classPhotos.end(), [&](const Json& photo) { return json::text(photo, "id") == change.id; });
+        if (found == m_classPhotos.end())
+            return;
+        at = static_cast<std::size_t>(found - m_classPhotos.begin());
+        m_classPhotos.erase(found);
+    }
+    // The marks of the photos left stay with them.
+    if (at < m_photoCheck.size())
+        m_photoCheck.erase(m_photoCheck.begin() + static_cast<std::ptrdiff_t>(at));
+    if (checkedCount() == 0)
+        hideDelPop();
+    restoreRightButton();
+    m_photoList->reloadData();
 }
 
 void PhotoListViewController::delsuccess()

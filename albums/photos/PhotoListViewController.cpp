@@ -139,6 +139,8 @@ void PhotoListViewController::viewDidLoad()
         else
             grid->m_sendBt->setEnabled(grid->m_sendBtState != SendNotSendable);
     });
+    m_photoChanges = RecordChanges::shared().hear(m_isPrivateAlbum ? RecordChanges::kCustomPhoto : RecordChanges::kPhoto, weak,
+        &PhotoListViewController::photoChanged);
     m_photoService = std::make_shared<PhotoService>(serviceDelegate());
     m_albumService = std::make_shared<AlbumService>(serviceDelegate());
     auto user = UserInfo::sharedUserInfo();

@@ -18,6 +18,7 @@
 #include "albums/upload/UploadTaskRecord.h"
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "core/protocols/SelectPhotoPopDelegrate.h"
 #include "core/requests/BrowserPhoto.h"
 #include "widgets/controls/UICheckBox.h"
@@ -120,6 +121,8 @@ public:
     void cancelConfirmClick() override { hideDelConfirmPop(); }
     void delConfirmClick() override;
     void delsuccess();
+    // A photo of this album deleted from any screen leaves the grid and the selection.
+    void photoChanged(const RecordChanges::Change& change);
 
     // Adding photos.
     void addPhotoClick();
@@ -224,6 +227,7 @@ private:
     std::int32_t m_completeNum { 0 };
     int m_sendBtState { SendNotSendable };
     ObserverToken m_decisionWatch;
+    ObserverToken m_photoChanges;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<View> m_bottomView;
     std::shared_ptr<Label> m_dingDanShu;

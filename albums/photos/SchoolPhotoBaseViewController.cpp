@@ -379,6 +379,35 @@ void SchoolPhotoBaseViewController::clearSelectState()
     m_selectPhotoIds.clear();
 }
 
+bool SchoolPhotoBaseViewController::dropPhoto(const Json& photoId)
+{
+    const long long id = json::integerValue(photoId);
+    const auto same = [id](const Json& each) { return json::integerValue(each) == id; };
+    const auto selected = std::erase_if(m_selectPhotoIds, same);
+    if (!m_zoneContentTempArr.is_array())
+        return selected > 0;
+    const auto kept = std::remove_if(m_zoneContentTempArr.begin(), m_zoneContentTempArr.end(),
+        [id](const Json& item) { return json::integerValue(item, "id") == id; });
+    if (kept == m_zoneContentTempArr.end())
+        return selected > 0;
+    m_zoneContentTempArr.erase(kept, m_zoneContentTempArr.end());
+    m_zoneContentArr = sections(m_zoneContentTempArr);
+    resetSelectState();
+    return true;
+}
+
+bool SchoolPhotoBaseViewController::photoGone(const Json& photoId, const std::function<void()>& endDeleteMode)
+{
+    if (!dropPhoto(photoId))
+        return false;
+    if (m_deleteMode && m_selectPhotoIds.empty())
+        endDeleteMode();
+    else if (m_deleteMode)
+        showDelPop(m_selectPhotoIds.size());
+    m_photoTable->reloadData();
+    return true;
+}
+
 void SchoolPhotoBaseViewController::resetSelectState()
 {
     auto selected = [this](const Json& item) {

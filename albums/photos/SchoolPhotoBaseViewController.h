@@ -143,6 +143,10 @@ protected:
     void clearSelectState();
     // The selection's marks put back on rebuilt day sections (ids matched by integer value).
     void resetSelectState();
+    // A photo deleted from any screen: out of the list and the selection; true when it held it.
+    bool dropPhoto(const Json& photoId);
+    // The same, shown: the bar follows the selection left, `endDeleteMode` runs when none is.
+    bool photoGone(const Json& photoId, const std::function<void()>& endDeleteMode);
     // The bar with the selection's count, or hidden when it is empty.
     void updateDelPop();
     // The card "确定删除%d张照片？"; its "确定" hides the bar and, unless a page is in flight (then

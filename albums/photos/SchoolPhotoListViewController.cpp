@@ -117,6 +117,7 @@ void SchoolPhotoListViewController::viewDidLoad()
         if (ResponseEnvelope::hasSuccessResult(answer))
             screen->reset();
     });
+    m_photoChanges = RecordChanges::shared().hear(RecordChanges::kPhoto, weak, &SchoolPhotoListViewController::photoChanged);
     m_photoHeadView->btnPraise()->addTarget([weak](Control&) {
         if (auto screen = weak.lock())
             screen->praiseFirstPageImage();
@@ -194,6 +195,12 @@ void SchoolPhotoListViewController::tableFooterLoad()
 }
 
 void SchoolPhotoListViewController::reset() { getPhotoByPhotoId(m_idPager.refresh(), nullptr, 0, 2); }
+
+void SchoolPhotoListViewController::photoChanged(const RecordChanges::Change& change)
+{
+    if (change.what == RecordChanges::What::Deleted && json::text(change.values, "albumId") == m_selectId)
+        photoGone(Json(change.id), [this] { cancelClick(); });
+}
 
 void SchoolPhotoListViewController::getPhotoByPhotoId(const ListPager::Ask& ask, const Json& photoId, int type, int firstOrLastPage)
 {

@@ -14,6 +14,7 @@
 #include "albums/upload/UploadPanel.h"
 #include "albums/upload/UploadTaskRecord.h"
 #include "core/network/HeldSend.h"
+#include "core/network/RecordChanges.h"
 #include "core/network/SendBusyWatch.h"
 #include "core/protocols/SelectPhotoPopDelegrate.h"
 #include "core/upload/VLOssToolDelegate.h"
@@ -76,6 +77,8 @@ public:
     void selectYear(const Json& year, int month) override;
     // Forgets the paging marks and loads the first page again.
     void reset();
+    // A photo of this album deleted from any screen leaves the list and the selection.
+    void photoChanged(const RecordChanges::Change& change);
 
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
@@ -161,6 +164,7 @@ private:
     // Every load that counts moves the page on: a pull finds nothing only at the album's ends.
     ListPager m_idPager { 1, ListPager::Advance::OnSuccess };
     ObserverToken m_coverWatch;
+    ObserverToken m_photoChanges;
     SendBusyWatch m_coverPraiseBusy;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<AlbumService> m_albumService;

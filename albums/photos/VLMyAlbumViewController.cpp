@@ -70,10 +70,12 @@ void VLMyAlbumViewController::viewDidLoad()
     addRightButtonWithSourceImage("album-del-bg");
     addBottomView();
     auto weak = weakSelf();
+    // A delete or an upload from any screen posts it: the first page is read again.
     m_deleteObserver = NotificationCenter::defaultCenter().addObserver(VLMyAlbumPhotoBrowser::deletedNotification, [weak](const Notification&) {
         if (auto screen = weak.lock())
             screen->tableHeaderRefresh();
     });
+    m_photoChanges = RecordChanges::shared().hear(RecordChanges::kMyAlbumPhoto, weak, &VLMyAlbumViewController::photoChanged);
 }
 
 void VLMyAlbumViewController::viewWillAppear(bool animated)
@@ -446,6 +448,13 @@ void VLMyAlbumViewController::deleteAnswered(const Json* answer)
     // The screen's own observer of the delete's notification refreshes the first page.
     ToastChannel::show("删除相片成功");
     cancelClick();
+}
+
+void VLMyAlbumViewController::photoChanged(const RecordChanges::Change& change)
+{
+    // Out at once, before the first page read again answers.
+    if (change.what == RecordChanges::What::Deleted)
+        photoGone(Json(change.id), [this] { cancelClick(); });
 }
 
 // The empty-list view -----------------------------------------------------------------------------

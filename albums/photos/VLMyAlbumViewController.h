@@ -13,6 +13,7 @@
 #include "albums/requests/MyAlbumPhotoRecord.h"
 #include "albums/upload/UploadPanel.h"
 #include "albums/upload/UploadTaskRecord.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/popups/VLTimeAlbumProductModelView.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -103,6 +104,8 @@ private:
     void pageAnswered(const ListPager::Ask& ask, const Json* answer);
     void productsAnswered(const Json& answer);
     void deleteAnswered(const Json* answer);
+    // A photo of the album deleted from any screen leaves it and the selection.
+    void photoChanged(const RecordChanges::Change& change);
     // A new order from product `product` ("productName", "id", "thumbnailUrl", "productPrice",
     // "isTemplate", the record itself and the user's album count).
     std::shared_ptr<VLTimeAlbumOrder> makeOrder(const Json& product) const;
@@ -122,6 +125,7 @@ private:
     std::vector<std::shared_ptr<VLTimeAlbumProductCell>> m_productViewArr;
     Json m_productArr = Json::array();
     ObserverToken m_deleteObserver;
+    ObserverToken m_photoChanges;
 };
 
 }

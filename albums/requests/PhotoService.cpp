@@ -7,6 +7,7 @@
 #include "core/network/HttpRequestData.h"
 #include "core/requests/InfoDetailService.h"
 #include "core/network/LedgerSendDelegate.h"
+#include "core/network/RecordChanges.h"
 #include "core/network/SendLedger.h"
 #include "core/stores/MD5.h"
 #include "core/network/ResponseEnvelope.h"
@@ -80,8 +81,10 @@ void PhotoService::delAlbum(const std::string& imei, const Json& userId, const J
 bool PhotoService::sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen)
 {
     auto user = UserInfo::sharedUserInfo();
+    // Every list of the album hears each photo gone, whichever screen sent it.
     return LedgerSendDelegate::send<PhotoService>(photosKey("deletePhoto", photoIds), std::move(screen),
-        [&](PhotoService& service) { service.delPhoto(deviceDigest(), user->userId, user->userType, photoIds, albumId); });
+        [&](PhotoService& service) { service.delPhoto(deviceDigest(), user->userId, user->userType, photoIds, albumId); },
+        RecordChanges::toldOnSuccess(RecordChanges::eachOf(RecordChanges::kPhoto, photoIds, RecordChanges::What::Deleted, { { "albumId", albumId } })));
 }
 
 std::string PhotoService::descriptionKey(const Json& photoId) { return SendLedger::key("photoDes", photoId); }
@@ -163,7 +166,10 @@ bool PhotoService::sendDeleteMyAlbumPhotos(const std::string& photoIds, std::fun
         return false;
     HttpRequestData request;
     request.data["ids"] = photoIds;
-    SendLedger::post(*ticket, "app/myalbum/delete", request.data, [answered = std::move(answered)](const Json* answer) {
+    // The album hears each photo gone, whichever screen sent it and whether or not it is still there.
+    auto told = RecordChanges::toldOnSuccess(RecordChanges::eachOf(RecordChanges::kMyAlbumPhoto, photoIds, RecordChanges::What::Deleted));
+    SendLedger::post(*ticket, "app/myalbum/delete", request.data, [told, answered = std::move(answered)](const Json* answer) {
+        told(answer);
         if (answer && ResponseEnvelope::hasSuccessResult(*answer))
             NotificationCenter::defaultCenter().post(VLMyAlbumPhotoBrowser::deletedNotification);
         if (answered)

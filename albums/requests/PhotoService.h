@@ -39,7 +39,8 @@ public:
     void delPhoto(const std::string& imei, const Json& userId, const Json& userType, const std::string& photoIds, const Json& subjectId);
     // The signed-in user's delete of the class-album photos `photoIds` ("9,4,7") of `albumId`, as
     // the app's ledger's send photosKey("deletePhoto", photoIds), from whichever screen; false when
-    // that delete is out. The answer goes to `screen`'s delegate methods.
+    // that delete is out. The answer goes to `screen`'s delegate methods; a success is told first,
+    // each photo as "photo" Deleted with its "albumId", to every screen that shows it.
     static bool sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
     // Saves the class photo's new description as the app's ledger's send descriptionKey(photoId);
     // once the server has taken it, the session's saved descriptions hold it whether or not
@@ -67,7 +68,8 @@ public:
     static std::string photosKey(const std::string& action, const std::string& photoIds);
     // The delete of the user's own album photos `photoIds` ("12,15,9", sent in that order) through
     // "app/myalbum/delete", as the ledger's send photosKey("myAlbumDelete", photoIds) from the album
-    // or its browser; false when that delete is out. A success tells the observers of
+    // or its browser; false when that delete is out. A success is told first, each photo as
+    // "myAlbumPhoto" Deleted; then the observers of
     // VLMyAlbumPhotoBrowser::deletedNotification whatever screen has gone; `answered` then runs
     // in the sender's scope (nullptr for a failure).
     static bool sendDeleteMyAlbumPhotos(const std::string& photoIds, std::function<void(const Json* answer)> answered);

@@ -1,5 +1,6 @@
 #include "classlife/courses/CourseViewController.h"
 
+#include "core/network/RecordChanges.h"
 #include "classlife/courses/CourseCell.h"
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/PublishCourseViewController.h"
@@ -15,7 +16,7 @@ namespace vorlo {
 
 const OlderPostListController::Kind CourseViewController::kind { "课程列表", "kVorloTitleStringCourse", "暂时木有课程哦", "courseId",
     "TOAST_DELETE_COURSE", &UserPermission::hasCourseEditPermission, GetCourseListService::listTag, GetCourseListService::deleteTag,
-    &GetCourseListService::deleteKey };
+    &GetCourseListService::deleteKey, RecordChanges::kCourse };
 
 CourseViewController::CourseViewController(Json classId)
     : OlderPostListController(kind)

@@ -79,20 +79,24 @@ void VLCourseController::viewDidLoad()
     m_taskObserver = std::move(observers.report);
     m_restartObserver = std::move(observers.restart);
     PostListSupport::addRefreshing(*m_tableView, weakSelf());
-    m_deleteWatch = SendLedger::shared().observe([weak = weakSelf()](const std::string& key, const Json& answer) {
+    m_deleteWatch = SendLedger::shared().observe([weak = weakSelf()](const std::string& key, const Json&) {
         if (auto self = weak.lock())
-            self->deleteEnded(key, answer);
+            self->deleteEnded(key);
     });
+    m_courseChanges = RecordChanges::shared().hear(RecordChanges::kCourse, weakSelf(), &VLCourseController::courseChanged);
 }
 
-void VLCourseController::deleteEnded(const std::string& key, const Json& answer)
+void VLCourseController::deleteEnded(const std::string& key)
 {
-    auto courseId = PostListSupport::rowOfDelete(key, m_array, "courseId", &GetCourseListService::deleteKey);
-    if (!courseId)
-        return;
-    if (ResponseEnvelope::hasSuccessResult(answer))
-        removeCourse(*courseId);
-    m_tableView->reloadData();
+    // A row's delete button is drawn from the ledger again.
+    if (PostListSupport::rowOfDelete(key, m_array, "courseId", &GetCourseListService::deleteKey))
+        m_tableView->reloadData();
+}
+
+void VLCourseController::courseChanged(const RecordChanges::Change& change)
+{
+    if (change.what == RecordChanges::What::Deleted && removeCourse(Json(change.id)))
+        m_tableView->reloadData();
 }
 
 void VLCourseController::viewWillAppear(bool animated)
@@ -374,7 +378,8 @@ void VLCourseController::deleteButtonAction(Button& sender)
             [&](GetCourseListService& request) {
                 request.setParam(*context);
                 request.deleteCourse(NoticeRequest::deviceDigest(), user->userId, user->userType, courseId);
-            });
+            },
+            RecordChanges::toldOnSuccess({ { RecordChanges::kCourse, courseId, RecordChanges::What::Deleted } }));
     };
     card->show();
 }

@@ -13,6 +13,7 @@
 
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/cells/PendingThumbnails.h"
 #include "widgets/forms/PublishRefreshDelegate.h"
 #include "widgets/screens/InteractionBaseViewController.h"
@@ -108,7 +109,9 @@ private:
     void restoreCourse(const Json& context);
     // A course's delete ended, from this list or elsewhere: a deleted course leaves the rows, and
     // its row's delete, off while it was out, comes back otherwise.
-    void deleteEnded(const std::string& key, const Json& answer);
+    void deleteEnded(const std::string& key);
+    // A course deleted from any screen leaves the list.
+    void courseChanged(const RecordChanges::Change& change);
     void openModify(const Json& object, const Json& courseId);
     TaskPtr pendingAt(const Button& sender) const;
 
@@ -125,6 +128,7 @@ private:
     ObserverToken m_taskObserver;
     ObserverToken m_restartObserver;
     ObserverToken m_deleteWatch;
+    ObserverToken m_courseChanges;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "classlife/courses/VLCourseDetailController.h"
 
+#include "core/network/RecordChanges.h"
 #include "classlife/courses/GetCourseListService.h"
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/courses/VLModifyCourseViewController.h"
@@ -14,7 +15,7 @@ namespace vorlo {
 
 const PostDetailKind VLCourseDetailController::kind { kTitle, "app/garden/courseDetail", "app/garden/getCourseCommentList",
     "app/garden/courseSaveReply", "courseId", 0, 1, "TOAST_DELETE_COURSE", "取消", "确定", VLBackgroundTask::Course,
-    "courseComment%@_%@_%@", &UserPermission::hasCourseEditPermission, GetCourseListService::deleteTag, &GetCourseListService::deleteKey };
+    "courseComment%@_%@_%@", &UserPermission::hasCourseEditPermission, GetCourseListService::deleteTag, &GetCourseListService::deleteKey, RecordChanges::kCourse };
 
 VLCourseDetailController::VLCourseDetailController(Json courseID)
     : PostDetailController(kind, std::move(courseID))

@@ -1,5 +1,6 @@
 #include "classlife/recipes/CookBookDetailController.h"
 
+#include "core/network/RecordChanges.h"
 #include "classlife/courses/VLCourseDetailCell.h"
 #include "classlife/recipes/GetRecipeListService.h"
 #include "classlife/recipes/VLRecipeMotifyViewController.h"
@@ -21,7 +22,7 @@ namespace vorlo {
 
 const PostDetailKind CookBookDetailController::kind { kTitle, "app/garden/foodDetail", "app/garden/getFoodCommentList",
     "app/garden/foodSaveReply", "foodId", 1, 3, "TOAST_DELETE_RECIPE", "BTN_TEXT_CANCEL", "BTN_TEXT_OK", VLBackgroundTask::Recipe,
-    "foodComment%@_%@_%@", &UserPermission::hasFoodEditPermission, GetRecipeListService::deleteTag, &GetRecipeListService::deleteKey };
+    "foodComment%@_%@_%@", &UserPermission::hasFoodEditPermission, GetRecipeListService::deleteTag, &GetRecipeListService::deleteKey, RecordChanges::kRecipe };
 
 CookBookDetailController::CookBookDetailController()
     : PostDetailController(kind, Json(""))

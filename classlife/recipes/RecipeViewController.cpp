@@ -1,5 +1,6 @@
 #include "classlife/recipes/RecipeViewController.h"
 
+#include "core/network/RecordChanges.h"
 #include "classlife/courses/CourseCell.h"
 #include "classlife/recipes/GetRecipeListService.h"
 #include "classlife/recipes/PublishRecipeViewController.h"
@@ -14,7 +15,7 @@ namespace vorlo {
 
 const OlderPostListController::Kind RecipeViewController::kind { "食谱列表", "kVorloTitleStringRecipe", "暂时木有食谱哦", "foodId",
     "TOAST_DELETE_RECIPE", &UserPermission::hasFoodEditPermission, GetRecipeListService::listTag, GetRecipeListService::deleteTag,
-    &GetRecipeListService::deleteKey };
+    &GetRecipeListService::deleteKey, RecordChanges::kRecipe };
 
 RecipeViewController::RecipeViewController()
     : OlderPostListController(kind)

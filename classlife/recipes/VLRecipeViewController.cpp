@@ -75,21 +75,28 @@ void VLRecipeViewController::viewDidLoad()
         if (auto s = weak.lock())
             s->dealbackgroundTaskResultInfo(n.object);
     });
-    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json& answer) {
+    m_deleteWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         if (auto s = weak.lock())
-            s->deleteEnded(key, answer);
+            s->deleteEnded(key);
     });
+    m_recipeChanges = RecordChanges::shared().hear(RecordChanges::kRecipe, weak, &VLRecipeViewController::recipeChanged);
 }
 
-void VLRecipeViewController::deleteEnded(const std::string& key, const Json& answer)
+void VLRecipeViewController::deleteEnded(const std::string& key)
 {
-    auto recipeId = PostListSupport::rowOfDelete(key, m_recipeArr, "foodId", &GetRecipeListService::deleteKey);
-    if (!recipeId)
+    // A row's delete button is drawn from the ledger again.
+    if (PostListSupport::rowOfDelete(key, m_recipeArr, "foodId", &GetRecipeListService::deleteKey))
+        m_foodTable->reloadData();
+}
+
+void VLRecipeViewController::recipeChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Deleted)
         return;
-    if (ResponseEnvelope::hasSuccessResult(answer))
-        m_recipeArr.erase(std::remove_if(m_recipeArr.begin(), m_recipeArr.end(),
-                              [&](const Json& row) { return GetRecipeListService::deleteKey(json::member(row, "foodId")) == key; }),
-            m_recipeArr.end());
+    const auto kept = std::remove_if(m_recipeArr.begin(), m_recipeArr.end(), [&](const Json& row) { return json::text(row, "foodId") == change.id; });
+    if (kept == m_recipeArr.end())
+        return;
+    m_recipeArr.erase(kept, m_recipeArr.end());
     m_foodTable->reloadData();
 }
 
@@ -327,7 +334,8 @@ void VLRecipeViewController::deleteButtonAction(Button& sender)
             [&](GetRecipeListService& request) {
                 request.setParam(context);
                 request.deleteRecipe(NoticeRequest::deviceDigest(), user->userId, user->userType, recipeId);
-            });
+            },
+            RecordChanges::toldOnSuccess({ { RecordChanges::kRecipe, recipeId, RecordChanges::What::Deleted } }));
     };
     card->show();
 }

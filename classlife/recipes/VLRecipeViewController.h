@@ -8,6 +8,7 @@
 
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/forms/PublishRefreshDelegate.h"
 #include "widgets/screens/InteractionBaseViewController.h"
 
@@ -90,7 +91,9 @@ private:
     void restoreRecipe(const Json& context);
     // A recipe's delete ended, from this list or elsewhere: a deleted recipe leaves the rows, and
     // its row's delete, off while it was out, comes back otherwise.
-    void deleteEnded(const std::string& key, const Json& answer);
+    void deleteEnded(const std::string& key);
+    // A recipe deleted from any screen leaves the list.
+    void recipeChanged(const RecordChanges::Change& change);
     void openModify(const Json& object, const Json& recipeId);
     TaskPtr pendingAt(const Button& sender) const;
 
@@ -101,6 +104,7 @@ private:
     std::shared_ptr<VLRecipeCell> m_measuring;
     ObserverToken m_taskObserver;
     ObserverToken m_deleteWatch;
+    ObserverToken m_recipeChanges;
 };
 
 }

@@ -2,6 +2,7 @@
 // its menu, the red dots of the tab items, and logging out.
 #include "core/shell/AppDelegate.h"
 
+#include "core/network/RecordChanges.h"
 #include "core/stores/UserInfo.h"
 #include "core/stores/UserPermission.h"
 #include "platform/foundation/JsonReaders.h"
@@ -305,6 +306,8 @@ void AppDelegate::loginOut()
         uploads->removeFromSuperview();
         uploads->removeAllTask();
     }
+    // The next person's lists owe nothing to the changes this person's sends made.
+    RecordChanges::shared().forget();
     auto& seams = AppSeams::shared();
     for (auto* step : { &seams.clearActivityCache, &seams.clearComposePhotoFile, &seams.saveBackgroundTasksToSandbox }) {
         if (*step)

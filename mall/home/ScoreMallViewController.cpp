@@ -65,6 +65,8 @@ void ScoreMallViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     initUiView();
     std::weak_ptr<ViewController> weak = weak_from_this();
+    m_giftChanges = RecordChanges::shared().hear(RecordChanges::kGift, std::weak_ptr<ScoreMallViewController>(std::static_pointer_cast<ScoreMallViewController>(shared_from_this())),
+        &ScoreMallViewController::giftChanged);
     m_sendsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
             self->sendEnded(key);
@@ -510,7 +512,6 @@ void ScoreMallViewController::didSelectRowAtIndexPath(TableView&, const IndexPat
     if (!row)
         return;
     ScreenArgs args(Json { { "giftInfo", *row }, { "giftType", GiftInfo::isLottery(*row) ? 1 : 2 } });
-    args.setOpener<RefreshLotteryJoinNumberDelegate>(std::static_pointer_cast<ScoreMallViewController>(shared_from_this()));
     AppSeams::shared().screens.push(*this, "GiftDetailViewController", args, true);
 }
 
@@ -527,10 +528,7 @@ std::string ScoreMallViewController::sendKeyOf(const Json& row)
     return GiftInfo::sendKey(GiftInfo::isLottery(row) ? "lotteryDraw" : "rushBuy", row);
 }
 
-std::string ScoreMallViewController::recordKey(const Json& row)
-{
-    return json::text(row, "productId") + "#" + json::text(row, "id");
-}
+std::string ScoreMallViewController::recordKey(const Json& row) { return GiftInfo::recordId(row); }
 
 std::int64_t ScoreMallViewController::activityIndexOf(const std::string& key) const
 {
@@ -632,20 +630,20 @@ void ScoreMallViewController::rushButtonClickAction(Button& sender)
 
 void ScoreMallViewController::lotteryDraw(std::int64_t index, const SendLedger::Ticket& ticket)
 {
-    const Json& row = *activityRow(index);
+    const Json row = *activityRow(index);
     HttpRequestData request;
     request.data["productId"] = json::member(row, "productId");
     request.data["id"] = json::member(row, "id");
-    // The answer is for this product, wherever its row is by then.
-    const std::string key = recordKey(row);
+    // The count reaches this product's row, wherever it is by then, and the product page.
     std::weak_ptr<ViewController> weak = weak_from_this();
-    SendLedger::post(ticket, kLotteryDrawPath, request.data, [weak, key](const Json* answer) {
+    SendLedger::post(ticket, kLotteryDrawPath, request.data, [weak, row](const Json* answer) {
+        GiftInfo::tellDrawn(row, answer);
         if (auto self = std::static_pointer_cast<ScoreMallViewController>(weak.lock()))
-            self->lotteryAnswered(key, answer);
+            self->lotteryAnswered(answer);
     });
 }
 
-void ScoreMallViewController::lotteryAnswered(const std::string& key, const Json* answer)
+void ScoreMallViewController::lotteryAnswered(const Json* answer)
 {
     if (!answer) {
         m_isLotteryThreadRunning = false;
@@ -658,29 +656,32 @@ void ScoreMallViewController::lotteryAnswered(const std::string& key, const Json
         &ScoreMallViewController::endDrawCoolDown);
     if (hasBeenLeft())
         return;
-    const std::int64_t index = activityIndexOf(key);
-    Json* row = activityRow(index);
+    // The row's count and won order came through the road of record changes (giftChanged).
     const bool won = answer->is_object() && ResponseEnvelope::hasSuccessResult(*answer);
-    Json number;
     if (won) {
-        const Json& info = json::member(*answer, "resultInfo");
-        const Json orderId = json::member(info, "orderId");
-        if (row)
-            (*row)["orderId"] = orderId;
-        number = json::member(info, "num");
+        const Json orderId = json::member(json::member(*answer, "resultInfo"), "orderId");
         const std::int64_t win = ++m_lastWin;
         m_wonOrders[win] = orderId;
         auto tip = VLLotteryTipView::initWithLotteryResult(true, win);
         tip->setDelegate(std::static_pointer_cast<ScoreMallViewController>(shared_from_this()));
         tip->show();
     } else {
-        number = answer->is_object() ? json::member(*answer, "num") : Json();
         VLLotteryTipView::initWithLotteryResult(false)->show();
     }
-    if (row && json::integerValue(number) > 0) {
-        (*row)["pnum"] = number;
-        reloadActivityRow(index, false);
-    }
+}
+
+void ScoreMallViewController::giftChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Counted)
+        return;
+    const std::int64_t index = activityIndexOf(change.id);
+    Json* row = activityRow(index);
+    if (!row)
+        return;
+    (*row)["pnum"] = json::member(change.values, "pnum");
+    if (change.values.contains("orderId"))
+        (*row)["orderId"] = change.values["orderId"];
+    reloadActivityRow(index, false);
 }
 
 void ScoreMallViewController::endDrawCoolDown()

@@ -17,6 +17,7 @@
 
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "core/network/SendLedger.h"
 #include "mall/product/GiftInfo.h"
 #include "widgets/screens/BaseViewController.h"
@@ -56,7 +57,6 @@ class ScoreMallViewController : public BaseViewController,
                                 public BaseServiceDelegate,
                                 public VLMallExchangeProductCellClickDelegate,
                                 public VLLotteryTipViewDelegate,
-                                public RefreshLotteryJoinNumberDelegate,
                                 public ListPagerOwner {
 public:
     static constexpr const char* kPageName = "积分商城首页";
@@ -89,7 +89,9 @@ public:
 
     void clickCellAtIndexPath(const IndexPath& indexPath) override;
     void lotterySuccess(std::int64_t tag) override;
-    void refreshLotteryData(std::int64_t productId, const Json& joinNumber) override;
+    void refreshLotteryData(std::int64_t productId, const Json& joinNumber);
+    // A draw counted from any screen shows its count (and a won order) on the product's row.
+    void giftChanged(const RecordChanges::Change& change);
     void dataComplete(const Json& result, int tag) override;
     void dataFailed(const Json& error, int tag) override;
 
@@ -173,7 +175,7 @@ private:
     void timerDecision();
     void reloadActivityRow(std::int64_t index, bool animateTicker);
     void lotteryDraw(std::int64_t row, const SendLedger::Ticket& ticket);
-    void lotteryAnswered(const std::string& key, const Json* answer);
+    void lotteryAnswered(const Json* answer);
     void endDrawCoolDown();
     void rushBuy(std::int64_t row, const SendLedger::Ticket& ticket);
     // A draw or rush buy of the ledger has ended, from this list or the product page.
@@ -229,6 +231,7 @@ private:
     std::optional<RunLoop::TaskId> m_bannerTask;
     ObserverToken m_lotteryObserver;
     ObserverToken m_sendsWatch;
+    ObserverToken m_giftChanges;
 
     std::shared_ptr<Label> m_myScore;
     std::shared_ptr<View> m_giftHeader;

@@ -250,11 +250,13 @@ void GiftDetailViewController::getProductData()
 }
 
 void GiftDetailViewController::postBuy(const std::string& path, Json parameters, void (GiftDetailViewController::*answered)(const Json*),
-    const std::optional<SendLedger::Ticket>& ticket)
+    const std::optional<SendLedger::Ticket>& ticket, SendLedger::Answered recorded)
 {
     std::weak_ptr<ViewController> weak = weak_from_this();
     if (ticket) {
-        SendLedger::post(*ticket, path, parameters, [weak, answered](const Json* answer) {
+        SendLedger::post(*ticket, path, parameters, [weak, answered, recorded = std::move(recorded)](const Json* answer) {
+            if (recorded)
+                recorded(answer);
             if (auto self = std::static_pointer_cast<GiftDetailViewController>(weak.lock()))
                 ((*self).*answered)(answer);
         });
@@ -572,7 +574,8 @@ void GiftDetailViewController::btnExchangeClickAction()
         return;
     setActionButtonActive(false);
     if (draw)
-        postBuy("app/creditMall/lotteryDraw", request.data, &GiftDetailViewController::lotteryAnswered, ticket);
+        postBuy("app/creditMall/lotteryDraw", request.data, &GiftDetailViewController::lotteryAnswered, ticket,
+            [gift = m_giftInfoDic](const Json* answer) { GiftInfo::tellDrawn(gift, answer); });
     else
         postBuy("app/creditMall/productRushBuy", request.data, &GiftDetailViewController::rushBuyAnswered, ticket);
 }
@@ -613,18 +616,10 @@ void GiftDetailViewController::lotteryAnswered(const Json* answer)
     }
     clearBusyLater();
     const bool won = answer->is_object() && ResponseEnvelope::hasSuccessResult(*answer);
-    Json number;
-    if (won) {
-        const Json& info = json::member(*answer, "resultInfo");
-        m_giftInfoDic["orderId"] = json::member(info, "orderId");
-        number = json::member(info, "num");
-    } else if (answer->is_object()) {
-        number = json::member(*answer, "num");
-    }
-    // The server has counted the draw: the mall hears of it even when the page has been left.
-    if (!json::isNull(number) && json::integerValue(number) >= 1)
-        if (auto delegate = m_lotteryDelegate.lock())
-            delegate->refreshLotteryData(json::integerValue(m_giftInfoDic, "productId"), number);
+    // The count and a won order have reached the mall through the road of record changes, also
+    // when this page has been left.
+    if (won)
+        m_giftInfoDic["orderId"] = json::member(json::member(*answer, "resultInfo"), "orderId");
     if (hasBeenLeft())
         return;
     auto tip = VLLotteryTipView::initWithLotteryResult(won);

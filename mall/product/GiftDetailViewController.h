@@ -61,7 +61,6 @@ public:
     // The gallery's paths of a "photo" value, empty entries dropped.
     static std::vector<std::string> dealBannerArr(const std::string& photo);
 
-    void setLotteryDelegate(std::weak_ptr<RefreshLotteryJoinNumberDelegate> delegate) { m_lotteryDelegate = std::move(delegate); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -124,8 +123,9 @@ private:
     void setOptionLook(Button& option, OptionLook look);
     void removeFootBar();
     // With a ticket, posted as that send of the app's ledger.
+    // `recorded`, with a ticket, runs with the answer whether or not the page is still there.
     void postBuy(const std::string& path, Json parameters, void (GiftDetailViewController::*answered)(const Json*),
-        const std::optional<SendLedger::Ticket>& ticket = std::nullopt);
+        const std::optional<SendLedger::Ticket>& ticket = std::nullopt, SendLedger::Answered recorded = {});
     // The ledger's key of this page's draw or rush buy (none for an exchange).
     std::string sendKey() const;
     // The buy button shows busy while the record's draw or rush buy is out, from any screen.
@@ -158,7 +158,6 @@ private:
     double m_headHeight { 0 };
     double m_swipeHeight { 0 };
     ScreenTimer m_rushTimer;
-    std::weak_ptr<RefreshLotteryJoinNumberDelegate> m_lotteryDelegate;
     std::shared_ptr<View> m_giftHeadInfoView;
     std::shared_ptr<SwipeView> m_giftHeadInfoSwipeView;
     std::shared_ptr<PageControl> m_pageControl;

@@ -1,5 +1,7 @@
 #include "mall/product/GiftInfo.h"
 
+#include "core/network/RecordChanges.h"
+#include "core/network/ResponseEnvelope.h"
 #include "core/network/SendLedger.h"
 
 #include "platform/foundation/JsonReaders.h"
@@ -10,9 +12,24 @@ namespace vorlo::GiftInfo {
 
 bool isLottery(const Json& gift) { return json::integerValue(gift, "type") == 1; }
 
-std::string sendKey(const std::string& action, const Json& gift)
+std::string recordId(const Json& gift) { return json::text(gift, "productId") + "#" + json::text(gift, "id"); }
+
+std::string sendKey(const std::string& action, const Json& gift) { return SendLedger::key(action, recordId(gift)); }
+
+void tellDrawn(const Json& gift, const Json* answer)
 {
-    return SendLedger::key(action, json::text(gift, "productId") + "#" + json::text(gift, "id"));
+    if (!answer || !answer->is_object())
+        return;
+    // A won draw carries its count and order in "resultInfo"; a lost one its count beside "result".
+    const bool won = ResponseEnvelope::hasSuccessResult(*answer);
+    const Json& info = won ? json::member(*answer, "resultInfo") : *answer;
+    const Json& number = json::member(info, "num");
+    if (json::isNull(number) || json::integerValue(number) < 1)
+        return;
+    Json values = { { "pnum", number } };
+    if (won)
+        values["orderId"] = json::member(info, "orderId");
+    RecordChanges::shared().tell({ RecordChanges::kGift, recordId(gift), RecordChanges::What::Counted, values });
 }
 
 bool isInStock(const Json& gift) { return json::boolValue(gift, "canBuy") && json::integerValue(gift, "is_exchange") != 0; }

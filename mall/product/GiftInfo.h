@@ -31,9 +31,15 @@ std::string maskedName(const std::string& name);
 std::string shownName(const Json& gift);
 // The "nickname" of every "awardList" entry, in order.
 Json lotteryNames(const Json& gift);
+// The record a mall row and a product page show: its product and its activity ("801#3").
+std::string recordId(const Json& gift);
 // The key in the app's ledger of sends of `action` ("rushBuy", "lotteryDraw") on this record, the
 // same from the mall list and the product page.
 std::string sendKey(const std::string& action, const Json& gift);
+// A draw's answer (nullptr for a failure) told to every screen that shows the product `gift`: the
+// joined count the server has counted ("pnum") and, for a win, the order made ("orderId"), as
+// "gift" Counted; nothing when the answer counts nothing.
+void tellDrawn(const Json& gift, const Json* answer);
 
 }
 

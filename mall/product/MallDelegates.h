@@ -24,9 +24,4 @@ struct VLLotteryTipViewDelegate {
     virtual void lotteryFailure() { }
 };
 
-struct RefreshLotteryJoinNumberDelegate {
-    virtual ~RefreshLotteryJoinNumberDelegate() = default;
-    virtual void refreshLotteryData(std::int64_t productId, const Json& joinNumber) = 0;
-};
-
 }

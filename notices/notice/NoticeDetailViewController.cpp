@@ -92,7 +92,7 @@ void NoticeDetailViewController::viewDidLoad()
     sendBusy().watch(m_deleteButton, weak, &NoticeDetailViewController::isDeleting);
 }
 
-std::string NoticeDetailViewController::deleteKey() const { return SendLedger::key("deleteNotice", m_noticeId); }
+std::string NoticeDetailViewController::deleteKey() const { return GetNoticeListService::deleteKey(m_noticeId); }
 
 std::string NoticeDetailViewController::commentKey() const { return SendLedger::key("noticeComment", m_noticeId); }
 
@@ -526,13 +526,9 @@ void NoticeDetailViewController::deleteButtonClickAction()
         detailLocalized("BTN_TEXT_OK"));
     auto weak = weakSelf();
     card->rightBlock = [weak] {
-        if (auto self = weak.lock()) {
-            // One delete of this notice while it is out, however often it is confirmed.
-            auto user = UserInfo::sharedUserInfo();
-            const auto noticeId = self->m_noticeId;
-            LedgerSendDelegate::send<GetNoticeListService>(self->deleteKey(), std::static_pointer_cast<BaseServiceDelegate>(self),
-                [&](GetNoticeListService& service) { service.deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId); });
-        }
+        // One delete of this notice while it is out, however often it is confirmed.
+        if (auto self = weak.lock())
+            GetNoticeListService::sendDelete(self->m_noticeId, std::static_pointer_cast<BaseServiceDelegate>(self));
     };
     card->show();
 }
@@ -593,8 +589,7 @@ void NoticeDetailViewController::dataComplete(const Json& result, int tag)
             ToastChannel::show(ResponseEnvelope::refusalText(result, kNetworkFailure));
             return;
         }
-        if (auto delegate = deleteDelegate())
-            delegate->deleteNotice(json::integerValue(m_noticeId));
+        // The lists hear of it through the road of record changes, whether or not this detail is there.
         if (auto navigation = navigationController())
             navigation->popViewController(true);
         return;

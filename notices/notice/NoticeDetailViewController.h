@@ -3,11 +3,11 @@
 // avatars for users with the notice edit right (opening the read records), and the comment thread
 // with replies, which the comment bar extends. The sender switches each comment's visibility.
 //
+// Its delete reaches the lists through the road of record changes (RecordChanges).
+//
 //     auto detail = std::make_shared<NoticeDetailViewController>(Json(5003));
-//     detail->setDeleteDelegate(list);
 #pragma once
 
-#include "notices/notice/DeleteNoticeDelegate.h"
 #include "notices/notice/VLNoticeContentCellDelegate.h"
 
 #include "core/network/BaseServiceDelegate.h"
@@ -83,8 +83,6 @@ public:
     std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
-    std::shared_ptr<DeleteNoticeDelegate> deleteDelegate() const { return m_deleteDelegate.lock(); }
-    void setDeleteDelegate(std::weak_ptr<DeleteNoticeDelegate> delegate) { m_deleteDelegate = std::move(delegate); }
 
     const Json& noticeId() const { return m_noticeId; }
     const Json& contentArr() const { return m_contentArr; }
@@ -138,7 +136,6 @@ private:
     Json m_contentArr = Json::array();
     std::shared_ptr<VLNoticeContentCell> m_modeCell;
     std::shared_ptr<GetNoticeDetailService> m_getNoticeDetailService;
-    std::weak_ptr<DeleteNoticeDelegate> m_deleteDelegate;
     ObserverToken m_sendWatch;
     // A reply shown before its answer: the comment's row and record before it, and the text sent.
     // The replied comment as it stood; it is put back by its id, wherever its row is by then.

@@ -9,6 +9,7 @@
 #include "core/background/VLBackgroundTaskManager.h"
 #include "core/network/HttpRequestData.h"
 #include "core/network/ResponseEnvelope.h"
+#include "core/network/SendLedger.h"
 #include "core/network/VLBaseRequest.h"
 #include "core/shell/AppSeams.h"
 #include "core/shell/ToastChannel.h"
@@ -51,6 +52,7 @@ void VLNoticeListViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(Color::whiteColor());
     m_observers = PendingTaskReports::observe(weakSelf());
+    m_noticeChanges = RecordChanges::shared().hear(RecordChanges::kNotice, weakSelf(), &VLNoticeListViewController::noticeChanged);
     initUiView();
     loadLocalTask();
     headerRefreshing();
@@ -245,7 +247,6 @@ void VLNoticeListViewController::didSelectRowAtIndexPath(TableView& tableView, c
     record["browseTimes"] = saturating::add(json::integerValue(record, "browseTimes"), 1);
     tableView.reloadRowsAtIndexPaths({ indexPath }, TableViewRowAnimation::None);
     ScreenArgs args(Json { { "noticeId", json::member(record, "id") } });
-    args.setOpener<DeleteNoticeDelegate>(std::static_pointer_cast<DeleteNoticeDelegate>(weakSelf().lock()));
     auto detail = AppSeams::shared().screens.make("NoticeDetailViewController", args);
     if (detail && navigationController())
         navigationController()->pushViewController(detail, true);
@@ -275,22 +276,21 @@ void VLNoticeListViewController::deleteButtonClickAction(Button& sender)
         return;
     // The notice is the one tapped, whatever rows move before the confirmation.
     Json noticeId = json::member(m_noticeArr[row], "id");
-    service();
+    // One delete of a notice while it is out, from this list, the older one or its detail.
+    if (SendLedger::shared().isBusy(GetNoticeListService::deleteKey(noticeId)))
+        return;
     auto weak = weakSelf();
     confirmDeletion(
         [weak, noticeId] {
             auto self = weak.lock();
-            if (!self)
+            if (!self || SendLedger::shared().isBusy(GetNoticeListService::deleteKey(noticeId)))
                 return;
             auto context = NoticeRows::remove(self->m_noticeArr, noticeId);
             if (!context)
                 return;
             self->m_table->reloadData();
             // Each delete has its own service, so that its answer names the notice it was for.
-            auto request = std::make_shared<GetNoticeListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-            request->setParam(*context);
-            auto user = UserInfo::sharedUserInfo();
-            request->deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId);
+            GetNoticeListService::sendDelete(noticeId, std::static_pointer_cast<BaseServiceDelegate>(self), *context);
         },
         false);
 }
@@ -313,9 +313,9 @@ void VLNoticeListViewController::dataFailed(const Json& error, int tag)
     ToastChannel::show(kNetworkFailure);
 }
 
-void VLNoticeListViewController::deleteNotice(long long noticeId)
+void VLNoticeListViewController::noticeChanged(const RecordChanges::Change& change)
 {
-    if (NoticeRows::remove(m_noticeArr, Json(noticeId)))
+    if (change.what == RecordChanges::What::Deleted && NoticeRows::remove(m_noticeArr, Json(change.id)))
         m_table->reloadData();
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/background/PendingTaskReports.h"
-#include "notices/notice/DeleteNoticeDelegate.h"
+#include "core/network/RecordChanges.h"
 
 #include "core/background/VLBackgroundTask.h"
 #include "core/network/BaseServiceDelegate.h"
@@ -32,7 +32,6 @@ class VLNoticeListViewController : public BaseViewController,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
                                    public PublishRefreshDelegate,
-                                   public DeleteNoticeDelegate,
                                    public BaseServiceDelegate,
                                    public ListPagerOwner {
 public:
@@ -62,8 +61,8 @@ public:
     void dealbackgroundTaskResultInfo(const Json& object);
     void dealbackgroundTaskRestartInfo();
 
-    // DeleteNoticeDelegate
-    void deleteNotice(long long noticeId) override;
+    // A notice deleted from any screen leaves the list.
+    void noticeChanged(const RecordChanges::Change& change);
     // PublishRefreshDelegate
     void publishInBackgroundTassk() override;
     void publishDirectly() override;
@@ -101,6 +100,7 @@ private:
     std::shared_ptr<GetNoticeListService> m_getNoticeListService;
     ListPager m_pager;
     PendingTaskReports::Observers m_observers;
+    ObserverToken m_noticeChanges;
 };
 
 }

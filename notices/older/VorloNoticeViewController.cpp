@@ -7,6 +7,7 @@
 #include "notices/older/ReleaseNoticeViewController.h"
 
 #include "core/network/ResponseEnvelope.h"
+#include "core/network/SendLedger.h"
 #include "core/shell/AppSeams.h"
 #include "core/shell/ToastChannel.h"
 #include "core/stores/DataManager.h"
@@ -57,6 +58,7 @@ const std::shared_ptr<GetNoticeListService>& VorloNoticeViewController::service(
 void VorloNoticeViewController::viewDidLoad()
 {
     InteractionBaseViewController::viewDidLoad();
+    m_noticeChanges = RecordChanges::shared().hear(RecordChanges::kNotice, weakSelf(), &VorloNoticeViewController::noticeChanged);
     initUiView();
     if (userType == 1 && UserPermission::hasNoticeEditPermission())
         showSendButton();
@@ -71,8 +73,10 @@ void VorloNoticeViewController::viewDidLoad()
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     view()->addSubview(m_tableView);
 
-    if (auto cached = DataManager::selectNoticeData(signedInUserId(), userType); cached && cached->is_array())
+    if (auto cached = DataManager::selectNoticeData(signedInUserId(), userType); cached && cached->is_array()) {
         m_tableData = *cached;
+        RecordChanges::shared().replay(RecordChanges::kNotice, *this, &VorloNoticeViewController::noticeChanged);
+    }
     if (!m_tableData.empty()) {
         lastPicIndex = caculateLastPicIndex(m_tableData, "logoUrl");
         m_tableView->reloadData();
@@ -213,6 +217,14 @@ void VorloNoticeViewController::pageAnswered(const ListPager::Ask& ask, const Js
         showNoDataTipImage();
 }
 
+void VorloNoticeViewController::noticeChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Deleted || !NoticeRows::remove(m_tableData, Json(change.id)))
+        return;
+    lastPicIndex = caculateLastPicIndex(m_tableData, "logoUrl");
+    m_tableView->reloadData();
+}
+
 void VorloNoticeViewController::deleteAnswered(const Json& result, bool failed)
 {
     if (!failed && ResponseEnvelope::hasSuccessResult(result))
@@ -267,11 +279,14 @@ void VorloNoticeViewController::btnDeleteAction(Button& sender)
         return;
     // The notice is the one tapped, whatever rows move before the confirmation.
     Json noticeId = json::member(m_tableData[row], "id");
+    // One delete of a notice while it is out, from this list, the newer one or its detail.
+    if (SendLedger::shared().isBusy(GetNoticeListService::deleteKey(noticeId)))
+        return;
     auto card = std::make_shared<PopDialogView>(std::nullopt, olderListText("TOAST_DELETE_NOTICE"), olderListText("BTN_TEXT_OK"), olderListText("BTN_TEXT_CANCEL"));
     auto weak = weakSelf();
     card->leftBlock = [weak, noticeId] {
         auto self = weak.lock();
-        if (!self)
+        if (!self || SendLedger::shared().isBusy(GetNoticeListService::deleteKey(noticeId)))
             return;
         auto context = NoticeRows::remove(self->m_tableData, noticeId);
         if (!context)
@@ -279,10 +294,7 @@ void VorloNoticeViewController::btnDeleteAction(Button& sender)
         self->lastPicIndex = self->caculateLastPicIndex(self->m_tableData, "logoUrl");
         self->m_tableView->reloadData();
         // Each delete has its own service, so that its answer names the notice it was for.
-        auto request = std::make_shared<GetNoticeListService>(std::static_pointer_cast<BaseServiceDelegate>(self));
-        request->setParam(*context);
-        auto user = UserInfo::sharedUserInfo();
-        request->deleteNotice(NoticeRequest::deviceDigest(), user->userId, user->userType, noticeId);
+        GetNoticeListService::sendDelete(noticeId, std::static_pointer_cast<BaseServiceDelegate>(self), *context);
     };
     card->show();
 }

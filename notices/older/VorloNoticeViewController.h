@@ -10,6 +10,7 @@
 
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/forms/PublishRefreshDelegate.h"
 #include "widgets/screens/InteractionBaseViewController.h"
 
@@ -57,6 +58,8 @@ public:
     void footerRereshing();
     void sendBtnClick() override;
     void btnDeleteAction(Button& sender);
+    // A notice deleted from any screen leaves the list.
+    void noticeChanged(const RecordChanges::Change& change);
     void btnModifyAction(Button&) { }
     void refreshTableViewCell();
     void showNoDataTipImage();
@@ -94,6 +97,7 @@ private:
     std::shared_ptr<GetNoticeListService> m_getNoticeListService;
     // Fills a row off screen to measure it.
     std::shared_ptr<NoticeListCell> m_modeCell;
+    ObserverToken m_noticeChanges;
     ObserverToken m_becomeActive;
     ObserverToken m_resignActive;
 };

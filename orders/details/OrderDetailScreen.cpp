@@ -87,6 +87,10 @@ void OrderDetailScreen::viewDidLoad()
     buildBlocks();
     if (m_record.is_null())
         return;
+    // The record handed over may predate a cancel told since; the blocks are drawn from it as it is now.
+    RecordChanges::shared().replay(RecordChanges::kOrder, *this, &OrderDetailScreen::orderChanged);
+    m_orderChanges = RecordChanges::shared().hear(RecordChanges::kOrder,
+        std::weak_ptr<OrderDetailScreen>(std::static_pointer_cast<OrderDetailScreen>(shared_from_this())), &OrderDetailScreen::orderChanged);
     if (usesLoading() && !loadsOnFirstAppearance()) {
         m_loadingAsked = true;
         showLoadingAnimation(true);
@@ -327,7 +331,8 @@ void OrderDetailScreen::loadOrderCancel(bool byUser)
         if (!self)
             return;
         const bool done = reply && ResponseEnvelope::hasSuccessResult(*reply);
-        // The list learns of a closed order even when this screen has gone.
+        // Every list of the order has heard it closed through the road of record changes, also when
+        // this screen has gone; the opener's own hand-back follows while this screen is here.
         if (done && byUser)
             self->tellCancelled();
         if (self->hasBeenLeft())
@@ -344,6 +349,15 @@ void OrderDetailScreen::loadOrderCancel(bool byUser)
     // The cancel waits for its answer.
     if (sent && cancelBtn)
         cancelBtn->setEnabled(false);
+}
+
+void OrderDetailScreen::orderChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Cancelled || json::text(m_record, "orderId") != change.id || m_closed)
+        return;
+    m_record["orderStatus"] = OrderRecord::kClosed;
+    showClosed();
+    layoutBlocks();
 }
 
 void OrderDetailScreen::showClosed()

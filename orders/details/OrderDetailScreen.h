@@ -5,6 +5,7 @@
 // order on screen (and, for a user's cancel, is told to the list).
 #pragma once
 
+#include "core/network/RecordChanges.h"
 #include "widgets/screens/BaseViewController.h"
 #include "widgets/screens/ScreenTimer.h"
 
@@ -40,6 +41,8 @@ public:
     void timeFireMethod();
     void cancelBtnClick();
     void loadOrderCancel(bool byUser);
+    // The order cancelled from any screen, also one pushed over this one, shows closed.
+    void orderChanged(const RecordChanges::Change& change);
 
     const Json& record() const { return m_record; }
     std::int32_t orderID() const { return m_orderID; }
@@ -106,6 +109,7 @@ private:
     bool m_cancelSent { false };
     bool m_loadingAsked { false };
     ScreenTimer m_countDownTimer;
+    ObserverToken m_orderChanges;
 };
 
 }

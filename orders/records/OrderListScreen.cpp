@@ -33,6 +33,7 @@ void OrderListScreen::viewDidLoad()
     m_tableView->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
     m_tableView->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
     std::weak_ptr<OrderListScreen> weak = self;
+    m_orderChanges = RecordChanges::shared().hear(RecordChanges::kOrder, weak, &OrderListScreen::orderChanged);
     m_tableView->addFooter([weak] {
         if (auto screen = weak.lock())
             screen->tableFooterLoad();
@@ -247,24 +248,33 @@ void OrderListScreen::loadOrderCancel(int row)
     if (record.is_null())
         return;
     std::weak_ptr<OrderListScreen> weak = std::static_pointer_cast<OrderListScreen>(shared_from_this());
-    const Json orderId = json::member(record, "orderId");
-    const bool sent = OrderRequests::cancel(record, [weak, orderId](const Json* reply) {
+    const bool sent = OrderRequests::cancel(record, [weak](const Json* reply) {
         auto self = weak.lock();
         if (!self || self->hasBeenLeft())
             return;
+        // A success has closed the row through the road of record changes.
         if (!reply || !ResponseEnvelope::hasSuccessResult(*reply)) {
             // The row's cancel button is on again.
             self->m_tableView->reloadData();
             OrderRequests::toastFailure(reply);
-            return;
         }
-        // The row of that order, wherever the list has moved it since.
-        for (Json& record : self->m_records)
-            if (json::member(record, "orderId") == orderId)
-                record["orderStatus"] = OrderRecord::kClosed;
-        self->m_tableView->reloadData();
     });
     if (sent)
+        m_tableView->reloadData();
+}
+
+void OrderListScreen::orderChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Cancelled)
+        return;
+    // Every row of that order, wherever the list has moved it since.
+    bool closed = false;
+    for (Json& record : m_records)
+        if (json::text(record, "orderId") == change.id) {
+            record["orderStatus"] = OrderRecord::kClosed;
+            closed = true;
+        }
+    if (closed && m_tableView)
         m_tableView->reloadData();
 }
 

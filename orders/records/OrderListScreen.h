@@ -12,6 +12,7 @@
 #include "orders/records/OrderDetailDelegates.h"
 
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "widgets/screens/BaseViewController.h"
 #include "widgets/screens/ScreenTimer.h"
 
@@ -54,6 +55,8 @@ public:
     void goToPayMoneyRush(int row);
     void goToPayMoney(int row);
     void passValue(std::int32_t orderId) override;
+    // An order cancelled from any screen shows closed.
+    void orderChanged(const RecordChanges::Change& change);
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
@@ -103,6 +106,7 @@ private:
     std::shared_ptr<TableView> m_tableView;
     Json m_records = Json::array();
     ListPager m_pager;
+    ObserverToken m_orderChanges;
     int m_productType { 0 };
     bool m_loadingShown { false };
     std::vector<std::size_t> m_leftTimeIndexArr;

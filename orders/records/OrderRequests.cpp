@@ -3,6 +3,7 @@
 #include "orders/OrdersText.h"
 
 #include "core/network/HttpRequestData.h"
+#include "core/network/RecordChanges.h"
 #include "core/network/SendLedger.h"
 #include "core/network/VLBaseRequest.h"
 #include "core/shell/ToastChannel.h"
@@ -53,7 +54,13 @@ bool cancel(const Json& record, Answer answer)
     auto ticket = SendLedger::shared().start(cancelKey(record));
     if (!ticket)
         return false;
-    SendLedger::post(*ticket, kCancelPath, recordParameters(record), std::move(answer));
+    // Every list and detail of the order hears it closed, whichever screen asked and whether or
+    // not it is still there.
+    auto told = RecordChanges::toldOnSuccess({ { RecordChanges::kOrder, json::member(record, "orderId"), RecordChanges::What::Cancelled } });
+    SendLedger::post(*ticket, kCancelPath, recordParameters(record), [told, answer = std::move(answer)](const Json* reply) {
+        told(reply);
+        answer(reply);
+    });
     return true;
 }
 

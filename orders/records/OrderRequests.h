@@ -23,7 +23,8 @@ void listPage(long long pageIndex, int listType, Answer answer);
 void detail(const Json& record, Answer answer);
 // The cancel goes through the app's ledger of sends: once per order while it is out, from the
 // list, the detail or its countdown; false, sending nothing, when refused. The answer runs whether
-// or not the screen that asked is still there.
+// or not the screen that asked is still there; a success is told to every screen that shows the
+// order (RecordChanges, "order", Cancelled) before it.
 bool cancel(const Json& record, Answer answer);
 bool isCancelling(const Json& record);
 

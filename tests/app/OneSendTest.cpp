@@ -35,6 +35,8 @@
 #include "mall/product/GiftDetailViewController.h"
 #include "notices/notice/NoticeDetailViewController.h"
 #include "notices/notice/VLNoticeListViewController.h"
+#include "notices/GetNoticeListService.h"
+#include "widgets/cells/VLNoticeCell.h"
 #include "notices/notice/VLPublishNoticeViewController.h"
 #include "core/protocols/ReleaseNoticeDelegate.h"
 #include "platform/ui/TextView.h"
@@ -176,6 +178,7 @@
 #include "classlife/recipes/PublishRecipeViewController.h"
 #include "notices/homework/VLSubmitHomeworkViewController.h"
 #include "notices/older/ReleaseNoticeViewController.h"
+#include "notices/older/VorloNoticeViewController.h"
 #include "notices/older/SubmitHomeworkViewController.h"
 #include "tests/support/MultipartParts.h"
 #include "widgets/forms/PublishRefreshDelegate.h"
@@ -355,7 +358,7 @@ struct OrderRows : OrderRecordsFixture {
     void orderCancelFromTheListAndTheDetail()
     {
         server.answer("POST", "app/creditMall/orderCancel", held({ { "result", 0 } }));
-        answerPage(3, 1, { order(1, 3, "待支付", 100) });
+        answerPage(3, 1, { order(1, 3, "待支付", 100), order(4, 3, "待支付", 100) });
         auto list = openList<VLRecordController>();
         ASSERT_TRUE(fingerTap(*row<VoRecordCell>(*list, 0)->cancelBtn));
         ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCancel", 1));
@@ -380,6 +383,34 @@ struct OrderRows : OrderRecordsFixture {
         ASSERT_TRUE(waitFor([&] { return detail->isClosed(); }));
         env.runUntilIdle();
         EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 2u);
+
+        // The list's other order cancelled from its detail, which the person leaves while it is out.
+        ASSERT_TRUE(fingerTap(*detail->backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), list);
+        detail.reset();
+        server.answer("POST", "app/creditMall/orderCancel", held({ { "result", 0 } }));
+        server.answer("POST", "app/creditMall/myOrderDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "leftTime", 100 }, { "amount", 990 } } } }));
+        auto leaving = std::make_shared<VLRecordDetailViewController>(list->records()[1]);
+        navigation->pushViewController(leaving, false);
+        ASSERT_TRUE(waitFor([&] { return !leaving->recordInfoView->isHidden(); }));
+        env.runUntilIdle();
+        ASSERT_TRUE(fingerTap(*leaving->cancelBtn));
+        ASSERT_TRUE(waitForRequests("POST", "app/creditMall/orderCancel", 3));
+        ASSERT_TRUE(fingerTap(*leaving->backBtn()));
+        env.advanceBy(seconds(1));
+        ASSERT_EQ(navigation->topViewController(), list);
+        std::weak_ptr<VLRecordDetailViewController> left = leaving;
+        leaving.reset();
+        env.runUntilIdle();
+        EXPECT_TRUE(left.expired()) << "nothing of the test holds the detail that was left";
+        EXPECT_EQ(json::text(list->records()[1], "orderStatus"), "待支付");
+
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return json::text(list->records()[1], "orderStatus") == "已关闭"; }))
+            << "the list shows the order closed, though the detail that cancelled it has gone";
+        env.runUntilIdle();
+        EXPECT_EQ(countOf("POST", "app/creditMall/orderCancel"), 3u);
     }
 };
 
@@ -390,9 +421,7 @@ struct MallRows : MallScreenFixture {
     void registerProductPage()
     {
         AppSeams::shared().screens.registerScreen("GiftDetailViewController", [](const ScreenArgs& args) {
-            auto page = GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
-            page->setLotteryDelegate(args.opener<RefreshLotteryJoinNumberDelegate>());
-            return page;
+            return GiftDetailViewController::initWithGiftInfo(json::member(args.values, "giftInfo"), json::integerValue(args.values, "giftType"));
         });
     }
     // The product page of the activity row, opened by a finger on the row, its detail in.
@@ -636,10 +665,13 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
         server.answer("GET", "album.do?deletePhoto", held({ { "result", 0 } }));
         deleteTheFirstPhoto();
         ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?deletePhoto").size() == 1; }));
-        auto first = list;
         tap(*list->backBtn());
         env.advanceBy(seconds(1));
-        ASSERT_NE(navigation->topViewController(), first);
+        ASSERT_NE(navigation->topViewController(), list);
+        std::weak_ptr<SchoolPhotoListViewController> left = list;
+        list.reset();
+        env.runUntilIdle();
+        EXPECT_TRUE(left.expired()) << "nothing of the test holds the list that was left";
 
         deleteTheFirstPhoto();
         env.runUntilIdle();
@@ -653,8 +685,13 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
         EXPECT_EQ(sent[0].queryValue("photoIds"), "9");
         for (const auto& toast : env.toasts)
             EXPECT_NE(toast, "删除相片成功") << "the list that sent it has been left";
-        EXPECT_TRUE(list->deleteMode()) << "the list opened again keeps its selection";
-        EXPECT_EQ(list->selectPhotoIds().size(), 1u);
+        const auto shows = [](const Json& photos, long long id) {
+            return std::any_of(photos.begin(), photos.end(), [id](const Json& photo) { return json::integerValue(photo, "id") == id; });
+        };
+        EXPECT_FALSE(shows(list->zoneContentTempArr(), 9)) << "the list opened again shows the deleted photo no more";
+        EXPECT_TRUE(shows(list->zoneContentTempArr(), 4));
+        EXPECT_TRUE(list->selectPhotoIds().empty()) << "nor selects it";
+        EXPECT_FALSE(list->deleteMode());
     }
 };
 
@@ -680,31 +717,87 @@ struct NoticeRows : NoticeFixture {
         env.advanceBy(seconds(1));
     }
 
-    // The sender deletes the notice, leaves while it is out, opens it again and deletes again.
+    static Json listed(int id)
+    {
+        return { { "id", id }, { "title", "通知" + std::to_string(id) }, { "content", "<p>内容</p>" }, { "senderId", kTeacherId }, { "isTop", 0 },
+            { "formatTime", "2026-03-18 09:30:00" }, { "browseTimes", 3 }, { "logoUrl", "" } };
+    }
+    static std::vector<long long> ids(const VLNoticeListViewController& list)
+    {
+        std::vector<long long> out;
+        for (const auto& record : list.noticeArr())
+            out.push_back(json::integerValue(record, "id"));
+        return out;
+    }
+    // Back by a finger on the detail's back button; nothing of the test holds the detail after.
+    void leave(std::shared_ptr<NoticeDetailViewController>& detail)
+    {
+        tap(*detail->backBtn());
+        env.advanceBy(seconds(1));
+        std::weak_ptr<NoticeDetailViewController> left = detail;
+        detail.reset();
+        env.runUntilIdle();
+        EXPECT_TRUE(left.expired()) << "nothing of the test holds the detail that was left";
+    }
+
+    // The sender deletes the notice from its detail over the notice list, leaves while it is out,
+    // opens it again and deletes again, leaves again; the list's own delete of it waits too.
     void deleteBackAndDeleteAgain()
     {
-        show(std::make_shared<ViewController>());
+        server.answer("POST", "app/garden/getNoticeList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ listed(11), listed(12) }) } }));
         server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
         server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
         server.answer("GET", "notice.do?deleteNotice", held({ { "result", 0 } }));
+        auto list = std::make_shared<VLNoticeListViewController>();
+        show(list);
+        ASSERT_TRUE(waitFor([&] { return ids(*list) == std::vector<long long> { 11, 12 } && !list->listPager().isLoading(); }));
+        env.runUntilIdle();
+
         auto first = openNotice();
         deleteIt(*first);
         ASSERT_TRUE(waitForRequests("GET", "notice.do?deleteNotice", 1));
         EXPECT_FALSE(first->deleteButton()->isEnabled());
         deleteIt(*first);
-        navigation->popViewController(false);
-        env.runUntilIdle();
+        leave(first);
+        ASSERT_EQ(navigation->topViewController(), list);
 
         auto again = openNotice();
         EXPECT_FALSE(again->deleteButton()->isEnabled()) << "drawn again while the delete is out";
         deleteIt(*again);
+        leave(again);
+        ASSERT_EQ(navigation->topViewController(), list);
+
+        // The list's row of the same notice: its delete asks nothing while the detail's is out.
+        list->table()->layoutIfNeeded();
+        auto row = std::dynamic_pointer_cast<VLNoticeCell>(list->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(row && row->deleteButton() && !row->deleteButton()->isHidden());
+        tap(*row->deleteButton());
+        if (auto card = dialog())
+            tap(*card->rightBtn());
         EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+        EXPECT_EQ(ids(*list), (std::vector<long long> { 11, 12 })) << "the row stays while its delete is out";
 
         server.releaseStalls();
-        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(SendLedger::key("deleteNotice", Json(11))); }));
+        ASSERT_TRUE(waitFor([&] { return !SendLedger::shared().isBusy(GetNoticeListService::deleteKey(Json(11))); }));
         env.runUntilIdle();
-        EXPECT_TRUE(again->deleteButton()->isHidden()) << "the notice is gone, whichever detail deleted it";
-        EXPECT_EQ(navigation->topViewController(), again);
+        EXPECT_EQ(ids(*list), (std::vector<long long> { 12 })) << "the notice is out of the list, though the detail that deleted it has gone";
+        EXPECT_EQ(navigation->topViewController(), list);
+        EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
+
+        // The older list opened next shows its cached first page before its answer: without the notice.
+        DataManager::initDatabase();
+        DataManager::insertNoticeData(Json::array({ listed(11), listed(12) }), kTeacherId, 1);
+        server.answer("GET", "notice.do?list", held({ { "result", 0 }, { "resultInfo", Json::array({ listed(12) }) } }));
+        auto older = std::make_shared<VorloNoticeViewController>();
+        navigation->pushViewController(older, false);
+        ASSERT_TRUE(waitForRequests("GET", "notice.do?list", 1));
+        std::vector<long long> cached;
+        for (const auto& record : older->tableData())
+            cached.push_back(json::integerValue(record, "id"));
+        EXPECT_EQ(cached, (std::vector<long long> { 12 })) << "the cached page shows the notice deleted elsewhere no more";
+        server.releaseStalls();
+        ASSERT_TRUE(waitFor([&] { return !older->listPager().isLoading(); }));
+        EXPECT_EQ(countOf("GET", "notice.do?list"), 1u);
         EXPECT_EQ(countOf("GET", "notice.do?deleteNotice"), 1u);
     }
 };
@@ -1278,6 +1371,10 @@ struct MallSendRows : MallRows {
         tap(*page->backBtn());
         env.advanceBy(seconds(1));
         ASSERT_EQ(navigation->topViewController(), mall);
+        std::weak_ptr<GiftDetailViewController> left = page;
+        page.reset();
+        env.runUntilIdle();
+        EXPECT_TRUE(left.expired()) << "nothing of the test holds the page that was left";
 
         EXPECT_FALSE(activityCell(0)->rushButton->isEnabled()) << "the list's row of the record shows its draw out";
         tap(*activityCell(0)->rushButton);
@@ -1289,7 +1386,7 @@ struct MallSendRows : MallRows {
         env.runUntilIdle();
         EXPECT_EQ(sent(kDraw).size(), 1u);
         EXPECT_TRUE(activityCell(0)->rushButton->isEnabled());
-        EXPECT_EQ(json::integerValue(mall->activityProductArr()[0], "pnum"), 6) << "the list hears the count of the page's draw";
+        EXPECT_EQ(json::integerValue(mall->activityProductArr()[0], "pnum"), 6) << "the list hears the count of the left page's draw";
         EXPECT_FALSE(shownTip()) << "the left page shows nothing of the answer";
     }
 };

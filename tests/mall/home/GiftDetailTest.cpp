@@ -1,6 +1,8 @@
 #include "tests/mall/home/MallScreenFixture.h"
 
+#include "core/network/RecordChanges.h"
 #include "core/shell/AppDelegate.h"
+#include "mall/product/GiftInfo.h"
 #include "mall/product/GiftDetailViewController.h"
 #include "widgets/UITool.h"
 #include "widgets/popups/PopDialogView.h"
@@ -149,13 +151,14 @@ TEST_F(GiftDetail, FootBarGoesWhenNothingCanBeBought)
 
 TEST_F(GiftDetail, DrawChecksTheScoreIgnoresASecondTapAndTellsTheMall)
 {
-    struct Mall : RefreshLotteryJoinNumberDelegate {
-        std::vector<std::pair<std::int64_t, Json>> told;
-        void refreshLotteryData(std::int64_t productId, const Json& number) override { told.emplace_back(productId, number); }
+    struct Mall {
+        std::vector<std::pair<std::string, Json>> told;
     };
     auto listener = std::make_shared<Mall>();
+    // The mall hears the count through the road of record changes.
+    auto hearing = RecordChanges::shared().hear(RecordChanges::kGift,
+        [listener](const RecordChanges::Change& change) { listener->told.emplace_back(change.id, change.values); });
     open(lotteryRow(1), 1);
-    page->setLotteryDelegate(listener);
     UserInfo::sharedUserInfo()->userScoreAmount = 99;
     tapBuy();
     ASSERT_EQ(dialogs.size(), 1u);
@@ -173,7 +176,7 @@ TEST_F(GiftDetail, DrawChecksTheScoreIgnoresASecondTapAndTellsTheMall)
     tapBuy();
     env.runUntilIdle();
     EXPECT_EQ(sent(kDraw).size(), 1u);
-    EXPECT_EQ(listener->told, (std::vector<std::pair<std::int64_t, Json>> { { 1, 16 } }));
+    EXPECT_EQ(listener->told, (std::vector<std::pair<std::string, Json>> { { GiftInfo::recordId(lotteryRow(1)), { { "pnum", 16 }, { "orderId", "L9" } } } }));
     auto tip = shownTip();
     ASSERT_TRUE(tip);
     EXPECT_TRUE(tip->won());
