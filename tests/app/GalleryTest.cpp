@@ -241,7 +241,9 @@ protected:
             if (const auto unseen = unseenControls(className); problem.empty() && !unseen.empty())
                 problem = GalleryDriver::unseenControlsProblem(unseen);
         }
-        if (shot.screen && m_tapRows && problem.empty())
+        // A second state of a screen ("<ClassName>+<state>") shows the lists of its first, whose rows
+        // are tapped on that screen's own row.
+        if (shot.screen && m_tapRows && problem.empty() && className.find('+') == std::string::npos)
             problem = tapEveryRowInSight(shot.screen);
         if (shot.screen)
             layOutAndDraw(problem);
