@@ -180,6 +180,8 @@ void PhotoBrowser::viewDidLoad()
             browser->updatePariseState();
         }
     });
+    if (hasDescriptionBand())
+        m_descriptionChanges = RecordChanges::shared().hear(describedKind(), watcher, &PhotoBrowser::descriptionChanged);
     Rect frame = view()->bounds();
     frame.origin.x -= 10;
     frame.size.width += 20;
@@ -391,6 +393,15 @@ std::string PhotoBrowser::savedDescription(const Json& current)
     if (text.empty())
         text = json::text(current, "description");
     return text;
+}
+
+void PhotoBrowser::descriptionChanged(const RecordChanges::Change& change)
+{
+    // A description saved from any browser shows here at once on the photo it is about; the
+    // session's saved descriptions give it to the other photos as they are shown.
+    if (change.what == RecordChanges::What::Renamed && indexInRecords(m_currentPhotoIndex)
+        && json::text(record(m_currentPhotoIndex), "id") == change.id)
+        updatePhotoDetailInfo();
 }
 
 void PhotoBrowser::updatePhotoDetailInfo()

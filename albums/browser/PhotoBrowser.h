@@ -18,6 +18,7 @@
 #include "albums/browser/SavePhotoPop.h"
 #include "albums/PhotoDescription.h"
 #include "core/network/BaseServiceDelegate.h"
+#include "core/network/RecordChanges.h"
 #include "core/requests/BrowserPhoto.h"
 
 #include "widgets/text/EmotionSelectDelegate.h"
@@ -102,6 +103,7 @@ public:
     virtual void updateToolbarIfCollectOk(int state, int index);
     virtual void updateUserBrower(int index);
     void updatePhotoDetailInfo();
+    void descriptionChanged(const RecordChanges::Change& change);
     void updateVideoButtonState();
 
     // Bar actions.
@@ -165,6 +167,8 @@ protected:
     // Whether pages count browses as they appear (only the base browser does).
     virtual bool countsBrowses() const { return true; }
     virtual bool hasDescriptionBand() const { return true; }
+    // The kind of record whose description the band shows, as told on the road.
+    virtual const char* describedKind() const { return RecordChanges::kPhoto; }
     // The current index from the paging view's offset: the whole pages scrolled past.
     void updateCurrentPhotoIndex();
     bool indexInRecords(int index) const;
@@ -227,6 +231,7 @@ private:
     std::shared_ptr<Button> m_emotionSwitchBtn;
     double m_changedTextViewHeight { 0 };
     ObserverToken m_praiseWatch;
+    ObserverToken m_descriptionChanges;
     ObserverToken m_keyboardWillShow;
     ObserverToken m_keyboardWillHide;
     std::shared_ptr<GestureRecognizer> m_longPress;

@@ -40,6 +40,7 @@ public:
 
 protected:
     bool countsBrowses() const override { return false; }
+    const char* describedKind() const override { return RecordChanges::kMyAlbumPhoto; }
 
 private:
     // The description shown and shared for a record: this session's edit, else its own.

@@ -319,6 +319,19 @@ void AlbumListViewController::openCustomAlbum(int index)
         navigation->pushViewController(screen, true);
 }
 
+void AlbumListViewController::customAlbumChanged(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Renamed)
+        return;
+    const auto found = std::find_if(m_customAlbumArr.begin(), m_customAlbumArr.end(),
+        [&](const CustomAlbumMode& album) { return std::to_string(album.albumId) == change.id; });
+    if (found == m_customAlbumArr.end())
+        return;
+    found->albumName = json::text(change.values, "albumName");
+    if (m_IsPrivateAlbum && m_albumList)
+        m_albumList->reloadData();
+}
+
 void AlbumListViewController::sendCustomStatus(int status)
 {
     if (PrivateAlbumService::sendAlbumStatus(m_cakanModelData.albumId, status, serviceDelegate()) && m_albumList)
@@ -329,6 +342,7 @@ void AlbumListViewController::watchDecisions()
 {
     auto weak = weakSelf();
     m_albumChanges = RecordChanges::shared().hear(RecordChanges::kAlbum, weak, &AlbumListViewController::albumChanged);
+    m_customAlbumChanges = RecordChanges::shared().hear(RecordChanges::kCustomAlbum, weak, &AlbumListViewController::customAlbumChanged);
     m_decisionsWatch = SendLedger::shared().observe([weak](const std::string& key, const Json&) {
         auto list = weak.lock();
         if (list && key.starts_with("albumDecision:") && list->m_albumList)

@@ -204,6 +204,7 @@ private:
     void leaveDeleteMode();
     // An album deleted from any screen leaves the list and the selection.
     void albumChanged(const RecordChanges::Change& change);
+    void customAlbumChanged(const RecordChanges::Change& change);
     // The flagged albums' ids on display, in display order ("21,23").
     std::string checkedAlbumIds() const;
     // The delete bar is off while the flagged albums' delete is out.
@@ -274,6 +275,7 @@ private:
     // Reloads the rows when a decision on a custom album ends, from this list or the album.
     ObserverToken m_decisionsWatch;
     ObserverToken m_albumChanges;
+    ObserverToken m_customAlbumChanges;
     int m_cellLongPressTag { -1 };
 };
 

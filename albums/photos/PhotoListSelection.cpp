@@ -290,6 +290,16 @@ void PhotoListViewController::selectComplete(const std::optional<std::vector<Pic
 
 // The upload queue's panel --------------------------------------------------------------------------
 
+void PhotoListViewController::albumRenamed(const RecordChanges::Change& change)
+{
+    if (change.what != RecordChanges::What::Renamed || change.id != m_selectId)
+        return;
+    // The title keeps its shortened form while the upload queue's button stands beside it.
+    const bool shortened = titleLabel()->text() != m_selectName;
+    m_selectName = json::text(change.values, "albumName");
+    setTitleName(shortened);
+}
+
 void PhotoListViewController::setTitleName(bool shortened)
 {
     titleLabel()->setText(shortened ? SchoolPhotoBaseViewController::shortName(m_selectName) : m_selectName);

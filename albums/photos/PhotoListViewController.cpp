@@ -163,6 +163,11 @@ void PhotoListViewController::viewDidLoad()
 
     titleLabel()->setText(m_selectName);
     titleLabel()->setFont(Font::boldSystemFont(17));
+    if (m_isPrivateAlbum) {
+        // The name handed over by the opener may be older than a rename told since.
+        m_albumChanges = RecordChanges::shared().hear(RecordChanges::kCustomAlbum, weak, &PhotoListViewController::albumRenamed);
+        RecordChanges::shared().replay(RecordChanges::kCustomAlbum, *this, &PhotoListViewController::albumRenamed);
+    }
     if (isEditor()) {
         rightBtn()->setBackgroundImage(ImageUtils::scaleImage(Image::imageNamed("del.png"), Size { 44, 44 }), ControlState::Normal);
         std::weak_ptr<PhotoListViewController> weak = screen;

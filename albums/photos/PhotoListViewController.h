@@ -123,6 +123,7 @@ public:
     void delsuccess();
     // A photo of this album deleted from any screen leaves the grid and the selection.
     void photoChanged(const RecordChanges::Change& change);
+    void albumRenamed(const RecordChanges::Change& change);
 
     // Adding photos.
     void addPhotoClick();
@@ -228,6 +229,7 @@ private:
     int m_sendBtState { SendNotSendable };
     ObserverToken m_decisionWatch;
     ObserverToken m_photoChanges;
+    ObserverToken m_albumChanges;
     Json m_albumAllPhotoArray = Json::array();
     std::shared_ptr<View> m_bottomView;
     std::shared_ptr<Label> m_dingDanShu;

@@ -87,15 +87,22 @@ bool PhotoService::sendDeletePhotos(const std::string& photoIds, const Json& alb
         RecordChanges::toldOnSuccess(RecordChanges::eachOf(RecordChanges::kPhoto, photoIds, RecordChanges::What::Deleted, { { "albumId", albumId } })));
 }
 
+// The browsers that show the photo hear its new description, whichever one sent it.
+std::function<void(const Json* answer)> PhotoService::describedOnSuccess(const char* kind, const Json& photoId, const std::string& description)
+{
+    return RecordChanges::toldOnSuccess({ { kind, photoId, RecordChanges::What::Renamed, { { "description", description } } } });
+}
+
 std::string PhotoService::descriptionKey(const Json& photoId) { return SendLedger::key("photoDes", photoId); }
 
 bool PhotoService::sendPhotoDescription(const Json& photoId, const std::string& description, std::weak_ptr<BaseServiceDelegate> screen)
 {
     return LedgerSendDelegate::send<PhotoService>(descriptionKey(photoId), std::move(screen),
         [&](PhotoService& service) { service.updatePhotoDes(photoId, description); },
-        [photoId, description](const Json* answer) {
+        [photoId, description, told = describedOnSuccess(RecordChanges::kPhoto, photoId, description)](const Json* answer) {
             if (answer && ResponseEnvelope::hasSuccessResult(*answer))
                 UserInfo::sharedUserInfo()->photoInfoDic()[PhotoStateKey::info(photoId)] = description;
+            told(answer);
         });
 }
 
@@ -109,9 +116,11 @@ bool PhotoService::sendMyAlbumPhotoDescription(const Json& photoId, const std::s
     HttpRequestData request;
     request.data["ids"] = json::text(photoId);
     request.data["description"] = description;
-    SendLedger::post(*ticket, "app/myalbum/update", request.data, [photoId, description, answered = std::move(answered)](const Json* answer) {
+    auto told = describedOnSuccess(RecordChanges::kMyAlbumPhoto, photoId, description);
+    SendLedger::post(*ticket, "app/myalbum/update", request.data, [photoId, description, told, answered = std::move(answered)](const Json* answer) {
         if (answer && ResponseEnvelope::hasSuccessResult(*answer))
             UserInfo::sharedUserInfo()->photoInfoDic()[PhotoStateKey::info(photoId)] = description;
+        told(answer);
         if (answered)
             answered(answer);
     });

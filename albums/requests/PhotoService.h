@@ -44,13 +44,16 @@ public:
     static bool sendDeletePhotos(const std::string& photoIds, const Json& albumId, std::weak_ptr<BaseServiceDelegate> screen);
     // Saves the class photo's new description as the app's ledger's send descriptionKey(photoId);
     // once the server has taken it, the session's saved descriptions hold it whether or not
-    // `screen` is still there. False while that photo's description is out.
+    // `screen` is still there, and it is told as "photo" Renamed with its "description".
+    // False while that photo's description is out.
     static bool sendPhotoDescription(const Json& photoId, const std::string& description, std::weak_ptr<BaseServiceDelegate> screen);
     static std::string descriptionKey(const Json& photoId);
-    // The same for a photo of the user's own album ("app/myalbum/update"); `answered` then runs in
-    // the scope of the screen that sent it.
+    // The same for a photo of the user's own album ("app/myalbum/update", told as "myAlbumPhoto");
+    // `answered` then runs in the scope of the screen that sent it.
     static bool sendMyAlbumPhotoDescription(const Json& photoId, const std::string& description, std::function<void(const Json* answer)> answered);
     static std::string myAlbumDescriptionKey(const Json& photoId);
+    // What a description send records with its answer: the photo of `kind` told renamed on success.
+    static std::function<void(const Json* answer)> describedOnSuccess(const char* kind, const Json& photoId, const std::string& description);
     // The ledger's key of a class photo's praise, from the browser or the album's cover.
     static std::string praiseKey(const Json& photoId);
     // Praises the photo of album `albumId` through the ledger; once the server has taken it, the

@@ -2,6 +2,7 @@
 
 #include "albums/requests/PhotoService.h"
 #include "core/network/LedgerSendDelegate.h"
+#include "core/network/RecordChanges.h"
 #include "core/network/SendLedger.h"
 #include "core/stores/UserInfo.h"
 
@@ -73,9 +74,10 @@ std::string PrivateAlbumService::renameKey(const Json& albumId) { return SendLed
 bool PrivateAlbumService::sendAlbumName(const Json& albumId, const std::string& albumName, std::weak_ptr<BaseServiceDelegate> screen)
 {
     const std::string account = UserInfo::sharedUserInfo()->account;
-    return LedgerSendDelegate::send<PrivateAlbumService>(renameKey(albumId), std::move(screen), [&](PrivateAlbumService& service) {
-        service.updatePrivateAlbumName(PhotoService::deviceDigest(), account, albumId, albumName);
-    });
+    // Every screen that shows the album's name hears it renamed, whichever screen sent it.
+    return LedgerSendDelegate::send<PrivateAlbumService>(renameKey(albumId), std::move(screen),
+        [&](PrivateAlbumService& service) { service.updatePrivateAlbumName(PhotoService::deviceDigest(), account, albumId, albumName); },
+        RecordChanges::toldOnSuccess({ { RecordChanges::kCustomAlbum, integer(albumId), RecordChanges::What::Renamed, { { "albumName", albumName } } } }));
 }
 
 void PrivateAlbumService::PrivateAlbumPhotos(const std::string& imei, const std::string& account, const Json& albumId, const Json& page)

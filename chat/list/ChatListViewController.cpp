@@ -11,6 +11,7 @@
 #include "core/requests/applyAttendService.h"
 #include "core/shell/AppSeams.h"
 #include "core/network/LedgerSendDelegate.h"
+#include "core/network/RecordChanges.h"
 #include "core/network/SendLedger.h"
 #include "core/requests/BrowserPhoto.h"
 #include "core/network/ResponseEnvelope.h"
@@ -115,6 +116,7 @@ void ChatListViewController::viewDidLoad()
         else
             self->ownApplicationSendEnded(key, answer);
     });
+    m_applicationChanges = RecordChanges::shared().hear(RecordChanges::kApplication, weak, &ChatListViewController::applicationChanged);
     removeEmptyConversationsFromDB();
     titleLabel()->setText("我的消息");
     m_hasParentApply = false;
@@ -364,7 +366,20 @@ void ChatListViewController::answerApplication(Button& button, int applyResult)
     auto user = UserInfo::sharedUserInfo();
     const std::int64_t applyId = record->applyId();
     if (LedgerSendDelegate::send<applyAttendService>(decisionKey(applyId), std::weak_ptr<BaseServiceDelegate>(weakSelf().lock()),
-            [&](applyAttendService& service) { service.handleApplyInfo(AccountRequest::deviceDigest(), user->account, applyId, applyResult); }))
+            [&](applyAttendService& service) { service.handleApplyInfo(AccountRequest::deviceDigest(), user->account, applyId, applyResult); },
+            RecordChanges::toldOnSuccess(
+                { { RecordChanges::kApplication, applyId, RecordChanges::What::Decided, { { "applyResult", applyResult } } } })))
+        m_tableView->reloadData();
+}
+
+void ChatListViewController::applicationChanged(const RecordChanges::Change& change)
+{
+    // A decided application waits for no one: it leaves every list of pending ones at once.
+    if (change.what != RecordChanges::What::Decided)
+        return;
+    const std::size_t before = m_applyAttendArr.size();
+    std::erase_if(m_applyAttendArr, [&](const std::shared_ptr<ApplyAttendMode>& record) { return std::to_string(record->applyId()) == change.id; });
+    if (m_applyAttendArr.size() != before && m_tableView)
         m_tableView->reloadData();
 }
 
@@ -696,6 +711,8 @@ void ChatListViewController::takeApplicationPage(const ListPager::Ask& ask, cons
         }
     }
     ListPager::appendNew(m_applyAttendArr, std::move(page), [](const std::shared_ptr<ApplyAttendMode>& record) { return record->idAsReceived(); });
+    // A page asked before a decision was answered may still hold that application as pending.
+    RecordChanges::shared().replay(RecordChanges::kApplication, *this, &ChatListViewController::applicationChanged);
     m_tableView->reloadData();
     m_tableView->footerEndRefreshing();
 }

@@ -12,6 +12,7 @@
 
 #include "core/network/BaseServiceDelegate.h"
 #include "core/network/ListPager.h"
+#include "core/network/RecordChanges.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/im/ImClientDelegate.h"
 #include "platform/sdk/im/ImConversation.h"
@@ -110,6 +111,7 @@ private:
     static std::string decisionKey(std::int64_t applyId);
     // A decision on an application has ended (a null answer for a failure).
     void decisionEnded(const Json& answer);
+    void applicationChanged(const RecordChanges::Change& change);
     // The ledger's key of `action` ("applyDelete", "applySeen") on the own application shown; empty
     // when none is.
     std::string ownApplicationKey(const char* action) const;
@@ -147,6 +149,7 @@ private:
     Json m_parentApplyRecord;
     std::shared_ptr<applyAttendService> m_applyattendservice;
     ObserverToken m_decisionsWatch;
+    ObserverToken m_applicationChanges;
     ImDelegateToken m_imToken;
 };
 

@@ -44,6 +44,10 @@ public:
     // A photo of a custom album (its "albumId" in the values) and of the person's own album.
     static constexpr const char* kCustomPhoto = "customPhoto";
     static constexpr const char* kMyAlbumPhoto = "myAlbumPhoto";
+    // A custom album (renamed with its "albumName" in the values).
+    static constexpr const char* kCustomAlbum = "customAlbum";
+    // A join application (decided with its "applyResult" in the values).
+    static constexpr const char* kApplication = "application";
     // The most changes remembered; the oldest is forgotten first.
     static constexpr std::size_t kRemembered = 1000;
 

@@ -25,6 +25,8 @@
 #include "platform/ui/Window.h"
 #include "tests/support/Drawings.h"
 
+#include "albums/requests/PhotoService.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -305,6 +307,28 @@ TEST_F(PhotoBrowserTest, DescriptionCutAtSixtyUnitsAndSaved)
     EXPECT_EQ(UserInfo::sharedUserInfo()->photoInfoDic()["photo_info106"], "新的描述");
     EXPECT_EQ(env.toasts.back(), "照片描述保存成功");
     EXPECT_EQ(browser->phototDetailLabel()->text().find("新的描述"), 0u);
+}
+
+TEST_F(PhotoBrowserTest, ADescriptionSavedWhoseSenderHasGoneShowsOnTheOpenPhoto)
+{
+    auto held = FakeSchoolServer::Answer::envelope({ { "result", 0 } });
+    held.stall = true;
+    server.answer("POST", "app/album/updatePhotoDes", held);
+    // A save whose screen has gone: nothing but the road carries its answer to this browser.
+    {
+        auto sender = std::make_shared<BaseServiceDelegate>();
+        ASSERT_TRUE(PhotoService::sendPhotoDescription(106, "新的描述", sender));
+    }
+    waitFor("app/album/updatePhotoDes", 1);
+    open(5);
+    EXPECT_EQ(browser->phototDetailLabel()->text().find("新的描述"), std::string::npos);
+
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return browser->phototDetailLabel()->text().find("新的描述") == 0; }, seconds(20)));
+    EXPECT_EQ(server.requestsTo("POST", "app/album/updatePhotoDes").size(), 1u);
+    // A photo the save was not about keeps its own (empty) description.
+    swipeTo(6);
+    EXPECT_TRUE(browser->phototDetailView()->isHidden());
 }
 
 // The editor's emotion bar follows the keyboard, switches to the emotion panel and back, and

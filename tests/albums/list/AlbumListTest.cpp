@@ -1,6 +1,7 @@
 #include "albums/list/AddAlbumView.h"
 #include "albums/list/AlbumCell.h"
 #include "albums/list/AlbumListViewController.h"
+#include "albums/photos/PhotoListViewController.h"
 #include "albums/photos/SchoolPhotoListViewController.h"
 #include "albums/upload/ImageUploadManager.h"
 #include "albums/upload/SelectAlbumViewController.h"
@@ -759,6 +760,82 @@ TEST_F(AlbumListTest, TeacherAcceptsFromTheCellAndRejectsFromTheOrderCard)
     sent = server.requestsTo("POST", "app/customAlbum/album/update").at(1).json();
     EXPECT_EQ(sent["id"], 102);
     EXPECT_EQ(sent["status"], 3);
+}
+
+// A finger's tap on the middle of `view`, as shown in the window.
+void tapOn(Window& window, const View& view, test::TestEnvironment& env)
+{
+    window.tapAt(view.convertPoint(view.bounds().center(), nullptr));
+    env.runUntilIdle();
+}
+
+TEST_F(AlbumListTest, ARenameAnsweredAfterTheListWasLeftRetitlesTheAlbumsGrid)
+{
+    // The real grid, as the list opens it.
+    AppSeams::shared().screens.registerScreen("PhotoListViewController", [](const ScreenArgs& args) -> std::shared_ptr<ViewController> {
+        auto grid = std::make_shared<PhotoListViewController>();
+        grid->setSelectId(json::description(args.values, "selectId"));
+        grid->setSelectName(json::description(args.values, "selectName"));
+        grid->setIsPrivateAlbum(true);
+        grid->setModelData(args.record<CustomAlbumMode>());
+        return grid;
+    });
+    UserInfo::sharedUserInfo()->userType = 0;
+    const char* update = "app/customAlbum/album/update";
+    Answer held = Answer::envelope(envelope(nullptr));
+    held.stall = true;
+    server.answer("POST", update, held);
+    answerCustom(Json::array({ customAlbum(109, 9, 20), customAlbum(110, 9, 20) }));
+    open();
+    list->titleClick(2);
+    ASSERT_TRUE(env.runUntil([&] { return list->customAlbumArr().size() == 2 && idle(); }, seconds(20)));
+    list->titleClick(2);
+
+    // A finger held a second on the first album, the new name typed and sent.
+    const Point onPicture = cell(0)->photo->convertPoint(cell(0)->photo->bounds().center(), nullptr);
+    window->touchDown(onPicture);
+    env.advanceBy(milliseconds(1100));
+    window->touchUp(onPicture);
+    ASSERT_TRUE(list->addView());
+    list->addView()->inputText->setText("毕业纪念");
+    tapOn(*window, *list->addView()->addAlbumBtn, env);
+    ASSERT_TRUE(env.runUntil([&] { return requests("POST", update) == 1; }, seconds(20)));
+    env.advanceBy(seconds(1));
+    ASSERT_FALSE(findView<DialogBoxView>(window)) << "the dialog closes once the rename is sent";
+
+    // The list is left by its back button while the rename is out; the album's grid is opened
+    // from a fresh list, which still has the old name from the school.
+    tapOn(*window, *list->backBtn(), env);
+    env.advanceBy(seconds(1));
+    ASSERT_NE(navigation->topViewController(), list);
+    list.reset();
+    open();
+    list->titleClick(2);
+    ASSERT_TRUE(env.runUntil([&] { return list->customAlbumArr().size() == 2; }, seconds(20)));
+    list->titleClick(2);
+    EXPECT_EQ(names(), (std::vector<std::string> { "定制109", "定制110" })) << "the rename is still out";
+    tapOn(*window, *cell(0), env);
+    auto grid = std::dynamic_pointer_cast<PhotoListViewController>(navigation->topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->titleLabel()->text(), "定制109");
+
+    server.releaseStalls();
+    ASSERT_TRUE(env.runUntil([&] { return grid->titleLabel()->text() == "毕业纪念"; }, seconds(20)));
+    EXPECT_EQ(grid->selectName(), "毕业纪念");
+    EXPECT_EQ(requests("POST", update), 1u);
+    // The list under the grid holds the new name for its row, and the other album keeps its own.
+    ASSERT_EQ(list->customAlbumArr().size(), 2u);
+    EXPECT_EQ(list->customAlbumArr()[0].albumName, "毕业纪念");
+    EXPECT_EQ(list->customAlbumArr()[1].albumName, "定制110");
+    tapOn(*window, *grid->backBtn(), env);
+    env.advanceBy(seconds(1));
+    ASSERT_EQ(navigation->topViewController(), list);
+    // A grid opened later from a stale name shows the renamed one.
+    grid.reset();
+    auto later = AppSeams::shared().screens.make("PhotoListViewController", ScreenArgs(Json { { "selectId", "109" }, { "selectName", "定制109" } }));
+    navigation->pushViewController(later, false);
+    env.runUntilIdle();
+    EXPECT_EQ(std::dynamic_pointer_cast<PhotoListViewController>(later)->titleLabel()->text(), "毕业纪念");
 }
 
 TEST_F(AlbumListTest, ParentRenamesByAPressOfOneSecondAndReachesTheProducts)

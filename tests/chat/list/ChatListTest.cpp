@@ -8,6 +8,7 @@
 #include "chat/conversation/ChatViewController.h"
 #include "chat/list/ChatListCell.h"
 #include "chat/list/ChatListViewController.h"
+#include "core/requests/ApplyAttendMode.h"
 #include "core/requests/BrowserPhoto.h"
 #include "platform/media/Image.h"
 #include "platform/ui/Button.h"
@@ -250,6 +251,39 @@ TEST_F(ChatListTest, ATeacherWithoutTheRightGetsTheWholeViewAndNoTabs)
     EXPECT_FALSE(list->bt1());
     EXPECT_EQ(list->tableView()->frame(), list->view()->bounds());
     EXPECT_EQ(list->tabIdengtify(), 1);
+}
+
+TEST_F(ChatListTest, AnApplicationDecidedFromAListThatWasLeftLeavesTheNextListAtOnce)
+{
+    signInTeacher();
+    scriptApplications(Json::array({ application(11, 0, "周小舟"), application(13, 0, "吴朵朵") }));
+    Answer decided = Answer::envelope({ { "result", 0 } });
+    decided.stall = true;
+    server.answer("POST", "app/openRegister/handleApplyInfo", decided);
+    open();
+    ASSERT_TRUE(waitFor([&] { return list->ApplyAttendArr().size() == 2; }));
+    ASSERT_TRUE(tapOn(*list->bt2()));
+    ASSERT_TRUE(tapOn(*applicationRow(0)->agreeBt));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("POST", "app/openRegister/handleApplyInfo").size() == 1; }));
+
+    // The list is left by its back button while the agree is out; the next one still gets it pending.
+    ASSERT_TRUE(tapOn(*list->backBtn()));
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != list; }));
+    list.reset();
+    open();
+    ASSERT_TRUE(waitFor([&] { return list->ApplyAttendArr().size() == 2; }));
+    ASSERT_TRUE(tapOn(*list->bt2()));
+
+    // Decided: the application leaves this list before its own reload is answered.
+    Answer reload = Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ application(13, 0, "吴朵朵") }) } });
+    reload.stall = true;
+    server.answer("POST", "app/openRegister/queryApplyInfo", reload);
+    server.releaseStalls();
+    ASSERT_TRUE(waitFor([&] { return list->ApplyAttendArr().size() == 1; }));
+    EXPECT_EQ(list->ApplyAttendArr()[0]->applyId(), 13);
+    EXPECT_EQ(applicationRow(0)->parrentName->text(), "监护人姓名:吴朵朵妈妈");
+    EXPECT_EQ(requestsTo("POST", "app/openRegister/handleApplyInfo").size(), 1u);
+    server.releaseStalls();
 }
 
 TEST_F(ChatListTest, AVirtualAccountSeesItsOwnApplicationFirst)
