@@ -711,8 +711,6 @@ void ChatListViewController::takeApplicationPage(const ListPager::Ask& ask, cons
         }
     }
     ListPager::appendNew(m_applyAttendArr, std::move(page), [](const std::shared_ptr<ApplyAttendMode>& record) { return record->idAsReceived(); });
-    // A page asked before a decision was answered may still hold that application as pending.
-    RecordChanges::shared().replay(RecordChanges::kApplication, *this, &ChatListViewController::applicationChanged);
     m_tableView->reloadData();
     m_tableView->footerEndRefreshing();
 }

@@ -62,6 +62,9 @@ struct PagedList {
     // How a person refreshes a list that has no pull-down (a comment sent reloads the comments);
     // by default the pull-down.
     std::function<void(ViewController&, Window&, FakeSchoolServer&)> refresh;
+    // The refresh decides the first row shown (an application agreed to), which leaves the list
+    // whether or not the page asked after it comes.
+    bool refreshTakesFirstRow { false };
     // Answers the screen needs beside its pages, where the sample school gives none.
     std::function<void(FakeSchoolServer&)> serve;
     // Whether a request to the target asks a page of the list pulled (by default every one): a

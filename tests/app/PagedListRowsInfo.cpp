@@ -253,6 +253,7 @@ PagedList joinApplications()
         server.answer("POST", "app/openRegister/handleApplyInfo", FakeSchoolServer::Answer::envelope({ { "result", 0 } }));
         agreeFirst(screen, window, server);
     };
+    row.refreshTakesFirstRow = true;
     // The agreement is lost on the way: a toast, nothing asked again.
     row.failAnother = [agreeFirst](ViewController& screen, Window& window, FakeSchoolServer& server) {
         server.answer("POST", "app/openRegister/handleApplyInfo", FakeSchoolServer::Answer::text("", "text/plain", 500));
