@@ -2,6 +2,7 @@
 
 #include "platform/media/Image.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/MissingResources.h"
 
 #include <cstdlib>
 #include <map>
@@ -15,7 +16,6 @@ namespace {
 struct Cache {
     std::mutex mutex;
     std::map<std::pair<std::string, double>, std::shared_ptr<Image>> images;
-    std::set<std::string> missing;
 };
 
 Cache& cache()
@@ -74,7 +74,7 @@ std::shared_ptr<Image> ImageResources::load(const std::string& name, double pref
     if (image)
         cache().images[{ name, key }] = image;
     else if (!name.empty())
-        cache().missing.insert(name);
+        MissingResources::record(name);
     return image;
 }
 
@@ -84,17 +84,9 @@ void ImageResources::clearCache()
     cache().images.clear();
 }
 
-std::vector<std::string> ImageResources::missingNames()
-{
-    std::lock_guard lock(cache().mutex);
-    return { cache().missing.begin(), cache().missing.end() };
-}
+std::vector<std::string> ImageResources::missingNames() { return MissingResources::names(); }
 
-void ImageResources::clearMissingNames()
-{
-    std::lock_guard lock(cache().mutex);
-    cache().missing.clear();
-}
+void ImageResources::clearMissingNames() { MissingResources::clear(); }
 
 std::string ImageResources::nameOf(const Image& image)
 {

@@ -1,7 +1,23 @@
 // Roads of the table of sends kept beside it, for screens whose fixtures cannot share its file.
 #pragma once
 
+#include "platform/foundation/Json.h"
+#include "tests/support/FakeSchoolServer.h"
+
+namespace vorlo {
+class View;
+class Window;
+}
+
 namespace vorlo::test {
+
+class TestEnvironment;
+
+// An answer the fake school server holds back until its stalls are released.
+FakeSchoolServer::Answer heldInTheServer(const Json& value);
+// A finger on the middle of `view` as the window shows it, whatever covers it now (a control that is
+// off takes no tap); what it set going runs until idle.
+void fingerOn(Window& window, const View& view, TestEnvironment& env);
 
 // The zone's text post: submitted, tapped again, left while out and submitted from a fresh screen.
 void zoneSaveTwiceAndFromAFreshScreen();

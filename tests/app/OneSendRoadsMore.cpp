@@ -34,11 +34,10 @@
 #include <vector>
 
 namespace vorlo::test {
-namespace {
 
-Answer heldInTheServer(const Json& value)
+FakeSchoolServer::Answer heldInTheServer(const Json& value)
 {
-    Answer answer = Answer::envelope(value);
+    FakeSchoolServer::Answer answer = Answer::envelope(value);
     answer.stall = true;
     return answer;
 }
@@ -50,6 +49,8 @@ void fingerOn(Window& window, const View& view, TestEnvironment& env)
     window.tapAt({ frame.midX(), frame.midY() });
     env.runUntilIdle();
 }
+
+namespace {
 
 // The confirmation and payment rows stand on the confirm-order fixture (a parent, the pages the
 // confirmation opens recorded, the school's addresses and coupons).

@@ -208,29 +208,13 @@ struct SendRow {
 
 std::ostream& operator<<(std::ostream& out, const SendRow& row) { return out << row.name; }
 
-Answer held(const Json& value)
-{
-    Answer answer = Answer::envelope(value);
-    answer.stall = true;
-    return answer;
-}
-
-// A finger on the middle of `view` as the window shows it, whatever it is (a control that is off
-// takes no tap).
-void tapMiddle(Window& window, const View& view, TestEnvironment& env)
-{
-    const Rect frame = view.convertRect(view.bounds(), nullptr);
-    window.tapAt({ frame.midX(), frame.midY() });
-    env.runUntilIdle();
-}
-
 // The order screens' rows stand on the order records' fixture (a signed-in parent, the app's
 // delegate with its flags, the order screens registered, cancel cards confirmed at once).
 struct OrderRows : OrderRecordsFixture {
     void TestBody() override { }
 
     // A second finger where `view` shows, whatever it is (a control that is off takes no tap).
-    void tapWhereItShows(const View& view) { tapMiddle(*window, view, env); }
+    void tapWhereItShows(const View& view) { fingerOn(*window, view, env); }
     // A confirmation's default address and its empty coupon list.
     void answerAddressAndNoCoupons()
     {
@@ -246,7 +230,7 @@ struct OrderRows : OrderRecordsFixture {
     void orderCreateThroughBackAndConfirmAgain()
     {
         answerAddressAndNoCoupons();
-        server.answer("POST", "app/creditMall/orderCreate", held({ { "result", 0 }, { "resultInfo", 70001 } }));
+        server.answer("POST", "app/creditMall/orderCreate", heldInTheServer({ { "result", 0 }, { "resultInfo", 70001 } }));
         UserInfo::sharedUserInfo()->hasPayPasswd = true;
         const Json gift = { { "name", "儿童绘本套装" }, { "pureScore", 1200 }, { "partOfScore", 100 }, { "partOfpay", "30.00" }, { "productId", 801 } };
         auto confirmation = std::make_shared<CheckOrderViewController>(gift, CheckOrderViewController::Exchange, true);
@@ -289,7 +273,7 @@ struct OrderRows : OrderRecordsFixture {
     void timeOrderCreateThroughBackAndConfirmAgain()
     {
         answerAddressAndNoCoupons();
-        server.answer("POST", "app/creditMall/timeOrderCreate", held({ { "result", 0 }, { "resultInfo", 9301 } }));
+        server.answer("POST", "app/creditMall/timeOrderCreate", heldInTheServer({ { "result", 0 }, { "resultInfo", 9301 } }));
         scriptStorage();
         auto album = std::make_shared<VLTimeAlbumOrder>();
         album->productName = "宝贝成长时光相册";
@@ -357,7 +341,7 @@ struct OrderRows : OrderRecordsFixture {
     // reaches zero while the person's own cancel is out.
     void orderCancelFromTheListAndTheDetail()
     {
-        server.answer("POST", "app/creditMall/orderCancel", held({ { "result", 0 } }));
+        server.answer("POST", "app/creditMall/orderCancel", heldInTheServer({ { "result", 0 } }));
         answerPage(3, 1, { order(1, 3, "待支付", 100), order(4, 3, "待支付", 100) });
         auto list = openList<VLRecordController>();
         ASSERT_TRUE(fingerTap(*row<VoRecordCell>(*list, 0)->cancelBtn));
@@ -389,7 +373,7 @@ struct OrderRows : OrderRecordsFixture {
         env.advanceBy(seconds(1));
         ASSERT_EQ(navigation->topViewController(), list);
         detail.reset();
-        server.answer("POST", "app/creditMall/orderCancel", held({ { "result", 0 } }));
+        server.answer("POST", "app/creditMall/orderCancel", heldInTheServer({ { "result", 0 } }));
         server.answer("POST", "app/creditMall/myOrderDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "leftTime", 100 }, { "amount", 990 } } } }));
         auto leaving = std::make_shared<VLRecordDetailViewController>(list->records()[1]);
         navigation->pushViewController(leaving, false);
@@ -469,7 +453,7 @@ struct MallRows : MallScreenFixture {
 struct HeaderRows : PersonCenterFixture {
     void TestBody() override { }
 
-    void tap(const View& view) { tapMiddle(*m_delegate->window(), view, m_env); }
+    void tap(const View& view) { fingerOn(*m_delegate->window(), view, m_env); }
     // The header's paged area turned to page `entry` by a finger on its entry.
     void turnTo(VLHeaderReusableView& header, int entry)
     {
@@ -485,7 +469,7 @@ struct HeaderRows : PersonCenterFixture {
     // The daily claim tapped twice while it is out, and the header drawn afresh meanwhile.
     void fetchScoreTwiceAndFromAFreshHeader()
     {
-        m_server.answer("POST", "app/homePage/fetchScore", held({ { "result", 0 } }));
+        m_server.answer("POST", "app/homePage/fetchScore", heldInTheServer({ { "result", 0 } }));
         auto centre = showCentre(Who::Parent);
         ASSERT_TRUE(centre && centre->header());
         auto header = centre->header();
@@ -516,7 +500,7 @@ struct HeaderRows : PersonCenterFixture {
     // The invite code confirmed, then its button tapped again and a fresh header's while it is out.
     void inviteCodeTwiceAndFromAFreshHeader()
     {
-        m_server.answer("POST", "app/creditMall/inviteCodeWrite", held({ { "result", 0 } }));
+        m_server.answer("POST", "app/creditMall/inviteCodeWrite", heldInTheServer({ { "result", 0 } }));
         auto centre = showCentre(Who::Parent);
         ASSERT_TRUE(centre && centre->header());
         auto header = centre->header();
@@ -576,7 +560,7 @@ struct ApplicationRows : ChatScreensFixture {
         list.tableView()->layoutIfNeeded();
         return std::dynamic_pointer_cast<AddApplyTableViewCell>(list.tableView()->cellForRowAtIndexPath(IndexPath::forRow(index, 0)));
     }
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
 
     // Agree, then reject the same application while the agree is out, then the list opened again.
     void agreeAndRejectWhileOut()
@@ -585,7 +569,7 @@ struct ApplicationRows : ChatScreensFixture {
         server.answer("POST", "app/openRegister/teacherRights", Answer::envelope({ { "result", 0 }, { "resultInfo", 1 } }));
         server.answer("POST", "app/openRegister/queryApplyInfo",
             Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ application(11, "周小舟"), application(13, "吴朵朵") }) } }));
-        server.answer("POST", "app/openRegister/handleApplyInfo", held({ { "result", 0 } }));
+        server.answer("POST", "app/openRegister/handleApplyInfo", heldInTheServer({ { "result", 0 } }));
         auto list = openApplications();
         ASSERT_TRUE(applicationRow(*list, 0));
         tap(*applicationRow(*list, 0)->agreeBt);
@@ -627,7 +611,7 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
     using SchoolPhotoListFixture::SetUp;
     using SchoolPhotoListFixture::TearDown;
 
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     // Opens the list, chooses 批量删除照片 from its menu, selects the day's first photo, taps the
     // delete bar and confirms: all with a finger.
     void deleteTheFirstPhoto()
@@ -662,7 +646,7 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
     // A delete confirmed, the list left while it is out, opened again and the same photo deleted.
     void deleteBackAndDeleteAgain()
     {
-        server.answer("GET", "album.do?deletePhoto", held({ { "result", 0 } }));
+        server.answer("GET", "album.do?deletePhoto", heldInTheServer({ { "result", 0 } }));
         deleteTheFirstPhoto();
         ASSERT_TRUE(env.runUntil([&] { return server.requestsTo("GET", "album.do?deletePhoto").size() == 1; }));
         tap(*list->backBtn());
@@ -699,7 +683,7 @@ struct SchoolPhotoRows : SchoolPhotoListFixture {
 struct NoticeRows : NoticeFixture {
     void TestBody() override { }
 
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     std::shared_ptr<NoticeDetailViewController> openNotice()
     {
         auto detail = std::make_shared<NoticeDetailViewController>(Json(11));
@@ -747,7 +731,7 @@ struct NoticeRows : NoticeFixture {
         server.answer("POST", "app/garden/getNoticeList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ listed(11), listed(12) }) } }));
         server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
         server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() }, { "amount", 0 } }));
-        server.answer("GET", "notice.do?deleteNotice", held({ { "result", 0 } }));
+        server.answer("GET", "notice.do?deleteNotice", heldInTheServer({ { "result", 0 } }));
         auto list = std::make_shared<VLNoticeListViewController>();
         show(list);
         ASSERT_TRUE(waitFor([&] { return ids(*list) == std::vector<long long> { 11, 12 } && !list->listPager().isLoading(); }));
@@ -787,7 +771,7 @@ struct NoticeRows : NoticeFixture {
         // The older list opened next shows its cached first page before its answer: without the notice.
         DataManager::initDatabase();
         DataManager::insertNoticeData(Json::array({ listed(11), listed(12) }), kTeacherId, 1);
-        server.answer("GET", "notice.do?list", held({ { "result", 0 }, { "resultInfo", Json::array({ listed(12) }) } }));
+        server.answer("GET", "notice.do?list", heldInTheServer({ { "result", 0 }, { "resultInfo", Json::array({ listed(12) }) } }));
         auto older = std::make_shared<VorloNoticeViewController>();
         navigation->pushViewController(older, false);
         ASSERT_TRUE(waitForRequests("GET", "notice.do?list", 1));
@@ -855,12 +839,12 @@ struct AlbumListRows {
     }
     std::size_t queries() const { return server.requestsTo("POST", "app/customAlbum/album/1/query").size(); }
     std::size_t updates() const { return server.requestsTo("POST", "app/customAlbum/album/update").size(); }
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
 
     // The teacher agrees from the cell, taps it again, then opens the same album's order card.
     void agreeTwiceAndFromTheOrderCard()
     {
-        server.answer("POST", "app/customAlbum/album/update", held({ { "result", 0 } }));
+        server.answer("POST", "app/customAlbum/album/update", heldInTheServer({ { "result", 0 } }));
         list = std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().screens.make("AlbumListViewController", ScreenArgs()));
         ASSERT_TRUE(list);
         navigation->pushViewController(list, false);
@@ -910,7 +894,7 @@ struct AlbumListRows {
         const Json albums = Json::array({ classAlbum(21, "甲"), classAlbum(22, "乙") });
         server.answer("GET", "album.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", albums } }));
         server.answer("POST", "app/album/canUploadAlbum", Answer::envelope({ { "result", 0 }, { "resultInfo", albums } }));
-        server.answer("GET", "album.do?delete", held({ { "result", 0 } }));
+        server.answer("GET", "album.do?delete", heldInTheServer({ { "result", 0 } }));
         list = std::dynamic_pointer_cast<AlbumListViewController>(AppSeams::shared().screens.make("AlbumListViewController", ScreenArgs()));
         ASSERT_TRUE(list);
         navigation->pushViewController(list, false);
@@ -974,7 +958,7 @@ struct PublishFormRows : NoticeFixture {
     }
     void TestBody() override { }
 
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     void type(TextView& view, const std::string& text)
     {
         if (!view.isEditing())
@@ -1009,7 +993,7 @@ struct PublishFormRows : NoticeFixture {
     // from a fresh form; the list hears of the notice the left form published.
     void publishBackAndPublishAgain()
     {
-        server.answer("POST", "app/garden/noticeAdd", held({ { "result", 0 } }));
+        server.answer("POST", "app/garden/noticeAdd", heldInTheServer({ { "result", 0 } }));
         auto list = std::make_shared<VLNoticeListViewController>();
         show(list);
         ASSERT_TRUE(waitFor([&] { return !list->listPager().isLoading(); }));
@@ -1055,7 +1039,7 @@ struct AlbumAddRows : SchoolPhotoListFixture {
         void addComplete() override { ++adds; }
         int adds { 0 };
     };
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     std::shared_ptr<AddAlbumViewController> creator()
     {
         ScreenArgs args(Json::object());
@@ -1078,7 +1062,7 @@ struct AlbumAddRows : SchoolPhotoListFixture {
     {
         server.answer("POST", "app/album/chooseAlbumRights", Answer::envelope({ { "result", 0 },
             { "resultInfo", Json::array({ { { "firstWord", "小班" }, { "className", Json::array({ { { "id", 3 }, { "class_name", "小一班" } } }) } } }) } }));
-        server.answer("POST", "album.do?save", held({ { "result", 0 } }));
+        server.answer("POST", "album.do?save", heldInTheServer({ { "result", 0 } }));
         auto first = creator();
         ASSERT_TRUE(first);
         tap(*first->saveBtn());
@@ -1115,7 +1099,7 @@ struct CustomGridRows : CustomGridFixture {
     using CustomGridFixture::SetUp;
     using CustomGridFixture::TearDown;
 
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     std::size_t submits() const { return server.requestsTo("POST", updatePath).size(); }
 
     // Submit, tap it again, go back and open the album again while the submit is out.
@@ -1123,7 +1107,7 @@ struct CustomGridRows : CustomGridFixture {
     {
         answerPhotos(1, Json::array({ customPhoto(31), customPhoto(32), customPhoto(33) }));
         setCompleteNum(30);
-        server.answer("POST", updatePath, held({ { "result", 0 } }));
+        server.answer("POST", updatePath, heldInTheServer({ { "result", 0 } }));
         open();
         auto first = grid;
         ASSERT_TRUE(first->sendBt()->isEnabled());
@@ -1295,7 +1279,7 @@ struct PaymentRows : OrderRecordsFixture {
         EXPECT_TRUE(again->checkButton->isEnabled());
     }
 
-    void tapWhereItShows(const View& view) { tapMiddle(*window, view, env); }
+    void tapWhereItShows(const View& view) { fingerOn(*window, view, env); }
 };
 
 // The coupon and draw rows stand on the mall's rows (the mall screens registered, a bound phone, a
@@ -1398,7 +1382,7 @@ struct MyAlbumRows : MyAlbumFixture {
     using MyAlbumFixture::SetUp;
     using MyAlbumFixture::TearDown;
 
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     std::size_t deletes() const { return server.requestsTo("POST", "app/myalbum/delete").size(); }
     std::shared_ptr<View> photoCell(int item)
     {
@@ -1478,7 +1462,7 @@ struct CouponBindRows : MallScreenFixture {
         env.runUntilIdle();
         return hub;
     }
-    void tapIt(const View& view) { tapMiddle(*window, view, env); }
+    void tapIt(const View& view) { fingerOn(*window, view, env); }
 
     void bindTwiceAndFromAHubOpenedAgain()
     {
@@ -1566,7 +1550,7 @@ struct AddressRows : OrderRecordsFixture {
             : tag == AddressManageService::modifyTag ? form.editSaveButton
                                                     : form.deleteButton;
     }
-    void tapSend(AddAndEditAddressViewController& form, RequestTagValue tag) { tapMiddle(*window, *sendButton(form, tag), env); }
+    void tapSend(AddAndEditAddressViewController& form, RequestTagValue tag) { fingerOn(*window, *sendButton(form, tag), env); }
     static bool allOff(const AddAndEditAddressViewController& form)
     {
         return !form.saveButton->isEnabled() && !form.editSaveButton->isEnabled() && !form.deleteButton->isEnabled();
@@ -1575,7 +1559,7 @@ struct AddressRows : OrderRecordsFixture {
     void sendBackAndAgain(RequestTagValue tag, const char* done, int handBack)
     {
         const char* path = pathOf(tag);
-        server.answer("POST", path, held({ { "result", 0 }, { "resultInfo", 130 } }));
+        server.answer("POST", path, heldInTheServer({ { "result", 0 }, { "resultInfo", 130 } }));
         auto first = openForm(tag);
         tapSend(*first, tag);
         ASSERT_TRUE(waitForRequests("POST", path, 1));
@@ -1614,7 +1598,7 @@ struct AddressRows : OrderRecordsFixture {
 struct PostDeleteRows : CourseFixture {
     void TestBody() override { }
 
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     // A delete tapped and, when its card shows, confirmed (with its left button on the older
     // lists' card): whether the card showed.
     bool deleteAndConfirm(const View& button, bool left = false)
@@ -1645,7 +1629,7 @@ struct CourseDeleteRows : PostDeleteRows {
         addCourses(3);
         server.answer("POST", "app/garden/courseDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", course(100) } }));
         server.answer("POST", "app/garden/getCourseCommentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
-        server.answer("GET", "course.do?delete", held({ { "result", 0 } }));
+        server.answer("GET", "course.do?delete", heldInTheServer({ { "result", 0 } }));
         auto list = openList();
         ASSERT_EQ(list->dataSource().size(), 3u);
         list->tableView()->layoutIfNeeded();
@@ -1717,7 +1701,7 @@ struct RecipeDeleteRows : PostDeleteRows {
         server.answer("POST", "app/garden/getFoodList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ recipe(601), recipe(602) }) } }));
         server.answer("POST", "app/garden/foodDetail", Answer::envelope({ { "result", 0 }, { "resultInfo", recipe(601) } }));
         server.answer("POST", "app/garden/getFoodCommentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
-        server.answer("GET", "food.do?delete", held({ { "result", 0 } }));
+        server.answer("GET", "food.do?delete", heldInTheServer({ { "result", 0 } }));
         auto first = openList();
         ASSERT_TRUE(rowOf(*first, 0));
         ASSERT_TRUE(deleteAndConfirm(*rowOf(*first, 0)->deleteBtn));
@@ -1786,7 +1770,7 @@ struct OlderCourseDeleteRows : PostDeleteRows {
             const bool first = request.queryValue("id").value_or("0") == "0";
             return Answer::envelope({ { "result", 0 }, { "resultInfo", first ? Json::array({ older(5), older(6) }) : Json::array() } });
         });
-        server.answer("GET", "course.do?delete", held({ { "result", 0 } }));
+        server.answer("GET", "course.do?delete", heldInTheServer({ { "result", 0 } }));
         show(std::make_shared<ViewController>());
         auto first = openList();
         ASSERT_EQ(first->courseData().size(), 2u);
@@ -1824,12 +1808,12 @@ struct CommentBarRows : Fixture {
     void comment(VorloNoticeBaseViewController& detail, const std::string& text)
     {
         detail.inputTextView()->textView()->setText(text);
-        tapMiddle(*this->window, *detail.inputTextView()->sendBtn(), this->env);
+        fingerOn(*this->window, *detail.inputTextView()->sendBtn(), this->env);
     }
 
     void commentLeftAndAgain(const char* target)
     {
-        this->server.answer("POST", target, held({ { "result", 0 } }));
+        this->server.answer("POST", target, heldInTheServer({ { "result", 0 } }));
         auto first = openDetail();
         comment(*first, "谢谢老师");
         ASSERT_TRUE(this->waitForRequests("POST", target, 1));
@@ -1931,7 +1915,7 @@ struct PostCommentRows : CommentBarRows<PostDeleteRows> {
 
     void praiseLeftAndAgain()
     {
-        server.answer("POST", "app/garden/foodPraise", held({ { "result", 0 } }));
+        server.answer("POST", "app/garden/foodPraise", heldInTheServer({ { "result", 0 } }));
         auto first = open();
         ASSERT_TRUE(praiseButton(*first));
         tap(*praiseButton(*first));
@@ -1954,7 +1938,7 @@ struct PostCommentRows : CommentBarRows<PostDeleteRows> {
 
     void hideLeftAndAgain()
     {
-        server.answer("POST", "app/garden/replyShieldOpen", held({ { "result", 0 } }));
+        server.answer("POST", "app/garden/replyShieldOpen", heldInTheServer({ { "result", 0 } }));
         auto first = open();
         tap(*commentRow(*first)->openButton);
         ASSERT_TRUE(waitForRequests("POST", "app/garden/replyShieldOpen", 1));
@@ -2026,7 +2010,7 @@ struct ArticleRows : CommentBarRows<InfoFixture> {
 
     void collectLeftAndAgain()
     {
-        server.answer("POST", "static/addCollContent", held({ { "result", 0 } }));
+        server.answer("POST", "static/addCollContent", heldInTheServer({ { "result", 0 } }));
         auto first = open();
         ASSERT_TRUE(fingerTap(*first->btnCollect()));
         ASSERT_TRUE(waitForRequests("POST", "static/addCollContent", 1));
@@ -2096,15 +2080,15 @@ struct HomeworkAnswerRows : NoticeFixture {
     void act(VLHomeworkDetailViewController& detail, Control which, const std::string& text)
     {
         if (which == Control::Comment) {
-            tapMiddle(*window, *answerRow(detail)->commentButton, env);
+            fingerOn(*window, *answerRow(detail)->commentButton, env);
             detail.inputTextView()->textView()->insertText(text);
         }
-        tapMiddle(*window, *control(detail, which), env);
+        fingerOn(*window, *control(detail, which), env);
     }
 
     void actLeaveAndAgain(Control which, const char* method, const char* target)
     {
-        server.answer(method, target, held({ { "result", 0 } }));
+        server.answer(method, target, heldInTheServer({ { "result", 0 } }));
         auto first = open();
         act(*first, which, "画得真好");
         ASSERT_TRUE(waitForRequests(method, target, 1));
@@ -2244,7 +2228,7 @@ struct AccountRows : CodeScreensFixture {
     }
 
     std::shared_ptr<NavigationController> nav() const { return m_delegate->Nav4(); }
-    void tap(const View& view) { tapMiddle(*m_delegate->window(), view, m_env); }
+    void tap(const View& view) { fingerOn(*m_delegate->window(), view, m_env); }
     template<class Screen>
     std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen)
     {
@@ -2614,7 +2598,7 @@ struct ZoneDealRows : PostDeleteRows {
         const char* path = deleting ? "app/space/deleteSpaceContent" : "app/space/savePraise";
         server.answer("POST", kList, Answer::envelope({ { "result", 0 },
             { "resultInfo", { { "spaceList", Json::array({ post(1, "2026-06-12 10:00:00"), post(2, "2026-06-12 09:00:00") }) }, { "totalCount", 2 } } } }));
-        server.answer("POST", path, held({ { "result", 0 } }));
+        server.answer("POST", path, heldInTheServer({ { "result", 0 } }));
         auto first = openZone();
         tap(*button(*first, 0, deleting));
         ASSERT_TRUE(waitForRequests("POST", path, 1));
@@ -2704,7 +2688,7 @@ struct WorkMarkRows : PostDeleteRows {
         const char* path = collect ? "static/addCollContent" : "app/activity/savePraiseOrCollection";
         const char* mark = collect ? "isCollection" : "isPraise";
         server.answer("POST", kWorks, Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ work(501), work(502) }) } }));
-        server.answer("POST", path, held({ { "result", 1 }, { "failInfo", "稍后再试" } }));
+        server.answer("POST", path, heldInTheServer({ { "result", 1 }, { "failInfo", "稍后再试" } }));
         auto first = openWorks();
         ASSERT_EQ(first->workArr().size(), 2u);
         press(*first, 0, collect);
@@ -2748,7 +2732,7 @@ std::function<void()> driveWorkMark(bool collect)
 struct CoverPraiseRows : SchoolPhotoRows {
     void praiseBackAndAgain()
     {
-        server.answer("POST", "album.do?savePraise", held({ { "result", 0 } }));
+        server.answer("POST", "album.do?savePraise", heldInTheServer({ { "result", 0 } }));
         open();
         env.runUntilIdle();
         auto first = list;
@@ -2821,7 +2805,7 @@ struct CustomPraiseRows : PostDeleteRows {
     void praiseCloseAndAgain()
     {
         server.answer("POST", "app/customAlbum/praise/info", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "hasPraise", 0 } } } }));
-        server.answer("POST", kSave, held({ { "result", 0 } }));
+        server.answer("POST", kSave, heldInTheServer({ { "result", 0 } }));
         auto first = openBrowser();
         tap(*first->toolbar()->zanControl());
         ASSERT_TRUE(waitForRequests("POST", kSave, 1));
@@ -3141,7 +3125,7 @@ struct OwnApplicationRows : ChatScreensFixture {
     // opened again, open it without marking it again; the answer takes the dot off both lists.
     void markSeenTwiceAndFromAFreshList()
     {
-        server.answer("POST", "app/openRegister/applyInfoReset", held({ { "result", 1 } }));
+        server.answer("POST", "app/openRegister/applyInfoReset", heldInTheServer({ { "result", 1 } }));
         auto list = openList();
         ASSERT_TRUE(ownRow(*list) && tapOn(*ownRow(*list)));
         ASSERT_TRUE(waitFor([&] { return sent("app/openRegister/applyInfoReset") == 1; }));
@@ -3166,7 +3150,7 @@ struct OwnApplicationRows : ChatScreensFixture {
     // swipe; the answer has every list ask the record again.
     void deleteThenFromAFreshList()
     {
-        server.answer("POST", "app/openRegister/applyInfoDelete", held({ { "result", 0 } }));
+        server.answer("POST", "app/openRegister/applyInfoDelete", heldInTheServer({ { "result", 0 } }));
         auto list = openList();
         ASSERT_TRUE(list->tableView()->swipeToDeleteRowAtIndexPath({ 0, 0 }));
         list->tableView()->tapDeleteConfirmationButton();
@@ -3213,13 +3197,13 @@ struct UnlistedSchoolRows : SchoolScreensFixture {
         form->putTransferData("湖北省#武汉市#洪山区", ApplySchoolViewController::kAreaActionType);
         return form;
     }
-    void tapSubmit(const ApplySchoolViewController& form) { tapMiddle(*window, *form.btnSubmit(), env); }
+    void tapSubmit(const ApplySchoolViewController& form) { fingerOn(*window, *form.btnSubmit(), env); }
 
     // Submit, submit again while it is out, then back and a fresh form: one request; the answer
     // frees the fresh form, and the form that sent and was left shows nothing of it.
     void submitTwiceBackAndAgain()
     {
-        server.answer("POST", unlistedPath, held({ { "result", 0 } }));
+        server.answer("POST", unlistedPath, heldInTheServer({ { "result", 0 } }));
         auto form = ApplySchoolViewController::create();
         show(form);
         fill(form);
@@ -3297,7 +3281,7 @@ struct BindRows : AccountRows {
     void addressTwiceBackAndAgain(const Address& road)
     {
         checkCodes(road.codePath, road.codeKey, {});
-        m_server.answer("POST", road.path, held({ { "result", 0 } }));
+        m_server.answer("POST", road.path, heldInTheServer({ { "result", 0 } }));
         auto first = openAddress(road);
         typeText(*first->phoneTextField, road.address);
         askCode(*first->getCodeButton, *first->getCodeLabel, road.codePath);
@@ -3336,7 +3320,7 @@ struct BindRows : AccountRows {
         user->hasBindWeiXin = road.boundBefore;
         user->weixinNickName = road.boundBefore ? "微信妈妈" : "";
         ShareClient::shared().setLoginAccount(SharePlatform::wechatSession, SocialAccount { "微信妈妈", "wx-uid-9", "", "wx-token" });
-        m_server.answer("POST", road.path, held({ { "result", 0 } }));
+        m_server.answer("POST", road.path, heldInTheServer({ { "result", 0 } }));
 
         auto first = push(BindAccountViewController::create());
         tap(weixinRow(*first));
@@ -3444,7 +3428,7 @@ struct RegisterRows : AccountRows {
     void registerTwiceBackAndAgain(const Road& road)
     {
         checkCodes(codePath, "authCode", {});
-        m_server.answer("POST", road.path, held({ { "result", 0 }, { "resultInfo", { { "userId", 990 }, { "account", "newparent" } } } }));
+        m_server.answer("POST", road.path, heldInTheServer({ { "result", 0 }, { "resultInfo", { { "userId", 990 }, { "account", "newparent" } } } }));
         const std::string account = UserInfo::sharedUserInfo()->account;
 
         Form first = (this->*road.first)();
@@ -3536,12 +3520,12 @@ struct JoinSchoolRows : SchoolScreensFixture {
         typeText(*form.babyName(), "小明");
         typeText(*form.parentName(), "王芳");
         form.view()->endEditing(true);
-        tapMiddle(*window, *form.btnAddImage(), env);
+        fingerOn(*window, *form.btnAddImage(), env);
         ASSERT_TRUE(picker.lock());
         picker.lock()->selectOk({ Image::imageWithColor(Color::rgb(240, 190, 140)) });
         env.runUntilIdle();
     }
-    void tapApply(const ApplyInfoViewController& form) { tapMiddle(*window, *form.btnApply(), env); }
+    void tapApply(const ApplyInfoViewController& form) { fingerOn(*window, *form.btnApply(), env); }
     void back()
     {
         navigation->popViewController(false);
@@ -3554,7 +3538,7 @@ struct JoinSchoolRows : SchoolScreensFixture {
     // frees the fresh form, and the form that sent and was left shows nothing of it.
     void applyTwiceBackAndAgain()
     {
-        server.answer("POST", applyPath, held({ { "result", 0 } }));
+        server.answer("POST", applyPath, heldInTheServer({ { "result", 0 } }));
         auto form = open();
         fill(*form);
         tapApply(*form);
@@ -3661,12 +3645,12 @@ struct OlderHomeworkMarkRows : HomeworkAnswerRows {
         const char* mark = recommend ? "isShare" : "isPraise";
         const long long before = recommend ? 1 : 0;
         const long long marked = 1 - before;
-        server.answer(method, target, held({ { "result", kept ? 0 : 1 } }));
+        server.answer(method, target, heldInTheServer({ { "result", kept ? 0 : 1 } }));
         auto first = openOlder();
-        tapMiddle(*window, *olderControl(*first, recommend), env);
+        fingerOn(*window, *olderControl(*first, recommend), env);
         ASSERT_TRUE(waitForRequests(method, target, 1));
         EXPECT_FALSE(olderControl(*first, recommend)->isEnabled());
-        tapMiddle(*window, *olderControl(*first, recommend), env);
+        fingerOn(*window, *olderControl(*first, recommend), env);
         EXPECT_EQ(json::integerValue(first->homeworkData()[1], mark), marked) << "the second tap flips nothing back";
 
         auto newer = open();
@@ -3678,7 +3662,7 @@ struct OlderHomeworkMarkRows : HomeworkAnswerRows {
         newer.reset();
         auto again = openOlder();
         EXPECT_FALSE(olderControl(*again, recommend)->isEnabled()) << "drawn again while it is out";
-        tapMiddle(*window, *olderControl(*again, recommend), env);
+        fingerOn(*window, *olderControl(*again, recommend), env);
         navigation->popViewController(false);
         env.runUntilIdle();
         again.reset();
@@ -3764,7 +3748,7 @@ struct PhotoCollectRows : CustomPraiseRows {
     void classCollectCloseAndAgain()
     {
         server.answer("POST", "app/album/addPhotoBrowseNum", Answer::envelope({ { "result", 0 }, { "resultInfo", 13 } }));
-        server.answer("POST", kCollect, held({ { "result", 0 } }));
+        server.answer("POST", kCollect, heldInTheServer({ { "result", 0 } }));
         auto first = openClassBrowser();
         tap(*menuCollectRow(*first));
         ASSERT_TRUE(waitForRequests("POST", kCollect, 1));
@@ -3805,7 +3789,7 @@ struct PhotoCollectRows : CustomPraiseRows {
     void customCollectCloseAndAgain()
     {
         server.answer("POST", "app/customAlbum/praise/info", Answer::envelope({ { "result", 0 }, { "resultInfo", { { "hasPraise", 0 } } } }));
-        server.answer("POST", kCollect, held({ { "result", 0 } }));
+        server.answer("POST", kCollect, heldInTheServer({ { "result", 0 } }));
         auto first = openBrowser();
         ASSERT_TRUE(first->toolbar()->collectControl());
         tap(*first->toolbar()->collectControl());
@@ -3872,7 +3856,7 @@ struct WorkPageMarkRows : WorkMarkRows {
         server.answer("POST", kWorks, Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ work(501), work(502) }) } }));
         server.answer("POST", "app/action/productDetailReply", Answer::envelope({ { "result", 0 },
             { "resultInfo", { { "replyArray", Json::array() }, { "replyCount", 0 }, { "activityEndTime", "2026-05-10 18:00:00" } } } }));
-        server.answer("POST", path, held({ { "result", 1 }, { "failInfo", "稍后再试" } }));
+        server.answer("POST", path, heldInTheServer({ { "result", 1 }, { "failInfo", "稍后再试" } }));
         auto page = openPage();
         pressOnPage(*page, collect);
         ASSERT_TRUE(waitForRequests("POST", path, 1));
@@ -3944,7 +3928,7 @@ struct AlbumUploadRows : SchoolPhotoListFixture {
         const char* uploadPath;
     };
 
-    void tap(const View& view) { tapMiddle(*window, view, env); }
+    void tap(const View& view) { fingerOn(*window, view, env); }
     std::size_t sent(const char* path) const { return server.requestsTo("POST", path).size(); }
     std::size_t signs() const { return sent("member.do?ossUrl"); }
     PickedPhoto cameraShot()
@@ -3984,7 +3968,7 @@ struct AlbumUploadRows : SchoolPhotoListFixture {
     void saveOnceWhileOut(const Kind& kind)
     {
         UploadServerScript script(server);
-        server.answer("POST", kind.save, held({ { "result", 0 } }));
+        server.answer("POST", kind.save, heldInTheServer({ { "result", 0 } }));
         open();
         const PickedPhoto shot = cameraShot();
         auto first = queueAndShow(shot, kind);
@@ -4035,7 +4019,7 @@ struct AlbumUploadRows : SchoolPhotoListFixture {
     void coverTwiceBackAndFromAFreshList()
     {
         UploadServerScript script(server);
-        server.answer("POST", "album.do?newSavePhoto", held({ { "result", 0 } }));
+        server.answer("POST", "album.do?newSavePhoto", heldInTheServer({ { "result", 0 } }));
         std::weak_ptr<SelectPhotoPopDelegrate> pop;
         AppSeams::shared().showSelectPhotoPopWithCrop = [&pop](const std::shared_ptr<ViewController>&, std::weak_ptr<SelectPhotoPopDelegrate> delegate, int,
                                                             bool, int) { pop = std::move(delegate); };
@@ -4112,7 +4096,7 @@ struct AlbumUploadRows : SchoolPhotoListFixture {
     void videoTwiceBackAndFromAFreshScreen()
     {
         UploadServerScript script(server);
-        server.answer("POST", "album.do?newSavePhoto", held({ { "result", 0 } }));
+        server.answer("POST", "album.do?newSavePhoto", heldInTheServer({ { "result", 0 } }));
         auto opener = std::make_shared<Opener>();
         auto first = recordVideo(opener);
         ASSERT_TRUE(first && first->videoLogo()->image());
@@ -4157,7 +4141,7 @@ struct AlbumUploadRows : SchoolPhotoListFixture {
         server.answer("POST", "app/album/chooseAlbumRights", Answer::envelope({ { "result", 0 },
             { "resultInfo", Json::array({ { { "firstWord", "小班" }, { "className", Json::array({ { { "id", 5 }, { "class_name", "小二班" } },
                                                                           { { "id", 6 }, { "class_name", "小三班" } } }) } } }) } }));
-        server.answer("POST", "app/album/updateAlbum", held({ { "result", 0 } }));
+        server.answer("POST", "app/album/updateAlbum", heldInTheServer({ { "result", 0 } }));
         open();
         auto editor = [&] {
             ScreenArgs args(Json { { "albumId", "44" }, { "albumName", "大一班相册" }, { "firstPageUrl", "album/cover.jpg" }, { "selectClassIds", "all" } });
@@ -4325,7 +4309,7 @@ struct AvatarTaskRows : ScoreScreenFixture {
     // opened: one upload; the session takes the stored path and the fresh screen shows it.
     void avatarTwiceBackAndFromAFreshScreen()
     {
-        server.answer("POST", logoPath, held(couponOk("logo/new-face.jpg")));
+        server.answer("POST", logoPath, heldInTheServer(couponOk("logo/new-face.jpg")));
         show(std::make_shared<ViewController>());
         auto first = open();
         ASSERT_TRUE(first);
@@ -4370,7 +4354,7 @@ struct AvatarTaskRows : ScoreScreenFixture {
     // score task: one upload and one stored path; the score task's row is off until it is stored.
     void profileUploadTwiceAndFromTheScoreTask()
     {
-        server.answer("PUT", putPath, held(Json::object()));
+        server.answer("PUT", putPath, heldInTheServer(Json::object()));
         show(std::make_shared<ViewController>());
         auto profile = openProfile();
         ASSERT_TRUE(pickOnProfile(*profile));
@@ -4398,7 +4382,7 @@ struct AvatarTaskRows : ScoreScreenFixture {
     // pick at once, and the late upload stores nothing.
     void profileLeftWhileUploading()
     {
-        server.answer("PUT", putPath, held(Json::object()));
+        server.answer("PUT", putPath, heldInTheServer(Json::object()));
         server.answer("POST", logoPath, Answer::envelope(couponOk("logo/task-face.jpg")));
         show(std::make_shared<ViewController>());
         auto profile = openProfile();
@@ -4440,7 +4424,7 @@ struct ShareScoreRows : InfoFixture {
     void shareTwiceAndFromThePanelShownAgain()
     {
         show(std::make_shared<ViewController>());
-        server.answer("POST", scorePath, held({ { "result", 0 } }));
+        server.answer("POST", scorePath, heldInTheServer({ { "result", 0 } }));
         auto panel = ShareView::instance();
         panel->setShareData("http://s/1", std::nullopt, std::nullopt, std::nullopt, ShareContentType::photo);
         panel->show();
@@ -4494,7 +4478,7 @@ struct NoticeShareRows : NoticeRows {
             { "content", "收到" }, { "isShare", 1 }, { "commentTime", "09:30" } };
         server.answer("GET", "notice.do?notice", Answer::envelope({ { "result", 0 }, { "title", "春游" }, { "senderId", kTeacherId } }));
         server.answer("GET", "notice.do?commentList", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array({ comment }) }, { "amount", 1 } }));
-        server.answer("GET", sharePath, held({ { "result", 0 } }));
+        server.answer("GET", sharePath, heldInTheServer({ { "result", 0 } }));
         auto first = openWithComment();
         auto button = switchOf(*first);
         ASSERT_TRUE(button);
@@ -4699,7 +4683,7 @@ struct FormSendRows : PublishFormRows {
     // request; the answer tells the opener of the left form's publication, and shows nothing.
     void publishBackAndPublishAgain()
     {
-        server.answer("POST", m_form.path, held({ { "result", 0 } }));
+        server.answer("POST", m_form.path, heldInTheServer({ { "result", 0 } }));
         show(std::make_shared<ViewController>());
         auto first = filledForm();
         ASSERT_TRUE(first);
@@ -4790,7 +4774,7 @@ struct BackgroundAddRows : PublishFormRows {
         signInTeacher("sch:homework:edit,sch:homework:view");
         scriptStorage();
         server.answer("GET", "homework.do?list", Answer::envelope({ { "result", 0 }, { "resultInfo", Json::array() } }));
-        server.answer("POST", "app/garden/homeworkAdd", held({ { "result", 0 } }));
+        server.answer("POST", "app/garden/homeworkAdd", heldInTheServer({ { "result", 0 } }));
     }
 
     static std::vector<std::shared_ptr<VLBackgroundTask>> queuedHomework()
@@ -4880,14 +4864,14 @@ struct OlderHomeworkCommentRows : OlderHomeworkMarkRows {
         older.tableView()->layoutIfNeeded();
         auto cell = std::dynamic_pointer_cast<HomeworkDetailCell>(older.tableView()->cellForRowAtIndexPath(IndexPath { 0, 1 }));
         ASSERT_TRUE(cell);
-        tapMiddle(*window, *cell->commentButton(), env);
+        fingerOn(*window, *cell->commentButton(), env);
         older.inputTextView()->textView()->insertText(text);
-        tapMiddle(*window, *olderSend(older), env);
+        fingerOn(*window, *olderSend(older), env);
     }
 
     void commentAgainAndFromTheNewerDetail()
     {
-        server.answer("POST", kSave, held({ { "result", 0 } }));
+        server.answer("POST", kSave, heldInTheServer({ { "result", 0 } }));
         auto first = openOlder();
         ASSERT_TRUE(olderSend(*first)->isEnabled());
         olderComment(*first, "画得真好");

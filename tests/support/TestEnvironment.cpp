@@ -4,7 +4,7 @@
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/ImageResources.h"
+#include "platform/foundation/MissingResources.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TestEnvironment::TestEnvironment()
     Clock::setCurrent(m_clock);
     RunLoop::main().reset();
     DelayedPerform::reset();
-    ImageResources::clearMissingNames();
+    MissingResources::clear();
     // An answer handler, a touch, a layout pass or a timer that meets a value of the wrong shape
     // fails the test that drove it.
     AnswerGuard::setFaultHook([](std::string_view where, std::string_view what) {
@@ -45,7 +45,7 @@ TestEnvironment::~TestEnvironment()
         ADD_FAILURE() << "pictures asked for that are not in resources/images: " << names
                       << " (draw them with scripts/make-pictures, or list a name asked for on purpose in picturesMissingOnPurpose())";
     }
-    ImageResources::clearMissingNames();
+    MissingResources::clear();
     RunLoop::main().reset();
     DelayedPerform::reset();
     Clock::setCurrent(nullptr);
@@ -84,7 +84,7 @@ bool shipped(const std::string& name)
 std::vector<std::string> TestEnvironment::picturesNotShipped()
 {
     std::vector<std::string> missing;
-    for (auto& name : ImageResources::missingNames())
+    for (auto& name : MissingResources::names())
         if (!picturesMissingOnPurpose().count(name) && !shipped(name))
             missing.push_back(std::move(name));
     return missing;
