@@ -208,7 +208,7 @@ void AlbumListViewController::albumChanged(const RecordChanges::Change& change)
 {
     if (change.what != RecordChanges::What::Deleted)
         return;
-    const auto same = [&](const Json& album) { return json::description(album, "id") == change.id; };
+    const auto same = [&](const Json& album) { return json::text(album, "id") == change.id; };
     bool held = m_checkedIds.erase(change.id) > 0;
     for (Json* albums : { &m_albumData, &m_albumCount }) {
         const auto kept = std::remove_if(albums->begin(), albums->end(), same);

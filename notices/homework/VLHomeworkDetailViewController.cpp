@@ -574,7 +574,7 @@ Json* VLHomeworkDetailViewController::answerFor(const Json& context)
     if (row >= m_homeworkData.size())
         return nullptr;
     Json& record = m_homeworkData[row];
-    if (!record.is_object() || json::description(record, "feedbackId") != json::description(context, "feedbackId"))
+    if (!record.is_object() || json::text(record, "feedbackId") != json::text(context, "feedbackId"))
         return nullptr;
     return &record;
 }

@@ -341,7 +341,7 @@ void HomeworkDetailViewController::undo(const Json& context)
     if (row == 0 || row >= m_homeworkData.size())
         return;
     Json& record = m_homeworkData[row];
-    if (!record.is_object() || json::description(record, "feedbackId") != json::description(context, "feedbackId"))
+    if (!record.is_object() || json::text(record, "feedbackId") != json::text(context, "feedbackId"))
         return;
     const std::string kind = json::description(context, "undo");
     if (kind == "praise") {

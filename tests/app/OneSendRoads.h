@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "tests/account/person/PersonCenterFixture.h"
 #include "tests/support/FakeSchoolServer.h"
 
 namespace vorlo {
@@ -18,6 +19,23 @@ FakeSchoolServer::Answer heldInTheServer(const Json& value);
 // A finger on the middle of `view` as the window shows it, whatever covers it now (a control that is
 // off takes no tap); what it set going runs until idle.
 void fingerOn(Window& window, const View& view, TestEnvironment& env);
+
+// The person centre's rows stand on its fixture, touched by a finger.
+struct PersonCenterRows : PersonCenterFixture {
+    void TestBody() override { }
+
+    void tap(const View& view) { fingerOn(*m_delegate->window(), view, m_env); }
+    // The header's paged area turned to page `entry` by a finger on its entry.
+    void turnTo(VLHeaderReusableView& header, int entry)
+    {
+        header.buttonCollectionView->layoutIfNeeded();
+        auto cell = header.buttonCollectionView->cellForItemAtIndexPath(IndexPath::forItem(entry, 0));
+        ASSERT_TRUE(cell);
+        tap(*cell);
+        m_env.advanceBy(seconds(0.2));
+        m_env.runUntilIdle();
+    }
+};
 
 // The zone's text post: submitted, tapped again, left while out and submitted from a fresh screen.
 void zoneSaveTwiceAndFromAFreshScreen();

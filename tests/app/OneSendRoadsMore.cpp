@@ -389,19 +389,7 @@ const PostPublishRows::Kind kRecipePublish { "sch:food:edit", "app/garden/getFoo
 // A person's claims out when they sign out: the next person's header offers their own claims, and
 // the first person's answers, landing after that, change nothing in the next person's record or
 // header.
-struct SignOutRows : PersonCenterFixture {
-    void TestBody() override { }
-
-    void tap(const View& view) { fingerOn(*m_delegate->window(), view, m_env); }
-    void turnTo(VLHeaderReusableView& header, int entry)
-    {
-        header.buttonCollectionView->layoutIfNeeded();
-        auto cell = header.buttonCollectionView->cellForItemAtIndexPath(IndexPath::forItem(entry, 0));
-        ASSERT_TRUE(cell);
-        tap(*cell);
-        m_env.advanceBy(seconds(0.2));
-        m_env.runUntilIdle();
-    }
+struct SignOutRows : PersonCenterRows {
     void claimsOutThroughASignOut()
     {
         m_server.answer("POST", "app/homePage/fetchScore", heldInTheServer({ { "result", 0 } }));

@@ -450,20 +450,7 @@ struct MallRows : MallScreenFixture {
 
 // The person centre's rows stand on its fixture (the app launched with its tab bar, a signed-in
 // parent, the header's first answers in).
-struct HeaderRows : PersonCenterFixture {
-    void TestBody() override { }
-
-    void tap(const View& view) { fingerOn(*m_delegate->window(), view, m_env); }
-    // The header's paged area turned to page `entry` by a finger on its entry.
-    void turnTo(VLHeaderReusableView& header, int entry)
-    {
-        header.buttonCollectionView->layoutIfNeeded();
-        auto cell = header.buttonCollectionView->cellForItemAtIndexPath(IndexPath::forItem(entry, 0));
-        ASSERT_TRUE(cell);
-        tap(*cell);
-        m_env.advanceBy(seconds(0.2));
-        m_env.runUntilIdle();
-    }
+struct HeaderRows : PersonCenterRows {
     std::shared_ptr<CustomAlertView> invitePopup() const { return test::findView<CustomAlertView>(m_delegate->window()); }
 
     // The daily claim tapped twice while it is out, and the header drawn afresh meanwhile.
